@@ -140,7 +140,7 @@ void frmToolbar::PlaceByOwner()
 
 void InstallToolbar(GraphWindows &windows, frmToolbar &toolbar)
 {
-    windows.hubWindows = &toolbar;
+    windows.toolbar = &toolbar;
     windows.showToolbar = [&toolbar](bool visible) { toolbar.SetVisible(visible); };
     windows.unloadToolbar = [&toolbar] { toolbar.Unload(); };
 }

@@ -39,19 +39,19 @@ void GraphWindowsSeam::UnloadDialogs()
 
 void GraphWindowsSeam::InitAxisDialog(double xmin, double ymin, double xmax, double ymax)
 {
-    Target().InitAxisDialog(xmin, ymin, xmax, ymax);
+    Dialogs().InitAxisDialog(xmin, ymin, xmax, ymax);
 }
 
 void GraphWindowsSeam::SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
                                  double x1, double y1, double x2, double y2, qint32 xPos, qint32 yPos)
 {
-    Target().SetupEdit(editType, annotNr, text, color, code, x1, y1, x2, y2, xPos, yPos);
+    Dialogs().SetupEdit(editType, annotNr, text, color, code, x1, y1, x2, y2, xPos, yPos);
 }
 
 void GraphWindowsSeam::SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic,
                                       bool underlined, qint32 xPos, qint32 yPos)
 {
-    Target().SetupEditTitle(editType, text, bold, italic, underlined, xPos, yPos);
+    Dialogs().SetupEditTitle(editType, text, bold, italic, underlined, xPos, yPos);
 }
 
 void GraphWindowsSeam::ShowOpenSetDialog()

@@ -11,8 +11,10 @@ struct GraphWindows
 {
     // Makes the window of a new graph (inside the main window's MDI area).
     GraphViewFactory makeView;
-    // The toolbar, the axis and graph dialogs, the copy-set dialog.
-    HubWindows *hubWindows = nullptr;
+    // The hub's windows come in two parts: the toolbar answers the toolbar
+    // calls, the dialogs the axis, edit and copy-set calls.
+    HubWindows *toolbar = nullptr;
+    HubWindows *dialogs = nullptr;
     // The "Current Point" box.
     PointsBoxView *pointsBox = nullptr;
     std::function<void(bool visible)> showToolbar;
@@ -44,19 +46,19 @@ public:
     void UnloadToolbar();
     void UnloadDialogs();
 
-    void SetToolbarToVibMode(bool on) override { Target().SetToolbarToVibMode(on); }
-    void SetZoomCursorOn() override { Target().SetZoomCursorOn(); }
-    void SetDataCursorOn() override { Target().SetDataCursorOn(); }
-    void ResetToolbar() override { Target().ResetToolbar(); }
+    void SetToolbarToVibMode(bool on) override { Toolbar().SetToolbarToVibMode(on); }
+    void SetZoomCursorOn() override { Toolbar().SetZoomCursorOn(); }
+    void SetDataCursorOn() override { Toolbar().SetDataCursorOn(); }
+    void ResetToolbar() override { Toolbar().ResetToolbar(); }
     void InitAxisDialog(double xmin, double ymin, double xmax, double ymax) override;
-    bool bAxisDialogLoaded() const override { return Target().bAxisDialogLoaded(); }
-    void CloseAxisBox() override { Target().CloseAxisBox(); }
+    bool bAxisDialogLoaded() const override { return Dialogs().bAxisDialogLoaded(); }
+    void CloseAxisBox() override { Dialogs().CloseAxisBox(); }
     void SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
                    double y1, double x2, double y2, qint32 xPos, qint32 yPos) override;
     void SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined, qint32 xPos,
                         qint32 yPos) override;
     void ShowOpenSetDialog() override;
-    void SetFileBoxForCopy(const QString &settingsFile) override { Target().SetFileBoxForCopy(settingsFile); }
+    void SetFileBoxForCopy(const QString &settingsFile) override { Dialogs().SetFileBoxForCopy(settingsFile); }
 
 private:
     class PointsBoxForwarder : public PointsBoxView
@@ -74,7 +76,8 @@ private:
         void ClosePointsBox_Final() override;
     };
 
-    HubWindows &Target() const { return m_windows.hubWindows ? *m_windows.hubWindows : m_none; }
+    HubWindows &Toolbar() const { return m_windows.toolbar ? *m_windows.toolbar : m_none; }
+    HubWindows &Dialogs() const { return m_windows.dialogs ? *m_windows.dialogs : m_none; }
 
     GraphWindows m_windows;
     mutable HubWindows m_none;

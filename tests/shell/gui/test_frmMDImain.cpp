@@ -205,7 +205,7 @@ TEST_F(ShellTest, GraphWindowsPlugInThroughTheSeam)
         ++views;
         return std::make_unique<HeadlessGraphView>(hub);
     };
-    windows.hubWindows = &toolbar;
+    windows.toolbar = &toolbar;
     windows.showToolbar = [&](bool shown) { toolbarShown.push_back(shown); };
     shell->InstallGraphWindows(windows);
     const auto uninstall = qScopeGuard([this] { shell->InstallGraphWindows({}); });
