@@ -289,6 +289,11 @@ QString clsGraph::sCurTimeUnits() const
     return DS().sTimeUnits();
 }
 
+double clsGraph::dCurTimeFactor() const
+{
+    return DS().dTimeFactor();
+}
+
 void clsGraph::GetKv2SerialNr(QString &rsSerial, bool &rbFound) const
 {
     try {

@@ -82,6 +82,8 @@ public:
     QString sYunits() const;
     QString sQUstr() const;
     QString sCurTimeUnits() const;
+    // Display time times this factor is record time in ms.
+    double dCurTimeFactor() const;
     QString sGetPrefix() const { return QString(); }
     void GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
     // The strings a window answers from the graph model rather than from its

@@ -27,7 +27,8 @@ QString frmpeGraph::sMeasure(ClickMode mode, double x1, double y1, double x2, do
     case ClickMode::VOD2pt: {
         QString text = QStringLiteral("VOD = ?");
         if (x2 != x1) {
-            const double v = std::abs((y2 - y1) / (x2 - x1)) * 1000.0;
+            // Per ms of record time, whatever unit the times are shown in.
+            const double v = std::abs((y2 - y1) / ((x2 - x1) * m_graph->dCurTimeFactor())) * 1000.0;
             text = QStringLiteral("VOD = ") + sFormat(v, QStringLiteral("#0.0")) + u' ' + m_graph->sVODunits();
         }
         DrawResultLine(x1, y1, x2, y2, text, false);
@@ -44,7 +45,9 @@ QString frmpeGraph::sMeasure(ClickMode mode, double x1, double y1, double x2, do
         if (!success || !std::isfinite(slope) || !std::isfinite(intercept))
             return QString();
         const QString text = sFormat(slope * 1000.0, QStringLiteral("#0.0")) + u' ' + m_graph->sVODunits();
-        DrawResultLine(x1, slope * x1 + intercept, x2, slope * x2 + intercept, text, true);
+        // The line is fitted over record time in ms; the chart shows display time.
+        const double factor = m_graph->dCurTimeFactor();
+        DrawResultLine(x1, slope * x1 * factor + intercept, x2, slope * x2 * factor + intercept, text, true);
         return text;
     }
     default:

@@ -30,9 +30,11 @@ protected:
         DatasetGen::DatasetSpec spec;
         spec.channels[0].vod = 6500;
         spec.events = DatasetGen::autoEvents(spec, 1);
+        Adjust(spec);
         set = DatasetGen::generateDataset(dir.path(), QStringLiteral("gw"), spec);
         Open();
     }
+    virtual void Adjust(DatasetGen::DatasetSpec &) {}
 
     void Open()
     {
@@ -182,6 +184,57 @@ TEST_F(GraphWindowTest, SelectedPointsGiveTheVODAsTheGraphsLatestResult)
     const QString expected = QStringLiteral("VOD = %1 %2").arg(v, 0, 'f', 1).arg(graph(1).sVODunits());
     EXPECT_EQ(picks.Current().info, expected);
     EXPECT_NE(textAnnotation(w.Chart(), expected + u' '), nullptr);
+}
+
+// A set whose times are shown in seconds still measures its VOD per second.
+class SecondsGraphWindowTest : public GraphWindowTest
+{
+protected:
+    void Adjust(DatasetGen::DatasetSpec &spec) override
+    {
+        spec.changeTime = true;
+        spec.noiseCodes = 0.0;
+        spec.spikes = 0;
+    }
+};
+
+TEST_F(SecondsGraphWindowTest, BothVODMeasurementsGiveMetresPerSecondAndTheFitLiesOnTheData)
+{
+    frmpeGraph &w = window(1);
+    ASSERT_EQ(graph(1).sCurTimeUnits(), "s");
+    const auto &x = graph(1).X();
+    const auto &y = graph(1).Y();
+    // Two points well after the trigger, where the distance rises steadily.
+    qint32 a = 0;
+    while (a < graph(1).lNrPts() && y[size_t(a)] < 1.0)
+        ++a;
+    const qint32 b = a + 200;
+    ASSERT_LT(b, graph(1).lNrPts());
+
+    for (const qint32 msg : {0, 9}) {
+        if (msg == 0)
+            w.MenuVOD2pt();
+        else
+            w.ProcessMsg(msg);
+        emit w.Chart().DataPointClicked(a - 1);
+        emit w.Chart().DataPointClicked(b - 1);
+    }
+    QStringList texts;
+    const ChartAnnotation *fitEnd = nullptr;
+    for (const ChartAnnotation &an : w.Chart().Annotations()) {
+        if (an.lKind == ChartAnnotation::kText)
+            texts << an.sText;
+        if (an.lKind == ChartAnnotation::kLineEnd)
+            fitEnd = &an;
+    }
+    ASSERT_EQ(texts.size(), 2);
+    for (const QString &text : texts) {
+        const double vod = text.section(u' ', -2, -2, QString::SectionSkipEmpty).toDouble();
+        EXPECT_NEAR(vod, 6500.0, 200.0) << text.toStdString();
+    }
+    ASSERT_NE(fitEnd, nullptr);
+    EXPECT_DOUBLE_EQ(fitEnd->dX, x[size_t(b - 1)]);
+    EXPECT_NEAR(fitEnd->dY, y[size_t(b - 1)], 0.1);
 }
 
 TEST_F(GraphWindowTest, RemovedPointLeavesAGapAtOnceAndMoreFollow)
