@@ -1,0 +1,56 @@
+#include "graphs/gui/GraphDialogs.h"
+
+#include "graphs/gui/frmChangeAxes.h"
+#include "graphs/gui/frmGraphDialog.h"
+#include "shell/gui/GraphWindowsSeam.h"
+
+GraphDialogs::GraphDialogs(msgGraphs &hub, UserInterface &ui, QWidget *mainWindow)
+    : QObject(mainWindow), m_editor(new frmGraphDialog(hub, ui, mainWindow)),
+      m_axes(new frmChangeAxes(hub, ui, mainWindow))
+{
+}
+
+void GraphDialogs::SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
+                             double x1, double y1, double x2, double y2, qint32 xPos, qint32 yPos)
+{
+    m_editor->SetupEdit(editType, annotNr, text, color, code, x1, y1, x2, y2, xPos, yPos);
+}
+
+void GraphDialogs::SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined,
+                                  qint32 xPos, qint32 yPos)
+{
+    m_editor->SetupEditTitle(editType, text, bold, italic, underlined, xPos, yPos);
+}
+
+void GraphDialogs::InitAxisDialog(double xmin, double ymin, double xmax, double ymax)
+{
+    m_axes->InitAxisDialog(xmin, ymin, xmax, ymax);
+}
+
+bool GraphDialogs::bAxisDialogLoaded() const
+{
+    return m_axes->bLoaded();
+}
+
+void GraphDialogs::CloseAxisBox()
+{
+    m_axes->CloseAxisBox();
+}
+
+void GraphDialogs::Unload()
+{
+    if (m_editor->bLoaded())
+        m_editor->Unload();
+    if (m_axes->bLoaded())
+        m_axes->Unload();
+}
+
+void InstallGraphDialogs(GraphWindows &windows, GraphDialogs &dialogs)
+{
+    windows.dialogs = &dialogs;
+    windows.unloadDialogs = [before = std::move(windows.unloadDialogs), &dialogs] {
+        if (before)
+            before();
+        dialogs.Unload();
+    };
+}

@@ -1,0 +1,165 @@
+#include "graphs/gui/frmChangeAxes.h"
+
+#include "datafiles/iniFunctions.h"
+#include "graphs/core/msgGraphs.h"
+#include "shell/core/GeneralUtils.h"
+#include "shell/core/KvError.h"
+#include "shell/core/NumberFormat.h"
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPattern = QStringLiteral("#0.0####");
+
+} // namespace
+
+frmChangeAxes::frmChangeAxes(msgGraphs &hub, UserInterface &ui, QWidget *mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint), m_hub(hub), m_ui(ui), m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("frmChangeAxes"));
+    setWindowTitle(QStringLiteral("Change Axis Limits"));
+    setSizeGripEnabled(false);
+
+    m_boxes[kMinX] = NumberBox(QStringLiteral("txtMinX"));
+    m_boxes[kMaxX] = NumberBox(QStringLiteral("txtMaxX"));
+    m_boxes[kMinY] = NumberBox(QStringLiteral("txtMinY"));
+    m_boxes[kMaxY] = NumberBox(QStringLiteral("txtMaxY"));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Minimum"), this), 0, 1, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Maximum"), this), 0, 2, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(QStringLiteral("X-axis"), this), 1, 0);
+    grid->addWidget(m_boxes[kMinX], 1, 1);
+    grid->addWidget(m_boxes[kMaxX], 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Y-axis"), this), 2, 0);
+    grid->addWidget(m_boxes[kMinY], 2, 1);
+    grid->addWidget(m_boxes[kMaxY], 2, 2);
+
+    auto *apply = new QPushButton(QStringLiteral("Apply"), this);
+    apply->setObjectName(QStringLiteral("cmdApply"));
+    auto *undo = new QPushButton(QStringLiteral("Undo"), this);
+    undo->setObjectName(QStringLiteral("cmdUndo"));
+    auto *exit = new QPushButton(QStringLiteral("Exit"), this);
+    exit->setObjectName(QStringLiteral("cmdExit"));
+    connect(apply, &QPushButton::clicked, this, &frmChangeAxes::Apply);
+    connect(undo, &QPushButton::clicked, this, &frmChangeAxes::Undo);
+    connect(exit, &QPushButton::clicked, this, &frmChangeAxes::Unload);
+    // Enter applies and keeps the dialog for the next try.
+    apply->setDefault(true);
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton(apply, QDialogButtonBox::ApplyRole);
+    buttons->addButton(undo, QDialogButtonBox::ResetRole);
+    buttons->addButton(exit, QDialogButtonBox::RejectRole);
+
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(grid);
+    column->addSpacing(6);
+    column->addWidget(buttons);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    // Row by row, as the boxes stand.
+    setTabOrder(m_boxes[kMinX], m_boxes[kMaxX]);
+    setTabOrder(m_boxes[kMaxX], m_boxes[kMinY]);
+    setTabOrder(m_boxes[kMinY], m_boxes[kMaxY]);
+}
+
+QLineEdit *frmChangeAxes::NumberBox(const QString &name)
+{
+    auto *box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-000000.00000")) + 12);
+    box->installEventFilter(this);
+    return box;
+}
+
+void frmChangeAxes::InitAxisDialog(double xmin, double ymin, double xmax, double ymax)
+{
+    m_opened = {xmin, ymin, xmax, ymax};
+    ShowLimits(m_opened);
+    show();
+    // Placed once shown, when its frame is known.
+    PlaceByMainWindow();
+    raise();
+}
+
+void frmChangeAxes::Unload()
+{
+    hide();
+    m_loaded = false;
+}
+
+void frmChangeAxes::showEvent(QShowEvent *event)
+{
+    m_loaded = true;
+    QDialog::showEvent(event);
+}
+
+void frmChangeAxes::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    m_loaded = false;
+}
+
+bool frmChangeAxes::eventFilter(QObject *watched, QEvent *event)
+{
+    // Entering a box selects its text, also by a click (whose press would place the cursor after the selection).
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *box = qobject_cast<QLineEdit *>(watched))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmChangeAxes::ShowLimits(const std::array<double, 4> &limits)
+{
+    for (int i = 0; i < 4; ++i)
+        m_boxes[i]->setText(sFormat(limits[i], kPattern));
+}
+
+void frmChangeAxes::PlaceByMainWindow()
+{
+    if (!m_mainWindow)
+        return;
+    const QRect main = m_mainWindow->frameGeometry();
+    move(main.left() + main.width() - frameGeometry().width(), main.top());
+}
+
+void frmChangeAxes::Apply()
+{
+    static const QString errors[4] = {
+        QStringLiteral("Error in minimum X value."), QStringLiteral("Error in minimum Y value."),
+        QStringLiteral("Error in maximum X value."), QStringLiteral("Error in maximum Y value.")};
+    std::array<double, 4> limits{};
+    for (int i = 0; i < 4; ++i) {
+        if (!GetDoubleFromStrCheckFound(m_boxes[i]->text().trimmed(), limits[i])) {
+            ShowMessage(m_ui, errors[i]);
+            m_boxes[i]->setFocus();
+            return;
+        }
+    }
+    SetLimits(limits);
+}
+
+void frmChangeAxes::Undo()
+{
+    ShowLimits(m_opened);
+    SetLimits(m_opened);
+}
+
+void frmChangeAxes::SetLimits(const std::array<double, 4> &limits)
+{
+    try {
+        m_hub.SetCurAxisLimits(limits[kMinX], limits[kMinY], limits[kMaxX], limits[kMaxY]);
+    } catch (const KvError &e) {
+        ShowMessage(m_ui, e.description());
+    } catch (const std::exception &e) {
+        ShowMessage(m_ui, QString::fromLocal8Bit(e.what()));
+    }
+}

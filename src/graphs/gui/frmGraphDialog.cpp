@@ -1,0 +1,373 @@
+#include "graphs/gui/frmGraphDialog.h"
+
+#include "graphs/core/msgGraphs.h"
+#include "platform/chart/ChartColor.h"
+#include "shell/core/GeneralUtils.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kMinTopTwips = 50;
+
+struct NamedColor
+{
+    const char *name;
+    qint32 value;
+};
+
+// In the order of the lists; "Black" first, the colour a list falls back to.
+constexpr NamedColor kColors[] = {
+    {"Black", 0},          {"Red", 255},          {"Green", 65280},     {"Blue", 16711680},
+    {"Cyan", 16776960},    {"Magenta", 16711935}, {"Yellow", 65535},    {"White", 16777215},
+};
+
+QIcon Swatch(qint32 value)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(ChartColor::ColorOfValue(value));
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
+
+const QString kNoChanges = QStringLiteral("Error : No changes made.");
+
+} // namespace
+
+frmGraphDialog::frmGraphDialog(msgGraphs &hub, UserInterface &ui, QWidget *mainWindow)
+    : QDialog(mainWindow), m_hub(hub), m_ui(ui), m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("frmGraphDialog"));
+    setWindowTitle(QStringLiteral("Edit"));
+    setModal(true);
+    setSizeGripEnabled(false);
+
+    m_txtEditText = TextBox(QStringLiteral("txtEditText"));
+    m_cboEditTextColors = ColorList(QStringLiteral("cboEditTextColors"));
+    auto *textForm = new QFormLayout;
+    textForm->addRow(QStringLiteral("Text:"), m_txtEditText);
+    textForm->addRow(QStringLiteral("Color:"), m_cboEditTextColors);
+    m_textPanel = Panel(QStringLiteral("fraText"), textForm,
+                        Button(QStringLiteral("cmdOKeditText"), QStringLiteral("OK"), &frmGraphDialog::OkText),
+                        Button(QStringLiteral("cmdCancelEditText"), QStringLiteral("Cancel"), &frmGraphDialog::reject),
+                        Button(QStringLiteral("cmdDeleteTextEdit"), QStringLiteral("Delete"), &frmGraphDialog::Delete));
+
+    m_txtAxis = TextBox(QStringLiteral("txtAxis"));
+    m_cboAxis = ColorList(QStringLiteral("cboAxis"));
+    auto *axisForm = new QFormLayout;
+    axisForm->addRow(QStringLiteral("Label:"), m_txtAxis);
+    axisForm->addRow(QStringLiteral("Color:"), m_cboAxis);
+    m_axisPanel = Panel(QStringLiteral("fraAxis"), axisForm,
+                        Button(QStringLiteral("cmdOkAxis"), QStringLiteral("OK"), &frmGraphDialog::OkAxis),
+                        Button(QStringLiteral("cmdCancelAxis"), QStringLiteral("Cancel"), &frmGraphDialog::reject));
+
+    m_thickness = new QButtonGroup(this);
+    auto *thicknessRow = new QHBoxLayout;
+    const std::pair<const char *, const char *> radios[] = {{"radThin", "Thin"}, {"radMedium", "Medium"},
+                                                            {"radThick", "Thick"}};
+    qint32 code = kThin;
+    for (const auto &[name, caption] : radios) {
+        auto *radio = new QRadioButton(QLatin1String(caption));
+        radio->setObjectName(QLatin1String(name));
+        m_thickness->addButton(radio, code++);
+        thicknessRow->addWidget(radio);
+    }
+    thicknessRow->addStretch();
+    m_cboEditLineColors = ColorList(QStringLiteral("cboEditLineColors"));
+    auto *lineForm = new QFormLayout;
+    lineForm->addRow(QStringLiteral("Thickness:"), thicknessRow);
+    lineForm->addRow(QStringLiteral("Color:"), m_cboEditLineColors);
+    m_linePanel = Panel(QStringLiteral("fraLine"), lineForm,
+                        Button(QStringLiteral("cmdOKeditLine"), QStringLiteral("OK"), &frmGraphDialog::OkLine),
+                        Button(QStringLiteral("cmdCancelLine"), QStringLiteral("Cancel"), &frmGraphDialog::reject),
+                        Button(QStringLiteral("cmdDeleteLine"), QStringLiteral("Delete"), &frmGraphDialog::Delete));
+
+    m_cboArrow = ColorList(QStringLiteral("cboArrow"));
+    auto *arrowForm = new QFormLayout;
+    arrowForm->addRow(QStringLiteral("Color:"), m_cboArrow);
+    m_arrowPanel = Panel(QStringLiteral("fraArrow"), arrowForm,
+                         Button(QStringLiteral("cmdOkArrow"), QStringLiteral("OK"), &frmGraphDialog::OkArrow),
+                         Button(QStringLiteral("cmdCancelArrow"), QStringLiteral("Cancel"), &frmGraphDialog::reject),
+                         Button(QStringLiteral("cmdDeleteArrow"), QStringLiteral("Delete"), &frmGraphDialog::Delete));
+
+    m_txtTitle = TextBox(QStringLiteral("txtTitle"));
+    m_chkBold = CheckBox(QStringLiteral("chkBold"), QStringLiteral("Bold"));
+    m_chkItalic = CheckBox(QStringLiteral("chkItalic"), QStringLiteral("Italic"));
+    m_chkUnderline = CheckBox(QStringLiteral("chkUnderline"), QStringLiteral("Underline"));
+    auto *styleRow = new QHBoxLayout;
+    for (QCheckBox *box : {m_chkBold, m_chkItalic, m_chkUnderline})
+        styleRow->addWidget(box);
+    styleRow->addStretch();
+    auto *titleForm = new QFormLayout;
+    titleForm->addRow(QStringLiteral("Title:"), m_txtTitle);
+    titleForm->addRow(QString(), styleRow);
+    m_titlePanel = Panel(QStringLiteral("fraTitle"), titleForm,
+                         Button(QStringLiteral("cmdOkEditTitle"), QStringLiteral("OK"), &frmGraphDialog::OkTitle),
+                         Button(QStringLiteral("cmdCancelText"), QStringLiteral("Cancel"), &frmGraphDialog::reject));
+
+    auto *panels = new QVBoxLayout(this);
+    for (QWidget *panel : {m_textPanel, m_axisPanel, m_linePanel, m_arrowPanel, m_titlePanel}) {
+        panels->addWidget(panel);
+        panel->hide();
+    }
+    // The dialog takes the size of the one panel shown.
+    panels->setSizeConstraint(QLayout::SetFixedSize);
+    ResetColorLists(-1);
+}
+
+QWidget *frmGraphDialog::Panel(const QString &name, QFormLayout *fields, QPushButton *ok, QPushButton *cancel,
+                               QPushButton *deleteButton)
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(name);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(fields);
+    column->addSpacing(6);
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    if (deleteButton)
+        buttons->addButton(deleteButton, QDialogButtonBox::DestructiveRole);
+    column->addWidget(buttons);
+    m_okButtons.insert(panel, ok);
+    return panel;
+}
+
+QLineEdit *frmGraphDialog::TextBox(const QString &name)
+{
+    auto *box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 40);
+    return box;
+}
+
+QComboBox *frmGraphDialog::ColorList(const QString &name)
+{
+    auto *list = new QComboBox(this);
+    list->setObjectName(name);
+    for (const NamedColor &color : kColors)
+        list->addItem(Swatch(color.value), QLatin1String(color.name), color.value);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return list;
+}
+
+QCheckBox *frmGraphDialog::CheckBox(const QString &name, const QString &caption)
+{
+    auto *box = new QCheckBox(caption, this);
+    box->setObjectName(name);
+    return box;
+}
+
+QPushButton *frmGraphDialog::Button(const QString &name, const QString &caption, void (frmGraphDialog::*action)())
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, action);
+    return button;
+}
+
+void frmGraphDialog::SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
+                               double, double, double, double, qint32 xPos, qint32 yPos)
+{
+    QWidget *panel = nullptr;
+    QString caption;
+    switch (editType) {
+    case kText:
+        panel = m_textPanel;
+        caption = QStringLiteral("Edit Text");
+        m_txtEditText->setText(text);
+        break;
+    case kXAxisLabel:
+    case kYAxisLabel:
+        panel = m_axisPanel;
+        caption = editType == kXAxisLabel ? QStringLiteral("Edit X Axis") : QStringLiteral("Edit Y Axis");
+        m_txtAxis->setText(text);
+        break;
+    case kLineStart:
+    case kLineEnd: {
+        panel = m_linePanel;
+        caption = QStringLiteral("Edit Line");
+        // An exclusive group cannot be emptied while it is exclusive.
+        m_thickness->setExclusive(false);
+        for (QAbstractButton *radio : m_thickness->buttons())
+            radio->setChecked(m_thickness->id(radio) == code);
+        m_thickness->setExclusive(true);
+        break;
+    }
+    case kArrow:
+        panel = m_arrowPanel;
+        caption = QStringLiteral("Edit Arrow");
+        break;
+    default:
+        return;
+    }
+    m_editType = editType;
+    m_annotNr = annotNr;
+    m_curText = text;
+    m_curColor = color;
+    m_curCode = code;
+    ResetColorLists(color);
+    ShowPanel(panel, caption);
+    ShowAt(xPos, yPos);
+}
+
+void frmGraphDialog::SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined,
+                                    qint32 xPos, qint32 yPos)
+{
+    if (editType != kMainTitle && editType != kSubTitle)
+        return;
+    m_editType = editType;
+    m_txtTitle->setText(text);
+    m_chkBold->setChecked(bold);
+    m_chkItalic->setChecked(italic);
+    m_chkUnderline->setChecked(underlined);
+    ShowPanel(m_titlePanel, editType == kMainTitle ? QStringLiteral("Edit Main Title")
+                                                   : QStringLiteral("Edit Sub Title"));
+    ShowAt(xPos, yPos);
+}
+
+void frmGraphDialog::Unload()
+{
+    hide();
+    m_loaded = false;
+}
+
+void frmGraphDialog::showEvent(QShowEvent *event)
+{
+    m_loaded = true;
+    QDialog::showEvent(event);
+}
+
+void frmGraphDialog::ShowPanel(QWidget *panel, const QString &caption)
+{
+    for (QWidget *each : {m_textPanel, m_axisPanel, m_linePanel, m_arrowPanel, m_titlePanel})
+        each->setVisible(each == panel);
+    setWindowTitle(caption);
+    // Enter confirms the panel shown.
+    m_okButtons.value(panel)->setDefault(true);
+    if (auto *first = panel->findChild<QLineEdit *>()) {
+        first->setFocus();
+        first->selectAll();
+    } else if (auto *list = panel->findChild<QComboBox *>()) {
+        list->setFocus();
+    }
+    adjustSize();
+}
+
+void frmGraphDialog::ShowAt(qint32 xPos, qint32 yPos)
+{
+    const QRect main = m_mainWindow ? m_mainWindow->frameGeometry() : QRect();
+    int left = main.left() + xPos / kTwipsPerPixel;
+    int top = std::max(kMinTopTwips, main.top() * kTwipsPerPixel + yPos) / kTwipsPerPixel;
+    // A click near the screen's edge must not put the buttons out of reach.
+    const QScreen *screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = m_mainWindow ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        left = std::max(area.left(), std::min(left, area.right() + 1 - width()));
+        top = std::max(area.top(), std::min(top, area.bottom() + 1 - height()));
+    }
+    move(left, std::max(top, kMinTopTwips / kTwipsPerPixel));
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmGraphDialog::ResetColorLists(qint32 color)
+{
+    const auto known = std::find_if(std::cbegin(kColors), std::cend(kColors),
+                                    [color](const NamedColor &c) { return c.value == color; });
+    const int index = known == std::cend(kColors) ? -1 : int(known - std::cbegin(kColors));
+    for (QComboBox *list : {m_cboEditTextColors, m_cboAxis, m_cboEditLineColors})
+        list->setCurrentIndex(std::max(index, 0));
+    m_cboArrow->setCurrentIndex(index);
+}
+
+qint32 frmGraphDialog::lSelectedColor(const QComboBox *list) const
+{
+    // An arrow of a colour not in the list keeps it unless another is chosen.
+    return list->currentIndex() < 0 ? m_curColor : list->currentData().toInt();
+}
+
+qint32 frmGraphDialog::lChosenThickness() const
+{
+    const int id = m_thickness->checkedId();
+    return id < 0 ? 0 : id;
+}
+
+template <typename Send>
+void frmGraphDialog::SendAndHide(Send send)
+{
+    try {
+        send();
+    } catch (...) {
+        ShowMessage(m_ui, kNoChanges);
+        return;
+    }
+    accept();
+}
+
+void frmGraphDialog::OkText()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraph(kText, m_annotNr, m_txtEditText->text(), lSelectedColor(m_cboEditTextColors), m_curCode,
+                           0.0, 0.0, 0.0, 0.0);
+    });
+}
+
+void frmGraphDialog::OkAxis()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraph(m_editType, m_annotNr, m_txtAxis->text(), lSelectedColor(m_cboAxis), m_curCode, 0.0, 0.0,
+                           0.0, 0.0);
+    });
+}
+
+void frmGraphDialog::OkLine()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraph(m_editType, m_annotNr, m_curText, lSelectedColor(m_cboEditLineColors),
+                           lChosenThickness(), 0.0, 0.0, 0.0, 0.0);
+    });
+}
+
+void frmGraphDialog::OkArrow()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraph(kArrow, m_annotNr, QString(), lSelectedColor(m_cboArrow), 0, 0.0, 0.0, 0.0, 0.0);
+    });
+}
+
+void frmGraphDialog::OkTitle()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraphTitle(m_editType, m_txtTitle->text(), m_chkBold->isChecked(), m_chkItalic->isChecked(),
+                                m_chkUnderline->isChecked());
+    });
+}
+
+void frmGraphDialog::Delete()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraph(kDelete, m_annotNr, m_curText, m_curColor, m_curCode, 0.0, 0.0, 0.0, 0.0);
+    });
+}
