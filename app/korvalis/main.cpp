@@ -1,3 +1,5 @@
+#include "download/gui/InstallRetrievalWindow.h"
+#include "graphs/gui/GraphDialogs.h"
 #include "graphs/gui/frmShowPts.h"
 #include "graphs/gui/frmToolbar.h"
 #include "graphs/gui/frmpeGraph.h"
@@ -42,12 +44,15 @@ int main(int argc, char **argv)
     // Owned by the main window, so they outlive the shell's use of them.
     auto *toolbar = new frmToolbar(shell.Hub(), &shell.MainWindow());
     auto *pointsBox = new frmShowPts(shell.Hub(), shell.Ui(), &shell.MainWindow());
+    auto *graphDialogs = new GraphDialogs(shell.Hub(), shell.Ui(), &shell.MainWindow());
     GraphWindows graphWindows;
     graphWindows.makeView = MakeGraphViewFactory(shell.MainWindow().MdiArea());
     InstallToolbar(graphWindows, *toolbar);
     InstallPointsBox(graphWindows, *pointsBox);
     graphWindows.unloadDialogs = [pointsBox] { pointsBox->Unload(); };
+    InstallGraphDialogs(graphWindows, *graphDialogs);
     shell.InstallGraphWindows(graphWindows);
+    InstallRetrievalWindow(shell.MainWindow(), shell.Ui());
     shell.Start();
     return app.exec();
 }

@@ -1,0 +1,722 @@
+#include "download/gui/frmGetRetrieveName.h"
+
+#include "datafiles/QuorvaneIni_Utils.h"
+#include "download/core/SerialLine.h"
+#include "download/core/clsRecorderDownload.h"
+#include "platform/serial/SerialPortNames.h"
+#include "shell/core/GeneralUtils.h"
+#include "shell/core/KvError.h"
+#include "shell/core/NumberFormat.h"
+#include "shell/core/PathUtils.h"
+#include "shell/core/UserInterface.h"
+#include "shell/gui/CentreInMainWindow.h"
+#include "shell/gui/frmMDImain.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStorageInfo>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kStartDirectoryKey = QStringLiteral("Korvalis Analysis Start Directory");
+const QString kSettingsPattern = QStringLiteral("*.kvp");
+const QString kWarningTitle = QStringLiteral("  Warning");
+const QString kDriveNotValid = QStringLiteral("Drive not valid for saving data file.");
+constexpr int kScreenMargin = 4; // 50 twips, whole pixels
+// Pauses at least this long keep the window live while they last.
+constexpr int kLivePauseMs = 50;
+constexpr int kLiveSliceMs = 10;
+
+// The start directory of the station INI file, or the data folder when none
+// is stored, the stored one has gone, or the file cannot be read.
+QString sStartDirectory()
+{
+    try {
+        const QString stored = QuorvaneIni_Utils::sGetStationSetting(kStartDirectoryKey);
+        if (!stored.isEmpty() && QFileInfo(stored).isDir())
+            return stored;
+    } catch (...) {
+    }
+    return QuorvaneIni_Utils::sDataFolder();
+}
+
+// The drives "a" and "b", where there are drive letters.
+bool bFloppyDrive(const QString &root)
+{
+    return root.size() >= 2 && root.at(1) == u':' && QStringLiteral("ab").contains(root.at(0).toLower());
+}
+
+} // namespace
+
+frmGetRetrieveName::frmGetRetrieveName(frmMDImain &mainWindow, UserInterface &ui, std::unique_ptr<SerialLine> line)
+    : QDialog(&mainWindow), m_main(mainWindow), m_ui(ui), m_line(std::move(line))
+{
+    setObjectName(QStringLiteral("frmGetRetrieveName"));
+    setWindowModality(Qt::ApplicationModal);
+    CreateControls();
+    CreateNewDirectoryPanel();
+    LayOutControls();
+    ConnectControls();
+    SetCaptions();
+    FillDriveList();
+}
+
+frmGetRetrieveName::~frmGetRetrieveName() = default;
+
+// ---- Controls
+
+void frmGetRetrieveName::CreateControls()
+{
+    m_panels = new QStackedWidget(this);
+    m_panels->setObjectName(QStringLiteral("panels"));
+    picDownloadKV = new QWidget(m_panels);
+    picDownloadKV->setObjectName(QStringLiteral("picDownloadKV"));
+
+    fraTarget = new QGroupBox(picDownloadKV);
+    fraTarget->setObjectName(QStringLiteral("fraTarget"));
+    drvList = new QComboBox(fraTarget);
+    drvList->setObjectName(QStringLiteral("drvList"));
+    m_dirModel = new QFileSystemModel(this);
+    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    dirList = new QTreeView(fraTarget);
+    dirList->setObjectName(QStringLiteral("dirList"));
+    dirList->setModel(m_dirModel);
+    dirList->setHeaderHidden(true);
+    for (int column = 1; column < m_dirModel->columnCount(); ++column)
+        dirList->hideColumn(column);
+    dirList->setMinimumWidth(250);
+    cmdNewDirectory = new QPushButton(fraTarget);
+    cmdNewDirectory->setObjectName(QStringLiteral("cmdNewDirectory"));
+    cmdSetStartDir = new QPushButton(fraTarget);
+    cmdSetStartDir->setObjectName(QStringLiteral("cmdSetStartDir"));
+
+    lblDirectory = new QLabel(fraTarget);
+    lblDirectory->setObjectName(QStringLiteral("lblDirectory"));
+    lblDirectory->setTextFormat(Qt::PlainText);
+    lblDirectory->setStyleSheet(QStringLiteral("color: #44505c;"));
+    lblDirectory->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    filList = new QListWidget(fraTarget);
+    filList->setObjectName(QStringLiteral("filList"));
+    filList->setMinimumWidth(220);
+    lblCriteria = new QLabel(fraTarget);
+    lblCriteria->setObjectName(QStringLiteral("lblCriteria"));
+    txtNewName = new QLineEdit(fraTarget);
+    txtNewName->setObjectName(QStringLiteral("txtNewName"));
+    // Keys are filtered one by one; this keeps pasted text to the same characters.
+    txtNewName->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9_]*")), txtNewName));
+    lblCriteria->setBuddy(txtNewName);
+
+    fraRecorder = new QGroupBox(picDownloadKV);
+    fraRecorder->setObjectName(QStringLiteral("fraRecorder"));
+    lblComPort = new QLabel(fraRecorder);
+    lblComPort->setObjectName(QStringLiteral("lblComPort"));
+    cboComPort = new QComboBox(fraRecorder);
+    cboComPort->setObjectName(QStringLiteral("cboComPort"));
+    // A device path can be typed in (a pseudo-terminal, an adapter the system does not list).
+    cboComPort->setEditable(true);
+    cboComPort->setInsertPolicy(QComboBox::NoInsert);
+    cboComPort->lineEdit()->setPlaceholderText(QStringLiteral("device, e.g. /dev/ttyUSB0"));
+    cboComPort->setMinimumContentsLength(16);
+    lblComPort->setBuddy(cboComPort);
+    lblProbeType = new QLabel(fraRecorder);
+    lblProbeType->setObjectName(QStringLiteral("lblProbeType"));
+    cboProbeType = new QComboBox(fraRecorder);
+    cboProbeType->setObjectName(QStringLiteral("cboProbeType"));
+    cboProbeType->setMinimumContentsLength(26);
+    lblProbeType->setBuddy(cboProbeType);
+    radMetres = new QRadioButton(fraRecorder);
+    radMetres->setObjectName(QStringLiteral("radMetres"));
+    radMetres->setChecked(true);
+    radFeet = new QRadioButton(fraRecorder);
+    radFeet->setObjectName(QStringLiteral("radFeet"));
+    lblEnterComment = new QLabel(fraRecorder);
+    lblEnterComment->setObjectName(QStringLiteral("lblEnterComment"));
+    txtShowComment = new QPlainTextEdit(fraRecorder);
+    txtShowComment->setObjectName(QStringLiteral("txtShowComment"));
+    txtShowComment->setTabChangesFocus(true);
+    txtShowComment->setFixedHeight(txtShowComment->fontMetrics().lineSpacing() * 3 + 14);
+    lblEnterComment->setBuddy(txtShowComment);
+
+    lblRetrievedMessage = new QLabel(picDownloadKV);
+    lblRetrievedMessage->setObjectName(QStringLiteral("lblRetrievedMessage"));
+    lblRetrievedMessage->setTextFormat(Qt::PlainText);
+    lblRetrievedMessage->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d4f91;"));
+    lblKvPercentDone = new QLabel(picDownloadKV);
+    lblKvPercentDone->setObjectName(QStringLiteral("lblKvPercentDone"));
+    lblKvPercentDone->setTextFormat(Qt::PlainText);
+    lblKvPercentDone->setMinimumWidth(lblKvPercentDone->fontMetrics().horizontalAdvance(QStringLiteral("100 % complete")) + 8);
+    cmdDownload = new QPushButton(picDownloadKV);
+    cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
+    cmdCancel = new QPushButton(picDownloadKV);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // Enter belongs to the name box's rules, not to a default button.
+    for (QPushButton *button : {cmdDownload, cmdCancel, cmdNewDirectory, cmdSetStartDir})
+        button->setAutoDefault(false);
+}
+
+void frmGetRetrieveName::CreateNewDirectoryPanel()
+{
+    picNewDirectory = new QWidget(m_panels);
+    picNewDirectory->setObjectName(QStringLiteral("picNewDirectory"));
+    lblNewDir = new QLabel(picNewDirectory);
+    lblNewDir->setObjectName(QStringLiteral("lblNewDir"));
+    txtNewDirectory = new QLineEdit(picNewDirectory);
+    txtNewDirectory->setObjectName(QStringLiteral("txtNewDirectory"));
+    lblNewDir->setBuddy(txtNewDirectory);
+    cmdNewDirOK = new QPushButton(picNewDirectory);
+    cmdNewDirOK->setObjectName(QStringLiteral("cmdNewDirOK"));
+    cmdCancelNewDir = new QPushButton(picNewDirectory);
+    cmdCancelNewDir->setObjectName(QStringLiteral("cmdCancelNewDir"));
+    cmdNewDirOK->setAutoDefault(false);
+    cmdCancelNewDir->setAutoDefault(false);
+}
+
+void frmGetRetrieveName::LayOutControls()
+{
+    auto *left = new QVBoxLayout;
+    left->addWidget(drvList);
+    left->addWidget(dirList, 1);
+    auto *dirButtons = new QHBoxLayout;
+    dirButtons->addWidget(cmdNewDirectory);
+    dirButtons->addWidget(cmdSetStartDir);
+    dirButtons->addStretch(1);
+    left->addLayout(dirButtons);
+
+    auto *right = new QGridLayout;
+    right->addWidget(lblDirectory, 0, 0, 1, 2);
+    right->addWidget(filList, 1, 0, 1, 2);
+    right->addWidget(lblCriteria, 2, 0);
+    right->addWidget(txtNewName, 2, 1);
+    right->setRowStretch(1, 1);
+    right->setColumnStretch(1, 1);
+
+    auto *target = new QHBoxLayout(fraTarget);
+    target->addLayout(left, 3);
+    target->addSpacing(8);
+    target->addLayout(right, 2);
+
+    auto *units = new QHBoxLayout;
+    units->addWidget(radMetres);
+    units->addWidget(radFeet);
+    units->addStretch(1);
+    auto *recorder = new QGridLayout(fraRecorder);
+    recorder->addWidget(lblComPort, 0, 0);
+    recorder->addWidget(cboComPort, 0, 1);
+    recorder->addWidget(lblProbeType, 0, 3);
+    recorder->addWidget(cboProbeType, 0, 4);
+    recorder->addLayout(units, 0, 5);
+    recorder->addWidget(lblEnterComment, 1, 0, 1, 6);
+    recorder->addWidget(txtShowComment, 2, 0, 1, 6);
+    recorder->setColumnMinimumWidth(2, 12);
+    recorder->setColumnStretch(4, 1);
+
+    auto *status = new QHBoxLayout;
+    status->addWidget(lblRetrievedMessage);
+    status->addSpacing(12);
+    status->addWidget(lblKvPercentDone);
+    status->addStretch(1);
+    status->addWidget(cmdDownload);
+    status->addWidget(cmdCancel);
+
+    auto *download = new QVBoxLayout(picDownloadKV);
+    download->setContentsMargins(0, 0, 0, 0);
+    download->addWidget(fraTarget, 1);
+    download->addWidget(fraRecorder);
+    download->addLayout(status);
+
+    auto *newDirButtons = new QHBoxLayout;
+    newDirButtons->addStretch(1);
+    newDirButtons->addWidget(cmdNewDirOK);
+    newDirButtons->addWidget(cmdCancelNewDir);
+    auto *newDir = new QVBoxLayout(picNewDirectory);
+    newDir->addStretch(1);
+    newDir->addWidget(lblNewDir);
+    newDir->addWidget(txtNewDirectory);
+    newDir->addLayout(newDirButtons);
+    newDir->addStretch(2);
+
+    m_panels->addWidget(picDownloadKV);
+    m_panels->addWidget(picNewDirectory);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_panels);
+    resize(800, 600);
+}
+
+void frmGetRetrieveName::ConnectControls()
+{
+    // The model reads folders in the background: the tree shows the current
+    // directory once the folders above it have been read.
+    m_treeTimer = new QTimer(this);
+    m_treeTimer->setSingleShot(true);
+    connect(m_treeTimer, &QTimer::timeout, this, &frmGetRetrieveName::ShowCurrentDirectoryInTree);
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, m_treeTimer, qOverload<>(&QTimer::start));
+    connect(m_dirModel, &QFileSystemModel::rowsInserted, m_treeTimer, qOverload<>(&QTimer::start));
+    connect(m_dirModel, &QFileSystemModel::layoutChanged, m_treeTimer, qOverload<>(&QTimer::start));
+    connect(drvList, &QComboBox::activated, this, &frmGetRetrieveName::drvList_Change);
+    connect(dirList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { dirList_Change(current); });
+    connect(dirList, &QTreeView::clicked, this, [this](const QModelIndex &index) { dirList_Change(index); });
+    connect(filList, &QListWidget::itemClicked, this, [this] { filList_Click(); });
+    connect(filList, &QListWidget::currentRowChanged, this, [this] { filList_Click(); });
+    connect(radMetres, &QRadioButton::clicked, this, &frmGetRetrieveName::FillProbeList);
+    connect(radFeet, &QRadioButton::clicked, this, &frmGetRetrieveName::FillProbeList);
+    connect(cmdDownload, &QPushButton::clicked, this, [this] { StartRetrieval(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &frmGetRetrieveName::reject);
+    connect(cmdSetStartDir, &QPushButton::clicked, this, [this] { cmdSetStartDir_Click(); });
+    connect(cmdNewDirectory, &QPushButton::clicked, this, [this] { cmdNewDirectory_Click(); });
+    connect(cmdNewDirOK, &QPushButton::clicked, this, [this] { cmdNewDirOK_Click(); });
+    connect(cmdCancelNewDir, &QPushButton::clicked, this, [this] { cmdCancelNewDir_Click(); });
+    txtNewName->installEventFilter(this);
+    dirList->viewport()->installEventFilter(this);
+    dirList->installEventFilter(this);
+    connect(dirList->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { m_treePending = false; });
+}
+
+void frmGetRetrieveName::SetCaptions()
+{
+    setWindowTitle(QStringLiteral("  Enter a New File Name"));
+    fraTarget->setTitle(QStringLiteral("New data set"));
+    fraRecorder->setTitle(QStringLiteral("Recorder and probe"));
+    lblComPort->setText(QStringLiteral("Comm Port:"));
+    lblProbeType->setText(QStringLiteral("Probe:"));
+    cboProbeType->setPlaceholderText(QStringLiteral("Choose the probe's unit resistance"));
+    cmdSetStartDir->setText(QStringLiteral("Set As Default Start Directory"));
+    cmdNewDirectory->setText(QStringLiteral("Create New Directory"));
+    lblCriteria->setText(QStringLiteral("&Name:"));
+    radMetres->setText(QStringLiteral("&m/s"));
+    radFeet->setText(QStringLiteral("&ft/s"));
+    lblEnterComment->setText(QStringLiteral("Enter Comments"));
+    cmdDownload->setText(QStringLiteral("&Download"));
+    cmdCancel->setText(QStringLiteral("&Cancel"));
+    lblKvPercentDone->setText(QStringLiteral("0 % Complete"));
+    lblNewDir->setText(QStringLiteral("Enter new directory name"));
+    txtNewDirectory->setText(QStringLiteral("NewDirectory"));
+    cmdNewDirOK->setText(QStringLiteral("OK"));
+    cmdCancelNewDir->setText(QStringLiteral("Cancel"));
+}
+
+// ---- Load, set-up and leaving
+
+void frmGetRetrieveName::Load()
+{
+    m_loaded = true;
+    m_ui.LetEventsRun();
+    // A fresh protocol: its cumulative wait count starts at 0 with the window.
+    m_download = std::make_unique<clsRecorderDownload>(*m_line, *this, m_ui, [this](int ms) { Pause(ms); });
+    SetCaptions();
+    radMetres->setChecked(true);
+    try {
+        GoToDirectory(sStartDirectory());
+    } catch (...) {
+        GoToDirectory(QDir::homePath());
+    }
+    FillProbeList();
+}
+
+void frmGetRetrieveName::Setup()
+{
+    if (m_retrieving)
+        return;
+    if (!m_loaded)
+        Load();
+    m_rememberedDrive = drvList->currentData().toString();
+    RefreshFileList();
+    filList->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    FillPortList();
+
+    const QDateTime now = QDateTime::currentDateTime();
+    txtShowComment->setPlainText(QStringLiteral("Korvalis data retrieved at ") + sMediumTime(now.time())
+                                 + QStringLiteral(" on ") + sFormatDate(now.date(), QStringLiteral("dd mmm yyyy")));
+    setWindowTitle(QStringLiteral("  Enter a New File Name"));
+    QString name;
+    try {
+        name = QuorvaneIni_Utils::sNewDownloadName();
+    } catch (...) {
+        name = QStringLiteral("zlmrtest");
+    }
+    txtNewName->setText(name);
+    lblRetrievedMessage->clear();
+    lblKvPercentDone->setText(QStringLiteral("0 % Complete"));
+    m_panels->setCurrentWidget(picDownloadKV);
+
+    setEnabled(true);
+    cmdDownload->setEnabled(true);
+    if (!m_placed) {
+        m_placed = true;
+        CentreInMainWindow(*this, *m_main.centralWidget());
+        if (const QScreen *screen = m_main.screen()) {
+            const QRect available = screen->availableGeometry();
+            move(qMax(pos().x(), available.left() + kScreenMargin), qMax(pos().y(), available.top() + kScreenMargin));
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+    txtNewName->setFocus();
+    m_treePending = true;
+    m_treeTimer->start();
+}
+
+void frmGetRetrieveName::reject()
+{
+    if (m_retrieving)
+        return;
+    hide();
+    m_main.ReturnToIntro();
+}
+
+void frmGetRetrieveName::Unload()
+{
+    hide();
+    m_loaded = false;
+    m_main.ReturnToIntro();
+}
+
+void frmGetRetrieveName::UnloadWithMainWindow()
+{
+    hide();
+    m_loaded = false;
+}
+
+void frmGetRetrieveName::closeEvent(QCloseEvent *event)
+{
+    // The window frame's close button is Cancel; during a download it does nothing.
+    event->ignore();
+    reject();
+}
+
+// ---- The download
+
+bool frmGetRetrieveName::StartRetrieval()
+{
+    if (m_retrieving || !m_download)
+        return false;
+    if (sPortName().isEmpty()) {
+        ShowMessage(m_ui, QStringLiteral("Please choose a Comm Port."));
+        return false;
+    }
+    m_retrieving = true;
+    bool retrieved = false;
+    try {
+        retrieved = m_download->StartRetrieval();
+    } catch (const KvError &error) {
+        SetRetrievalEnabled(true);
+        ShowMessage(m_ui, error.description());
+    } catch (...) {
+        SetRetrievalEnabled(true);
+    }
+    m_retrieving = false;
+    return retrieved;
+}
+
+void frmGetRetrieveName::Pause(int milliseconds)
+{
+    if (milliseconds < kLivePauseMs) {
+        QThread::msleep(ulong(qMax(milliseconds, 0)));
+        return;
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (qint64 left = milliseconds; left > 0; left = milliseconds - elapsed.elapsed()) {
+        m_ui.LetEventsRun();
+        QThread::msleep(ulong(qMin<qint64>(left, kLiveSliceMs)));
+    }
+}
+
+QString frmGetRetrieveName::sPortName() const
+{
+    return cboComPort->currentText().trimmed();
+}
+
+QString frmGetRetrieveName::sNewName() const
+{
+    return txtNewName->text();
+}
+
+bool frmGetRetrieveName::GetUnitResistance(double &rdUnitResistance) const
+{
+    return ::GetUnitResistance(m_probes, cboProbeType->currentIndex(), bMetresChosen(), rdUnitResistance);
+}
+
+bool frmGetRetrieveName::bMetresChosen() const
+{
+    return radMetres->isChecked();
+}
+
+QString frmGetRetrieveName::sComment() const
+{
+    // Line breaks as a text box holds them: CR LF.
+    QString text = txtShowComment->toPlainText();
+    text.replace(u'\n', QLatin1String("\r\n"));
+    return text;
+}
+
+void frmGetRetrieveName::SetRetrievalEnabled(bool enable)
+{
+    setEnabled(enable);
+    cmdDownload->setEnabled(enable);
+    cmdCancel->setEnabled(enable);
+    // Nothing in the main window may start another task or close it meanwhile.
+    m_main.SetBusy(!enable);
+    if (enable == m_busyPointer) {
+        m_busyPointer = !enable;
+        for (QWidget *window : {static_cast<QWidget *>(&m_main), static_cast<QWidget *>(this)}) {
+            if (enable)
+                window->unsetCursor();
+            else
+                window->setCursor(Qt::WaitCursor);
+        }
+    }
+}
+
+void frmGetRetrieveName::ShowRetrievedMessage(const QString &text)
+{
+    lblRetrievedMessage->setText(text);
+}
+
+void frmGetRetrieveName::ShowPercentDone(const QString &text)
+{
+    lblKvPercentDone->setText(text);
+}
+
+// ---- Ports and probes
+
+void frmGetRetrieveName::FillPortList()
+{
+    const QString typed = cboComPort->currentText();
+    cboComPort->clear();
+    for (const SerialPortName &port : AvailableSerialPorts()) {
+        cboComPort->addItem(port.name);
+        cboComPort->setItemData(cboComPort->count() - 1, port.description, Qt::ToolTipRole);
+    }
+    // With no port listed, a path typed in before stays.
+    if (cboComPort->count() > 0)
+        cboComPort->setCurrentIndex(0);
+    else
+        cboComPort->setEditText(typed);
+}
+
+void frmGetRetrieveName::FillProbeList()
+{
+    cboProbeType->clear();
+    m_probes = ::FillProbeList(sProbeFilePath(), bMetresChosen());
+    for (const ProbeListItem &item : m_probes)
+        cboProbeType->addItem(item.text);
+    cboProbeType->setCurrentIndex(-1);
+}
+
+// ---- Drives, directories and files
+
+void frmGetRetrieveName::FillDriveList()
+{
+    drvList->clear();
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady() || !QFileInfo(volume.rootPath()).isDir())
+            continue;
+        QString text = QDir::toNativeSeparators(volume.rootPath());
+        if (!volume.name().isEmpty())
+            text += QStringLiteral("  [") + volume.name() + u']';
+        drvList->addItem(text, volume.rootPath());
+    }
+}
+
+QString frmGetRetrieveName::sDriveOf(const QString &dir) const
+{
+    const QStorageInfo volume(dir);
+    return volume.isValid() ? volume.rootPath() : QDir::rootPath();
+}
+
+void frmGetRetrieveName::SelectDriveOf(const QString &dir)
+{
+    const QString root = sDriveOf(dir);
+    int index = drvList->findData(root);
+    if (index < 0) {
+        drvList->addItem(QDir::toNativeSeparators(root), root);
+        index = drvList->count() - 1;
+    }
+    drvList->setCurrentIndex(index);
+}
+
+void frmGetRetrieveName::drvList_Change(int index)
+{
+    const QString root = drvList->itemData(index).toString();
+    // A floppy, or a nearly full (or read-only) volume, cannot take a data set.
+    if (bFloppyDrive(root) || (root != m_rememberedDrive && lFreeSpaceMB(root) < 1)) {
+        ShowTitledMessage(m_ui, kWarningTitle, kDriveNotValid);
+        SelectDriveOf(m_rememberedDrive.isEmpty() ? m_dir : m_rememberedDrive);
+        return;
+    }
+    const QFileInfo info(root);
+    if (!info.isDir() || !info.isReadable()) {
+        SelectDriveOf(m_dir);
+        return;
+    }
+    ChangeDirectory(root);
+}
+
+void frmGetRetrieveName::GoToDirectory(const QString &dir)
+{
+    ChangeDirectory(dir);
+    SelectDriveOf(m_dir);
+}
+
+void frmGetRetrieveName::ChangeDirectory(const QString &dir)
+{
+    m_dir = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    const QString root = sDriveOf(m_dir);
+    m_syncingTree = true;
+    if (m_dirModel->rootPath() != root) {
+        m_dirModel->setRootPath(root);
+        dirList->setRootIndex(m_dirModel->index(root));
+    }
+    m_syncingTree = false;
+    m_treePending = true;
+    ShowCurrentDirectoryInTree();
+    lblDirectory->setText(QDir::toNativeSeparators(m_dir));
+    lblDirectory->setToolTip(lblDirectory->text());
+    RefreshFileList();
+}
+
+void frmGetRetrieveName::ShowCurrentDirectoryInTree()
+{
+    // Folders still arriving move the current one, so it is brought back into
+    // sight until the person takes the tree in hand.
+    if (!m_treePending)
+        return;
+    const QModelIndex current = m_dirModel->index(m_dir);
+    if (!current.isValid())
+        return;
+    m_syncingTree = true;
+    dirList->setCurrentIndex(current);
+    dirList->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    m_syncingTree = false;
+}
+
+void frmGetRetrieveName::dirList_Change(const QModelIndex &index)
+{
+    if (m_syncingTree || !index.isValid())
+        return;
+    const QString dir = m_dirModel->filePath(index);
+    if (QDir::cleanPath(dir) != m_dir)
+        ChangeDirectory(dir);
+}
+
+void frmGetRetrieveName::RefreshFileList()
+{
+    const QSignalBlocker quiet(filList);
+    filList->clear();
+    filList->addItems(QDir(m_dir).entryList({kSettingsPattern}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void frmGetRetrieveName::filList_Click()
+{
+    if (const QListWidgetItem *item = filList->currentItem())
+        txtNewName->setText(sNameBeforeFirstDot(item->text()));
+}
+
+void frmGetRetrieveName::cmdSetStartDir_Click()
+{
+    try {
+        QuorvaneIni_Utils::WriteStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(m_dir));
+    } catch (const KvError &error) {
+        ShowMessage(m_ui, error.description());
+    }
+}
+
+void frmGetRetrieveName::cmdNewDirectory_Click()
+{
+    m_panels->setCurrentWidget(picNewDirectory);
+    txtNewDirectory->setFocus();
+    txtNewDirectory->selectAll();
+}
+
+void frmGetRetrieveName::cmdCancelNewDir_Click()
+{
+    m_panels->setCurrentWidget(picDownloadKV);
+}
+
+void frmGetRetrieveName::cmdNewDirOK_Click()
+{
+    m_panels->setCurrentWidget(picDownloadKV);
+    const QString name = txtNewDirectory->text();
+    const QString newDir = sStripTrailingBackslash(m_dir) + u'/' + name;
+    // One new folder inside the current one; a name that leaves it is no new directory.
+    if (name.trimmed().isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u".."
+        || !QDir().mkdir(newDir)) {
+        ShowTitledMessage(m_ui, kMessageTitle, QStringLiteral("Error: Directory not created."));
+        return;
+    }
+    GoToDirectory(newDir);
+}
+
+// ---- Keys and events
+
+bool frmGetRetrieveName::bNameKeyDiscarded(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (txtNewName->text().isEmpty())
+            ShowTitledMessage(m_ui, QStringLiteral("Empty file name"),
+                              QStringLiteral("File name must have more than one character."));
+        return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return false;
+    default:
+        break;
+    }
+    const QString text = key.text();
+    if (text.isEmpty())
+        return false; // moves the cursor, types nothing
+    const char16_t c = text.at(0).unicode();
+    const bool allowed = text.size() == 1
+        && ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_');
+    return !allowed;
+}
+
+bool frmGetRetrieveName::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtNewName && event->type() == QEvent::KeyPress)
+        return bNameKeyDiscarded(*static_cast<QKeyEvent *>(event));
+    if ((watched == dirList || watched == dirList->viewport())
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel
+            || event->type() == QEvent::KeyPress))
+        m_treePending = false;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmGetRetrieveName::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_loaded)
+        RefreshFileList();
+    return QDialog::event(event);
+}

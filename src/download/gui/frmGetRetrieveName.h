@@ -1,0 +1,144 @@
+#pragma once
+
+#include "download/core/ProbeList.h"
+#include "download/core/RetrievalView.h"
+
+#include <QDialog>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QFileSystemModel;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QModelIndex;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTimer;
+class QTreeView;
+class SerialLine;
+class UserInterface;
+class clsRecorderDownload;
+class frmMDImain;
+
+// Where a person prepares a retrieval from the recorder: the port, the
+// directory and name of the new data set, the probe and its unit resistance,
+// the length unit and a comment. Download reads the test over the line it
+// owns and writes the set; the window stays live meanwhile but disabled.
+class frmGetRetrieveName : public QDialog, public RetrievalView
+{
+    Q_OBJECT
+
+public:
+    frmGetRetrieveName(frmMDImain &mainWindow, UserInterface &ui, std::unique_ptr<SerialLine> line);
+    ~frmGetRetrieveName() override;
+
+    // Loads the window on first use, prepares it and shows it modally.
+    void Setup();
+    // The Download command.
+    bool StartRetrieval();
+    bool bLoaded() const { return m_loaded; }
+    bool bRetrieving() const { return m_retrieving; }
+    // The directory list and the file list move there.
+    void ChangeDirectory(const QString &dir);
+    // The main window closes: hidden and unloaded, without the intro box.
+    void UnloadWithMainWindow();
+
+    // What the download takes from the window and shows in it.
+    QString sPortName() const override;
+    QString sTargetDirectory() const override { return m_dir; }
+    QString sNewName() const override;
+    bool GetUnitResistance(double &rdUnitResistance) const override;
+    bool bMetresChosen() const override;
+    QString sComment() const override;
+    void SetRetrievalEnabled(bool enable) override;
+    void ShowRetrievedMessage(const QString &text) override;
+    void ShowPercentDone(const QString &text) override;
+    void Unload() override;
+
+public slots:
+    // Cancel and Escape.
+    void reject() override;
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateControls();
+    void CreateNewDirectoryPanel();
+    void LayOutControls();
+    void ConnectControls();
+    void SetCaptions();
+    void Load();
+    void FillPortList();
+    void FillProbeList();
+    void FillDriveList();
+    void SelectDriveOf(const QString &dir);
+    QString sDriveOf(const QString &dir) const;
+    void GoToDirectory(const QString &dir);
+    void ShowCurrentDirectoryInTree();
+    void RefreshFileList();
+    void drvList_Change(int index);
+    void dirList_Change(const QModelIndex &index);
+    void filList_Click();
+    void cmdSetStartDir_Click();
+    void cmdNewDirectory_Click();
+    void cmdNewDirOK_Click();
+    void cmdCancelNewDir_Click();
+    bool bNameKeyDiscarded(const QKeyEvent &key);
+    void Pause(int milliseconds);
+
+    frmMDImain &m_main;
+    UserInterface &m_ui;
+    std::unique_ptr<SerialLine> m_line;
+    std::unique_ptr<clsRecorderDownload> m_download;
+    std::vector<ProbeListItem> m_probes;
+    QString m_dir;
+    QString m_rememberedDrive;
+    bool m_loaded = false;
+    bool m_retrieving = false;
+    bool m_busyPointer = false;
+    bool m_syncingTree = false;
+    bool m_treePending = false;
+    bool m_placed = false;
+
+    QStackedWidget *m_panels = nullptr;
+    QWidget *picDownloadKV = nullptr;
+    QGroupBox *fraTarget = nullptr;
+    QGroupBox *fraRecorder = nullptr;
+    QLabel *lblComPort = nullptr;
+    QComboBox *cboComPort = nullptr;
+    QComboBox *drvList = nullptr;
+    QTreeView *dirList = nullptr;
+    QFileSystemModel *m_dirModel = nullptr;
+    QTimer *m_treeTimer = nullptr;
+    QLabel *lblDirectory = nullptr;
+    QListWidget *filList = nullptr;
+    QPushButton *cmdSetStartDir = nullptr;
+    QPushButton *cmdNewDirectory = nullptr;
+    QLabel *lblCriteria = nullptr;
+    QLineEdit *txtNewName = nullptr;
+    QLabel *lblProbeType = nullptr;
+    QComboBox *cboProbeType = nullptr;
+    QRadioButton *radMetres = nullptr;
+    QRadioButton *radFeet = nullptr;
+    QLabel *lblEnterComment = nullptr;
+    QPlainTextEdit *txtShowComment = nullptr;
+    QLabel *lblRetrievedMessage = nullptr;
+    QLabel *lblKvPercentDone = nullptr;
+    QPushButton *cmdDownload = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    QWidget *picNewDirectory = nullptr;
+    QLabel *lblNewDir = nullptr;
+    QLineEdit *txtNewDirectory = nullptr;
+    QPushButton *cmdNewDirOK = nullptr;
+    QPushButton *cmdCancelNewDir = nullptr;
+};
