@@ -53,7 +53,7 @@ UserInterface &clsDataset::Ui() const
 
 void clsDataset::ShowProgress(qint32 graph) const
 {
-    Ui().SetGraphProgress(graph, m_graphTotal);
+    Ui().SetGraphProgress(graph, m_graphTotal, 0);
 }
 
 bool clsDataset::bSetupDataAndGraphs(const QString &settingsFile, qint32 dataSetNr, bool silent)

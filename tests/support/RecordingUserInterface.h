@@ -42,9 +42,9 @@ public:
     void ShowBottomMsg(const QString &text) override { bottomMessages << text; }
     void LetEventsRun() override { ++eventRuns; }
     void SetClipboardText(const QString &text) override { clipboard = text; }
-    void SetGraphProgress(int graphNr, int graphTotal) override
+    void SetGraphProgress(int graphNr, int graphTotal, int deletedGraphs) override
     {
-        bottomMessages << QStringLiteral("Graph %1 of %2").arg(graphNr).arg(graphTotal);
+        bottomMessages << sGraphProgressText(graphNr, graphTotal, deletedGraphs);
     }
     void CloseBottomMsg() override { bottomMessages << QString(); }
     void SetNrPts2move(qint32 count) override { ptsToMove = count; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/dialogs/OkCancelQuestions.h"
 #include "shell/core/UserInterface.h"
 
 #include <QPointer>
@@ -8,7 +7,7 @@
 
 // The message, question and input boxes and the clipboard of the program.
 // The status strip and the windows around the graphs are the shell's.
-class DialogUserInterface : public UserInterface, public OkCancelQuestions
+class DialogUserInterface : public UserInterface
 {
 public:
     // Boxes open over the active window, else over this one.

@@ -15,6 +15,9 @@ public:
     virtual void MessageBox(const QString &title, const QString &text) = 0;
     // A question with Yes/No (or OK/Cancel) buttons; true for Yes (OK).
     virtual bool Ask(const QString &title, const QString &text) = 0;
+    // A question with OK and Cancel; true for OK. Interfaces without the
+    // difference ask it as a plain question.
+    virtual bool AskOkCancel(const QString &title, const QString &text) { return Ask(title, text); }
     // A text input box; nothing when the person cancels.
     virtual std::optional<QString> InputText(const QString &prompt, const QString &title,
                                              const QString &defaultText) = 0;
@@ -25,7 +28,7 @@ public:
     virtual void SetClipboardText(const QString &text) = 0;
 
     // The main window's status strip. Work without a window ignores them.
-    virtual void SetGraphProgress(int /*graphNr*/, int /*graphTotal*/) {}
+    virtual void SetGraphProgress(int /*graphNr*/, int /*graphTotal*/, int /*deletedGraphs*/) {}
     virtual void CloseBottomMsg() {}
     virtual void SetNrPts2move(qint32 /*count*/) {}
     virtual void SetNrPtsMoved(qint32 /*count*/) {}
@@ -33,4 +36,13 @@ public:
     virtual void ShowToolbar(bool /*visible*/) {}
     virtual void ShowIntroBox() {}
     virtual void ArrangeMinimizedWindows() {}
+
+    // The status strip's text while graphs are drawn.
+    static QString sGraphProgressText(int graphNr, int graphTotal, int deletedGraphs)
+    {
+        QString text = QStringLiteral("Graph %1 of %2").arg(graphNr).arg(graphTotal);
+        if (deletedGraphs > 0)
+            text += QStringLiteral(" (%1 deleted )").arg(deletedGraphs);
+        return text;
+    }
 };

@@ -13,10 +13,10 @@ void ShellUserInterface::ShowBottomMsg(const QString &text)
         m_main->ShowBottomMsg(text);
 }
 
-void ShellUserInterface::SetGraphProgress(int graphNr, int graphTotal)
+void ShellUserInterface::SetGraphProgress(int graphNr, int graphTotal, int deletedGraphs)
 {
     if (m_main)
-        m_main->ShowBottomMsg(QStringLiteral("Graph %1 of %2").arg(graphNr).arg(graphTotal));
+        m_main->ShowBottomMsg(sGraphProgressText(graphNr, graphTotal, deletedGraphs));
 }
 
 void ShellUserInterface::CloseBottomMsg()

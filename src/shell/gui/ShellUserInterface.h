@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/dialogs/OkCancelQuestions.h"
 #include "shell/core/UserInterface.h"
 
 class frmMDImain;
@@ -10,7 +9,7 @@ class GraphWindowsSeam;
 // windows around the graphs are the main window's; message, question and
 // input boxes, the clipboard and event runs go to the boxes given (the real
 // ones in the program, a scripted one in tests).
-class ShellUserInterface : public UserInterface, public OkCancelQuestions
+class ShellUserInterface : public UserInterface
 {
 public:
     ShellUserInterface(UserInterface &boxes, GraphWindowsSeam &seam) : m_boxes(boxes), m_seam(seam) {}
@@ -22,7 +21,7 @@ public:
     bool Ask(const QString &title, const QString &text) override { return m_boxes.Ask(title, text); }
     bool AskOkCancel(const QString &title, const QString &text) override
     {
-        return ::AskOkCancel(m_boxes, title, text);
+        return m_boxes.AskOkCancel(title, text);
     }
     std::optional<QString> InputText(const QString &prompt, const QString &title,
                                      const QString &defaultText) override
@@ -33,7 +32,7 @@ public:
     void SetClipboardText(const QString &text) override { m_boxes.SetClipboardText(text); }
 
     void ShowBottomMsg(const QString &text) override;
-    void SetGraphProgress(int graphNr, int graphTotal) override;
+    void SetGraphProgress(int graphNr, int graphTotal, int deletedGraphs) override;
     void CloseBottomMsg() override;
     void SetNrPts2move(qint32 count) override;
     void SetNrPtsMoved(qint32 count) override;

@@ -2,9 +2,9 @@
 
 #include "datafiles/QuorvaneIni_Utils.h"
 #include "graphs/core/msgGraphs.h"
-#include "platform/dialogs/OkCancelQuestions.h"
 #include "shell/core/GeneralUtils.h"
 #include "shell/core/PathUtils.h"
+#include "shell/core/UserInterface.h"
 #include "shell/gui/CentreInMainWindow.h"
 #include "shell/gui/GraphWindowsSeam.h"
 #include "shell/gui/OpenDocument.h"
@@ -166,7 +166,7 @@ void frmMDImain::IntroCommand(const QString &key)
         UnloadIntroBox();
         SetupForRetrieval();
     } else if (key == QLatin1String("Program")) {
-        if (AskOkCancel(m_ui, kMessageTitle,
+        if (m_ui.AskOkCancel(kMessageTitle,
                         QStringLiteral(
                             "Running the change settings program will cause this program to exit.  Continue? "))) {
             UnloadIntroBox();

@@ -152,9 +152,11 @@ TEST_F(ShellTest, ClosingWithSetsOpenClosesThemAndReturnsToTheIntroBox)
 TEST_F(ShellTest, StatusStripTexts)
 {
     UserInterface &shellUi = shell->Ui();
-    shellUi.SetGraphProgress(2, 5);
+    shellUi.SetGraphProgress(2, 5, 0);
     EXPECT_TRUE(stripShown());
     EXPECT_EQ(stripText(), "Graph 2 of 5");
+    shellUi.SetGraphProgress(3, 5, 1);
+    EXPECT_EQ(stripText(), "Graph 3 of 5 (1 deleted )");
     shellUi.SetNrPts2move(65536);
     shellUi.SetNrPtsMoved(1200);
     EXPECT_EQ(stripText(), "1200 points moved of 65536");
