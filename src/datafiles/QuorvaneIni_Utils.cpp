@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace QuorvaneIni_Utils {
 
@@ -89,6 +90,25 @@ QString sNewDownloadName(const QDate &today)
     sQuorvaneFolder(); // the counter is lost if its folder is missing
     const qint16 n = wIncrementIniInt(sStationIniFile(), QStringLiteral("Number of files downloaded"), month);
     return QStringLiteral("KV") + month + sFormat(n, QStringLiteral("000"));
+}
+
+void GetJpegExportSize(qint32 &rlWidth, qint32 &rlHeight)
+{
+    constexpr qint32 kLargest = 2000;
+    rlWidth = 1024;
+    rlHeight = 768;
+    const QString file = sSharedIniFile();
+    QString widthText, heightText;
+    qint32 width = 0, height = 0;
+    if (!GetIniStrCheckFound(file, QStringLiteral("settings"), QStringLiteral("jpeg-w"), widthText) ||
+        !GetIniStrCheckFound(file, QStringLiteral("settings"), QStringLiteral("jpeg-h"), heightText) ||
+        !bTextToLong(widthText, width) || !bTextToLong(heightText, height))
+        return;
+    // A picture needs at least one pixel each way.
+    if (width < 1 || height < 1)
+        return;
+    rlWidth = std::min(width, kLargest);
+    rlHeight = std::min(height, kLargest);
 }
 
 } // namespace QuorvaneIni_Utils

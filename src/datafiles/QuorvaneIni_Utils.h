@@ -24,6 +24,10 @@ void MakeFolderQuietly(const QString &path);
 QString sGetStationSetting(const QString &key);
 void WriteStationSetting(const QString &key, const QString &value);
 
+// The size of a graph's JPEG file: "jpeg-w" by "jpeg-h" of the shared INI's
+// "settings" when both are there (each at most 2000), else 1024 by 768.
+void GetJpegExportSize(qint32 &rlWidth, qint32 &rlHeight);
+
 // "KV" + the month as yyyyMMM + the month's download counter as three digits.
 QString sNewDownloadName(const QDate &today = QDate::currentDate());
 

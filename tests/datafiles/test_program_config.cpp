@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace QuorvaneIni_Utils;
@@ -80,4 +81,31 @@ TEST_F(ProgramConfig, StationSettingRaisesWhenTheDirectoryIsNotSet)
     EXPECT_EQ(sGetStationSetting(key), "No Data");
     WriteStationSetting(key, "/blasts");
     EXPECT_EQ(sGetStationSetting(key), "/blasts");
+}
+
+TEST_F(ProgramConfig, JpegSizeNeedsBothKeysAndIsCappedAt2000)
+{
+    struct Case
+    {
+        const char *ini;
+        qint32 width, height;
+    };
+    const Case cases[] = {
+        {"", 1024, 768},
+        {"[settings]\r\njpeg-w=1600\r\n", 1024, 768},
+        {"[settings]\r\njpeg-w=3000\r\njpeg-h=500\r\n", 2000, 500},
+        {"[Settings]\r\nJPEG-H=600\r\njpeg-w=800\r\n", 800, 600},
+        {"[settings]\r\njpeg-w=wide\r\njpeg-h=500\r\n", 1024, 768},
+        {"[settings]\r\njpeg-w=0\r\njpeg-h=500\r\n", 1024, 768},
+    };
+    for (const Case &c : cases) {
+        QFile file(sSharedIniFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.ini);
+        file.close();
+        qint32 width = 0, height = 0;
+        GetJpegExportSize(width, height);
+        EXPECT_EQ(width, c.width) << c.ini;
+        EXPECT_EQ(height, c.height) << c.ini;
+    }
 }
