@@ -7,8 +7,8 @@
 #include "shell/core/NumberFormat.h"
 
 #include <QCloseEvent>
-#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,15 +54,15 @@ frmChangeAxes::frmChangeAxes(msgGraphs &hub, UserInterface &ui, QWidget *mainWin
     connect(exit, &QPushButton::clicked, this, &frmChangeAxes::Unload);
     // Enter applies and keeps the dialog for the next try.
     apply->setDefault(true);
-    auto *buttons = new QDialogButtonBox;
-    buttons->addButton(apply, QDialogButtonBox::ApplyRole);
-    buttons->addButton(undo, QDialogButtonBox::ResetRole);
-    buttons->addButton(exit, QDialogButtonBox::RejectRole);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *button : {apply, undo, exit})
+        buttons->addWidget(button);
 
     auto *column = new QVBoxLayout(this);
     column->addLayout(grid);
     column->addSpacing(6);
-    column->addWidget(buttons);
+    column->addLayout(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
     // Row by row, as the boxes stand.
     setTabOrder(m_boxes[kMinX], m_boxes[kMaxX]);

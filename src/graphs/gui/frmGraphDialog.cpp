@@ -7,7 +7,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -141,12 +140,14 @@ QWidget *frmGraphDialog::Panel(const QString &name, QFormLayout *fields, QPushBu
     column->setContentsMargins(0, 0, 0, 0);
     column->addLayout(fields);
     column->addSpacing(6);
-    auto *buttons = new QDialogButtonBox;
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    // Delete stands apart from the two that close without harm.
+    auto *buttons = new QHBoxLayout;
     if (deleteButton)
-        buttons->addButton(deleteButton, QDialogButtonBox::DestructiveRole);
-    column->addWidget(buttons);
+        buttons->addWidget(deleteButton);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    column->addLayout(buttons);
     m_okButtons.insert(panel, ok);
     return panel;
 }
