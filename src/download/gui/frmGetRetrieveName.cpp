@@ -141,6 +141,7 @@ void frmGetRetrieveName::CreateControls()
     cboComPort->setInsertPolicy(QComboBox::NoInsert);
     cboComPort->lineEdit()->setPlaceholderText(QStringLiteral("device, e.g. /dev/ttyUSB0"));
     cboComPort->setMinimumContentsLength(16);
+    cboComPort->setToolTip(QStringLiteral("A serial port of this computer, or the path of a serial device"));
     lblComPort->setBuddy(cboComPort);
     lblProbeType = new QLabel(fraRecorder);
     lblProbeType->setObjectName(QStringLiteral("lblProbeType"));
@@ -165,9 +166,12 @@ void frmGetRetrieveName::CreateControls()
     lblRetrievedMessage->setObjectName(QStringLiteral("lblRetrievedMessage"));
     lblRetrievedMessage->setTextFormat(Qt::PlainText);
     lblRetrievedMessage->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d4f91;"));
+    lblRetrievedMessage->setContentsMargins(0, 0, 12, 0);
     lblKvPercentDone = new QLabel(picDownloadKV);
     lblKvPercentDone->setObjectName(QStringLiteral("lblKvPercentDone"));
     lblKvPercentDone->setTextFormat(Qt::PlainText);
+    // Both stay readable while the rest of the window is disabled.
+    lblKvPercentDone->setStyleSheet(QStringLiteral("color: #26323d;"));
     lblKvPercentDone->setMinimumWidth(lblKvPercentDone->fontMetrics().horizontalAdvance(QStringLiteral("100 % complete")) + 8);
     cmdDownload = new QPushButton(picDownloadKV);
     cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
@@ -236,7 +240,6 @@ void frmGetRetrieveName::LayOutControls()
 
     auto *status = new QHBoxLayout;
     status->addWidget(lblRetrievedMessage);
-    status->addSpacing(12);
     status->addWidget(lblKvPercentDone);
     status->addStretch(1);
     status->addWidget(cmdDownload);
@@ -360,7 +363,7 @@ void frmGetRetrieveName::Setup()
         name = QStringLiteral("zlmrtest");
     }
     txtNewName->setText(name);
-    lblRetrievedMessage->clear();
+    ShowRetrievedMessage(QString());
     lblKvPercentDone->setText(QStringLiteral("0 % Complete"));
     m_panels->setCurrentWidget(picDownloadKV);
 
@@ -430,6 +433,9 @@ bool frmGetRetrieveName::StartRetrieval()
     } catch (...) {
         SetRetrievalEnabled(true);
     }
+    // A failed download leaves the window ready for another try.
+    if (!retrieved)
+        ShowRetrievedMessage(QString());
     m_retrieving = false;
     return retrieved;
 }
@@ -497,6 +503,7 @@ void frmGetRetrieveName::SetRetrievalEnabled(bool enable)
 void frmGetRetrieveName::ShowRetrievedMessage(const QString &text)
 {
     lblRetrievedMessage->setText(text);
+    lblRetrievedMessage->setVisible(!text.isEmpty());
 }
 
 void frmGetRetrieveName::ShowPercentDone(const QString &text)

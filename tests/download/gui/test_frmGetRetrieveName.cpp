@@ -227,6 +227,7 @@ TEST_F(RetrieveWindowTest, SilentRecorderGivesTheHelpOnceAndLeavesNoFile)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cmdDownload")->isEnabled());
+    EXPECT_TRUE(text("lblRetrievedMessage").isEmpty());
     EXPECT_TRUE(main().menuBar()->isEnabled());
     EXPECT_FALSE(intro().isVisible());
 }
