@@ -87,6 +87,9 @@ void frmChangeAxes::InitAxisDialog(double xmin, double ymin, double xmax, double
     // Placed once shown, when its frame is known.
     PlaceByMainWindow();
     raise();
+    // Ready for typing over the first limit.
+    activateWindow();
+    m_boxes[kMinX]->setFocus();
 }
 
 void frmChangeAxes::Unload()

@@ -40,8 +40,13 @@ protected:
 
     QLineEdit *box(const char *name) const { return axes().findChild<QLineEdit *>(name); }
     void click(const char *name) { QTest::mouseClick(axes().findChild<QAbstractButton *>(name), Qt::LeftButton); }
-    void type(const Limits &limits) { type({QString::number(limits[0]), QString::number(limits[1]),
-                                            QString::number(limits[2]), QString::number(limits[3])}); }
+    void type(const Limits &limits)
+    {
+        QStringList texts;
+        for (double limit : limits)
+            texts << QString::number(limit);
+        type(texts);
+    }
     void type(const QStringList &texts)
     {
         box("txtMinX")->setText(texts[0]);

@@ -32,7 +32,12 @@ public:
                      double, double, double) override
     {
         Fail();
-        m_edits << QStringLiteral("%1 nr %2 '%3' color %4 code %5").arg(editType).arg(annotNr).arg(text).arg(color).arg(code);
+        m_edits << QStringLiteral("%1 nr %2 '%3' color %4 code %5")
+                       .arg(editType)
+                       .arg(annotNr)
+                       .arg(text)
+                       .arg(color)
+                       .arg(code);
     }
     void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined) override
     {
