@@ -35,6 +35,18 @@ constexpr NamedColor kColors[] = {
     {"Cyan", 16776960},    {"Magenta", 16711935}, {"Yellow", 65535},    {"White", 16777215},
 };
 
+// The widgets that Tab reaches in a layout and in the layouts in it, in layout order.
+void AppendWidgets(const QLayout *layout, QList<QWidget *> &widgets)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() && (item->widget()->focusPolicy() & Qt::TabFocus))
+            widgets << item->widget();
+        else if (item->layout())
+            AppendWidgets(item->layout(), widgets);
+    }
+}
+
 QIcon Swatch(qint32 value)
 {
     QPixmap pixmap(14, 14);
@@ -148,6 +160,12 @@ QWidget *frmGraphDialog::Panel(const QString &name, QFormLayout *fields, QPushBu
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     column->addLayout(buttons);
+
+    // Tab goes as the eye reads, whatever order the controls were made in.
+    QList<QWidget *> order;
+    AppendWidgets(column, order);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     m_okButtons.insert(panel, ok);
     return panel;
 }
