@@ -293,9 +293,10 @@ void frmGraphDialog::ShowPanel(QWidget *panel, const QString &caption)
 
 void frmGraphDialog::ShowAt(qint32 xPos, qint32 yPos)
 {
-    const QRect main = m_mainWindow ? m_mainWindow->frameGeometry() : QRect();
-    int left = main.left() + xPos / kTwipsPerPixel;
-    int top = std::max(kMinTopTwips, main.top() * kTwipsPerPixel + yPos) / kTwipsPerPixel;
+    // The openers measure from the main window's inside corner, so a click's place is where the editor opens.
+    const QPoint main = m_mainWindow ? m_mainWindow->geometry().topLeft() : QPoint();
+    int left = main.x() + xPos / kTwipsPerPixel;
+    int top = std::max(kMinTopTwips, main.y() * kTwipsPerPixel + yPos) / kTwipsPerPixel;
     // A click near the screen's edge must not put the buttons out of reach.
     const QScreen *screen = QGuiApplication::screenAt(QPoint(left, top));
     if (!screen)

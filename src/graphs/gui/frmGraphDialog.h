@@ -42,8 +42,9 @@ public:
     // mainWindow: the window the positions are measured from and the editor stays above.
     frmGraphDialog(msgGraphs &hub, UserInterface &ui, QWidget *mainWindow);
 
-    // Positions in twips from the main window's left and top. The coordinates
-    // belong to the opener and are not used. An edit type without a panel opens nothing.
+    // Positions in twips from the main window's inside top left corner (its widget origin,
+    // below any frame). The coordinates belong to the opener and are not used. An edit type
+    // without a panel opens nothing.
     void SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
                    double y1, double x2, double y2, qint32 xPos, qint32 yPos);
     void SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined, qint32 xPos,

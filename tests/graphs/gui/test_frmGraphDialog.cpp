@@ -298,8 +298,8 @@ TEST_F(GraphEditor, OpensAtItsPlaceFromTheMainWindowsCorner)
     EXPECT_EQ(editor().pos(), QPoint(100 + 100, 80 + 50));
     click("cmdCancelEditText");
 
-    // Never above a top of 50 twips.
+    // Measured from the inside corner, never above a top of 50 twips.
     main.move(0, 0);
     hub.OpenEditTitleDialog(8, "Sub", false, false, false, 300, -3000);
-    EXPECT_EQ(editor().pos(), QPoint(20, 50 / 15));
+    EXPECT_EQ(editor().pos(), QPoint(main.geometry().x() + 20, 50 / 15));
 }
