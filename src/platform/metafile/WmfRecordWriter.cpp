@@ -1,0 +1,277 @@
+#include "platform/metafile/WmfRecordWriter.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+void Put16(QByteArray &bytes, quint16 v)
+{
+    char b[2];
+    qToLittleEndian(v, b);
+    bytes.append(b, 2);
+}
+
+void Put32(QByteArray &bytes, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    bytes.append(b, 4);
+}
+
+void PutCoord(QByteArray &bytes, int v)
+{
+    Put16(bytes, quint16(WmfRecordWriter::Coord(v)));
+}
+
+void PadToWord(QByteArray &bytes)
+{
+    if (bytes.size() % 2)
+        bytes.append('\0');
+}
+
+constexpr quint16 kMetafileInMemory = 1;
+constexpr quint16 kMetafileVersion = 0x0300;
+constexpr quint32 kBitmapInfoHeaderBytes = 40;
+constexpr quint32 kSourceCopy = 0x00CC0020;
+constexpr quint16 kDibRgbColors = 0;
+constexpr quint8 kAnsiCharset = 0;
+constexpr quint8 kOutTrueTypePrecision = 4;
+
+} // namespace
+
+qint16 WmfRecordWriter::Coord(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    constexpr double lo = std::numeric_limits<qint16>::min();
+    constexpr double hi = std::numeric_limits<qint16>::max();
+    return qint16(std::lround(std::clamp(v, lo, hi)));
+}
+
+quint32 WmfRecordWriter::ColorRef(int red, int green, int blue)
+{
+    return quint32(qBound(0, red, 255)) | quint32(qBound(0, green, 255)) << 8 | quint32(qBound(0, blue, 255)) << 16;
+}
+
+QByteArray WmfRecordWriter::LogPen(quint16 style, int width, quint32 color)
+{
+    QByteArray b;
+    Put16(b, style);
+    PutCoord(b, width); // a POINTS of which only x counts
+    PutCoord(b, 0);
+    Put32(b, color);
+    return b;
+}
+
+QByteArray WmfRecordWriter::LogBrush(quint16 style, quint32 color, quint16 hatch)
+{
+    QByteArray b;
+    Put16(b, style);
+    Put32(b, color);
+    Put16(b, hatch);
+    return b;
+}
+
+QByteArray WmfRecordWriter::LogFont(const Font &font)
+{
+    QByteArray b;
+    PutCoord(b, font.height);
+    PutCoord(b, 0); // width: the font's own aspect
+    PutCoord(b, font.escapement);
+    PutCoord(b, font.escapement); // orientation of each character follows the line
+    PutCoord(b, font.weight);
+    b.append(char(font.italic ? 1 : 0));
+    b.append(char(font.underline ? 1 : 0));
+    b.append(char(font.strikeOut ? 1 : 0));
+    b.append(char(kAnsiCharset));
+    // Outline fonts, so that rotated text stays rotated on Windows.
+    b.append(char(kOutTrueTypePrecision));
+    b.append('\0'); // clip precision: default
+    b.append('\0'); // quality: default
+    b.append(char(font.pitchAndFamily));
+    QByteArray face = font.faceName.left(kFaceNameBytes - 1);
+    face.resize(kFaceNameBytes, '\0');
+    b.append(face);
+    return b;
+}
+
+int WmfRecordWriter::Create(Function function, const QByteArray &logObject)
+{
+    const auto free = std::find(m_slots.begin(), m_slots.end(), false);
+    const int slot = int(free - m_slots.begin());
+    if (free == m_slots.end())
+        m_slots.push_back(true);
+    else
+        *free = true;
+    Record(function, logObject);
+    return slot;
+}
+
+void WmfRecordWriter::Select(int slot)
+{
+    Words(SelectObject, {qint16(slot)});
+}
+
+void WmfRecordWriter::Delete(int slot)
+{
+    if (slot < 0 || size_t(slot) >= m_slots.size() || !m_slots[size_t(slot)])
+        return;
+    m_slots[size_t(slot)] = false;
+    Words(DeleteObject, {qint16(slot)});
+}
+
+void WmfRecordWriter::Words(Function function, std::initializer_list<qint16> params)
+{
+    QByteArray b;
+    for (qint16 w : params)
+        Put16(b, quint16(w));
+    Record(function, b);
+}
+
+void WmfRecordWriter::ColorRecord(Function function, quint32 color)
+{
+    QByteArray b;
+    Put32(b, color);
+    Record(function, b);
+}
+
+void WmfRecordWriter::Box(Function function, int left, int top, int right, int bottom)
+{
+    // The records keep the corners in reverse order.
+    Words(function, {Coord(bottom), Coord(right), Coord(top), Coord(left)});
+}
+
+void WmfRecordWriter::Pixel(const QPoint &at, quint32 color)
+{
+    QByteArray b;
+    Put32(b, color);
+    PutCoord(b, at.y());
+    PutCoord(b, at.x());
+    Record(SetPixel, b);
+}
+
+void WmfRecordWriter::Points(Function function, const QPolygon &points)
+{
+    const qsizetype n = std::min<qsizetype>(points.size(), std::numeric_limits<qint16>::max());
+    QByteArray b;
+    b.reserve(2 + 4 * n);
+    Put16(b, quint16(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        PutCoord(b, points[i].x());
+        PutCoord(b, points[i].y());
+    }
+    Record(function, b);
+}
+
+void WmfRecordWriter::PolyPolygonRecord(const QList<QPolygon> &polygons)
+{
+    QByteArray b;
+    Put16(b, quint16(polygons.size()));
+    for (const QPolygon &p : polygons)
+        Put16(b, quint16(p.size()));
+    for (const QPolygon &p : polygons)
+        for (const QPoint &pt : p) {
+            PutCoord(b, pt.x());
+            PutCoord(b, pt.y());
+        }
+    Record(PolyPolygon, b);
+}
+
+void WmfRecordWriter::TextOut(const QPoint &at, const QByteArray &text, const QList<qint16> &advances)
+{
+    QByteArray b;
+    PutCoord(b, at.y());
+    PutCoord(b, at.x());
+    Put16(b, quint16(text.size()));
+    Put16(b, 0); // no options, so no rectangle follows
+    b.append(text);
+    PadToWord(b);
+    if (advances.size() == text.size())
+        for (qint16 dx : advances)
+            Put16(b, quint16(dx));
+    Record(ExtTextOut, b);
+}
+
+void WmfRecordWriter::Dib(const QRect &dest, const QImage &image)
+{
+    const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
+    const int w = bgr.width(), h = bgr.height();
+    const int rowBytes = (w * 3 + 3) & ~3;
+    QByteArray b;
+    b.reserve(22 + int(kBitmapInfoHeaderBytes) + rowBytes * h);
+    Put32(b, kSourceCopy);
+    Put16(b, kDibRgbColors);
+    PutCoord(b, h); // source height, width, y, x
+    PutCoord(b, w);
+    PutCoord(b, 0);
+    PutCoord(b, 0);
+    PutCoord(b, dest.height()); // destination height, width, y, x
+    PutCoord(b, dest.width());
+    PutCoord(b, dest.y());
+    PutCoord(b, dest.x());
+
+    Put32(b, kBitmapInfoHeaderBytes);
+    Put32(b, quint32(w));
+    Put32(b, quint32(h)); // positive: bottom row first
+    Put16(b, 1);          // planes
+    Put16(b, 24);         // bits a pixel
+    Put32(b, 0);          // no compression
+    Put32(b, quint32(rowBytes * h));
+    Put32(b, 0); // pixels a metre, x and y: unknown
+    Put32(b, 0);
+    Put32(b, 0); // colours used and important: none, no palette
+    Put32(b, 0);
+    const QByteArray pad(rowBytes - w * 3, '\0');
+    for (int y = h - 1; y >= 0; --y) {
+        b.append(reinterpret_cast<const char *>(bgr.constScanLine(y)), w * 3);
+        b.append(pad);
+    }
+    Record(StretchDib, b);
+}
+
+void WmfRecordWriter::Record(Function function, const QByteArray &params)
+{
+    const quint32 words = quint32(kRecordHeaderWords + (params.size() + 1) / 2);
+    Put32(m_records, words);
+    Put16(m_records, function);
+    m_records.append(params);
+    PadToWord(m_records);
+    m_largestRecordWords = std::max(m_largestRecordWords, words);
+}
+
+QByteArray WmfRecordWriter::File(const QRect &bounds, quint16 unitsPerInch) const
+{
+    QByteArray file;
+    file.reserve(kPlaceableHeaderBytes + kMetaHeaderBytes + m_records.size() + 2 * kRecordHeaderWords);
+
+    Put32(file, kPlaceableKey);
+    Put16(file, 0); // handle: always zero on disk
+    PutCoord(file, bounds.left());
+    PutCoord(file, bounds.top());
+    PutCoord(file, bounds.x() + bounds.width());
+    PutCoord(file, bounds.y() + bounds.height());
+    Put16(file, unitsPerInch);
+    Put32(file, 0); // reserved
+    quint16 checksum = 0;
+    for (int i = 0; i < 10; ++i)
+        checksum ^= qFromLittleEndian<quint16>(file.constData() + 2 * i);
+    Put16(file, checksum);
+
+    const quint32 eofWords = kRecordHeaderWords;
+    const quint32 totalWords = quint32((kMetaHeaderBytes + m_records.size()) / 2) + eofWords;
+    Put16(file, kMetafileInMemory);
+    Put16(file, kMetaHeaderBytes / 2);
+    Put16(file, kMetafileVersion);
+    Put32(file, totalWords);
+    Put16(file, quint16(m_slots.size()));
+    Put32(file, std::max(m_largestRecordWords, eofWords));
+    Put16(file, 0); // members: unused
+
+    file.append(m_records);
+    Put32(file, eofWords);
+    Put16(file, Eof);
+    return file;
+}
