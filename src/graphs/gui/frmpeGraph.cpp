@@ -42,6 +42,12 @@ frmpeGraph::frmpeGraph(msgGraphs &hub, QMdiArea *area) : m_hub(hub)
     connect(m_chart, &clsChart::FullViewRequested, this, &frmpeGraph::OnFullViewRequested);
     connect(m_chart, &clsChart::DataPointClicked, this, &frmpeGraph::OnDataPointClicked);
     connect(m_chart, &clsChart::PlotAreaClicked, this, &frmpeGraph::OnPlotAreaClicked);
+    connect(m_chart, &clsChart::AnnotationClicked, this, &frmpeGraph::OnAnnotationClicked);
+    connect(m_chart, &clsChart::TitleClicked, this, &frmpeGraph::OnTitleClicked);
+    connect(m_chart, &clsChart::AxisLabelClicked, this, &frmpeGraph::OnAxisLabelClicked);
+    connect(m_chart, &clsChart::AxisAreaClicked, this, &frmpeGraph::OnAxisAreaClicked);
+    connect(m_chart, &clsChart::MouseMoved, this, &frmpeGraph::OnMouseMoved);
+    connect(m_chart, &clsChart::MouseReleased, this, &frmpeGraph::OnMouseReleased);
 
     if (area) {
         // Closed children stay in the area until their graph lets the window go.
@@ -176,7 +182,7 @@ void frmpeGraph::ProcessMsg(qint32 code)
         m_hub.Windows().ResetToolbar();
         break;
     case 7:
-        bPrint();
+        MenuPrint();
         m_hub.Windows().ResetToolbar();
         break;
     case 8:
@@ -302,10 +308,6 @@ void frmpeGraph::SetGraphStrPE(qint32 code, const QString &text)
     m_chart->Redraw();
 }
 
-void frmpeGraph::ProcessEdit(qint32, qint32, const QString &, qint32, qint32, double, double, double, double) {}
-
-void frmpeGraph::ProcessEditTitle(qint32, const QString &, bool, bool, bool) {}
-
 void frmpeGraph::closeEvent(QCloseEvent *event)
 {
     const bool isEvent = m_graph && m_graph->bIsEventGraph();
@@ -321,20 +323,21 @@ void frmpeGraph::closeEvent(QCloseEvent *event)
     if (!m_beingDeleted) {
         if (m_sub)
             m_sub->showMinimized();
-        // The plot file keeps the drawing, not the data: the points come from the set.
-        const qint32 kept = std::min(m_chart->lPointCount(), clsChart::kStoredPointLimit);
-        std::vector<double> x(static_cast<size_t>(kept)), y(static_cast<size_t>(kept));
-        for (qint32 i = 0; i < kept; ++i) {
-            x[size_t(i)] = m_chart->dPointX(i);
-            y[size_t(i)] = m_chart->dPointY(i);
-        }
-        m_chart->SetPoints(x, y, kept);
-        const ChartResult saved = m_chart->SaveState(m_graph->sPlotFile());
-        if (!saved)
-            qWarning("Plot file not written: %s", qUtf8Printable(saved.sReason));
+        bStoreChartState();
     }
     m_graph->SetClosedByUser();
     event->accept();
+}
+
+void frmpeGraph::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_sub && m_sub->isMinimized()) {
+        m_hub.Ui().ArrangeMinimizedWindows();
+        return;
+    }
+    if (m_previewOrientation != 0)
+        FitChartToWindow();
 }
 
 void frmpeGraph::OnActivated()

@@ -4,12 +4,14 @@
 #include "platform/chart/ChartTypes.h"
 
 #include <QMdiSubWindow>
+#include <QPageLayout>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
 
 class QAction;
+class QMenu;
 class QLineEdit;
 class QMdiArea;
 
@@ -65,6 +67,23 @@ public:
     void MenuVODLR();
     void MenuRemoveBadPt();
     void MenuMoveBadPt();
+    void MenuSaveDataSet();
+    void MenuSaveAsSubGraph();
+    void MenuSaveStartEndTimes();
+    void MenuRenameGraph();
+    void MenuDeleteGraph();
+    void MenuPrint();
+    void MenuChangeAxes();
+    void MenuMakeDataFile();
+    void MenuRemoveNegativeDistanceChanges();
+    void CopyDataToClipboard(int copyType);
+    void CopyGraphToClipboard();
+    void ImageToClipboard(ChartImageFormat format);
+    void ImageToFile(ChartImageFormat format);
+    // 0 off, 1 landscape, 2 portrait: the chart takes the page's proportions.
+    void SetPrintPreview(qint32 orientation);
+    // Closes as the window's own close button does.
+    void CloseWindow();
 
     // Results of points 1 and 2 of the "Current Point" box (codes 61 to 64).
     void HandleSelected2ptFunction(qint32 code);
@@ -80,9 +99,13 @@ public:
     bool bStatusShown() const;
     QString sCaption() const { return m_caption; }
     QString sFileInfo() const { return m_fileInfo; }
+    qint32 lPreviewOrientation() const { return m_previewOrientation; }
+    bool bDragging() const { return m_dragging; }
+    QString sDefaultSubGraphTitle();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Zoom (frmpeGraph_Zoom.cpp)
@@ -115,11 +138,25 @@ private:
     void DrawResultLine(double x1, double y1, double x2, double y2, const QString &text, bool regression);
     void PlaceText(double x, double y);
 
-    // The window's menu bar (frmpeGraph_Menu.cpp)
+    // Annotations, titles and labels under the mouse (frmpeGraph_Annotations.cpp)
+    void OnAnnotationClicked(qint32 number, bool doubleClick);
+    void OnTitleClicked(ChartTitleKind which, bool doubleClick);
+    void OnAxisLabelClicked(ChartAxis axis, bool doubleClick);
+    void OnAxisAreaClicked(bool doubleClick);
+    void OnMouseMoved(QPoint pixel);
+    void OnMouseReleased();
+    void DeleteAnnotationGroup(qint32 number);
+    QPoint EditorCornerTwips() const;
+    QPoint MouseTwips() const;
+
+    // The window's menu bar (frmpeGraph_Menu.cpp) and its commands (frmpeGraph_Commands.cpp, _Images.cpp)
     void MakeMenus();
     void UpdateMenusForGraph();
+    void FillGraphList();
     void MenuOffsetClicked();
     bool bPrint();
+    bool bStoreChartState();
+    void FitChartToWindow();
 
     void OnActivated();
     void LetEventsRun();
@@ -136,6 +173,12 @@ private:
     QAction *MenuOffset = nullptr;
     QAction *MenuVODLR_ = nullptr;
     QAction *MenuVOD2pt_ = nullptr;
+    QAction *MenuRemoveDownSpikes = nullptr;
+    QAction *MenuSaveCurrentStartEndTimes = nullptr;
+    QAction *MenuRename = nullptr;
+    QAction *MenuGraphDelete = nullptr;
+    QAction *MenuKorvalisManual = nullptr;
+    QMenu *MenuGraphList = nullptr;
 
     ClickMode m_clickMode = ClickMode::None;
     bool m_awaitingTwoClicks = false;
@@ -151,6 +194,11 @@ private:
     std::array<ChartBox, kMaxZoomLevel + 1> m_zoomStack{};
     double m_initialXStart = 0.0;
     double m_initialXEnd = 0.0;
+    bool m_dragging = false;
+    qint32 m_dragAnnotationNr = 0;
+    bool m_dragGuard = false;
+    qint32 m_previewOrientation = 0;
+    QPageLayout::Orientation m_printOrientation = QPageLayout::Landscape;
     bool m_closingByProgram = false;
     bool m_beingDeleted = false;
     QString m_caption;

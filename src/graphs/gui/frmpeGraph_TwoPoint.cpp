@@ -136,8 +136,7 @@ void frmpeGraph::PlaceText(double x, double y)
     const QString text = m_pendingText;
     const qint32 number = lAddAnnotation(ChartAnnotation::kText, x, y, ChartColor::kBlack, text);
     m_chart->Redraw();
-    // The editor is placed in twips, at the window's own corner.
-    const QPoint corner = mapToGlobal(QPoint(0, 0));
-    m_hub.OpenEditDialog(1, number, text, ChartColor::kBlack, 0, x, y, 0.0, 0.0, corner.x() * 15, corner.y() * 15);
+    const QPoint corner = EditorCornerTwips();
+    m_hub.OpenEditDialog(1, number, text, ChartColor::kBlack, 0, x, y, 0.0, 0.0, corner.x(), corner.y());
     ResetClickState();
 }

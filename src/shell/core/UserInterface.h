@@ -36,6 +36,10 @@ public:
     virtual void ShowToolbar(bool /*visible*/) {}
     virtual void ShowIntroBox() {}
     virtual void ArrangeMinimizedWindows() {}
+    virtual void TileWindows(bool /*horizontally*/) {}
+    virtual void CascadeWindows() {}
+    virtual void OpenManual() {}
+    virtual void ShowAbout() {}
 
     // The status strip's text while graphs are drawn.
     static QString sGraphProgressText(int graphNr, int graphTotal, int deletedGraphs)

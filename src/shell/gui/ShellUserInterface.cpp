@@ -53,3 +53,27 @@ void ShellUserInterface::ArrangeMinimizedWindows()
     if (m_main)
         m_main->ArrangeIcons();
 }
+
+void ShellUserInterface::TileWindows(bool horizontally)
+{
+    if (m_main)
+        m_main->TileWindows(horizontally);
+}
+
+void ShellUserInterface::CascadeWindows()
+{
+    if (m_main)
+        m_main->CascadeWindows();
+}
+
+void ShellUserInterface::OpenManual()
+{
+    if (m_main)
+        m_main->OpenManual();
+}
+
+void ShellUserInterface::ShowAbout()
+{
+    if (m_main)
+        m_main->ShowAbout();
+}

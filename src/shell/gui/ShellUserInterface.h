@@ -39,6 +39,10 @@ public:
     void ShowToolbar(bool visible) override;
     void ShowIntroBox() override;
     void ArrangeMinimizedWindows() override;
+    void TileWindows(bool horizontally) override;
+    void CascadeWindows() override;
+    void OpenManual() override;
+    void ShowAbout() override;
 
 private:
     UserInterface &m_boxes;

@@ -7,6 +7,7 @@
 #include "shell/core/UserInterface.h"
 #include "shell/gui/CentreInMainWindow.h"
 #include "shell/gui/GraphWindowsSeam.h"
+#include "shell/gui/MdiArrangement.h"
 #include "shell/gui/OpenDocument.h"
 #include "shell/gui/ShellIcons.h"
 #include "shell/gui/frmHelpAbout.h"
@@ -255,23 +256,29 @@ void frmMDImain::SetNrPtsMoved(qint32 count)
 
 void frmMDImain::ArrangeIcons()
 {
-    const int areaWidth = m_mdiArea->viewport()->width();
-    int x = 0;
-    int bottom = m_mdiArea->viewport()->height();
-    int rowHeight = 0;
-    for (QMdiSubWindow *window : m_mdiArea->subWindowList()) {
-        if (!window->isMinimized())
-            continue;
-        const QSize size = window->size();
-        if (x > 0 && x + size.width() > areaWidth) {
-            x = 0;
-            bottom -= rowHeight;
-            rowHeight = 0;
-        }
-        window->move(x, bottom - size.height());
-        x += size.width();
-        rowHeight = qMax(rowHeight, size.height());
-    }
+    MdiArrangement::ArrangeIcons(*m_mdiArea);
+}
+
+void frmMDImain::TileWindows(bool horizontally)
+{
+    MdiArrangement::Tile(*m_mdiArea, horizontally);
+}
+
+void frmMDImain::CascadeWindows()
+{
+    MdiArrangement::Cascade(*m_mdiArea);
+}
+
+void frmMDImain::ArrangeOpenedGraphs()
+{
+    // A few windows side by side stay readable; more overlap.
+    int open = 0;
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList())
+        open += window->isVisible() && !window->isMinimized();
+    if (open <= 4)
+        TileWindows(true);
+    else
+        CascadeWindows();
 }
 
 void frmMDImain::OpenManual()

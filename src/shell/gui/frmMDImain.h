@@ -52,6 +52,10 @@ public:
     void ReturnToIntro();
     // Lines up the minimised graph windows along the bottom.
     void ArrangeIcons();
+    void TileWindows(bool horizontally);
+    void CascadeWindows();
+    // Lays out the windows of a data set that has just opened.
+    void ArrangeOpenedGraphs();
     void OpenManual();
     void ShowAbout();
 

@@ -509,7 +509,8 @@ void frmOpenSet::cmdOpen_Click()
     hide();
     try {
         // A failed opening has told the person why and brought back the intro box.
-        m_hub.OpenDataSet(settingsFile, false);
+        if (m_hub.OpenDataSet(settingsFile, false))
+            m_main.ArrangeOpenedGraphs();
     } catch (...) {
         ShowMessage(m_ui, QStringLiteral("Error - cannot open file."));
     }

@@ -8,10 +8,14 @@
 #include "graphs/gui/frmpeGraph.h"
 #include "platform/chart/ChartColor.h"
 #include "platform/chart/clsChart.h"
+#include "shell/core/NumberFormat.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -19,6 +23,34 @@
 #include <memory>
 
 namespace {
+
+// What the graph windows ask of the dialogs, kept for the tests to read.
+struct RecordingDialogs : HubWindows
+{
+    struct Edit
+    {
+        qint32 type, number;
+        QString text;
+        qint32 color, code, xPos, yPos;
+    };
+    std::vector<Edit> edits;
+    std::vector<std::pair<qint32, QString>> titleEdits;
+    std::vector<ChartBox> axisDialogs;
+
+    void SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double, double,
+                   double, double, qint32 xPos, qint32 yPos) override
+    {
+        edits.push_back({editType, annotNr, text, color, code, xPos, yPos});
+    }
+    void SetupEditTitle(qint32 editType, const QString &text, bool, bool, bool, qint32, qint32) override
+    {
+        titleEdits.emplace_back(editType, text);
+    }
+    void InitAxisDialog(double xmin, double ymin, double xmax, double ymax) override
+    {
+        axisDialogs.push_back(ChartBox{xmin, xmax, ymin, ymax});
+    }
+};
 
 class GraphWindowTest : public ::testing::Test
 {
@@ -38,7 +70,7 @@ protected:
 
     void Open()
     {
-        hub = std::make_unique<msgGraphs>(ui, MakeGraphViewFactory(&area));
+        hub = std::make_unique<msgGraphs>(ui, MakeGraphViewFactory(&area), &dialogs);
         ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->sLastOpenFailure().toStdString();
         ds = hub->DataSet(hub->lDataSetCount());
         ASSERT_NE(ds, nullptr);
@@ -68,6 +100,7 @@ protected:
     QMdiArea area;
     TempDir dir;
     RecordingUserInterface ui;
+    RecordingDialogs dialogs;
     DatasetGen::GeneratedDataset set;
     std::unique_ptr<msgGraphs> hub;
     clsDataset *ds = nullptr;
@@ -327,3 +360,178 @@ TEST_F(GraphWindowTest, ChannelGraphRefusesToCloseWhileAnEventGraphKeepsItsDrawi
 }
 
 } // namespace
+
+TEST_F(GraphWindowTest, LineEditedFromItsEndChangesItsStartAndDeletingTakesBothHalves)
+{
+    frmpeGraph &w = window(2);
+    clsChart &chart = w.Chart();
+    w.ProcessMsg(6);
+    emit chart.PlotAreaClicked();
+    emit chart.PlotAreaClicked();
+    qint32 end = -1;
+    for (auto it = chart.Annotations().cbegin(); it != chart.Annotations().cend(); ++it)
+        if (it->lKind == ChartAnnotation::kLineEnd)
+            end = it.key();
+    ASSERT_GT(end, 0);
+    ASSERT_EQ(chart.Annotation(end - 1).lKind, ChartAnnotation::kMediumLineStart);
+
+    emit chart.AnnotationClicked(end, false); // a line is not dragged
+    EXPECT_FALSE(w.bDragging());
+    emit chart.AnnotationClicked(end, true);
+    ASSERT_EQ(dialogs.edits.size(), 1u);
+    const RecordingDialogs::Edit &opened = dialogs.edits.back();
+    EXPECT_EQ(opened.type, 12);
+    EXPECT_EQ(opened.number, end);
+    EXPECT_EQ(opened.color, ChartColor::kRed);
+    EXPECT_EQ(opened.code, 14); // the thickness of its start
+
+    const qint32 blue = 16711680;
+    hub->SetCurrentGraph(ds->lDataSetNr(), 2);
+    hub->EditCurGraph(12, end, QString(), blue, 13, 0, 0, 0, 0);
+    EXPECT_EQ(chart.Annotation(end - 1).lKind, ChartAnnotation::kThinLineStart);
+    EXPECT_EQ(chart.Annotation(end - 1).lColor, blue);
+    EXPECT_EQ(chart.Annotation(end).lColor, blue);
+    // No thickness chosen turns the start into a text.
+    w.ProcessEdit(11, end - 1, QString(), blue, 0, 0, 0, 0, 0);
+    EXPECT_EQ(chart.Annotation(end - 1).lKind, ChartAnnotation::kText);
+
+    w.ProcessEdit(11, end - 1, QString(), blue, 15, 0, 0, 0, 0);
+    w.ProcessEdit(101, end, QString(), blue, 0, 0, 0, 0, 0);
+    for (const qint32 n : {end - 1, end}) {
+        EXPECT_FALSE(chart.Annotation(n).bShown) << n;
+        EXPECT_EQ(chart.Annotation(n).lKind, ChartAnnotation::kText) << n;
+    }
+}
+
+TEST_F(GraphWindowTest, NewTextOpensItsEditorAndIsDraggedWithTheMouse)
+{
+    frmpeGraph &w = window(2);
+    clsChart &chart = w.Chart();
+    w.ProcessMsg(8);
+    EXPECT_EQ(ui.messageTexts().last(), "Click on insertion point, then enter text.");
+    emit chart.PlotAreaClicked();
+    ASSERT_EQ(dialogs.edits.size(), 1u);
+    const RecordingDialogs::Edit placed = dialogs.edits.back();
+    EXPECT_EQ(placed.type, 1);
+    EXPECT_EQ(placed.text, "New Text");
+    EXPECT_EQ(chart.Annotation(placed.number).sText, "New Text");
+    EXPECT_EQ(w.Mode(), frmpeGraph::ClickMode::None);
+
+    emit chart.AnnotationClicked(placed.number, false);
+    EXPECT_TRUE(w.bDragging());
+    const QRect plot = chart.PlotAreaRect();
+    const QPoint to = plot.center() + QPoint(plot.width() / 4, 0);
+    emit chart.MouseMoved(to);
+    const QPointF expected = chart.PixelToGraph(to);
+    EXPECT_DOUBLE_EQ(chart.Annotation(placed.number).dX, expected.x());
+    EXPECT_DOUBLE_EQ(chart.Annotation(placed.number).dY, expected.y());
+    emit chart.MouseReleased(to);
+    emit chart.MouseMoved(plot.center());
+    EXPECT_DOUBLE_EQ(chart.Annotation(placed.number).dX, expected.x());
+
+    // The editor's answer comes back through the hub.
+    hub->SetCurrentGraph(ds->lDataSetNr(), 2);
+    hub->EditCurGraph(1, placed.number, "Primer", ChartColor::kRed, 0, 0, 0, 0, 0);
+    EXPECT_EQ(chart.Annotation(placed.number).sText, "Primer");
+    EXPECT_EQ(chart.Annotation(placed.number).lColor, ChartColor::kRed);
+}
+
+TEST_F(GraphWindowTest, TitlesAndLabelsOpenTheirEditorsAndTakeTheirAnswers)
+{
+    frmpeGraph &w = window(1);
+    clsChart &chart = w.Chart();
+    emit chart.TitleClicked(ChartTitleKind::Main, false);
+    EXPECT_TRUE(dialogs.titleEdits.empty());
+    emit chart.TitleClicked(ChartTitleKind::Main, true);
+    ASSERT_EQ(dialogs.titleEdits.size(), 1u);
+    EXPECT_EQ(dialogs.titleEdits.back(), std::make_pair(7, QStringLiteral("Korvalis")));
+
+    emit chart.AxisLabelClicked(ChartAxis::Y, false);
+    emit chart.AxisLabelClicked(ChartAxis::Y, true); // the second click of a double click
+    ASSERT_EQ(dialogs.edits.size(), 1u);
+    EXPECT_EQ(dialogs.edits.back().type, 5);
+    EXPECT_EQ(dialogs.edits.back().number, 0);
+    EXPECT_EQ(dialogs.edits.back().text, chart.sAxisLabel(ChartAxis::Y));
+
+    w.ProcessEditTitle(8, "Hole 12", true, false, true);
+    EXPECT_EQ(chart.Title(ChartTitleKind::Sub), (ChartTitle{"Hole 12", true, false, true}));
+    w.ProcessEdit(4, 0, "Time after firing", ChartColor::kRed, 0, 0, 0, 0, 0);
+    EXPECT_EQ(chart.sAxisLabel(ChartAxis::X), "Time after firing");
+    EXPECT_EQ(chart.lAxisLabelColor(ChartAxis::X), ChartColor::kRed);
+
+    emit chart.AxisAreaClicked(false);
+    ASSERT_EQ(dialogs.axisDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.axisDialogs.back(), shown(w));
+}
+
+TEST_F(GraphWindowTest, SubGraphsAreSavedRenamedAndDeletedFromTheGraphMenu)
+{
+    frmpeGraph &channel = window(1);
+    const QString defaultTitle =
+        QStringLiteral(" VOD ") + sFormat(channel.dGraphValuePE(201), QStringLiteral("#0.00")) + QStringLiteral(" ms");
+    EXPECT_EQ(channel.sDefaultSubGraphTitle(), defaultTitle);
+    ui.inputs.push_back(std::nullopt);
+    channel.MenuSaveAsSubGraph();
+    EXPECT_EQ(ui.messageTexts().last(), "Graph not saved.");
+    EXPECT_EQ(ds->lGraphCount(), 2);
+
+    channel.ProcessEditTitle(8, "Kept with the sub-graph", false, false, false);
+    channel.MenuSaveAsSubGraph(); // takes the offered title
+    ASSERT_EQ(ds->lGraphCount(), 3);
+    frmpeGraph &saved = window(3);
+    // The settings file keeps no blanks around a value.
+    EXPECT_EQ(saved.sCaption(), defaultTitle.trimmed());
+    EXPECT_EQ(saved.sGraphValuePE(223), "Kept with the sub-graph");
+    EXPECT_TRUE(hub->sPendingPlotName().isEmpty());
+
+    ui.inputs.push_back(QStringLiteral("Deck 3"));
+    saved.MenuRenameGraph();
+    EXPECT_EQ(saved.sCaption(), "Deck 3");
+    EXPECT_EQ(ds->sGetGraphIniStr(3, "EventTitle"), "Deck 3");
+
+    saved.MenuDeleteGraph();
+    EXPECT_FALSE(saved.SubWindow()->isVisible());
+    EXPECT_EQ(ds->sGetGraphIniStr(3, "Graph Deleted"), "T");
+}
+
+TEST_F(GraphWindowTest, MenusFollowTheGraphKind)
+{
+    const auto visible = [](frmpeGraph &w, const char *name) {
+        const QAction *item = w.findChild<QAction *>(QString::fromLatin1(name));
+        return item && item->isVisible();
+    };
+    for (const char *eventOnly : {"MenuRename", "MenuGraphDelete", "MenuSaveCurrentStartEndTimes"}) {
+        EXPECT_FALSE(visible(window(1), eventOnly)) << eventOnly;
+        EXPECT_TRUE(visible(window(2), eventOnly)) << eventOnly;
+    }
+    for (const char *vodOnly : {"MenuVODLR", "MenuVOD2pt", "MenuRemoveDownSpikes"})
+        EXPECT_TRUE(visible(window(1), vodOnly)) << vodOnly;
+    EXPECT_FALSE(visible(window(1), "MenuOffset"));
+}
+
+TEST_F(GraphWindowTest, PicturesAreWrittenBesideTheSetWithTheirMessages)
+{
+    frmpeGraph &w = window(1);
+    for (const char *suffix : {".bmp", ".jpg"}) {
+        w.ImageToFile(suffix == QLatin1String(".bmp") ? ChartImageFormat::Bitmap : ChartImageFormat::Jpeg);
+        const QString message = ui.messageTexts().last();
+        ASSERT_TRUE(message.startsWith("Created file: \r\n")) << message.toStdString();
+        const QString file = message.section("\r\n", 1);
+        EXPECT_TRUE(file.startsWith(dir.path()) && file.endsWith(suffix)) << file.toStdString();
+        EXPECT_EQ(QImage(file).size(), QSize(1024, 768)) << file.toStdString();
+    }
+}
+
+TEST_F(GraphWindowTest, PrintPreviewGivesTheChartThePagesProportions)
+{
+    frmpeGraph &w = window(1);
+    w.SubWindow()->resize(900, 700);
+    w.SetPrintPreview(2);
+    const QSize portrait = w.Chart().size();
+    EXPECT_LT(portrait.width(), portrait.height());
+    w.SetPrintPreview(1);
+    EXPECT_GT(w.Chart().width(), w.Chart().height());
+    w.SetPrintPreview(0);
+    QApplication::processEvents();
+    EXPECT_GT(w.Chart().width(), portrait.width());
+}

@@ -1,0 +1,252 @@
+#include "graphs/core/clsGraph.h"
+#include "graphs/core/msgGraphs.h"
+#include "graphs/gui/frmpeGraph.h"
+#include "platform/chart/clsChart.h"
+#include "shell/core/GeneralUtils.h"
+#include "shell/core/KvError.h"
+#include "shell/core/NumberFormat.h"
+#include "shell/core/UserInterface.h"
+
+#include <QLayout>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <algorithm>
+
+namespace {
+
+const QString kNewGraphName = QStringLiteral("New Graph Name");
+
+} // namespace
+
+void frmpeGraph::MenuSaveDataSet()
+{
+    UserInterface &ui = m_hub.Ui();
+    if (!ui.AskOkCancel(QStringLiteral("Confirm file close."),
+                        QStringLiteral("Files must be closed before being copied. Continue?")))
+        return;
+    try {
+        SetThisAsCurrentGraph();
+        m_hub.SaveCurDataSet();
+    } catch (const std::exception &e) {
+        qWarning("Save as: %s", e.what());
+    }
+}
+
+QString frmpeGraph::sDefaultSubGraphTitle()
+{
+    const QString start = sFormat(dGraphValuePE(201), QStringLiteral("#0.00")) + QStringLiteral(" ms");
+    bool scope = false;
+    qint32 scopeNr = 0;
+    if (m_graph)
+        m_graph->GetLntChannelType(scope, scopeNr);
+    if (scope)
+        return QStringLiteral(" S") + QString::number(scopeNr) + u' ' + start;
+    return QStringLiteral(" VOD ") + start;
+}
+
+void frmpeGraph::MenuSaveAsSubGraph()
+{
+    UserInterface &ui = m_hub.Ui();
+    const QString failed = QStringLiteral("Error - graph not saved");
+    try {
+        const std::optional<QString> answer =
+            ui.InputText(QStringLiteral(" Enter the title of the new graph."), kNewGraphName, sDefaultSubGraphTitle());
+        if (!answer || answer->isEmpty()) {
+            ShowMessage(ui, QStringLiteral("Graph not saved."));
+            return;
+        }
+        SetThisAsCurrentGraph();
+        const QString plotName = m_hub.sCurTempPlotName();
+        if (!m_chart->SaveState(plotName)) {
+            ShowMessage(ui, failed);
+            return;
+        }
+        m_hub.SetPendingPlotName(plotName);
+        try {
+            m_hub.SaveCurGraphAs(*answer, 16);
+        } catch (...) {
+            m_hub.SetPendingPlotName(QString());
+            throw;
+        }
+        m_hub.SetPendingPlotName(QString());
+    } catch (const std::exception &e) {
+        qWarning("Save as sub-graph: %s", e.what());
+        ShowMessage(ui, failed);
+    }
+}
+
+void frmpeGraph::MenuSaveStartEndTimes()
+{
+    if (!m_graph)
+        return;
+    try {
+        m_graph->SaveStartEndTimes(dGraphValuePE(201), dGraphValuePE(202), dGraphValuePE(203), dGraphValuePE(204));
+    } catch (const KvError &e) {
+        ShowMessage(m_hub.Ui(), e.description());
+    }
+}
+
+void frmpeGraph::MenuRenameGraph()
+{
+    try {
+        const std::optional<QString> answer =
+            m_hub.Ui().InputText(QStringLiteral("Type the new graph name"), kNewGraphName, m_caption);
+        if (!answer || answer->isEmpty())
+            return;
+        SetCurRootCaption(*answer);
+        SetThisAsCurrentGraph();
+        m_hub.SetCurGraphString(226, *answer);
+    } catch (const std::exception &e) {
+        qWarning("Rename: %s", e.what());
+    }
+}
+
+bool frmpeGraph::bStoreChartState()
+{
+    // The plot file keeps the drawing, not the data: the points come from the set.
+    const qint32 kept = std::min(m_chart->lPointCount(), clsChart::kStoredPointLimit);
+    std::vector<double> x(static_cast<size_t>(kept)), y(static_cast<size_t>(kept));
+    for (qint32 i = 0; i < kept; ++i) {
+        x[size_t(i)] = m_chart->dPointX(i);
+        y[size_t(i)] = m_chart->dPointY(i);
+    }
+    m_chart->SetPoints(x, y, kept);
+    const ChartResult saved = m_chart->SaveState(m_graph->sPlotFile());
+    if (!saved)
+        qWarning("Plot file not written: %s", qUtf8Printable(saved.sReason));
+    return bool(saved);
+}
+
+void frmpeGraph::MenuDeleteGraph()
+{
+    if (!(m_graph && m_graph->bIsEventGraph()))
+        return;
+    if (m_sub)
+        m_sub->showMinimized();
+    m_beingDeleted = true;
+    try {
+        bStoreChartState();
+        m_graph->DeleteCurGraph();
+    } catch (const KvError &e) {
+        ShowMessage(m_hub.Ui(), e.description());
+    }
+    CloseWindow();
+}
+
+void frmpeGraph::CloseWindow()
+{
+    if (m_sub)
+        m_sub->close();
+    else
+        close();
+}
+
+void frmpeGraph::SetPrintPreview(qint32 orientation)
+{
+    m_previewOrientation = orientation;
+    m_printOrientation = orientation == 2 ? QPageLayout::Portrait : QPageLayout::Landscape;
+    for (QAction *item : findChildren<QAction *>()) {
+        const QString name = item->objectName();
+        if (name == u"MenuPreviewPortrait")
+            item->setChecked(orientation == 2);
+        else if (name == u"MenuPreviewLandscape")
+            item->setChecked(orientation == 1);
+        else if (name == u"MenuPreviewOff")
+            item->setChecked(orientation == 0);
+    }
+    FitChartToWindow();
+}
+
+void frmpeGraph::FitChartToWindow()
+{
+    if (m_previewOrientation == 0) {
+        m_chart->setMinimumSize(0, 0);
+        m_chart->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout()->setAlignment(m_chart, Qt::Alignment());
+        m_chart->Redraw();
+        return;
+    }
+    // The page of the printer the graph would go to, in its orientation.
+    QPrinter printer;
+    printer.setPageOrientation(m_printOrientation);
+    const QSizeF page = printer.pageLayout().paintRect(QPageLayout::Point).size();
+    const int menuHeight = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
+    const QSizeF space(width(), std::max(1, height() - menuHeight));
+    if (page.width() <= 0 || page.height() <= 0) {
+        m_previewOrientation = 0;
+        FitChartToWindow();
+        return;
+    }
+    const double k = std::min(space.height() / page.height(), space.width() / page.width());
+    layout()->setAlignment(m_chart, Qt::AlignLeft | Qt::AlignTop);
+    m_chart->setFixedSize(std::max(1, qRound(page.width() * k)), std::max(1, qRound(page.height() * k)));
+    m_chart->Redraw();
+}
+
+bool frmpeGraph::bPrint()
+{
+    return bool(m_chart->Print(m_printOrientation));
+}
+
+void frmpeGraph::MenuPrint()
+{
+    if (!bPrint())
+        ShowMessage(m_hub.Ui(), QStringLiteral("Error - Cannot print graph."));
+}
+
+void frmpeGraph::MenuChangeAxes()
+{
+    SetThisAsCurrentGraph();
+    m_hub.OpenAxisDialog(dGraphValuePE(201), dGraphValuePE(203), dGraphValuePE(202), dGraphValuePE(204));
+}
+
+void frmpeGraph::CopyDataToClipboard(int copyType)
+{
+    if (!m_graph)
+        return;
+    try {
+        m_graph->CopyGraphDataToClipboard(copyType, dGraphValuePE(201), dGraphValuePE(202));
+    } catch (const KvError &e) {
+        ShowMessage(m_hub.Ui(), e.description());
+    }
+}
+
+void frmpeGraph::MenuMakeDataFile()
+{
+    if (!m_graph)
+        return;
+    try {
+        m_graph->CopyGraphDataToFile(dGraphValuePE(201), dGraphValuePE(202));
+    } catch (const std::exception &e) {
+        qWarning("Make data file: %s", e.what());
+        ShowMessage(m_hub.Ui(), QStringLiteral("Error : could not make data file."));
+    }
+}
+
+void frmpeGraph::MenuOffsetClicked()
+{
+    if (!(m_graph && m_graph->bIsEventGraph())) {
+        ShowMessage(m_hub.Ui(), QStringLiteral("Offset not available on original graphs.  [nl]"
+                                               "Choose Graph-Save-As, save the current graph, then apply offset."));
+        return;
+    }
+    ShowMessage(m_hub.Ui(), QStringLiteral("Click on a data point. The graph will be offset by that value."));
+    PointModeOn();
+    m_clickMode = ClickMode::Offset;
+}
+
+void frmpeGraph::MenuRemoveNegativeDistanceChanges()
+{
+    if (!m_graph)
+        return;
+    // The Y axis keeps its range while the repaired points come in.
+    const double start = dGraphValuePE(201), end = dGraphValuePE(202);
+    try {
+        bool moved = false;
+        m_graph->RemoveSpikesInCurGraph(start, end, moved);
+        if (moved)
+            m_graph->ResetPlotPtsChannel(start, end, true, true);
+    } catch (const KvError &e) {
+        ShowMessage(m_hub.Ui(), e.description());
+    }
+}
