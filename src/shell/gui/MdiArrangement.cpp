@@ -38,8 +38,8 @@ void Tile(QMdiArea &area, bool horizontally)
     if (n == 0)
         return;
     const QRect space(0, 0, area.viewport()->width(), qMax(1, area.viewport()->height() - IconRowsHeight(area)));
-    // Up to three windows share one band; more go into a grid of bands.
-    const int bands = n <= 3 ? 1 : int(qFloor(qSqrt(n)));
+    // Two windows share one band; more go into a grid of bands.
+    const int bands = n <= 2 ? 1 : qMax(2, int(qFloor(qSqrt(n))));
     int placed = 0;
     for (int band = 0; band < bands; ++band) {
         const int inBand = n / bands + (band < n % bands ? 1 : 0);
