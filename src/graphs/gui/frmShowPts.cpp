@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -109,7 +110,21 @@ void frmShowPts::OpenPointsBox()
     if (isVisible())
         return;
     show();
+    if (!m_placed)
+        PlaceByOwner();
     m_clickedPt->clear();
+}
+
+void frmShowPts::PlaceByOwner()
+{
+    const QWidget *owner = parentWidget();
+    if (!owner)
+        return;
+    // Low on the left, away from the toolbar at the top right.
+    const QRect frame = owner->frameGeometry();
+    const int margin = 16;
+    move(frame.left() + margin, std::max(frame.top(), frame.bottom() - frameGeometry().height() - 3 * margin));
+    m_placed = true;
 }
 
 void frmShowPts::Unload()

@@ -38,6 +38,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void PlaceByOwner();
     using Action = void (frmShowPts::*)();
     // A picture button shows the picture named like it without its "cmd".
     QAbstractButton *PictureButton(const QString &name, const QString &tooltip, Action action);
@@ -61,6 +62,7 @@ private:
     QLineEdit *m_selectedPt[2];
     bool m_everLoaded = false;
     bool m_allowClose = false;
+    bool m_placed = false;
 };
 
 // Puts the box into the graph windows the shell installs.
