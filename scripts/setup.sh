@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev
-  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libwmf-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -241,6 +241,32 @@ TEST(WmfPaintEngine, LongLinesAreSplitAndWildCoordinatesAreClamped)
     EXPECT_GE(outline, 10000);
 }
 
+TEST(WmfPaintEngine, ACurveOfManyPointsAColumnKeepsItsReachInAFewPoints)
+{
+    QPolygonF dense;
+    for (int i = 0; i < 1000; ++i)
+        dense.append(QPointF(10 + i / 100.0, 100 + (i * 37) % 61 - 30)); // ten columns, y from 70 to 130
+    dense.append(QPointF(30, 100));
+    const Wmf w = Paint({200, 200}, [&](QPainter &p) { p.drawPolyline(dense); });
+    ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
+    ASSERT_EQ(w.lines.size(), 1);
+    const QList<QPoint> &kept = w.lines[0].points;
+    EXPECT_LE(kept.size(), 4 * 11 + 1);
+    EXPECT_EQ(kept.first(), dense.first().toPoint());
+    EXPECT_EQ(kept.last(), QPoint(30, 100));
+    for (int column = 10; column <= 19; ++column) {
+        SCOPED_TRACE(column);
+        int low = 1000, high = -1000;
+        for (const QPoint &p : kept)
+            if (p.x() == column) {
+                low = std::min(low, p.y());
+                high = std::max(high, p.y());
+            }
+        EXPECT_EQ(low, 70);
+        EXPECT_EQ(high, 130);
+    }
+}
+
 TEST(WmfPaintEngine, PensBrushesAndColoursBecomeTheirLogicalObjects)
 {
     struct Case

@@ -1,4 +1,5 @@
 #include "ChartFixture.h"
+#include "WmfReader.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -7,7 +8,10 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSvgRenderer>
+#include <cmath>
 
 using namespace charttest;
 
@@ -82,7 +86,124 @@ TEST_F(ChartImages, FilesAreWrittenInTheirFormatAtTheAskedSize)
     EXPECT_GT(CountPixels(Screen(), chart.PlotAreaRect(), bIsCurve), 100);
 }
 
-TEST_F(ChartImages, AMetafileAnAbsurdSizeOrAnUnwritablePlaceFailWithAReasonAndWriteNothing)
+// The metafile the graph window writes: 3600 by 5000 units, one a pixel.
+class ChartMetafile : public ChartImages
+{
+protected:
+    void SetUp() override
+    {
+        ChartImages::SetUp();
+        chart.SetTitle(ChartTitleKind::Sub, {QStringLiteral("Shot 7"), false, true, false});
+        chart.SetAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
+        chart.SetAxisLabel(ChartAxis::Y, QStringLiteral("Distance (m)"));
+        chart.SetAnnotation(2, {ChartAnnotation::kText, 20, 80, QStringLiteral("VOD 6543 m/s"), 0, true});
+        chart.Redraw();
+    }
+
+    wmftest::Wmf Save(const QString &name, const QSize &size = kFileSize)
+    {
+        const QString path = dir.path(name);
+        const ChartResult r = chart.SaveImage(path, ChartImageFormat::Metafile, size);
+        EXPECT_TRUE(r.bSuccess) << r.sReason.toStdString();
+        return wmftest::Read(TempDir::read(path));
+    }
+
+    static constexpr QSize kFileSize{3600, 5000};
+};
+
+TEST_F(ChartMetafile, HoldsTheChartsTextsCurveAndAnnotationsAsRecords)
+{
+    using namespace wmftest;
+    const Wmf w = Save(QStringLiteral("graph.wmf"));
+    ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
+    EXPECT_EQ(w.bounds, QRect(QPoint(0, 0), kFileSize));
+    EXPECT_EQ(w.unitsPerInch, 96);
+
+    const Text *title = w.FindText("Korvalis");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font.Word(4), 700);
+    const Text *subtitle = w.FindText("Shot 7");
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->font.params[10], 1) << "italic";
+    EXPECT_GT(subtitle->at.y(), title->at.y());
+    const Text *xLabel = w.FindText("Time (ms)");
+    const Text *yLabel = w.FindText("Distance (m)");
+    ASSERT_TRUE(xLabel && yLabel);
+    EXPECT_EQ(xLabel->font.Word(2), 0);
+    EXPECT_EQ(yLabel->font.Word(2), 900) << "read upwards";
+    EXPECT_LT(yLabel->at.x(), kFileSize.width() / 10);
+    EXPECT_NE(w.FindText("40"), nullptr) << "a tick label";
+    const Text *note = w.FindText("VOD 6543 m/s");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->clipped) << "annotations stay in the plot";
+
+    // The curve: one clipped line at y = 50 across the plot, in the curve's blue.
+    const Line *curve = nullptr;
+    for (const Line &l : w.lines)
+        if (l.pen.PenColor() == ColorRef(16, 72, 150) && l.points.size() >= 2)
+            curve = &l;
+    ASSERT_NE(curve, nullptr);
+    EXPECT_TRUE(curve->clipped);
+    EXPECT_GT(curve->points.last().x() - curve->points.first().x(), kFileSize.width() * 3 / 4);
+    for (const QPoint &p : curve->points)
+        EXPECT_EQ(p.y(), curve->points.first().y());
+    const auto plot = std::find_if(w.clips.begin(), w.clips.end(), [](const QRect &c) { return c.left() > 0; });
+    ASSERT_NE(plot, w.clips.end());
+    EXPECT_NEAR(curve->points.first().y(), plot->center().y(), 2) << "halfway up the Y range";
+
+    // The red result line from (10, 10) to (90, 90): rising to the right.
+    const Line *result = nullptr;
+    for (const Line &l : w.lines)
+        if (l.pen.PenColor() == ColorRef(255, 0, 0))
+            result = &l;
+    ASSERT_NE(result, nullptr);
+    EXPECT_GT(result->points.last().x(), result->points.first().x());
+    EXPECT_LT(result->points.last().y(), result->points.first().y());
+
+    // The window keeps its own layout.
+    EXPECT_EQ(chart.GraphToPixel({50, 50}).toPoint(), Pixel(50, 50));
+}
+
+TEST_F(ChartMetafile, AFullChannelStaysSmall)
+{
+    // A channel graph's most points, noisy so that every pixel column has its
+    // own minimum and maximum.
+    const qint32 n = 130384;
+    std::vector<double> x(n), y(n);
+    for (qint32 i = 0; i < n; ++i) {
+        x[size_t(i)] = i * 100.0 / n;
+        y[size_t(i)] = 50 + 30 * std::sin(i * 0.0005) + (i % 2 ? 8 : -8);
+    }
+    chart.SetPoints(x, y, n);
+    chart.Redraw();
+    const QString path = dir.path(QStringLiteral("full.wmf"));
+    ASSERT_TRUE(chart.SaveImage(path, ChartImageFormat::Metafile, kFileSize).bSuccess);
+    const QByteArray bytes = TempDir::read(path);
+    const wmftest::Wmf w = wmftest::Read(bytes);
+    ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
+    RecordProperty("bytes", int(bytes.size()));
+    EXPECT_LT(bytes.size(), 200 * 1024) << "a few points a pixel column";
+    EXPECT_GT(w.lines.size(), 0);
+}
+
+TEST_F(ChartMetafile, AnotherProgramReadsIt)
+{
+    const QString converter = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
+    if (converter.isEmpty())
+        GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
+    Save(QStringLiteral("graph.wmf"));
+    const QString svg = dir.path(QStringLiteral("graph.svg"));
+    QProcess process;
+    process.start(converter, {QStringLiteral("-o"), svg, dir.path(QStringLiteral("graph.wmf"))});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QByteArray picture = TempDir::read(svg);
+    // It places text a character at a time.
+    EXPECT_GT(picture.count("<text"), 40);
+    EXPECT_TRUE(picture.contains(">K</text>"));
+}
+
+TEST_F(ChartImages, AnAbsurdSizeOrAnUnwritablePlaceFailWithAReasonAndWriteNothing)
 {
     struct Case
     {
@@ -91,7 +212,9 @@ TEST_F(ChartImages, AMetafileAnAbsurdSizeOrAnUnwritablePlaceFailWithAReasonAndWr
         QSize size;
     };
     const Case cases[] = {
-        {"graph.wmf", ChartImageFormat::Metafile, {3600, 5000}},
+        {"flat.wmf", ChartImageFormat::Metafile, {3600, 0}},
+        {"huge.wmf", ChartImageFormat::Metafile, {30000, 5000}},
+        {"no-such-folder/graph.wmf", ChartImageFormat::Metafile, {3600, 5000}},
         {"zero.bmp", ChartImageFormat::Bitmap, {0, 768}},
         {"negative.jpg", ChartImageFormat::Jpeg, {-5, 768}},
         {"huge.bmp", ChartImageFormat::Bitmap, {12000, 12000}},
@@ -106,8 +229,6 @@ TEST_F(ChartImages, AMetafileAnAbsurdSizeOrAnUnwritablePlaceFailWithAReasonAndWr
         EXPECT_FALSE(r.sReason.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(path));
     }
-    EXPECT_TRUE(chart.SaveImage(dir.path(QStringLiteral("graph.wmf")), ChartImageFormat::Metafile, {10, 10})
-                    .sReason.contains(QStringLiteral("not available yet")));
     EXPECT_TRUE(chart.RenderImage({0, 0}).isNull());
 }
 

@@ -9,8 +9,8 @@
 enum class ChartTitleKind { Main, Sub };
 enum class ChartAxis { X, Y };
 
-// Metafile output is a placeable Windows metafile, written by a paint engine
-// of its own that is not there yet; on the clipboard it goes as SVG.
+// A metafile file is a placeable Windows metafile at 96 units an inch, one
+// unit a pixel of the asked size; on the clipboard it goes as SVG.
 enum class ChartImageFormat { Bitmap, Jpeg, Png, Svg, Metafile };
 
 struct ChartTitle

@@ -2,6 +2,7 @@
 
 #include "platform/chart/ChartFile.h"
 #include "platform/chart/Qcp.h"
+#include "platform/metafile/WmfPaintDevice.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -22,8 +23,6 @@ constexpr int kFallbackBitmapSide = 2000;
 // that fonts and lines keep their proportions on any printer.
 constexpr int kPrintLayoutWidth = 1000;
 constexpr int kJpegQuality = 92;
-
-const QString kMetafileNotYet = QStringLiteral("Windows metafile output is not available yet.");
 
 ChartResult CheckSize(const QSize &size, bool raster)
 {
@@ -62,6 +61,22 @@ ChartResult Encode(const QImage &image, ChartImageFormat format, QByteArray &rBy
         writer.setQuality(kJpegQuality);
     if (!writer.write(image))
         return ChartResult::Failed(QStringLiteral("The image could not be encoded: %1").arg(writer.errorString()));
+    return ChartResult::Ok();
+}
+
+// The plot as a placeable metafile, one unit a pixel of the asked size.
+ChartResult DrawMetafile(QCustomPlot &plot, const QSize &size, QByteArray &rWmf)
+{
+    WmfPaintDevice device(size);
+    QCPPainter painter;
+    if (!painter.begin(&device))
+        return ChartResult::Failed(QStringLiteral("The metafile could not be started."));
+    painter.setMode(QCPPainter::pmVectorized);
+    plot.toPainter(&painter, size.width(), size.height());
+    painter.end();
+    rWmf = device.Bytes();
+    if (rWmf.isEmpty())
+        return ChartResult::Failed(QStringLiteral("The metafile could not be made."));
     return ChartResult::Ok();
 }
 
@@ -152,10 +167,16 @@ bool clsChart::bImageFormatOfFileName(const QString &path, ChartImageFormat &rFo
 
 ChartResult clsChart::SaveImage(const QString &path, ChartImageFormat format, const QSize &size)
 {
-    if (format == ChartImageFormat::Metafile)
-        return ChartResult::Failed(kMetafileNotYet);
     QByteArray bytes;
-    if (format == ChartImageFormat::Svg) {
+    if (format == ChartImageFormat::Metafile) {
+        if (ChartResult r = CheckSize(size, false); !r)
+            return r;
+        SyncAnnotations();
+        const ChartResult drawn = DrawMetafile(*m_plot, size, bytes);
+        RestoreLayout();
+        if (!drawn)
+            return drawn;
+    } else if (format == ChartImageFormat::Svg) {
         if (ChartResult r = RenderSvg(size, bytes); !r)
             return r;
     } else {

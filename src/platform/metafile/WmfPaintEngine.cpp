@@ -313,12 +313,15 @@ void WmfPaintEngine::ApplyClip()
                 m_writer.Delete(m_dc.objects[k].slot);
         m_dc = m_savedDc;
         m_dcClip.reset();
+        // Some readers lose the background mode over a save and restore.
+        m_writer.Words(W::SetBkMode, {kTransparent});
     }
     if (wanted) {
         for (int k = 0; k < KindCount; ++k)
             Use(Kind(k), m_base[k].logObject);
         m_savedDc = m_dc;
         m_writer.Words(W::SaveDc, {});
+        m_writer.Words(W::SetBkMode, {kTransparent});
         m_writer.Box(W::IntersectClipRect, wanted->left(), wanted->top(), wanted->right() + 1, wanted->bottom() + 1);
         m_dcClip = wanted;
     }
@@ -390,8 +393,38 @@ void WmfPaintEngine::UseFillMode(Qt::FillRule rule)
     m_dc.fillRule = rule;
 }
 
-void WmfPaintEngine::Polylines(const QPolygon &points)
+// Points that share a column draw one vertical stroke from their lowest to
+// their highest: the first, the extremes and the last draw the same, and a
+// curve of many points a pixel shrinks to a few points a column.
+QPolygon WmfPaintEngine::ColumnExtremes(const QPolygon &points)
 {
+    QPolygon out;
+    out.reserve(points.size());
+    const auto keep = [&out](const QPoint &p) {
+        if (out.isEmpty() || out.last() != p)
+            out.append(p);
+    };
+    for (qsizetype start = 0; start < points.size();) {
+        qsizetype end = start + 1, low = start, high = start;
+        while (end < points.size() && points[end].x() == points[start].x()) {
+            if (points[end].y() < points[low].y())
+                low = end;
+            if (points[end].y() > points[high].y())
+                high = end;
+            ++end;
+        }
+        keep(points[start]);
+        keep(points[std::min(low, high)]);
+        keep(points[std::max(low, high)]);
+        keep(points[end - 1]);
+        start = end;
+    }
+    return out;
+}
+
+void WmfPaintEngine::Polylines(const QPolygon &allPoints)
+{
+    const QPolygon points = ColumnExtremes(allPoints);
     const qsizetype n = points.size();
     if (n < 2)
         return;

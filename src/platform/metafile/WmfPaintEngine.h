@@ -67,7 +67,8 @@ private:
     void UseNullBrush();
     void UseFillMode(Qt::FillRule rule);
 
-    void Polylines(const QPolygon &points);
+    static QPolygon ColumnExtremes(const QPolygon &points);
+    void Polylines(const QPolygon &allPoints);
     void Fill(const QPolygon &points, Qt::FillRule rule);
     void FillAndStroke(const QList<QPolygonF> &subpaths, Qt::FillRule rule, bool closed);
 
