@@ -2,6 +2,7 @@
 #include "platform/metafile/WmfPaintDevice.h"
 #include "platform/metafile/WmfPaintEngine.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,7 +95,7 @@ TEST(WmfPaintEngine, HeadersRecordsAndObjectsMakeASoundPlaceableMetafile)
     EXPECT_EQ(text->font.Word(2), 0) << "no escapement";
     EXPECT_EQ(text->font.Word(4), 700);
     EXPECT_EQ(text->font.params[10], 1) << "italic";
-    EXPECT_EQ(text->font.FaceName(), QByteArray("DejaVu Sans"));
+    EXPECT_EQ(text->font.FaceName(), QFontInfo(TestFont(16, true, true)).family().toLatin1());
     ASSERT_EQ(text->advances.size(), 11);
     EXPECT_NEAR(Sum(text->advances),
                 QFontMetricsF(TestFont(16, true, true)).horizontalAdvance(QStringLiteral("Korvalis 12")), 2);

@@ -1,5 +1,6 @@
 #include "platform/metafile/WmfPaintEngine.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -133,9 +134,9 @@ QByteArray Ansi(const QString &text)
     return bytes;
 }
 
-quint8 PitchAndFamily(const QFont &font)
+quint8 PitchAndFamily(const QFont &font, bool fixedPitch)
 {
-    if (font.fixedPitch())
+    if (fixedPitch)
         return kFixedPitch | kFfModern;
     switch (font.styleHint()) {
     case QFont::Serif:
@@ -618,8 +619,10 @@ void WmfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
     f.weight = std::clamp(int(font.weight()), 0, 1000);
     f.italic = font.style() != QFont::StyleNormal;
     // Underline and strike-out stay off: QPainter draws them as lines of their own.
-    f.pitchAndFamily = PitchAndFamily(font);
-    f.faceName = Ansi(font.family());
+    // The face that laid the text out, rather than an alias such as "Sans Serif".
+    const QFontInfo face(font);
+    f.pitchAndFamily = PitchAndFamily(font, face.fixedPitch());
+    f.faceName = Ansi(face.family());
     Use(FontKind, W::LogFont(f));
 
     const quint32 color = Color(MainColor(m_pen.brush()));
