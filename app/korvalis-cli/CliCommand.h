@@ -29,6 +29,7 @@ extern const CliCommand kMovePointCommand;
 extern const CliCommand kSaveGraphCommand;
 extern const CliCommand kDeleteGraphCommand;
 extern const CliCommand kExportCommand;
+extern const CliCommand kExportXlsxCommand;
 extern const CliCommand kDownloadCommand;
 extern const CliCommand kProbesCommand;
 #ifdef KV_CLI_RENDER

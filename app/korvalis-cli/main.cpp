@@ -18,6 +18,7 @@ const CliCommand *const kCommands[] = {
     &kSaveGraphCommand,
     &kDeleteGraphCommand,
     &kExportCommand,
+    &kExportXlsxCommand,
     &kDownloadCommand,
     &kProbesCommand,
 #ifdef KV_CLI_RENDER

@@ -4,13 +4,16 @@
 #include "graphs/gui/frmToolbar.h"
 #include "graphs/gui/frmpeGraph.h"
 #include "platform/dialogs/DialogUserInterface.h"
+#include "platform/workbook/XlsxWorkbookOutput.h"
 #include "shell/gui/KorvalisShell.h"
 #include "shell/gui/ShellIcons.h"
 #include "shell/gui/frmMDImain.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -39,7 +42,12 @@ int main(int argc, char **argv)
     DialogUserInterface boxes;
     ShellOptions options;
     options.examplesFolder = sExamplesFolder();
+    // Exported workbooks open in the desktop's program for them; declared
+    // first, so that it outlives the hub that hands it to the data sets.
+    XlsxWorkbookOutput workbooks(
+        [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     KorvalisShell shell(boxes, options);
+    shell.Hub().SetWorkbookOutput(&workbooks);
     boxes.SetParentWindow(&shell.MainWindow());
     // Owned by the main window, so they outlive the shell's use of them.
     auto *toolbar = new frmToolbar(shell.Hub(), &shell.MainWindow());

@@ -208,6 +208,13 @@ public:
     void CopyDataToClipboardOnly(qint32 graph, int copyType, double t1, double t2);
     void CopyGraphNrDataToFile(qint32 graph, double start, double stop);
 
+    // ---- Spreadsheet export: defined in clsDataset_Excel.cpp
+
+    // The points between the two times (in either order) into a new workbook
+    // beside the set, through the hub's workbook output.
+    void CopyDataToExcel(qint32 vlGraphNr, const QString &vsUnitsHeader, double vdLineTime1MilliSec,
+                         double vdLineTime2MilliSec, const QString &vsCurrentGraphInfo);
+
     msgGraphs &Hub() const { return m_hub; }
     UserInterface &Ui() const;
 

@@ -101,6 +101,7 @@ public:
     void RemoveSpikesInCurGraph(double start, double stop, bool &rbPointsMoved);
     void CopyGraphDataToFile(double t1, double t2);
     void CopyGraphDataToClipboard(int copyType, double t1, double t2);
+    void ExportToExcel(double t1, double t2, const QString &currentGraphInfo);
 
     // ---- Application commands. Both close every data set, this graph's own
     // included: the caller must not touch the graph afterwards.

@@ -1,7 +1,8 @@
-// Forwards to the data set's line fit, spike repair and text export.
+// Forwards to the data set's line fit, spike repair, text and spreadsheet exports.
 #include "graphs/core/clsGraph.h"
 
 #include "dataset/clsDataset.h"
+#include "export/core/ExcelExport.h"
 #include "graphs/core/msgGraphs.h"
 #include "shell/core/GeneralUtils.h"
 #include "shell/core/UserInterface.h"
@@ -48,4 +49,16 @@ void clsGraph::CopyGraphDataToFile(double t1, double t2)
 void clsGraph::CopyGraphDataToClipboard(int copyType, double t1, double t2)
 {
     DS().CopyDataToClipboardOnly(m_graphNr, copyType, t1, t2);
+}
+
+void clsGraph::ExportToExcel(double t1, double t2, const QString &currentGraphInfo)
+{
+    QString unitsHeader;
+    try {
+        unitsHeader = sQUstr();
+    } catch (...) {
+        ShowMessage(m_hub.Ui(), kExcelCopyFailedMsg);
+        return;
+    }
+    DS().CopyDataToExcel(m_graphNr, unitsHeader, t1, t2, currentGraphInfo);
 }

@@ -12,6 +12,7 @@
 
 class clsDataset;
 class UserInterface;
+class WorkbookOutput;
 
 // The hub between the windows and the open data sets: the application's
 // module state (open data sets, current graph, busy flag, pending plot name,
@@ -95,6 +96,10 @@ public:
     PointsBoxView &PointsBox() const { return *m_pointsBox; }
     PickPts &Picks() { return m_picks; }
     std::unique_ptr<GraphView> CreateGraphView();
+    // Where the spreadsheet export writes; none until the program installs one,
+    // which must outlive the hub.
+    void SetWorkbookOutput(WorkbookOutput *output) { m_workbookOutput = output; }
+    WorkbookOutput *Workbooks() const { return m_workbookOutput; }
 
 private:
     UserInterface &m_ui;
@@ -104,6 +109,7 @@ private:
     HubWindows *m_windows;
     PointsBoxView *m_pointsBox;
     PickPts m_picks;
+    WorkbookOutput *m_workbookOutput = nullptr;
 
     std::vector<std::unique_ptr<clsDataset>> m_dataSets; // data set n at n; 0 unused
     std::vector<bool> m_open;

@@ -1,0 +1,72 @@
+// export-xlsx: a graph's points into a new workbook beside the set, or at --out.
+#include "CliDataSetCommand.h"
+
+#include "graphs/core/HeadlessGraphView.h"
+#include "graphs/core/clsGraph.h"
+#include "platform/workbook/XlsxWorkbookOutput.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr char kExportXlsxUsage[] = "SET --graph G --from T1 --to T2 [--out FILE]";
+
+// Writes at --out when given; a workbook is "shown" by printing its path.
+class CliWorkbookOutput : public XlsxWorkbookOutput
+{
+public:
+    explicit CliWorkbookOutput(QString out) : m_out(std::move(out)) {}
+
+    std::unique_ptr<Workbook> NewWorkbook(const QString &wantedPath) override
+    {
+        return XlsxWorkbookOutput::NewWorkbook(m_out.isEmpty() ? wantedPath : m_out);
+    }
+    bool ShowWorkbook(const QString &path) override
+    {
+        m_shown = path;
+        return true;
+    }
+    QString sShown() const { return m_shown; }
+
+private:
+    QString m_out;
+    QString m_shown;
+};
+
+int runExportXlsx(const CliArguments &arguments, CliSession &session)
+{
+    clsGraph &graph = session.Graph(arguments.whole("graph"));
+    CliWorkbookOutput output(arguments.text("out"));
+    session.Hub().SetWorkbookOutput(&output);
+    // The file information that the graph's window would show.
+    const auto *view = dynamic_cast<const HeadlessGraphView *>(graph.View());
+    CliUserInterface &ui = session.Ui();
+    ui.HoldMessages();
+    graph.ExportToExcel(arguments.number("from"), arguments.number("to"), view ? view->sFileInfo() : QString());
+    session.Hub().SetWorkbookOutput(nullptr);
+    if (output.sShown().isEmpty()) {
+        ui.ReleaseMessages();
+        return kExitFailed;
+    }
+    ui.DropMessages();
+    PrintLine(QDir::toNativeSeparators(output.sShown()).toLocal8Bit());
+    return kExitOk;
+}
+
+const CliDataSetCommand kExportXlsx{"export-xlsx",
+                                    kExportXlsxUsage,
+                                    {{"graph", CliValue::Whole, true},
+                                     {"from", CliValue::Number, true},
+                                     {"to", CliValue::Number, true},
+                                     {"out", CliValue::Text, false}},
+                                    nullptr,
+                                    runExportXlsx};
+
+int exportXlsx(const QStringList &args, ConsoleUserInterface &ui)
+{
+    return RunDataSetCommand(kExportXlsx, args, ui);
+}
+
+} // namespace
+
+const CliCommand kExportXlsxCommand = {"export-xlsx", kExportXlsxUsage, exportXlsx};

@@ -1,0 +1,89 @@
+#include "platform/workbook/XlsxWorkbookOutput.h"
+
+#include "shell/core/KvError.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One member of the workbook's zip, or nothing when unzip is not at hand.
+QByteArray unzipped(const QString &file, const QString &member)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return {};
+    return unzip.readAllStandardOutput();
+}
+
+TEST(XlsxWorkbook, NumbersAsNumbersUnderAFreeNameBesideEarlierFiles)
+{
+    TempDir dir;
+    const QString wanted = dir.path(QStringLiteral("blast_C1G01.xlsx"));
+    dir.write(QStringLiteral("blast_C1G01.xlsx"), "earlier");
+    dir.write(QStringLiteral("blast_C1G01 (2).xlsx"), "earlier too");
+    QStringList opened;
+    XlsxWorkbookOutput output([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+
+    std::unique_ptr<Workbook> book = output.NewWorkbook(wanted);
+    const QString file = dir.path(QStringLiteral("blast_C1G01 (3).xlsx"));
+    ASSERT_EQ(book->sFileName(), file);
+    book->SetText(5, 2, QStringLiteral("blast.kvp  Ch 1 \u00b5s"));
+    book->SetText(6, 3, QStringLiteral("Distance (m)"));
+    book->SetNumberBlock(7, 2, {{-0.5, 2.25}, {1234.125, std::nan("")}});
+    book->Save();
+    EXPECT_THROW(book->SetText(1, 1, QStringLiteral("late")), KvError);
+    EXPECT_TRUE(output.ShowWorkbook(file));
+    EXPECT_EQ(opened, QStringList{file});
+
+    EXPECT_EQ(TempDir::read(wanted), QByteArray("earlier"));
+    EXPECT_EQ(TempDir::read(dir.path(QStringLiteral("blast_C1G01 (2).xlsx"))), QByteArray("earlier too"));
+    ASSERT_TRUE(TempDir::read(file).startsWith("PK"));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip is not installed: the cells are not read back";
+    const QByteArray sheet = unzipped(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(R"(<c r="B7"><v>-0.5</v></c>)")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(R"(<c r="C7"><v>2.25</v></c>)"));
+    EXPECT_TRUE(sheet.contains(R"(<c r="B8"><v>1234.125</v></c>)"));
+    EXPECT_FALSE(sheet.contains(R"(r="C8")")) << "a value that is not a number leaves its cell empty";
+    EXPECT_TRUE(sheet.contains(R"(<c r="C6" t="s">)"));
+    const QByteArray strings = unzipped(file, QStringLiteral("xl/sharedStrings.xml"));
+    EXPECT_TRUE(strings.contains("<t>Distance (m)</t>")) << strings.toStdString();
+    EXPECT_TRUE(strings.contains(QStringLiteral("<t>blast.kvp  Ch 1 \u00b5s</t>").toUtf8()));
+}
+
+TEST(XlsxWorkbook, NothingIsLeftBehindWithoutASaveAndAMissingFolderRaises)
+{
+    TempDir dir;
+    XlsxWorkbookOutput output;
+    {
+        std::unique_ptr<Workbook> book = output.NewWorkbook(dir.path(QStringLiteral("blast_C1G01.xlsx")));
+        book->SetNumberBlock(7, 2, {{1.0, 2.0}});
+        EXPECT_TRUE(QFile::exists(book->sFileName())) << "the name is held while the workbook is built";
+        EXPECT_THROW(book->SetNumberBlock(1048576, 2, {{1.0, 2.0}, {3.0, 4.0}}), KvError);
+        EXPECT_THROW(book->SetText(1, 16385, QStringLiteral("x")), KvError);
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_FALSE(output.ShowWorkbook(dir.path(QStringLiteral("blast_C1G01.xlsx"))));
+
+    const QString unreachable = dir.path(QStringLiteral("no such folder/blast_C1G01.xlsx"));
+    try {
+        output.NewWorkbook(unreachable);
+        ADD_FAILURE() << "a workbook in a missing folder";
+    } catch (const KvError &e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Cannot create ") + QDir::toNativeSeparators(unreachable)))
+            << e.description().toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+} // namespace
