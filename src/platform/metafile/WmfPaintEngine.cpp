@@ -185,8 +185,7 @@ bool WmfPaintEngine::begin(QPaintDevice *device)
                     std::max(1, int(W::Coord(m_size.height() * m_scale))));
     m_writer.Words(W::SetWindowOrg, {0, 0});
     m_writer.Words(W::SetWindowExt, {qint16(ext.height()), qint16(ext.width())});
-    m_writer.Words(W::SetBkMode, {kTransparent});
-    m_writer.Words(W::SetTextAlign, {kTaBaseline});
+    DcModes();
 
     // A permanent null pen, null brush and font: selected whenever the
     // context is saved, so that restoring it never selects an object that
@@ -314,18 +313,24 @@ void WmfPaintEngine::ApplyClip()
                 m_writer.Delete(m_dc.objects[k].slot);
         m_dc = m_savedDc;
         m_dcClip.reset();
-        // Some readers lose the background mode over a save and restore.
-        m_writer.Words(W::SetBkMode, {kTransparent});
+        DcModes();
     }
     if (wanted) {
         for (int k = 0; k < KindCount; ++k)
             Use(Kind(k), m_base[k].logObject);
         m_savedDc = m_dc;
         m_writer.Words(W::SaveDc, {});
-        m_writer.Words(W::SetBkMode, {kTransparent});
+        DcModes();
         m_writer.Box(W::IntersectClipRect, wanted->left(), wanted->top(), wanted->right() + 1, wanted->bottom() + 1);
         m_dcClip = wanted;
     }
+}
+
+void WmfPaintEngine::DcModes()
+{
+    // Set again after every save and restore: some readers lose them there.
+    m_writer.Words(W::SetBkMode, {kTransparent});
+    m_writer.Words(W::SetTextAlign, {kTaBaseline});
 }
 
 void WmfPaintEngine::Use(Kind kind, const QByteArray &logObject)

@@ -60,6 +60,7 @@ private:
 
     bool bPrepare(); // false while the clip leaves nothing to draw
     void ApplyClip();
+    void DcModes(); // transparent text background, text placed at its baseline
     void Use(Kind kind, const QByteArray &logObject);
     void UsePen();
     void UseNullPen();
