@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <cmath>
@@ -191,7 +192,9 @@ TEST_F(ChartMetafile, AnotherProgramReadsIt)
     const QString converter = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
     if (converter.isEmpty())
         GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
-    Save(QStringLiteral("graph.wmf"));
+    const wmftest::Wmf w = Save(QStringLiteral("graph.wmf"));
+    const wmftest::Text *title = w.FindText("Korvalis");
+    ASSERT_NE(title, nullptr);
     const QString svg = dir.path(QStringLiteral("graph.svg"));
     QProcess process;
     process.start(converter, {QStringLiteral("-o"), svg, dir.path(QStringLiteral("graph.wmf"))});
@@ -200,7 +203,16 @@ TEST_F(ChartMetafile, AnotherProgramReadsIt)
     const QByteArray picture = TempDir::read(svg);
     // It places text a character at a time.
     EXPECT_GT(picture.count("<text"), 40);
-    EXPECT_TRUE(picture.contains(">K</text>"));
+    // On the title's baseline: the reader kept the text alignment.
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("<svg width=\"([0-9.]+)\" height=\"([0-9.]+)\""))
+                                             .match(QString::fromLatin1(picture));
+    const QRegularExpressionMatch k =
+        QRegularExpression(QStringLiteral("matrix\\([^ ]+ [^ ]+ [^ ]+ [^ ]+ ([0-9.]+) ([0-9.]+)\\)\"\\s*>K</text>"))
+            .match(QString::fromLatin1(picture));
+    ASSERT_TRUE(size.hasMatch() && k.hasMatch());
+    const double unitsPerSvg = kFileSize.height() / size.captured(2).toDouble();
+    EXPECT_NEAR(k.captured(2).toDouble() * unitsPerSvg, title->at.y(), 4);
+    EXPECT_NEAR(k.captured(1).toDouble() * unitsPerSvg, title->at.x(), 4);
 }
 
 TEST_F(ChartImages, AnAbsurdSizeOrAnUnwritablePlaceFailWithAReasonAndWriteNothing)
