@@ -4,50 +4,43 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <xlsxwriter.h>
 
 namespace {
 
 const QString kSource = QStringLiteral("Workbook");
+constexpr qsizetype kMaxCellText = 32767;
 
 [[noreturn]] void raise(const QString &description)
 {
     throw KvError(KvErrorNr::FileAccess, description, kSource);
 }
 
-[[noreturn]] void raise(lxw_error error)
+// The library's workbook, freed unless closed.
+struct BookHandle
 {
-    raise(QString::fromUtf8(lxw_strerror(error)));
-}
+    lxw_workbook *book = nullptr;
+    ~BookHandle()
+    {
+        if (book)
+            lxw_workbook_free(book);
+    }
+};
 
 } // namespace
 
-XlsxWorkbook::XlsxWorkbook(const QString &reservedFile) : m_fileName(reservedFile)
-{
-    m_book = workbook_new(QFile::encodeName(reservedFile).constData());
-    if (m_book)
-        m_sheet = workbook_add_worksheet(m_book, nullptr);
-    if (!m_sheet) {
-        if (m_book)
-            lxw_workbook_free(m_book);
-        m_book = nullptr;
-        QFile::remove(m_fileName);
-        raise(QStringLiteral("The workbook could not be made."));
-    }
-}
-
 XlsxWorkbook::~XlsxWorkbook()
 {
-    if (!m_book)
-        return;
-    lxw_workbook_free(m_book);
-    QFile::remove(m_fileName);
+    if (!m_saved)
+        QFile::remove(m_fileName);
 }
 
 void XlsxWorkbook::CheckCell(qint32 row, qint32 col) const
 {
-    if (!m_book)
+    if (m_saved)
         raise(QStringLiteral("The workbook has been saved."));
     if (row < 1 || col < 1 || row > LXW_ROW_MAX || col > LXW_COL_MAX)
         raise(QStringLiteral("Row %1, column %2 lies outside a worksheet.").arg(row).arg(col));
@@ -56,10 +49,9 @@ void XlsxWorkbook::CheckCell(qint32 row, qint32 col) const
 void XlsxWorkbook::SetText(qint32 row, qint32 col, const QString &text)
 {
     CheckCell(row, col);
-    const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(col - 1),
-                                                   text.toUtf8().constData(), nullptr);
-    if (error != LXW_NO_ERROR)
-        raise(error);
+    if (text.size() > kMaxCellText)
+        raise(QStringLiteral("A text of %1 characters does not fit in a cell.").arg(text.size()));
+    m_texts[{row, col}] = text.toUtf8();
 }
 
 void XlsxWorkbook::SetNumberBlock(qint32 firstRow, qint32 col, const std::vector<std::array<double, 2>> &rows)
@@ -70,29 +62,63 @@ void XlsxWorkbook::SetNumberBlock(qint32 firstRow, qint32 col, const std::vector
     CheckCell(firstRow, col + 1);
     if (qint64(firstRow) + qint64(rows.size()) - 1 > LXW_ROW_MAX)
         raise(QStringLiteral("%1 rows from row %2 do not fit on a worksheet.").arg(rows.size()).arg(firstRow));
-    lxw_row_t row = lxw_row_t(firstRow - 1);
-    for (const auto &pair : rows) {
-        for (lxw_col_t c = 0; c < 2; ++c) {
-            if (!std::isfinite(pair[c]))
-                continue;
-            const lxw_error error = worksheet_write_number(m_sheet, row, lxw_col_t(col - 1) + c, pair[c], nullptr);
-            if (error != LXW_NO_ERROR)
-                raise(error);
-        }
-        ++row;
-    }
+    m_blocks.push_back({firstRow, col, rows});
 }
 
 void XlsxWorkbook::Save()
 {
-    if (!m_book)
+    if (m_saved)
         raise(QStringLiteral("The workbook has been saved."));
-    lxw_workbook *book = m_book;
-    m_book = nullptr; // closing frees it, whatever the outcome
+    // Row by row, each row written once: the library then keeps one row in memory.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    BookHandle handle;
+    handle.book = workbook_new_opt(QFile::encodeName(m_fileName).constData(), &options);
+    lxw_worksheet *sheet = handle.book ? workbook_add_worksheet(handle.book, nullptr) : nullptr;
+    if (!sheet)
+        raise(QStringLiteral("Cannot create %1: the workbook could not be made.").arg(QDir::toNativeSeparators(m_fileName)));
+
+    auto check = [](lxw_error error) {
+        if (error != LXW_NO_ERROR)
+            raise(QString::fromUtf8(lxw_strerror(error)));
+    };
+    std::vector<const Block *> pending;
+    for (const Block &block : m_blocks)
+        pending.push_back(&block);
+    std::sort(pending.begin(), pending.end(), [](const Block *a, const Block *b) { return a->firstRow > b->firstRow; });
+    std::vector<const Block *> active;
+    auto text = m_texts.cbegin();
+    constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+    qint64 row = 0;
+    while (text != m_texts.cend() || !pending.empty() || !active.empty()) {
+        if (active.empty())
+            row = std::min(text != m_texts.cend() ? qint64(text->first.first) : kNone,
+                           !pending.empty() ? qint64(pending.back()->firstRow) : kNone);
+        while (!pending.empty() && pending.back()->firstRow == row) {
+            active.push_back(pending.back());
+            pending.pop_back();
+        }
+        for (; text != m_texts.cend() && text->first.first == row; ++text)
+            check(worksheet_write_string(sheet, lxw_row_t(row - 1), lxw_col_t(text->first.second - 1),
+                                         text->second.constData(), nullptr));
+        for (const Block *block : active) {
+            const auto &pair = block->rows[size_t(row - block->firstRow)];
+            for (lxw_col_t c = 0; c < 2; ++c)
+                if (std::isfinite(pair[c]))
+                    check(worksheet_write_number(sheet, lxw_row_t(row - 1), lxw_col_t(block->col - 1) + c, pair[c],
+                                                 nullptr));
+        }
+        std::erase_if(active, [row](const Block *b) { return row == qint64(b->firstRow) + qint64(b->rows.size()) - 1; });
+        ++row;
+    }
+
+    lxw_workbook *book = handle.book;
+    handle.book = nullptr; // closing frees it, whatever the outcome
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR) {
         QFile::remove(m_fileName);
         raise(QStringLiteral("Cannot write %1: %2")
                   .arg(QDir::toNativeSeparators(m_fileName), QString::fromUtf8(lxw_strerror(error))));
     }
+    m_saved = true;
 }

@@ -2,18 +2,19 @@
 
 #include "export/core/WorkbookOutput.h"
 
-struct lxw_workbook;
-struct lxw_worksheet;
+#include <map>
+#include <utility>
 
-// A workbook of one sheet written with libxlsxwriter. The cells live in
-// memory until Save writes the whole file; a workbook never saved leaves
-// nothing behind, not even the file it was given.
+// A workbook of one sheet written with libxlsxwriter. The cells are kept as
+// given (16 bytes a pair of numbers) and Save streams them out row by row,
+// so that a sheet of millions of points does not cost a cell object each.
+// A workbook never saved leaves nothing behind, not even the file it was given.
 class XlsxWorkbook : public Workbook
 {
 public:
     // The file must exist (empty) and be the caller's to fill: it stands for
-    // the name while the workbook is built. Raises when no workbook can be made.
-    explicit XlsxWorkbook(const QString &reservedFile);
+    // the name while the workbook is built.
+    explicit XlsxWorkbook(const QString &reservedFile) : m_fileName(reservedFile) {}
     ~XlsxWorkbook() override;
     XlsxWorkbook(const XlsxWorkbook &) = delete;
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
@@ -25,9 +26,17 @@ public:
     void Save() override;
 
 private:
+    struct Block
+    {
+        qint32 firstRow;
+        qint32 col;
+        std::vector<std::array<double, 2>> rows;
+    };
+
     void CheckCell(qint32 row, qint32 col) const;
 
     QString m_fileName;
-    lxw_workbook *m_book = nullptr;
-    lxw_worksheet *m_sheet = nullptr;
+    bool m_saved = false;
+    std::map<std::pair<qint32, qint32>, QByteArray> m_texts; // (row, col): UTF-8
+    std::vector<Block> m_blocks;
 };

@@ -38,7 +38,10 @@ TEST(XlsxWorkbook, NumbersAsNumbersUnderAFreeNameBesideEarlierFiles)
     ASSERT_EQ(book->sFileName(), file);
     book->SetText(5, 2, QStringLiteral("blast.kvp  Ch 1 \u00b5s"));
     book->SetText(6, 3, QStringLiteral("Distance (m)"));
+    // Out of row order, as the pairs of an export come: the file is written row by row.
+    book->SetNumberBlock(9, 4, {{5.0, 6.0}});
     book->SetNumberBlock(7, 2, {{-0.5, 2.25}, {1234.125, std::nan("")}});
+    book->SetText(8, 6, QStringLiteral("beside"));
     book->Save();
     EXPECT_THROW(book->SetText(1, 1, QStringLiteral("late")), KvError);
     EXPECT_TRUE(output.ShowWorkbook(file));
@@ -55,10 +58,10 @@ TEST(XlsxWorkbook, NumbersAsNumbersUnderAFreeNameBesideEarlierFiles)
     EXPECT_TRUE(sheet.contains(R"(<c r="C7"><v>2.25</v></c>)"));
     EXPECT_TRUE(sheet.contains(R"(<c r="B8"><v>1234.125</v></c>)"));
     EXPECT_FALSE(sheet.contains(R"(r="C8")")) << "a value that is not a number leaves its cell empty";
-    EXPECT_TRUE(sheet.contains(R"(<c r="C6" t="s">)"));
-    const QByteArray strings = unzipped(file, QStringLiteral("xl/sharedStrings.xml"));
-    EXPECT_TRUE(strings.contains("<t>Distance (m)</t>")) << strings.toStdString();
-    EXPECT_TRUE(strings.contains(QStringLiteral("<t>blast.kvp  Ch 1 \u00b5s</t>").toUtf8()));
+    EXPECT_TRUE(sheet.contains(R"(<c r="F8" t="inlineStr"><is><t>beside</t></is></c>)"));
+    EXPECT_TRUE(sheet.contains(R"(<row r="9"><c r="D9"><v>5</v></c><c r="E9"><v>6</v></c></row>)"));
+    EXPECT_TRUE(sheet.contains(R"(<c r="C6" t="inlineStr"><is><t>Distance (m)</t></is></c>)"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<t>blast.kvp  Ch 1 \u00b5s</t>").toUtf8()));
 }
 
 TEST(XlsxWorkbook, NothingIsLeftBehindWithoutASaveAndAMissingFolderRaises)
