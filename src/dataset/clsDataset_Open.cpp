@@ -1,6 +1,8 @@
 #include "dataset/clsDataset.h"
 
 #include "datafiles/iniFunctions.h"
+#include "export/core/ProcessRawPacker.h"
+#include "export/core/RawExpansion.h"
 #include "graphs/core/clsGraph.h"
 #include "graphs/core/msgGraphs.h"
 #include "shell/core/GeneralUtils.h"
@@ -25,16 +27,6 @@ const QString kReadOnlyNotice =
     QStringLiteral("The settings file is read-only.  You will not be able to save changes to graphs.[nl]"
                    "If the files were copied from a CD, select them, then choose menu-file-properties and "
                    "untick read-only.[nl]If the files are on a CD, you can only view them.");
-
-// Where a compressed set is expanded before it is read.
-QString sTempRawFileName()
-{
-    const QDir temp(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
-    const QString first = temp.filePath(QStringLiteral("tempdata.raw"));
-    if (!QFileInfo::exists(first) || QFile::remove(first))
-        return first;
-    return temp.filePath(QStringLiteral("tmpdata1.raw"));
-}
 
 } // namespace
 
@@ -168,13 +160,16 @@ void clsDataset::LoadRawData()
     m_rawFileName.clear();
 
     const QString settingsFile = m_settings.sSetFileName();
+    QString rawFile = sChangeExtension(settingsFile, QStringLiteral("raw"));
     if (bRawFileCompressed(settingsFile)) {
-        // Expanding needs the packing program, which is not part of this build.
-        ShowMessage(ui, QStringLiteral("Error - can't open raw data file.  [") + sTempRawFileName()
-                            + QStringLiteral("]  Err:") + QStringLiteral("The packing program is not available"));
-        return;
+        ProcessRawPacker packer(ui);
+        QString error;
+        if (!bExpandForOpening(packer, ui, m_settings.sGetLongCmpName(), rawFile, error)) {
+            ShowMessage(ui, QStringLiteral("Error - can't open raw data file.  [") + rawFile
+                                + QStringLiteral("]  Err:") + error);
+            return;
+        }
     }
-    const QString rawFile = sChangeExtension(settingsFile, QStringLiteral("raw"));
     const QFileInfo info(rawFile);
     if (!info.isFile())
         throw KvError(kFileNotFound, QStringLiteral("Raw data file not found: ") + rawFile, kSource);

@@ -157,7 +157,7 @@ TEST_F(OpenDataSet, GoesOnWithoutRawDataWhenItCannotBeRead)
          },
          "Error - can't open raw data file.  [" + QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
                                                        .filePath("tempdata.raw")
-             + "]  Err:The packing program is not available"},
+             + "]  Err:File not found: " + QDir::toNativeSeparators(dir.path("noraw.cmp"))},
         {"SampleSpeedInHz absent", [](const auto &g) { removeKey(g.settingsFile, "SampleSpeedInHz"); },
          "Can't read data - not enough virtual memory."},
         {"PreTriggerPts absent", [](const auto &g) { removeKey(g.settingsFile, "PreTriggerPts"); },

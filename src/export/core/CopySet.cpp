@@ -1,0 +1,137 @@
+#include "export/core/CopySet.h"
+
+#include "datafiles/iniFunctions.h"
+#include "export/core/RawPacker.h"
+#include "shell/core/GeneralUtils.h"
+#include "shell/core/KvError.h"
+#include "shell/core/PathUtils.h"
+#include "shell/core/UserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+const QString kCmp = QStringLiteral(".cmp");
+const QString kRaw = QStringLiteral(".raw");
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
+
+bool bPlainName(const QString &name)
+{
+    return name != QLatin1String(".") && name != QLatin1String("..")
+           && std::none_of(name.begin(), name.end(), bIsPathSeparator);
+}
+
+} // namespace
+
+CopySet::CopySet(UserInterface &ui, RawPacker &packer) : m_ui(ui), m_packer(packer) {}
+
+void CopySet::SetSource(const QString &settingsFile)
+{
+    m_base = sNameBeforeFirstDot(QDir::cleanPath(settingsFile));
+    m_compressed = bFileExists(m_base + kCmp);
+}
+
+QString CopySet::sProposedName() const
+{
+    return sNameAfterLastBackslash(m_base) + QStringLiteral("_copy");
+}
+
+QString CopySet::sSetNameLabel() const
+{
+    return sNameAfterLastBackslash(m_base) + QStringLiteral(".*  ");
+}
+
+QStringList CopySet::FilesOfSet() const
+{
+    const QFileInfo base(m_base);
+    const QString prefix = base.fileName() + u'.';
+    QStringList files;
+    for (const QString &name : base.dir().entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (name.startsWith(prefix, kFileNameCase))
+            files << name;
+    }
+    return files;
+}
+
+QString CopySet::sTargetBase(const QString &directory, const QString &name)
+{
+    return sStripTrailingBackslash(directory) + u'/' + name;
+}
+
+bool CopySet::bTargetFree(const QString &targetBase)
+{
+    for (const char *extension : {".kvp", ".raw", ".cmp"}) {
+        if (QFileInfo::exists(targetBase + QLatin1String(extension)))
+            return false;
+    }
+    return true;
+}
+
+CopySet::Result CopySet::Save(const QString &directory, const QString &name,
+                              const std::function<void()> &closeAllDataSets)
+{
+    if (name.isEmpty())
+        return Result::NothingDone;
+    const QString targetBase = sTargetBase(directory, name);
+    if (!bPlainName(name) || !bTargetFree(targetBase)) {
+        ShowMessage(m_ui, kChooseAnother);
+        return Result::TargetExists;
+    }
+    if (closeAllDataSets)
+        closeAllDataSets();
+
+    bool expanded = false;
+    bool copied = false;
+    try {
+        copied = bCopyFiles(targetBase, expanded);
+        if (copied && m_compressed) {
+            copied = expanded;
+            if (expanded)
+                WriteIniStr(targetBase + QStringLiteral(".kvp"), QStringLiteral("settings"),
+                            QStringLiteral("RawFileCompressed"), QStringLiteral("F"));
+        }
+    } catch (const KvError &) {
+        copied = false;
+    }
+
+    m_ui.CloseBottomMsg();
+    if (copied)
+        ShowMessage(m_ui, kFinished);
+    else
+        ShowTitledMessage(m_ui, kWarningTitle, kNotSaved);
+    m_ui.ShowIntroBox();
+    return copied ? Result::Copied : Result::Failed;
+}
+
+bool CopySet::bCopyFiles(const QString &targetBase, bool &rbExpanded)
+{
+    const QString directory = QFileInfo(m_base).absolutePath();
+    int n = 0;
+    for (const QString &file : FilesOfSet()) {
+        const QString extension = sExtensionFromFirstDot(file);
+        // The copy's raw data comes from the expansion, never from a raw
+        // file left beside the compressed one.
+        if (m_compressed && extension.compare(kRaw, Qt::CaseInsensitive) == 0)
+            continue;
+        ++n;
+        m_ui.ShowBottomMsg(QStringLiteral("Copying file %1").arg(n));
+        const QString source = directory + u'/' + file;
+        if (m_compressed && extension.toUpper() == QLatin1String(".CMP")) {
+            QString error;
+            rbExpanded = m_packer.bRun(source, targetBase + kRaw, error);
+            continue;
+        }
+        // QFile::copy never replaces an existing file.
+        if (!QFile::copy(source, targetBase + extension))
+            return false;
+    }
+    return true;
+}

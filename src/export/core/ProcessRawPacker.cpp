@@ -1,0 +1,136 @@
+#include "export/core/ProcessRawPacker.h"
+
+#include "datafiles/QuorvaneIni_Utils.h"
+#include "datafiles/iniFunctions.h"
+#include "shell/core/KvError.h"
+#include "shell/core/UserInterface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+const QString kSection = QStringLiteral("Compression");
+const QString kDone = QStringLiteral("Done");
+const QString kError = QStringLiteral("Error");
+const QString kPackerName = QStringLiteral("rawpacker");
+constexpr int kExitWaitMs = 2000;
+
+bool bHandshakeFlag(const QString &key)
+{
+    try {
+        return bIniSettingTrue(QuorvaneIni_Utils::sSharedIniFile(), kSection, key);
+    } catch (const KvError &) {
+        return false;
+    }
+}
+
+// The packer writes into a file it is given, so one is made for it; an
+// existing file (or a link planted in its place) is never opened.
+bool bTargetReady(const QString &target, bool &rbCreated)
+{
+    rbCreated = false;
+    if (QFileInfo::exists(target))
+        return QFileInfo(target).isFile();
+    QFile file(target);
+    rbCreated = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    return rbCreated;
+}
+
+} // namespace
+
+ProcessRawPacker::ProcessRawPacker(UserInterface &ui, QString program, int maxReads)
+    : m_ui(ui), m_program(std::move(program)), m_maxReads(maxReads)
+{
+}
+
+QString ProcessRawPacker::sFindPacker()
+{
+    if (QCoreApplication::instance()) {
+        const QString besideProgram =
+            QStandardPaths::findExecutable(kPackerName, {QCoreApplication::applicationDirPath()});
+        if (!besideProgram.isEmpty())
+            return besideProgram;
+    }
+    return QStandardPaths::findExecutable(kPackerName);
+}
+
+bool ProcessRawPacker::bRun(const QString &source, const QString &target, QString &rsError)
+{
+    bool created = false;
+    const bool ran = bRunInto(source, target, created, rsError);
+    // An empty file made for a packer that never wrote it would only block the
+    // name.
+    if (!ran && created && QFileInfo(target).size() == 0)
+        QFile::remove(target);
+    return ran;
+}
+
+bool ProcessRawPacker::bRunInto(const QString &source, const QString &target, bool &rbCreated, QString &rsError)
+{
+    if (!QFileInfo(source).isFile()) {
+        rsError = QStringLiteral("File not found: ") + QDir::toNativeSeparators(source);
+        return false;
+    }
+    const QString program = m_program.isEmpty() ? sFindPacker() : m_program;
+    if (program.isEmpty()) {
+        rsError = QStringLiteral("The packing program ") + kPackerName + QStringLiteral(" was not found");
+        return false;
+    }
+    if (!bTargetReady(target, rbCreated)) {
+        rsError = QStringLiteral("Can't create ") + QDir::toNativeSeparators(target);
+        return false;
+    }
+    try {
+        WriteIniStr(QuorvaneIni_Utils::sSharedIniFile(), kSection, kDone, QStringLiteral("F"));
+    } catch (const KvError &e) {
+        rsError = e.description();
+        return false;
+    }
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
+        args->flags |= 0x08000000; /* CREATE_NO_WINDOW */
+    });
+#endif
+    process.start(program, {QDir::toNativeSeparators(source), QDir::toNativeSeparators(target)});
+    if (!process.waitForStarted()) {
+        rsError = QStringLiteral("The packing program could not be started: ") + process.errorString();
+        return false;
+    }
+
+    const bool done = bWaitForDone();
+    if (!done || !process.waitForFinished(kExitWaitMs)) {
+        process.kill();
+        process.waitForFinished(kExitWaitMs);
+    }
+    if (!done) {
+        rsError = QStringLiteral("The packing program did not finish");
+        return false;
+    }
+    if (bHandshakeFlag(kError)) {
+        rsError = QStringLiteral("The packing program failed");
+        return false;
+    }
+    return true;
+}
+
+bool ProcessRawPacker::bWaitForDone()
+{
+    for (int read = 0; read < m_maxReads; ++read) {
+        if (bHandshakeFlag(kDone))
+            return true;
+        m_ui.LetEventsRun();
+        QThread::msleep(kReadPauseMs);
+    }
+    return false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "export/core/RawPacker.h"
+
+class UserInterface;
+
+// Runs "rawpacker" as a process of its own (source and target as two
+// arguments, no shell) and waits for it through the "Compression" section of
+// the shared "quorvane.ini": it sets "Done" when it has finished and "Error"
+// when it failed.
+class ProcessRawPacker : public RawPacker
+{
+public:
+    static constexpr int kMaxReads = 65536;
+    // Between two reads of the handshake, so that the wait is bounded in time
+    // (about two minutes) and not only in reads.
+    static constexpr int kReadPauseMs = 2;
+
+    // An empty program is looked up when run: the program's directory first,
+    // then the system's program search.
+    explicit ProcessRawPacker(UserInterface &ui, QString program = QString(), int maxReads = kMaxReads);
+
+    bool bRun(const QString &source, const QString &target, QString &rsError) override;
+
+    static QString sFindPacker();
+
+private:
+    bool bRunInto(const QString &source, const QString &target, bool &rbCreated, QString &rsError);
+    bool bWaitForDone();
+
+    UserInterface &m_ui;
+    QString m_program;
+    int m_maxReads;
+};
