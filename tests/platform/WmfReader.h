@@ -140,7 +140,7 @@ inline Wmf Read(const QByteArray &file)
     if (u32(16) != 0)
         return fail(QStringLiteral("reserved not zero"));
 
-    if (u16(22) != 1 || u16(24) != 9 || u16(26) != 0x0300 || u16(36) != 0)
+    if (u16(22) != 1 || u16(24) != 9 || u16(26) != 0x0300 || u16(38) != 0)
         return fail(QStringLiteral("bad metafile header"));
     w.sizeWords = u32(28);
     w.objectTableSize = u16(32);

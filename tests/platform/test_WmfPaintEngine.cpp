@@ -338,6 +338,18 @@ TEST(WmfPaintEngine, ImagesGoInAsBottomUpTwentyFourBitDibs)
     ASSERT_EQ(pixels.size(), 2 * 12) << "rows padded to four bytes";
     EXPECT_EQ(pixels.mid(0, 9), QByteArray::fromHex("ffffff ffffff ff0000")) << "bottom row first, blue green red";
     EXPECT_EQ(pixels.mid(12, 3), QByteArray::fromHex("0000ff"));
+
+    // A photograph-sized image is shrunk, keeping its shape and its place.
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    large.fill(Qt::gray);
+    const Wmf big = Paint({100, 100}, [&](QPainter &p) { p.drawImage(QRectF(0, 0, 90, 60), large); });
+    ASSERT_TRUE(big.error.isEmpty()) << big.error.toStdString();
+    ASSERT_EQ(big.shapes.size(), 1);
+    const Record &shrunk = big.shapes[0].record;
+    EXPECT_LE(qint64(shrunk.Word(3)) * shrunk.Word(4), WmfPaintEngine::kMaxImagePixels);
+    EXPECT_NEAR(double(shrunk.Word(4)) / shrunk.Word(3), 1.5, 0.01);
+    EXPECT_EQ(shrunk.Word(8), 90);
+    EXPECT_EQ(shrunk.Word(7), 60);
 }
 
 TEST(WmfPaintEngine, APictureWiderThanSixteenBitsIsScaledToFit)

@@ -669,20 +669,22 @@ void WmfPaintEngine::drawImage(const QRectF &r, const QImage &image, const QRect
     const QRect source = sr.toAlignedRect() & image.rect();
     if (source.isEmpty() || !bPrepare())
         return;
+    // Large images are shrunk first, so that no full-size copy is made.
+    QSize size = source.size();
+    if (const qint64 pixels = qint64(size.width()) * size.height(); pixels > kMaxImagePixels) {
+        const double shrink = std::sqrt(double(kMaxImagePixels) / double(pixels));
+        size = QSize(std::max(1, int(size.width() * shrink)), std::max(1, int(size.height() * shrink)));
+    }
     // The metafile keeps no alpha: the image goes in as seen over white.
-    QImage flat(source.size(), QImage::Format_RGB32);
+    QImage flat(size, QImage::Format_RGB32);
     if (flat.isNull())
         return;
     flat.fill(Qt::white);
     {
         QPainter p(&flat);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setOpacity(m_opacity);
-        p.drawImage(QPoint(0, 0), image, source);
-    }
-    if (qint64(flat.width()) * flat.height() > kMaxImagePixels) {
-        const double shrink = std::sqrt(double(kMaxImagePixels) / (qint64(flat.width()) * flat.height()));
-        flat = flat.scaled(std::max(1, int(flat.width() * shrink)), std::max(1, int(flat.height() * shrink)),
-                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        p.drawImage(QRect(QPoint(0, 0), size), image, source);
     }
     const QRectF d = m_transform.mapRect(r.normalized());
     const int left = W::Coord(d.left() * m_scale), top = W::Coord(d.top() * m_scale);
