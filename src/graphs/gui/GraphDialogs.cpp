@@ -5,7 +5,8 @@
 #include "shell/gui/GraphWindowsSeam.h"
 
 GraphDialogs::GraphDialogs(msgGraphs &hub, UserInterface &ui, QWidget *mainWindow)
-    : QObject(mainWindow), m_editor(new frmGraphDialog(hub, ui, mainWindow)),
+    : QObject(mainWindow), m_hub(hub), m_ui(ui), m_mainWindow(mainWindow),
+      m_editor(new frmGraphDialog(hub, ui, mainWindow)),
       m_axes(new frmChangeAxes(hub, ui, mainWindow))
 {
 }
@@ -37,10 +38,19 @@ void GraphDialogs::CloseAxisBox()
     m_axes->CloseAxisBox();
 }
 
+void GraphDialogs::SetFileBoxForCopy(const QString &settingsFile)
+{
+    if (!m_copySet)
+        m_copySet = new frmCopySet(m_hub, m_ui, m_mainWindow);
+    m_copySet->SetFileBoxForCopy(settingsFile);
+}
+
 void GraphDialogs::Unload()
 {
     if (m_editor->bLoaded())
         m_editor->Unload();
+    if (m_copySet)
+        m_copySet->Unload();
     if (m_axes->bLoaded())
         m_axes->Unload();
 }

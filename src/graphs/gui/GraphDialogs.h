@@ -1,8 +1,10 @@
 #pragma once
 
+#include "export/gui/frmCopySet.h"
 #include "graphs/core/HubWindows.h"
 
 #include <QObject>
+#include <QPointer>
 
 class frmChangeAxes;
 class frmGraphDialog;
@@ -11,8 +13,9 @@ class UserInterface;
 class QWidget;
 struct GraphWindows;
 
-// The hub's dialog calls answered by the annotation editor and the axis
-// dialog. Both dialogs are made at once, owned by the main window like this object.
+// The hub's dialog calls answered by the annotation editor, the axis dialog
+// and the copy-set dialog. The first two are made at once, owned by the main
+// window like this object; the copy-set dialog on first use.
 class GraphDialogs : public QObject, public HubWindows
 {
     Q_OBJECT
@@ -30,13 +33,23 @@ public:
     void InitAxisDialog(double xmin, double ymin, double xmax, double ymax) override;
     bool bAxisDialogLoaded() const override;
     void CloseAxisBox() override;
+    // Opens "Save Data Set As" for the set of that settings file.
+    void SetFileBoxForCopy(const QString &settingsFile) override;
+    // The copy-set dialog while it is loaded, else null.
+    frmCopySet *CopySetDialog() const { return m_copySet; }
 
-    // The main window's unload: the editor, then the axis dialog, each if loaded.
+    // The main window's unload: the editor, the copy-set dialog, then the axis
+    // dialog, each if loaded.
     void Unload();
 
 private:
+    msgGraphs &m_hub;
+    UserInterface &m_ui;
+    QWidget *m_mainWindow;
     frmGraphDialog *m_editor;
     frmChangeAxes *m_axes;
+    // Made on first use; it deletes itself when unloaded.
+    QPointer<frmCopySet> m_copySet;
 };
 
 // Puts the dialogs into the graph windows the shell installs; the unload that

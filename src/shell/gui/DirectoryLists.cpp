@@ -1,0 +1,150 @@
+#include "shell/gui/DirectoryLists.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QTreeView>
+
+DirectoryLists::DirectoryLists(QWidget *parent)
+    : QObject(parent), m_drives(new QComboBox(parent)), m_tree(new QTreeView(parent)),
+      m_model(new QFileSystemModel(this)), m_treeTimer(new QTimer(this))
+{
+    m_drives->setObjectName(QStringLiteral("drvList"));
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_tree->setObjectName(QStringLiteral("dirList"));
+    m_tree->setModel(m_model);
+    m_tree->setHeaderHidden(true);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        m_tree->hideColumn(column);
+    m_tree->setMinimumWidth(260);
+
+    // The model reads folders in the background: the tree shows the current
+    // directory once the folders above it have been read.
+    m_treeTimer->setSingleShot(true);
+    connect(m_treeTimer, &QTimer::timeout, this, &DirectoryLists::ShowCurrentDirectoryInTree);
+    connect(m_model, &QFileSystemModel::directoryLoaded, m_treeTimer, qOverload<>(&QTimer::start));
+    connect(m_model, &QFileSystemModel::rowsInserted, m_treeTimer, qOverload<>(&QTimer::start));
+    connect(m_model, &QFileSystemModel::layoutChanged, m_treeTimer, qOverload<>(&QTimer::start));
+    connect(m_drives, &QComboBox::activated, this,
+            [this](int index) { emit driveChosen(m_drives->itemData(index).toString()); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { dirList_Change(current); });
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
+    connect(m_tree->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { m_treePending = false; });
+}
+
+QString DirectoryLists::sVolumeRoot(const QString &dir)
+{
+    const QStorageInfo volume(dir);
+    return volume.isValid() ? volume.rootPath() : QDir::rootPath();
+}
+
+void DirectoryLists::FillDriveList()
+{
+    m_drives->clear();
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady() || !QFileInfo(volume.rootPath()).isDir())
+            continue;
+        QString text = QDir::toNativeSeparators(volume.rootPath());
+        if (!volume.name().isEmpty())
+            text += QStringLiteral("  [") + volume.name() + u']';
+        m_drives->addItem(text, volume.rootPath());
+    }
+}
+
+void DirectoryLists::DriveFollowsDirectory()
+{
+    const QString root = sVolumeRoot(m_dir);
+    int index = m_drives->findData(root);
+    if (index < 0) {
+        m_drives->addItem(QDir::toNativeSeparators(root), root);
+        index = m_drives->count() - 1;
+    }
+    const QSignalBlocker quiet(m_drives);
+    m_drives->setCurrentIndex(index);
+}
+
+void DirectoryLists::GoToDirectory(const QString &dir)
+{
+    ChangeDirectory(dir);
+    DriveFollowsDirectory();
+}
+
+void DirectoryLists::ChangeDirectory(const QString &dir)
+{
+    m_dir = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    const QString root = sVolumeRoot(m_dir);
+    m_syncingTree = true;
+    if (m_model->rootPath() != root) {
+        m_model->setRootPath(root);
+        m_tree->setRootIndex(m_model->index(root));
+    }
+    m_syncingTree = false;
+    m_treePending = true;
+    ShowCurrentDirectoryInTree();
+    emit directoryChanged(m_dir);
+}
+
+void DirectoryLists::KeepCurrentInSight()
+{
+    m_treePending = true;
+    m_treeTimer->start();
+}
+
+void DirectoryLists::ShowCurrentDirectoryInTree()
+{
+    // Folders still arriving move the current one, so it is brought back into
+    // sight until the person takes the tree in hand.
+    if (!m_treePending)
+        return;
+    const QModelIndex current = m_model->index(m_dir);
+    if (!current.isValid())
+        return;
+    m_syncingTree = true;
+    m_tree->setCurrentIndex(current);
+    m_tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    m_syncingTree = false;
+}
+
+void DirectoryLists::dirList_Change(const QModelIndex &index)
+{
+    if (m_syncingTree || !index.isValid())
+        return;
+    ChangeDirectory(m_model->filePath(index));
+}
+
+bool DirectoryLists::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_tree || watched == m_tree->viewport())
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel
+            || event->type() == QEvent::KeyPress))
+        m_treePending = false;
+    return QObject::eventFilter(watched, event);
+}
+
+bool bNameKeyDiscarded(const QKeyEvent &key, const QString &extraCharacters)
+{
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return false;
+    default:
+        break;
+    }
+    const QString text = key.text();
+    if (text.isEmpty())
+        return false; // moves the cursor, types nothing
+    if (text.size() != 1)
+        return true;
+    const QChar c = text.at(0);
+    return !((c.unicode() < 128 && c.isLetterOrNumber()) || extraCharacters.contains(c));
+}

@@ -1,0 +1,126 @@
+// "Save Data Set As": the name box's rules and a copy through the dialog.
+#include "../../shell/gui/ShellFixture.h"
+
+#include "dataset/clsDataset.h"
+#include "export/gui/frmCopySet.h"
+#include "graphs/core/msgGraphs.h"
+#include "graphs/gui/GraphDialogs.h"
+#include "shell/gui/GraphWindowsSeam.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+
+class CopySetDialogTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        for (const char *ext : {".kvp", ".raw"})
+            ASSERT_TRUE(QFile::copy(examplesFolder() + "/KV2026Dec001" + ext, sets.path(QStringLiteral("KV1") + ext)));
+        dialogs = std::make_unique<GraphDialogs>(shell->Hub(), shell->Ui(), &main());
+        GraphWindows windows;
+        InstallGraphDialogs(windows, *dialogs);
+        shell->InstallGraphWindows(windows);
+    }
+    void TearDown() override
+    {
+        shell->InstallGraphWindows({});
+        dialogs.reset();
+        ShellTest::TearDown();
+    }
+
+    frmCopySet &open()
+    {
+        shell->Hub().Windows().SetFileBoxForCopy(sets.path("KV1.kvp"));
+        frmCopySet *dialog = dialogs->CopySetDialog();
+        if (!dialog)
+            throw std::runtime_error("no copy-set dialog");
+        return *dialog;
+    }
+    template <typename T>
+    T *child(const char *name) const
+    {
+        T *widget = dialogs->CopySetDialog()->findChild<T *>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    TempDir sets;
+    std::unique_ptr<GraphDialogs> dialogs;
+};
+
+} // namespace
+
+TEST_F(CopySetDialogTest, NameBoxTakesLettersDigitsAndFewSignsOnly)
+{
+    frmCopySet &dialog = open();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.isModal());
+    EXPECT_EQ(dialog.windowTitle(), " Save Data Set As ...");
+    EXPECT_EQ(child<QLabel>("lblSetName")->text(), "KV1.*  ");
+    EXPECT_TRUE(child<QLabel>("lblSpaceFree")->text().endsWith(" MB free"));
+    EXPECT_EQ(child<QPushButton>("cmdSave")->text(), "&Save Data");
+
+    auto *name = child<QLineEdit>("txtNewName");
+    auto *save = child<QPushButton>("cmdSave");
+    EXPECT_EQ(name->text(), "KV1_copy");
+    name->clear();
+    EXPECT_FALSE(save->isEnabled());
+    QTest::keyClicks(name, "ab. c/-_&+1\\Z*");
+    EXPECT_EQ(name->text(), "abc-_&+1Z");
+    EXPECT_TRUE(save->isEnabled());
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(name->text(), "abc-_&+1");
+    EXPECT_TRUE(ui.messages.empty());
+
+    name->clear();
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Empty file name");
+    EXPECT_EQ(ui.messages[0].text, "File name must have more than one character.");
+    EXPECT_EQ(name->text(), "");
+
+    child<QPushButton>("cmdCancel")->click();
+    processDeletes();
+    EXPECT_EQ(dialogs->CopySetDialog(), nullptr);
+}
+
+TEST_F(CopySetDialogTest, SaveCopiesTheOpenSetAndTheDialogStaysUntilTheMainWindowUnloads)
+{
+    ASSERT_TRUE(shell->Hub().OpenDataSet(sets.path("KV1.kvp"), true));
+    frmCopySet &dialog = open();
+    TempDir target;
+    dialog.ChangeDirectory(target.path());
+    child<QLineEdit>("txtNewName")->setText("Shot2");
+    child<QPushButton>("cmdSave")->click();
+
+    EXPECT_FALSE(shell->Hub().bAnyDataSetOpen());
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files, QDir::Name), QStringList({"Shot2.kvp", "Shot2.raw"}));
+    EXPECT_EQ(TempDir::read(target.path("Shot2.raw")), TempDir::read(sets.path("KV1.raw")));
+    EXPECT_EQ(ui.messageTexts(), QStringList{QString(32, ' ') + "Copying Finished" + QString(34, ' ')});
+    EXPECT_FALSE(stripShown());
+    EXPECT_TRUE(intro().isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    auto *files = child<QListWidget>("filList");
+    ASSERT_EQ(files->count(), 1);
+    EXPECT_EQ(files->item(0)->text(), "Shot2.kvp");
+
+    // The same name again is refused.
+    ui.messages.clear();
+    child<QPushButton>("cmdSave")->click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{"Please choose another file"});
+
+    main().close();
+    processDeletes();
+    EXPECT_EQ(dialogs->CopySetDialog(), nullptr);
+}
