@@ -8,18 +8,16 @@
 #include "shell/core/PathUtils.h"
 #include "shell/core/UserInterface.h"
 #include "shell/gui/CentreInMainWindow.h"
+#include "shell/gui/DirectoryLists.h"
 #include "shell/gui/ExampleSets.h"
 #include "shell/gui/frmMDImain.h"
 
 #include <QComboBox>
-#include <QScrollBar>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,8 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStorageInfo>
-#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -65,12 +61,6 @@ QString sAnalysisStartDirectory()
     return QuorvaneIni_Utils::sDataFolder();
 }
 
-QString sVolumeRoot(const QString &dir)
-{
-    const QStorageInfo volume(dir);
-    return volume.isValid() ? volume.rootPath() : QDir::rootPath();
-}
-
 } // namespace
 
 frmOpenSet::frmOpenSet(msgGraphs &hub, UserInterface &ui, frmMDImain &mainWindow, const QString &examplesFolder)
@@ -86,7 +76,7 @@ frmOpenSet::frmOpenSet(msgGraphs &hub, UserInterface &ui, frmMDImain &mainWindow
     ConnectControls();
 
     SetCaptions();
-    FillDriveList();
+    m_lists->FillDriveList();
     try {
         GoToDirectory(sAnalysisStartDirectory());
     } catch (...) {
@@ -101,17 +91,7 @@ void frmOpenSet::CreateControls()
     framGFN = new QGroupBox(this);
     framGFN->setObjectName(QStringLiteral("framGFN"));
 
-    drvList = new QComboBox(framGFN);
-    drvList->setObjectName(QStringLiteral("drvList"));
-    m_dirModel = new QFileSystemModel(this);
-    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    dirList = new QTreeView(framGFN);
-    dirList->setObjectName(QStringLiteral("dirList"));
-    dirList->setModel(m_dirModel);
-    dirList->setHeaderHidden(true);
-    for (int column = 1; column < m_dirModel->columnCount(); ++column)
-        dirList->hideColumn(column);
-    dirList->setMinimumWidth(260);
+    m_lists = new DirectoryLists(framGFN);
 
     cmdHomeDir = new QPushButton(framGFN);
     cmdHomeDir->setObjectName(QStringLiteral("cmdHomeDir"));
@@ -170,8 +150,8 @@ void frmOpenSet::CreateControls()
 void frmOpenSet::LayOutControls()
 {
     auto *left = new QVBoxLayout;
-    left->addWidget(drvList);
-    left->addWidget(dirList, 1);
+    left->addWidget(m_lists->drvList());
+    left->addWidget(m_lists->dirList(), 1);
     auto *homeRow = new QHBoxLayout;
     homeRow->addWidget(cmdHomeDir);
     homeRow->addWidget(cmdExamples);
@@ -210,17 +190,8 @@ void frmOpenSet::LayOutControls()
 
 void frmOpenSet::ConnectControls()
 {
-    // The model reads folders in the background: the tree shows the current
-    // directory once the folders above it have been read.
-    m_treeTimer = new QTimer(this);
-    m_treeTimer->setSingleShot(true);
-    connect(m_treeTimer, &QTimer::timeout, this, &frmOpenSet::ShowCurrentDirectoryInTree);
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, m_treeTimer, qOverload<>(&QTimer::start));
-    connect(m_dirModel, &QFileSystemModel::rowsInserted, m_treeTimer, qOverload<>(&QTimer::start));
-    connect(m_dirModel, &QFileSystemModel::layoutChanged, m_treeTimer, qOverload<>(&QTimer::start));
-    connect(drvList, &QComboBox::activated, this, &frmOpenSet::drvList_Change);
-    connect(dirList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { dirList_Change(current); });
+    connect(m_lists, &DirectoryLists::driveChosen, this, [this](const QString &root) { drvList_Change(root); });
+    connect(m_lists, &DirectoryLists::directoryChanged, this, [this] { DirectoryChanged(); });
     connect(filList, &QListWidget::currentRowChanged, this, [this] { filList_Click(); });
     connect(filList, &QListWidget::itemDoubleClicked, this, [this] {
         if (cmdOpen->isEnabled())
@@ -238,9 +209,6 @@ void frmOpenSet::ConnectControls()
     connect(cmdSetStartDirectory, &QPushButton::clicked, this, [this] { cmdSetStartDirectory_Click(); });
     txtNewName->installEventFilter(this);
     filList->installEventFilter(this);
-    dirList->viewport()->installEventFilter(this);
-    dirList->installEventFilter(this);
-    connect(dirList->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { m_treePending = false; });
 }
 
 void frmOpenSet::SetCaptions()
@@ -271,7 +239,7 @@ void frmOpenSet::Setup()
     show();
     raise();
     activateWindow();
-    m_treeTimer->start();
+    m_lists->KeepCurrentInSight();
 }
 
 QString frmOpenSet::sGetName() const
@@ -281,91 +249,43 @@ QString frmOpenSet::sGetName() const
 
 // ---- Browsing
 
-void frmOpenSet::FillDriveList()
+QString frmOpenSet::sCurrentDirectory() const
 {
-    drvList->clear();
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() || !QFileInfo(volume.rootPath()).isDir())
-            continue;
-        QString text = QDir::toNativeSeparators(volume.rootPath());
-        if (!volume.name().isEmpty())
-            text += QStringLiteral("  [") + volume.name() + u']';
-        drvList->addItem(text, volume.rootPath());
-    }
-}
-
-void frmOpenSet::DriveFollowsDirectory()
-{
-    const QString root = sVolumeRoot(m_dir);
-    int index = drvList->findData(root);
-    if (index < 0) {
-        drvList->addItem(QDir::toNativeSeparators(root), root);
-        index = drvList->count() - 1;
-    }
-    drvList->setCurrentIndex(index);
+    return m_lists->sDirectory();
 }
 
 void frmOpenSet::GoToDirectory(const QString &dir)
 {
     const bool wasLoading = m_loading;
     m_loading = true;
-    ChangeDirectory(dir);
-    DriveFollowsDirectory();
+    m_lists->GoToDirectory(dir);
     m_loading = wasLoading;
 }
 
-void frmOpenSet::drvList_Change(int index)
+void frmOpenSet::drvList_Change(const QString &root)
 {
     lblFileError->hide();
     txtShowComment->clear();
     txtNewName->clear();
     if (m_loading)
         return;
-    const QString root = drvList->itemData(index).toString();
     if (QFileInfo(root).isDir() && QFileInfo(root).isReadable())
-        ChangeDirectory(root);
+        m_lists->ChangeDirectory(root);
     else
-        DriveFollowsDirectory();
+        m_lists->DriveFollowsDirectory();
 }
 
 void frmOpenSet::ChangeDirectory(const QString &dir)
 {
-    m_dir = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
-    const QString root = sVolumeRoot(m_dir);
-    m_syncingTree = true;
-    if (m_dirModel->rootPath() != root) {
-        m_dirModel->setRootPath(root);
-        dirList->setRootIndex(m_dirModel->index(root));
-    }
-    m_syncingTree = false;
-    m_treePending = true;
-    ShowCurrentDirectoryInTree();
-    lblDirectory->setText(QDir::toNativeSeparators(m_dir));
+    m_lists->ChangeDirectory(dir);
+}
+
+void frmOpenSet::DirectoryChanged()
+{
+    lblDirectory->setText(QDir::toNativeSeparators(sCurrentDirectory()));
     lblDirectory->setToolTip(lblDirectory->text());
     RefreshFileList();
     ClearChoice();
-}
-
-void frmOpenSet::ShowCurrentDirectoryInTree()
-{
-    // Folders still arriving move the current one, so it is brought back into
-    // sight until the person takes the tree in hand.
-    if (!m_treePending)
-        return;
-    const QModelIndex current = m_dirModel->index(m_dir);
-    if (!current.isValid())
-        return;
-    m_syncingTree = true;
-    dirList->setCurrentIndex(current);
-    dirList->scrollTo(current, QAbstractItemView::PositionAtCenter);
-    m_syncingTree = false;
-}
-
-void frmOpenSet::dirList_Change(const QModelIndex &index)
-{
-    if (m_syncingTree || !index.isValid())
-        return;
-    ChangeDirectory(m_dirModel->filePath(index));
 }
 
 QStringList frmOpenSet::Patterns() const
@@ -381,7 +301,7 @@ void frmOpenSet::RefreshFileList()
     const QString chosen = filList->currentItem() ? filList->currentItem()->text() : QString();
     const QSignalBlocker quiet(filList);
     filList->clear();
-    filList->addItems(QDir(m_dir).entryList(Patterns(), QDir::Files, QDir::Name | QDir::IgnoreCase));
+    filList->addItems(QDir(sCurrentDirectory()).entryList(Patterns(), QDir::Files, QDir::Name | QDir::IgnoreCase));
     const auto same = filList->findItems(chosen, Qt::MatchExactly);
     if (!chosen.isEmpty() && !same.isEmpty())
         filList->setCurrentItem(same.first());
@@ -405,7 +325,7 @@ void frmOpenSet::filList_Click()
     // A set without a serial number must not show the one chosen before it.
     txtSerialNr->clear();
     txtNewName->setText(item->text());
-    const QString fullName = sStripTrailingBackslash(m_dir) + u'/' + item->text();
+    const QString fullName = sStripTrailingBackslash(sCurrentDirectory()) + u'/' + item->text();
     try {
         QString comment;
         if (GetIniMultiLineStrCheckFound(fullName, kSettings, QStringLiteral("FileComment"), comment))
@@ -424,39 +344,17 @@ void frmOpenSet::txtNewName_Change()
     cmdOpen->setEnabled(!txtNewName->text().isEmpty());
 }
 
-bool frmOpenSet::bNameKeyDiscarded(const QKeyEvent &key)
-{
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (txtNewName->text().isEmpty())
-            ShowMessage(m_ui, kNameTooShort);
-        return true;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-        return false;
-    default:
-        break;
-    }
-    const QString text = key.text();
-    if (text.isEmpty())
-        return false; // moves the cursor, types nothing
-    const QChar c = text.at(0);
-    const bool letterOrDigit = text.size() == 1 && c.unicode() < 128 && c.isLetterOrNumber();
-    return !letterOrDigit;
-}
-
 bool frmOpenSet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtNewName && event->type() == QEvent::KeyPress)
-        return bNameKeyDiscarded(*static_cast<QKeyEvent *>(event));
-    if ((watched == dirList || watched == dirList->viewport())
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel
-            || event->type() == QEvent::KeyPress))
-        m_treePending = false;
+    if (watched == txtNewName && event->type() == QEvent::KeyPress) {
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            if (txtNewName->text().isEmpty())
+                ShowMessage(m_ui, kNameTooShort);
+            return true;
+        }
+        return bNameKeyDiscarded(key, QString());
+    }
     if (watched == filList && event->type() == QEvent::FocusIn) {
         if (filList->currentRow() < 0 && filList->count() > 0)
             filList->setCurrentRow(0);
@@ -483,7 +381,7 @@ void frmOpenSet::cmdOpen_Click()
         cmdOpen->setEnabled(true);
         return;
     }
-    const QString settingsFile = sStripTrailingBackslash(m_dir) + u'/' + name;
+    const QString settingsFile = sStripTrailingBackslash(sCurrentDirectory()) + u'/' + name;
     const QString dataFile =
         sChangeExtension(settingsFile, bRawFileCompressed(settingsFile) ? QStringLiteral("cmp") : QStringLiteral("raw"));
     if (!bFileExists(settingsFile)) {
@@ -534,7 +432,7 @@ void frmOpenSet::cmdExamples_Click()
 
 void frmOpenSet::cmdSetStartDirectory_Click()
 {
-    QuorvaneIni_Utils::WriteStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(m_dir));
+    QuorvaneIni_Utils::WriteStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(sCurrentDirectory()));
 }
 
 void frmOpenSet::closeEvent(QCloseEvent *event)

@@ -2,16 +2,14 @@
 
 #include <QDialog>
 
+class DirectoryLists;
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
-class QTreeView;
 class UserInterface;
 class frmMDImain;
 class msgGraphs;
@@ -27,7 +25,7 @@ public:
     // Shows the dialog, modal, on the directory it was left in.
     void Setup();
     QString sGetName() const;
-    QString sCurrentDirectory() const { return m_dir; }
+    QString sCurrentDirectory() const;
     // The directory list moves there (as if the person chose it).
     void ChangeDirectory(const QString &dir);
 
@@ -50,11 +48,8 @@ private:
     void LayOutControls();
     void ConnectControls();
     void SetCaptions();
-    void FillDriveList();
-    void DriveFollowsDirectory();
-    void drvList_Change(int index);
-    void dirList_Change(const QModelIndex &index);
-    void ShowCurrentDirectoryInTree();
+    void drvList_Change(const QString &root);
+    void DirectoryChanged();
     void RefreshFileList();
     void ClearChoice();
     void filList_Click();
@@ -65,24 +60,17 @@ private:
     void cmdExamples_Click();
     // With the loading flag set, a change of drive does not move the directory list.
     void GoToDirectory(const QString &dir);
-    bool bNameKeyDiscarded(const QKeyEvent &key);
     QStringList Patterns() const;
 
     msgGraphs &m_hub;
     UserInterface &m_ui;
     frmMDImain &m_main;
     QString m_examplesFolder;
-    QString m_dir;
     bool m_loading = false;
-    bool m_syncingTree = false;
-    bool m_treePending = false;
-    QTimer *m_treeTimer = nullptr;
     bool m_placed = false;
 
     QGroupBox *framGFN = nullptr;
-    QComboBox *drvList = nullptr;
-    QTreeView *dirList = nullptr;
-    QFileSystemModel *m_dirModel = nullptr;
+    DirectoryLists *m_lists = nullptr;
     QLabel *lblDirectory = nullptr;
     QListWidget *filList = nullptr;
     QComboBox *cboPattern = nullptr;
