@@ -68,8 +68,8 @@ int renderGraph(const CliArguments &arguments, CliUserInterface &ui)
 {
     const QString out = arguments.text("out");
     ChartImageFormat format{};
-    if (!clsChart::bImageFormatOfFileName(out, format) || format == ChartImageFormat::Metafile) {
-        ShowMessage(ui, QStringLiteral("%1: the picture's extension must be .png, .jpg, .bmp or .svg")
+    if (!clsChart::bImageFormatOfFileName(out, format)) {
+        ShowMessage(ui, QStringLiteral("%1: the picture's extension must be .png, .jpg, .bmp, .svg or .wmf")
                             .arg(QDir::toNativeSeparators(out)));
         return kExitFailed;
     }

@@ -75,6 +75,7 @@ public:
     void MenuPrint();
     void MenuChangeAxes();
     void MenuMakeDataFile();
+    void MenuExportToExcel();
     void MenuRemoveNegativeDistanceChanges();
     void CopyDataToClipboard(int copyType);
     void CopyGraphToClipboard();

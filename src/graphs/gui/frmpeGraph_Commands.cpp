@@ -223,6 +223,12 @@ void frmpeGraph::MenuMakeDataFile()
     }
 }
 
+void frmpeGraph::MenuExportToExcel()
+{
+    if (m_graph)
+        m_graph->ExportToExcel(dGraphValuePE(201), dGraphValuePE(202), m_fileInfo);
+}
+
 void frmpeGraph::MenuOffsetClicked()
 {
     if (!(m_graph && m_graph->bIsEventGraph())) {

@@ -14,7 +14,8 @@ const QString kClipboardFailed = QStringLiteral("Error - could not copy to clipb
 
 void frmpeGraph::CopyGraphToClipboard()
 {
-    m_chart->CopyImageToClipboard(ChartImageFormat::Bitmap, QSize(12000, 12000));
+    // The chart as it is shown: a bitmap of 12000 by 12000 pixels would be too large to hand around.
+    m_chart->CopyImageToClipboard(ChartImageFormat::Bitmap, m_chart->size().expandedTo(QSize(1, 1)));
 }
 
 void frmpeGraph::ImageToClipboard(ChartImageFormat format)

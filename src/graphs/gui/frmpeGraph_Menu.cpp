@@ -108,6 +108,8 @@ void frmpeGraph::MakeMenus()
                                         m_sub->showNormal();
                                 }),
           "menuExportAsciiAllChannels");
+    Named(exportData->addAction(QStringLiteral("Export Data to Excel"), this, [this] { MenuExportToExcel(); }),
+          "MenuExportToExcel");
 
     QMenu *analyze = bar->addMenu(QStringLiteral("&Analyze"));
     Named(analyze->addAction(QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), this,

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSvgGenerator>
+#include <algorithm>
 
 namespace {
 
@@ -64,15 +65,21 @@ ChartResult Encode(const QImage &image, ChartImageFormat format, QByteArray &rBy
     return ChartResult::Ok();
 }
 
-// The plot as a placeable metafile, one unit a pixel of the asked size.
+// The plot as a placeable metafile of the asked size in units. The plot is
+// laid out at a quarter of that in pixels and drawn four times larger, so
+// that its fonts keep their proportions to the picture while lines keep
+// places finer than a pixel.
 ChartResult DrawMetafile(QCustomPlot &plot, const QSize &size, QByteArray &rWmf)
 {
+    constexpr int kUnitsPerLayoutPixel = 4;
     WmfPaintDevice device(size);
     QCPPainter painter;
     if (!painter.begin(&device))
         return ChartResult::Failed(QStringLiteral("The metafile could not be started."));
     painter.setMode(QCPPainter::pmVectorized);
-    plot.toPainter(&painter, size.width(), size.height());
+    painter.scale(kUnitsPerLayoutPixel, kUnitsPerLayoutPixel);
+    plot.toPainter(&painter, std::max(1, size.width() / kUnitsPerLayoutPixel),
+                   std::max(1, size.height() / kUnitsPerLayoutPixel));
     painter.end();
     rWmf = device.Bytes();
     if (rWmf.isEmpty())
