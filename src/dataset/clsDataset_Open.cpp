@@ -10,9 +10,7 @@
 #include "shell/core/PathUtils.h"
 #include "shell/core/UserInterface.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cmath>
 #include <new>
 
