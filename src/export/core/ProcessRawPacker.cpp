@@ -13,6 +13,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 const QString kSection = QStringLiteral("Compression");
@@ -30,8 +34,8 @@ bool bHandshakeFlag(const QString &key)
     }
 }
 
-// The packer writes into a file it is given, so one is made for it; an
-// existing file (or a link planted in its place) is never opened.
+// Made before the packer starts, so that it has a short path. Created
+// exclusively: a link planted in its place is never followed.
 bool bTargetReady(const QString &target, bool &rbCreated)
 {
     rbCreated = false;
@@ -40,6 +44,19 @@ bool bTargetReady(const QString &target, bool &rbCreated)
     QFile file(target);
     rbCreated = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     return rbCreated;
+}
+
+// The packer takes its files in the 8.3 form where the system has one.
+QString sPackerPath(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+#ifdef Q_OS_WIN
+    wchar_t shortPath[255];
+    const DWORD length = GetShortPathNameW(reinterpret_cast<LPCWSTR>(native.utf16()), shortPath, 255);
+    if (length > 0 && length < 255)
+        return QString::fromWCharArray(shortPath, int(length));
+#endif
+    return native;
 }
 
 } // namespace
@@ -102,7 +119,7 @@ bool ProcessRawPacker::bRunInto(const QString &source, const QString &target, bo
         args->flags |= 0x08000000; /* CREATE_NO_WINDOW */
     });
 #endif
-    process.start(program, {QDir::toNativeSeparators(source), QDir::toNativeSeparators(target)});
+    process.start(program, {sPackerPath(source), sPackerPath(target)});
     if (!process.waitForStarted()) {
         rsError = QStringLiteral("The packing program could not be started: ") + process.errorString();
         return false;
