@@ -51,6 +51,8 @@ QString CopySet::sSetNameLabel() const
 
 QStringList CopySet::FilesOfSet() const
 {
+    if (m_base.isEmpty())
+        return {};
     const QFileInfo base(m_base);
     const QString prefix = base.fileName() + u'.';
     QStringList files;
