@@ -1,4 +1,5 @@
 #include "dataset/clsDataset.h"
+#include "dataset/GraphExportSamples.h"
 
 #include "export/core/ClipboardExport.h"
 #include "export/core/DataFileExport.h"
@@ -10,20 +11,6 @@ namespace {
 
 constexpr qint32 kShowProgressText = 229;
 constexpr qint32 kHideProgressText = 230;
-
-class GraphExportSamples : public ExportSamples
-{
-public:
-    explicit GraphExportSamples(GraphSampleReader reader) : m_reader(std::move(reader)) {}
-
-    bool bPointRemoved(qint32 i) override { return m_reader.bRemoved(i); }
-    double dPointValue(qint32 i) override { return m_reader.dValue(i); }
-    double dRecordTimeMs(qint32 i) override { return m_reader.dRecordTimeMs(i); }
-    double dDisplayTime(qint32 i) override { return m_reader.dDisplayTime(i); }
-
-private:
-    GraphSampleReader m_reader;
-};
 
 // The progress line of the exported graph's window.
 class GraphWindowProgress : public ExportProgress
