@@ -10,6 +10,7 @@
 #include "shell/core/PathUtils.h"
 #include "shell/core/UserInterface.h"
 #include "shell/gui/CentreInMainWindow.h"
+#include "shell/gui/DirectoryLists.h"
 #include "shell/gui/frmMDImain.h"
 
 #include <QCloseEvent>
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,11 +31,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStackedWidget>
-#include <QStorageInfo>
 #include <QThread>
-#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -81,7 +78,7 @@ frmGetRetrieveName::frmGetRetrieveName(frmMDImain &mainWindow, UserInterface &ui
     LayOutControls();
     ConnectControls();
     SetCaptions();
-    FillDriveList();
+    m_lists->FillDriveList();
 }
 
 frmGetRetrieveName::~frmGetRetrieveName() = default;
@@ -97,17 +94,7 @@ void frmGetRetrieveName::CreateControls()
 
     fraTarget = new QGroupBox(picDownloadKV);
     fraTarget->setObjectName(QStringLiteral("fraTarget"));
-    drvList = new QComboBox(fraTarget);
-    drvList->setObjectName(QStringLiteral("drvList"));
-    m_dirModel = new QFileSystemModel(this);
-    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    dirList = new QTreeView(fraTarget);
-    dirList->setObjectName(QStringLiteral("dirList"));
-    dirList->setModel(m_dirModel);
-    dirList->setHeaderHidden(true);
-    for (int column = 1; column < m_dirModel->columnCount(); ++column)
-        dirList->hideColumn(column);
-    dirList->setMinimumWidth(250);
+    m_lists = new DirectoryLists(fraTarget);
     cmdNewDirectory = new QPushButton(fraTarget);
     cmdNewDirectory->setObjectName(QStringLiteral("cmdNewDirectory"));
     cmdSetStartDir = new QPushButton(fraTarget);
@@ -202,8 +189,8 @@ void frmGetRetrieveName::CreateNewDirectoryPanel()
 void frmGetRetrieveName::LayOutControls()
 {
     auto *left = new QVBoxLayout;
-    left->addWidget(drvList);
-    left->addWidget(dirList, 1);
+    left->addWidget(m_lists->drvList());
+    left->addWidget(m_lists->dirList(), 1);
     auto *dirButtons = new QHBoxLayout;
     dirButtons->addWidget(cmdNewDirectory);
     dirButtons->addWidget(cmdSetStartDir);
@@ -271,18 +258,8 @@ void frmGetRetrieveName::LayOutControls()
 
 void frmGetRetrieveName::ConnectControls()
 {
-    // The model reads folders in the background: the tree shows the current
-    // directory once the folders above it have been read.
-    m_treeTimer = new QTimer(this);
-    m_treeTimer->setSingleShot(true);
-    connect(m_treeTimer, &QTimer::timeout, this, &frmGetRetrieveName::ShowCurrentDirectoryInTree);
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, m_treeTimer, qOverload<>(&QTimer::start));
-    connect(m_dirModel, &QFileSystemModel::rowsInserted, m_treeTimer, qOverload<>(&QTimer::start));
-    connect(m_dirModel, &QFileSystemModel::layoutChanged, m_treeTimer, qOverload<>(&QTimer::start));
-    connect(drvList, &QComboBox::activated, this, &frmGetRetrieveName::drvList_Change);
-    connect(dirList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { dirList_Change(current); });
-    connect(dirList, &QTreeView::clicked, this, [this](const QModelIndex &index) { dirList_Change(index); });
+    connect(m_lists, &DirectoryLists::driveChosen, this, &frmGetRetrieveName::drvList_Change);
+    connect(m_lists, &DirectoryLists::directoryChanged, this, &frmGetRetrieveName::dirList_Change);
     connect(filList, &QListWidget::itemClicked, this, [this] { filList_Click(); });
     connect(filList, &QListWidget::currentRowChanged, this, [this] { filList_Click(); });
     connect(radMetres, &QRadioButton::clicked, this, &frmGetRetrieveName::FillProbeList);
@@ -294,9 +271,6 @@ void frmGetRetrieveName::ConnectControls()
     connect(cmdNewDirOK, &QPushButton::clicked, this, [this] { cmdNewDirOK_Click(); });
     connect(cmdCancelNewDir, &QPushButton::clicked, this, [this] { cmdCancelNewDir_Click(); });
     txtNewName->installEventFilter(this);
-    dirList->viewport()->installEventFilter(this);
-    dirList->installEventFilter(this);
-    connect(dirList->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { m_treePending = false; });
 }
 
 void frmGetRetrieveName::SetCaptions()
@@ -333,9 +307,9 @@ void frmGetRetrieveName::Load()
     SetCaptions();
     radMetres->setChecked(true);
     try {
-        GoToDirectory(sStartDirectory());
+        m_lists->GoToDirectory(sStartDirectory());
     } catch (...) {
-        GoToDirectory(QDir::homePath());
+        m_lists->GoToDirectory(QDir::homePath());
     }
     FillProbeList();
 }
@@ -346,7 +320,7 @@ void frmGetRetrieveName::Setup()
         return;
     if (!m_loaded)
         Load();
-    m_rememberedDrive = drvList->currentData().toString();
+    m_rememberedDrive = m_lists->drvList()->currentData().toString();
     RefreshFileList();
     filList->setEnabled(true);
     cmdCancel->setEnabled(true);
@@ -381,8 +355,7 @@ void frmGetRetrieveName::Setup()
     raise();
     activateWindow();
     txtNewName->setFocus();
-    m_treePending = true;
-    m_treeTimer->start();
+    m_lists->KeepCurrentInSight();
 }
 
 void frmGetRetrieveName::reject()
@@ -539,105 +512,49 @@ void frmGetRetrieveName::FillProbeList()
 
 // ---- Drives, directories and files
 
-void frmGetRetrieveName::FillDriveList()
+QString frmGetRetrieveName::sTargetDirectory() const
 {
-    drvList->clear();
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() || !QFileInfo(volume.rootPath()).isDir())
-            continue;
-        QString text = QDir::toNativeSeparators(volume.rootPath());
-        if (!volume.name().isEmpty())
-            text += QStringLiteral("  [") + volume.name() + u']';
-        drvList->addItem(text, volume.rootPath());
-    }
+    return m_lists->sDirectory();
 }
 
-QString frmGetRetrieveName::sDriveOf(const QString &dir) const
+void frmGetRetrieveName::drvList_Change(const QString &root)
 {
-    const QStorageInfo volume(dir);
-    return volume.isValid() ? volume.rootPath() : QDir::rootPath();
-}
-
-void frmGetRetrieveName::SelectDriveOf(const QString &dir)
-{
-    const QString root = sDriveOf(dir);
-    int index = drvList->findData(root);
-    if (index < 0) {
-        drvList->addItem(QDir::toNativeSeparators(root), root);
-        index = drvList->count() - 1;
-    }
-    drvList->setCurrentIndex(index);
-}
-
-void frmGetRetrieveName::drvList_Change(int index)
-{
-    const QString root = drvList->itemData(index).toString();
     // A floppy, or a nearly full (or read-only) volume, cannot take a data set.
     if (bFloppyDrive(root) || (root != m_rememberedDrive && lFreeSpaceMB(root) < 1)) {
         ShowTitledMessage(m_ui, kWarningTitle, kDriveNotValid);
-        SelectDriveOf(m_rememberedDrive.isEmpty() ? m_dir : m_rememberedDrive);
+        QComboBox *drives = m_lists->drvList();
+        const int remembered = drives->findData(m_rememberedDrive);
+        if (remembered >= 0)
+            drives->setCurrentIndex(remembered);
+        else
+            m_lists->DriveFollowsDirectory();
         return;
     }
     const QFileInfo info(root);
     if (!info.isDir() || !info.isReadable()) {
-        SelectDriveOf(m_dir);
+        m_lists->DriveFollowsDirectory();
         return;
     }
-    ChangeDirectory(root);
-}
-
-void frmGetRetrieveName::GoToDirectory(const QString &dir)
-{
-    ChangeDirectory(dir);
-    SelectDriveOf(m_dir);
+    m_lists->ChangeDirectory(root);
 }
 
 void frmGetRetrieveName::ChangeDirectory(const QString &dir)
 {
-    m_dir = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
-    const QString root = sDriveOf(m_dir);
-    m_syncingTree = true;
-    if (m_dirModel->rootPath() != root) {
-        m_dirModel->setRootPath(root);
-        dirList->setRootIndex(m_dirModel->index(root));
-    }
-    m_syncingTree = false;
-    m_treePending = true;
-    ShowCurrentDirectoryInTree();
-    lblDirectory->setText(QDir::toNativeSeparators(m_dir));
+    m_lists->GoToDirectory(dir);
+}
+
+void frmGetRetrieveName::dirList_Change(const QString &dir)
+{
+    lblDirectory->setText(QDir::toNativeSeparators(dir));
     lblDirectory->setToolTip(lblDirectory->text());
     RefreshFileList();
-}
-
-void frmGetRetrieveName::ShowCurrentDirectoryInTree()
-{
-    // Folders still arriving move the current one, so it is brought back into
-    // sight until the person takes the tree in hand.
-    if (!m_treePending)
-        return;
-    const QModelIndex current = m_dirModel->index(m_dir);
-    if (!current.isValid())
-        return;
-    m_syncingTree = true;
-    dirList->setCurrentIndex(current);
-    dirList->scrollTo(current, QAbstractItemView::PositionAtCenter);
-    m_syncingTree = false;
-}
-
-void frmGetRetrieveName::dirList_Change(const QModelIndex &index)
-{
-    if (m_syncingTree || !index.isValid())
-        return;
-    const QString dir = m_dirModel->filePath(index);
-    if (QDir::cleanPath(dir) != m_dir)
-        ChangeDirectory(dir);
 }
 
 void frmGetRetrieveName::RefreshFileList()
 {
     const QSignalBlocker quiet(filList);
     filList->clear();
-    filList->addItems(QDir(m_dir).entryList({kSettingsPattern}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    filList->addItems(QDir(sTargetDirectory()).entryList({kSettingsPattern}, QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
 void frmGetRetrieveName::filList_Click()
@@ -649,7 +566,7 @@ void frmGetRetrieveName::filList_Click()
 void frmGetRetrieveName::cmdSetStartDir_Click()
 {
     try {
-        QuorvaneIni_Utils::WriteStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(m_dir));
+        QuorvaneIni_Utils::WriteStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(sTargetDirectory()));
     } catch (const KvError &error) {
         ShowMessage(m_ui, error.description());
     }
@@ -671,53 +588,33 @@ void frmGetRetrieveName::cmdNewDirOK_Click()
 {
     m_panels->setCurrentWidget(picDownloadKV);
     const QString name = txtNewDirectory->text();
-    const QString newDir = sStripTrailingBackslash(m_dir) + u'/' + name;
+    const QString newDir = sStripTrailingBackslash(sTargetDirectory()) + u'/' + name;
     // One new folder inside the current one; a name that leaves it is no new directory.
     if (name.trimmed().isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u".."
         || !QDir().mkdir(newDir)) {
         ShowTitledMessage(m_ui, kMessageTitle, QStringLiteral("Error: Directory not created."));
         return;
     }
-    GoToDirectory(newDir);
+    m_lists->GoToDirectory(newDir);
 }
 
 // ---- Keys and events
 
 bool frmGetRetrieveName::bNameKeyDiscarded(const QKeyEvent &key)
 {
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
         if (txtNewName->text().isEmpty())
             ShowTitledMessage(m_ui, QStringLiteral("Empty file name"),
                               QStringLiteral("File name must have more than one character."));
         return true;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-        return false;
-    default:
-        break;
     }
-    const QString text = key.text();
-    if (text.isEmpty())
-        return false; // moves the cursor, types nothing
-    const char16_t c = text.at(0).unicode();
-    const bool allowed = text.size() == 1
-        && ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_');
-    return !allowed;
+    return ::bNameKeyDiscarded(key, QStringLiteral("_"));
 }
 
 bool frmGetRetrieveName::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtNewName && event->type() == QEvent::KeyPress)
         return bNameKeyDiscarded(*static_cast<QKeyEvent *>(event));
-    if ((watched == dirList || watched == dirList->viewport())
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel
-            || event->type() == QEvent::KeyPress))
-        m_treePending = false;
     return QDialog::eventFilter(watched, event);
 }
 

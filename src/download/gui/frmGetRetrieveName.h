@@ -7,20 +7,17 @@
 #include <memory>
 #include <vector>
 
+class DirectoryLists;
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QTimer;
-class QTreeView;
 class SerialLine;
 class UserInterface;
 class clsRecorderDownload;
@@ -51,7 +48,7 @@ public:
 
     // What the download takes from the window and shows in it.
     QString sPortName() const override;
-    QString sTargetDirectory() const override { return m_dir; }
+    QString sTargetDirectory() const override;
     QString sNewName() const override;
     bool GetUnitResistance(double &rdUnitResistance) const override;
     bool bMetresChosen() const override;
@@ -79,14 +76,9 @@ private:
     void Load();
     void FillPortList();
     void FillProbeList();
-    void FillDriveList();
-    void SelectDriveOf(const QString &dir);
-    QString sDriveOf(const QString &dir) const;
-    void GoToDirectory(const QString &dir);
-    void ShowCurrentDirectoryInTree();
     void RefreshFileList();
-    void drvList_Change(int index);
-    void dirList_Change(const QModelIndex &index);
+    void drvList_Change(const QString &root);
+    void dirList_Change(const QString &dir);
     void filList_Click();
     void cmdSetStartDir_Click();
     void cmdNewDirectory_Click();
@@ -100,13 +92,10 @@ private:
     std::unique_ptr<SerialLine> m_line;
     std::unique_ptr<clsRecorderDownload> m_download;
     std::vector<ProbeListItem> m_probes;
-    QString m_dir;
     QString m_rememberedDrive;
     bool m_loaded = false;
     bool m_retrieving = false;
     bool m_busyPointer = false;
-    bool m_syncingTree = false;
-    bool m_treePending = false;
     bool m_placed = false;
 
     QStackedWidget *m_panels = nullptr;
@@ -115,10 +104,8 @@ private:
     QGroupBox *fraRecorder = nullptr;
     QLabel *lblComPort = nullptr;
     QComboBox *cboComPort = nullptr;
-    QComboBox *drvList = nullptr;
-    QTreeView *dirList = nullptr;
-    QFileSystemModel *m_dirModel = nullptr;
-    QTimer *m_treeTimer = nullptr;
+    // The drive list drvList and the directory list dirList.
+    DirectoryLists *m_lists = nullptr;
     QLabel *lblDirectory = nullptr;
     QListWidget *filList = nullptr;
     QPushButton *cmdSetStartDir = nullptr;
