@@ -96,6 +96,9 @@ expect_status 0 move-point "$set" --graph 2 --time 0.102 --value 7.5
 expect_status 0 remove-point "$set" --graph 2 --time 0.101
 expect_status 0 export "$set" --graph 2 --from 0.1 --to 0.103 --type value
 [ "$(lines)" = 3 ] && [ "$(sed -n 2p "$work/out")" = $'7.5\r' ] || fail "edited values: $(cat "$work/out")"
+expect_status 0 export-xlsx "$set" --graph 2 --from 0.1 --to 0.103
+book=$(cat "$work/out")
+[ "$(head -c 2 "$book")" = PK ] || fail "export-xlsx wrote no workbook: $book"
 expect_status 0 export "$set" --graph 2 --from 0.1 --to 0.103 --file
 file=$(cat "$work/out")
 [ "$file" = "$work/gen/KVtest_Ch1G02.txt" ] || fail "data file path: $file"

@@ -29,6 +29,10 @@ expect_status 0 render "$set" --graph 1 --out "$work/full.png" --width 640 --hei
 expect_status 0 render "$set" --graph 1 --out "$work/full.svg"
 grep -q 'viewBox="0 0 1000 700"' "$work/full.svg" || fail "full.svg: $(grep -o 'viewBox="[^"]*"' "$work/full.svg")"
 
+# A placeable metafile starts with its key.
+expect_status 0 render "$set" --graph 1 --out "$work/full.wmf" --width 3600 --height 5000
+[ "$(head -c 4 "$work/full.wmf" | od -An -tx1 | tr -d ' \n')" = d7cdc69a ] || fail "full.wmf is no placeable metafile"
+
 # A zoom draws other points than the whole record.
 expect_status 0 render "$set" --graph 1 --out "$work/zoom.png" --width 640 --height 480 --from 0 --to 0.05
 [ "$(png_size "$work/zoom.png")" = 640x480 ] || fail "zoom.png is $(png_size "$work/zoom.png")"
@@ -47,7 +51,7 @@ grep -q '>Time (ms)<' "$work/event.svg" || fail "event.svg lacks the X label"
 
 # Refusals: an unknown picture kind and a missing graph fail; half a range is a usage error.
 expect_status 1 render "$set" --graph 1 --out "$work/full.gif"
-grep -q '\.png' "$work/err" || fail "the extension refusal says: $(cat "$work/err")"
+grep -q '\.wmf' "$work/err" || fail "the extension refusal says: $(cat "$work/err")"
 [ ! -e "$work/full.gif" ] || fail "a .gif was written"
 expect_status 1 render "$set" --graph 99 --out "$work/none.png"
 [ ! -e "$work/none.png" ] || fail "a picture of a missing graph was written"
