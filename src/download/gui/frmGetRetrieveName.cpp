@@ -530,12 +530,7 @@ void frmGetRetrieveName::drvList_Change(const QString &root)
             m_lists->DriveFollowsDirectory();
         return;
     }
-    const QFileInfo info(root);
-    if (!info.isDir() || !info.isReadable()) {
-        m_lists->DriveFollowsDirectory();
-        return;
-    }
-    m_lists->ChangeDirectory(root);
+    m_lists->bChooseDrive(root);
 }
 
 void frmGetRetrieveName::ChangeDirectory(const QString &dir)
@@ -554,7 +549,7 @@ void frmGetRetrieveName::RefreshFileList()
 {
     const QSignalBlocker quiet(filList);
     filList->clear();
-    filList->addItems(QDir(sTargetDirectory()).entryList({kSettingsPattern}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    filList->addItems(m_lists->FilesInDirectory({kSettingsPattern}));
 }
 
 void frmGetRetrieveName::filList_Click()

@@ -6,6 +6,7 @@
 #include "graphs/core/msgGraphs.h"
 #include "shell/core/GeneralUtils.h"
 #include "shell/core/KvError.h"
+#include "shell/core/PathUtils.h"
 #include "shell/core/UserInterface.h"
 #include "shell/gui/CentreInMainWindow.h"
 #include "shell/gui/DirectoryLists.h"
@@ -208,27 +209,21 @@ void frmCopySet::ShowFreeSpace(const QString &path)
 
 void frmCopySet::drvList_Change(const QString &root)
 {
-    const QFileInfo drive(root);
-    if (!drive.isDir() || !drive.isReadable()) {
-        m_lists->DriveFollowsDirectory();
-        return;
-    }
-    ShowFreeSpace(root);
-    m_lists->ChangeDirectory(root);
+    if (m_lists->bChooseDrive(root))
+        ShowFreeSpace(root);
 }
 
 void frmCopySet::RefreshFileList()
 {
     const QSignalBlocker quiet(filList);
     filList->clear();
-    filList->addItems(
-        QDir(m_lists->sDirectory()).entryList({QStringLiteral("*.kvp")}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    filList->addItems(m_lists->FilesInDirectory({QStringLiteral("*.kvp")}));
 }
 
 void frmCopySet::filList_Click()
 {
     if (const QListWidgetItem *item = filList->currentItem())
-        txtNewName->setText(item->text().section(u'.', 0, 0));
+        txtNewName->setText(sNameBeforeFirstDot(item->text()));
 }
 
 void frmCopySet::txtNewName_Change()

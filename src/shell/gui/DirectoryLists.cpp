@@ -70,6 +70,22 @@ void DirectoryLists::DriveFollowsDirectory()
     m_drives->setCurrentIndex(index);
 }
 
+bool DirectoryLists::bChooseDrive(const QString &root)
+{
+    const QFileInfo drive(root);
+    if (!drive.isDir() || !drive.isReadable()) {
+        DriveFollowsDirectory();
+        return false;
+    }
+    ChangeDirectory(root);
+    return true;
+}
+
+QStringList DirectoryLists::FilesInDirectory(const QStringList &patterns) const
+{
+    return QDir(m_dir).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
 void DirectoryLists::GoToDirectory(const QString &dir)
 {
     ChangeDirectory(dir);

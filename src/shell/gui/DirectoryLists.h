@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QFileSystemModel;
@@ -31,6 +32,11 @@ public:
     void ChangeDirectory(const QString &dir);
     // The drive list shows the directory list's drive again.
     void DriveFollowsDirectory();
+    // The directory list moves to the root of a chosen drive; a drive that
+    // cannot be read puts the drive list back. False then.
+    bool bChooseDrive(const QString &root);
+    // The files of the current directory that match, by name, any case.
+    QStringList FilesInDirectory(const QStringList &patterns) const;
     // The tree keeps the current directory in sight while folders arrive.
     void KeepCurrentInSight();
 

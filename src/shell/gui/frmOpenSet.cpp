@@ -269,10 +269,7 @@ void frmOpenSet::drvList_Change(const QString &root)
     txtNewName->clear();
     if (m_loading)
         return;
-    if (QFileInfo(root).isDir() && QFileInfo(root).isReadable())
-        m_lists->ChangeDirectory(root);
-    else
-        m_lists->DriveFollowsDirectory();
+    m_lists->bChooseDrive(root);
 }
 
 void frmOpenSet::ChangeDirectory(const QString &dir)
@@ -301,7 +298,7 @@ void frmOpenSet::RefreshFileList()
     const QString chosen = filList->currentItem() ? filList->currentItem()->text() : QString();
     const QSignalBlocker quiet(filList);
     filList->clear();
-    filList->addItems(QDir(sCurrentDirectory()).entryList(Patterns(), QDir::Files, QDir::Name | QDir::IgnoreCase));
+    filList->addItems(m_lists->FilesInDirectory(Patterns()));
     const auto same = filList->findItems(chosen, Qt::MatchExactly);
     if (!chosen.isEmpty() && !same.isEmpty())
         filList->setCurrentItem(same.first());
