@@ -199,14 +199,11 @@ void frmMDImain::SetupForAnalysis()
 void frmMDImain::SetupForRetrieval()
 {
     UnloadIntroBox();
-    if (m_setupRetrieval) {
+    // Without a download window (a shell built for tests) the intro box stays.
+    if (m_setupRetrieval)
         m_setupRetrieval();
-        return;
-    }
-    ShowMessage(m_ui, QStringLiteral("Retrieve Data is not available in this version of the program.[nl]"
-                                     "Use korvalis-cli download to read a test from the recorder; "
-                                     "the data set it writes opens here through Analyze Data."));
-    ReturnToIntro();
+    else
+        ReturnToIntro();
 }
 
 void frmMDImain::SetRetrievalWindow(std::function<void()> setup, std::function<void()> unload)

@@ -37,7 +37,7 @@ public:
     void SetupForRetrieval();
     void MdiMain_Exit();
     void ChangeHardwareSettings();
-    // The download window plugs in here; without it Retrieve says where retrieving is done.
+    // The download window plugs in here.
     void SetRetrievalWindow(std::function<void()> setup, std::function<void()> unload);
 
     // The status strip.

@@ -79,7 +79,7 @@ TEST_F(ShellTest, IntroBoxButtonsAndLetters)
         {"Analyze button", press("Analyze"), {}, true, false, true, {}, {}},
         {"A key", type(Qt::Key_A), {}, true, false, true, {}, {}},
         {"Shift+A", type(Qt::Key_A, Qt::ShiftModifier), {}, true, false, true, {}, {}},
-        {"Retrieve button", press("Retrieve"), {}, false, true, true, {}, {"*"}},
+        {"Retrieve button without a download window", press("Retrieve"), {}, false, true, true, {}, {}},
         {"P then Cancel", type(Qt::Key_P), {false}, false, true, true, {programQuestion}, {}},
         {"P then OK, no settings program",
          type(Qt::Key_P),
