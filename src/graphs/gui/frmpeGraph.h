@@ -199,6 +199,8 @@ private:
     qint32 m_dragAnnotationNr = 0;
     bool m_dragGuard = false;
     qint32 m_previewOrientation = 0;
+    std::array<QAction *, 3> m_previewItems{}; // Off, Landscape, Portrait
+    QSizeF m_previewPage;
     QPageLayout::Orientation m_printOrientation = QPageLayout::Landscape;
     bool m_closingByProgram = false;
     bool m_beingDeleted = false;

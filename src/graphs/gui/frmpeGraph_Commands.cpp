@@ -143,40 +143,34 @@ void frmpeGraph::CloseWindow()
 
 void frmpeGraph::SetPrintPreview(qint32 orientation)
 {
+    if (orientation < 0 || orientation > 2)
+        return;
     m_previewOrientation = orientation;
     m_printOrientation = orientation == 2 ? QPageLayout::Portrait : QPageLayout::Landscape;
-    for (QAction *item : findChildren<QAction *>()) {
-        const QString name = item->objectName();
-        if (name == u"MenuPreviewPortrait")
-            item->setChecked(orientation == 2);
-        else if (name == u"MenuPreviewLandscape")
-            item->setChecked(orientation == 1);
-        else if (name == u"MenuPreviewOff")
-            item->setChecked(orientation == 0);
+    // The items are one exclusive group: checking one unchecks the others.
+    m_previewItems[size_t(orientation)]->setChecked(true);
+    m_previewPage = QSizeF();
+    if (orientation != 0) {
+        // The page of the printer the graph would go to, read once: resizes only scale it.
+        QPrinter printer;
+        printer.setPageOrientation(m_printOrientation);
+        m_previewPage = printer.pageLayout().paintRect(QPageLayout::Point).size();
     }
     FitChartToWindow();
 }
 
 void frmpeGraph::FitChartToWindow()
 {
-    if (m_previewOrientation == 0) {
+    const QSizeF page = m_previewPage;
+    if (m_previewOrientation == 0 || page.width() <= 0 || page.height() <= 0) {
         m_chart->setMinimumSize(0, 0);
         m_chart->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         layout()->setAlignment(m_chart, Qt::Alignment());
         m_chart->Redraw();
         return;
     }
-    // The page of the printer the graph would go to, in its orientation.
-    QPrinter printer;
-    printer.setPageOrientation(m_printOrientation);
-    const QSizeF page = printer.pageLayout().paintRect(QPageLayout::Point).size();
     const int menuHeight = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
     const QSizeF space(width(), std::max(1, height() - menuHeight));
-    if (page.width() <= 0 || page.height() <= 0) {
-        m_previewOrientation = 0;
-        FitChartToWindow();
-        return;
-    }
     const double k = std::min(space.height() / page.height(), space.width() / page.width());
     layout()->setAlignment(m_chart, Qt::AlignLeft | Qt::AlignTop);
     m_chart->setFixedSize(std::max(1, qRound(page.width() * k)), std::max(1, qRound(page.height() * k)));

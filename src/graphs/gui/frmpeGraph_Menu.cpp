@@ -65,6 +65,7 @@ void frmpeGraph::MakeMenus()
         item->setCheckable(true);
         item->setChecked(orientation == 0);
         previewGroup->addAction(item);
+        m_previewItems[size_t(orientation)] = item;
     };
     previewItem(QStringLiteral("Portrait"), "MenuPreviewPortrait", 2);
     previewItem(QStringLiteral("Landscape"), "MenuPreviewLandscape", 1);
