@@ -78,7 +78,8 @@ const CliDataSetCommand kFit{"fit",
                               {"from", CliValue::Number, true},
                               {"to", CliValue::Number, true}},
                              nullptr,
-                             runFit};
+                             runFit,
+                             inspectOnly};
 const CliDataSetCommand kSpikes{"spikes",
                                 kSpikesUsage,
                                 {{"graph", CliValue::Whole, true},
@@ -86,7 +87,10 @@ const CliDataSetCommand kSpikes{"spikes",
                                  {"to", CliValue::Number, true},
                                  {"repair", CliValue::Flag, false}},
                                 nullptr,
-                                runSpikes};
+                                runSpikes,
+                                [](const CliArguments &arguments) {
+                                    return arguments.isSet("repair") ? SetAccess::Edit : SetAccess::Inspect;
+                                }};
 
 int fit(const QStringList &args, ConsoleUserInterface &ui)
 {

@@ -88,14 +88,14 @@ qint32 CliArguments::whole(const char *name) const
     return parseWhole(text(name)).value_or(0);
 }
 
-bool CliSession::Open(const QString &settingsFile)
+bool CliSession::Open(const QString &settingsFile, SetAccess access)
 {
     const QFileInfo info(settingsFile);
     if (!info.isFile()) {
         ShowMessage(m_ui, QStringLiteral("File not found: ") + QDir::toNativeSeparators(info.absoluteFilePath()));
         return false;
     }
-    if (!m_hub.OpenDataSet(info.absoluteFilePath(), true)) {
+    if (!m_hub.OpenDataSet(info.absoluteFilePath(), true, access)) {
         ShowMessage(m_ui, m_hub.sLastOpenFailure());
         return false;
     }
@@ -125,7 +125,7 @@ int RunDataSetCommand(const CliDataSetCommand &command, const QStringList &args,
     CliUserInterface ui(console);
     CliSession session(ui);
     try {
-        if (!session.Open(arguments.sSetPath()))
+        if (!session.Open(arguments.sSetPath(), command.access ? command.access(arguments) : SetAccess::Edit))
             return kExitFailed;
         return command.run(arguments, session);
     } catch (const KvError &error) {

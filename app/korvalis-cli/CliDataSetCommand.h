@@ -2,6 +2,7 @@
 
 #include "CliCommand.h"
 #include "CliUserInterface.h"
+#include "dataset/SetAccess.h"
 #include "graphs/core/msgGraphs.h"
 
 #include <QByteArray>
@@ -56,7 +57,7 @@ public:
     explicit CliSession(CliUserInterface &ui) : m_ui(ui), m_hub(ui) {}
 
     // False when the set cannot be opened; the reason has been shown.
-    bool Open(const QString &settingsFile);
+    bool Open(const QString &settingsFile, SetAccess access);
     clsDataset &DataSet() const { return *m_dataSet; }
     // A graph of the set's graph list, made the current graph, as its window
     // would be when the person works in it. Raises KvError for any other number.
@@ -78,7 +79,15 @@ struct CliDataSetCommand
     // A usage rule beyond the options' presence and kinds: the reason, or an empty text.
     QString (*check)(const CliArguments &arguments);
     int (*run)(const CliArguments &arguments, CliSession &session);
+    // How the set is opened for these arguments; null for a command that edits it.
+    SetAccess (*access)(const CliArguments &arguments) = nullptr;
 };
+
+// The access of a command that only reads: it leaves every file of the set as it was.
+inline SetAccess inspectOnly(const CliArguments &)
+{
+    return SetAccess::Inspect;
+}
 
 // Parses, opens the set and runs the command. A usage error exits 2 with the
 // usage; a failure shows its message on stderr and exits 1.

@@ -60,7 +60,8 @@ const CliDataSetCommand kExportXlsx{"export-xlsx",
                                      {"to", CliValue::Number, true},
                                      {"out", CliValue::Text, false}},
                                     nullptr,
-                                    runExportXlsx};
+                                    runExportXlsx,
+                                    inspectOnly};
 
 int exportXlsx(const QStringList &args, ConsoleUserInterface &ui)
 {

@@ -63,7 +63,8 @@ const CliDataSetCommand kExport{"export",
                                  {"type", CliValue::Text, false},
                                  {"file", CliValue::Flag, false}},
                                 checkExport,
-                                runExport};
+                                runExport,
+                                inspectOnly};
 
 int exportPoints(const QStringList &args, ConsoleUserInterface &ui)
 {

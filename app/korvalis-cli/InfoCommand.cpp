@@ -78,8 +78,8 @@ int runTable(const CliArguments &arguments, CliSession &session)
 
 constexpr char kInfoUsage[] = "SET";
 constexpr char kTableUsage[] = "SET --channel C";
-const CliDataSetCommand kInfo{"info", kInfoUsage, {}, nullptr, runInfo};
-const CliDataSetCommand kTable{"table", kTableUsage, {{"channel", CliValue::Whole, true}}, nullptr, runTable};
+const CliDataSetCommand kInfo{"info", kInfoUsage, {}, nullptr, runInfo, inspectOnly};
+const CliDataSetCommand kTable{"table", kTableUsage, {{"channel", CliValue::Whole, true}}, nullptr, runTable, inspectOnly};
 
 int info(const QStringList &args, ConsoleUserInterface &ui)
 {

@@ -69,7 +69,8 @@ const CliDataSetCommand kPoints{"points",
                                  {"to", CliValue::Number, false},
                                  {"budget", CliValue::Whole, false}},
                                 checkPoints,
-                                runPoints};
+                                runPoints,
+                                inspectOnly};
 
 int points(const QStringList &args, ConsoleUserInterface &ui)
 {

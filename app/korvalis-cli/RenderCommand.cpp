@@ -85,7 +85,7 @@ int renderGraph(const CliArguments &arguments, CliUserInterface &ui)
     // goes before the area, so each window leaves its child window first.
     QMdiArea area;
     msgGraphs hub(ui, MakeGraphViewFactory(&area));
-    if (!hub.OpenDataSet(set.absoluteFilePath(), true)) {
+    if (!hub.OpenDataSet(set.absoluteFilePath(), true, SetAccess::Inspect)) {
         ShowMessage(ui, hub.sLastOpenFailure());
         return kExitFailed;
     }

@@ -6,6 +6,7 @@
 #include "datafiles/clasRemovedPts.h"
 #include "datafiles/clasSetFileEC.h"
 #include "dataset/ConversionTable.h"
+#include "dataset/SetAccess.h"
 #include "dataset/clasLookupTable.h"
 #include "dataset/clsDataset_SampleReader.h"
 
@@ -48,7 +49,9 @@ public:
 
     // ---- Opening and closing (clsDataset_Open.cpp)
 
-    bool bSetupDataAndGraphs(const QString &settingsFile, qint32 dataSetNr, bool silent);
+    bool bSetupDataAndGraphs(const QString &settingsFile, qint32 dataSetNr, bool silent,
+                             SetAccess access = SetAccess::Edit);
+    SetAccess access() const { return m_access; }
     void CloseAll();
     // The last failure of the opening, "Error n : Graphs not shown.", and the
     // description of the error behind it, for callers that open silently.
@@ -247,6 +250,7 @@ private:
     qint32 m_dataSetNr = 0;
     bool m_silent = false;
     QString m_openFailure;
+    SetAccess m_access = SetAccess::Edit;
     QString m_openFailureCause;
 
     clasSetFileEC m_settings;

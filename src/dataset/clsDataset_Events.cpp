@@ -34,9 +34,12 @@ void clsDataset::AddChannelGraph(qint32 &rlGraphNr, qint32 channel)
     Entry(rlGraphNr).section = clasSetFileEC::sChannelSection(channel);
     graph->SetAsEvent(false);
     graph->SetChannelNr(channel);
-    try {
-        WriteGraphIniStr(rlGraphNr, QStringLiteral("NrAnnotations"), QStringLiteral("0"));
-    } catch (const KvError &) {
+    // Annotations of a channel graph are numbered afresh in each editing session.
+    if (m_access == SetAccess::Edit) {
+        try {
+            WriteGraphIniStr(rlGraphNr, QStringLiteral("NrAnnotations"), QStringLiteral("0"));
+        } catch (const KvError &) {
+        }
     }
 }
 

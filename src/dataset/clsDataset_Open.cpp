@@ -46,10 +46,11 @@ void clsDataset::ShowProgress(qint32 graph) const
     Ui().SetGraphProgress(graph, m_graphTotal, 0);
 }
 
-bool clsDataset::bSetupDataAndGraphs(const QString &settingsFile, qint32 dataSetNr, bool silent)
+bool clsDataset::bSetupDataAndGraphs(const QString &settingsFile, qint32 dataSetNr, bool silent, SetAccess access)
 {
     UserInterface &ui = Ui();
     m_silent = silent;
+    m_access = access;
     m_openFailure.clear();
     m_openFailureCause.clear();
     m_closed = false;

@@ -3,6 +3,8 @@
 #include "graphs/core/clsGraph.h"
 #include "shell/core/KvError.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace {
@@ -192,6 +194,11 @@ void clsDataset::SetCurGraphStr(qint32 graph, qint32 code, const QString &text)
 
 bool clsDataset::bTestCurIniFileWriteable()
 {
+    if (m_access == SetAccess::Inspect) {
+        // An inspection must not write, so it asks the file system instead of trying.
+        const QFileInfo file(m_settings.sSetFileName());
+        return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+    }
     try {
         const QString section = sSectionName(1);
         const QString key = QStringLiteral("Write");

@@ -21,7 +21,7 @@ expect_status() {
 }
 lines() { wc -l <"$work/out" | tr -d ' '; }
 
-# ---- info on every example kind (on a copy: opening writes to the settings file)
+# ---- info on every example kind
 cp -r "$examples" "$work/examples"
 for set in KV2026Dec001.kvp KII2026Dec002.kv2 LN2026Dec003.lnr OS2026Dec004.osv PD2026Dec005.pd2 \
            KV2026Dec006.kvp with-dir-settings/OS2026Dec007.osv; do

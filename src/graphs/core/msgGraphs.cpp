@@ -48,7 +48,7 @@ std::unique_ptr<GraphView> msgGraphs::CreateGraphView()
     return m_viewFactory(*this);
 }
 
-bool msgGraphs::OpenDataSet(const QString &settingsFile, bool silent)
+bool msgGraphs::OpenDataSet(const QString &settingsFile, bool silent, SetAccess access)
 {
     const qint32 n = m_count + 1;
     if (qint32(m_dataSets.size()) <= n) {
@@ -60,7 +60,7 @@ bool msgGraphs::OpenDataSet(const QString &settingsFile, bool silent)
     bool opened = false;
     try {
         m_dataSets[size_t(n)] = std::make_unique<clsDataset>(*this);
-        opened = m_dataSets[size_t(n)]->bSetupDataAndGraphs(settingsFile, n, silent);
+        opened = m_dataSets[size_t(n)]->bSetupDataAndGraphs(settingsFile, n, silent, access);
         if (!opened) {
             const clsDataset &failed = *m_dataSets[size_t(n)];
             m_lastOpenFailure = failed.sOpenFailure();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataset/SetAccess.h"
 #include "graphs/core/GraphView.h"
 #include "graphs/core/HubWindows.h"
 #include "graphs/core/PickPts.h"
@@ -33,7 +34,7 @@ public:
     msgGraphs &operator=(const msgGraphs &) = delete;
 
     // ---- Opening and closing data sets
-    bool OpenDataSet(const QString &settingsFile, bool silent);
+    bool OpenDataSet(const QString &settingsFile, bool silent, SetAccess access = SetAccess::Edit);
     void CloseAllDataSets();
     void ExitToIntro();
     void ExitToOpenDialog();
