@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
+# What the build needs, then what the tests start or read: the virtual display,
+# a second metafile reader and the fonts it draws with (with no recommended
+# packages it finds none), the fonts of the offscreen windows, and unzip for
+# the workbook cells.
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev
-  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libwmf-bin
+  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libwmf-bin fonts-urw-base35 fonts-dejavu-core unzip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -122,6 +122,10 @@ public:
     // ---- Time, plot points and saved limits (clsDataset_Plot.cpp)
 
     QString sTimeUnits() const;
+    // The number pattern of display times: four decimals, more where the time step needs them.
+    QString sDisplayTimePattern() const;
+    // The pattern of a start time in a sub-graph's default title: 0.01 ms, in display units.
+    QString sTitleTimePattern() const;
     void SetNewTimeMultiplier(double factor, const QString &units);
     // F: 1 unless a custom time with a factor other than 0 is set.
     double dTimeFactor() const;

@@ -2,6 +2,7 @@
 
 #include "graphs/core/clsGraph.h"
 #include "shell/core/KvError.h"
+#include "shell/core/NumberFormat.h"
 #include "shell/core/PathUtils.h"
 
 #include <QFileInfo>
@@ -152,6 +153,22 @@ void clsDataset::SetNewTimeMultiplier(double factor, const QString &units)
     m_timeFactor = factor;
     m_timeUnits = units;
     m_customTime = true;
+}
+
+QString clsDataset::sDisplayTimePattern() const
+{
+    double step = 0.0;
+    try {
+        step = dTimeStepMs() / dTimeFactor();
+    } catch (const KvError &) {
+        // No sample rate: the plain pattern.
+    }
+    return sResolutionPattern(step, 4);
+}
+
+QString clsDataset::sTitleTimePattern() const
+{
+    return u'#' + sResolutionPattern(0.01 / dTimeFactor(), 0);
 }
 
 double clsDataset::dTimeFactor() const

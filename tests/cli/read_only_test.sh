@@ -25,8 +25,9 @@ snapshot() { (cd "$work/sets" && find . -type f -printf '%p %s %T@\n' | sort && 
 find "$work/sets" -type f -exec touch -d '2020-01-02 03:04:05' {} +
 before=$(snapshot)
 
+usage=$("$cli" 2>&1 || true)
 has_render=false
-"$cli" 2>&1 | grep -q "korvalis-cli render" && has_render=true
+grep -q "korvalis-cli render" <<<"$usage" && has_render=true
 out=$work/output
 mkdir "$out"
 for set in "${sets[@]}"; do
@@ -46,6 +47,7 @@ for set in "${sets[@]}"; do
   done
 done
 run probes --unit ft
+$has_render || [ -n "${KV_NO_RENDER:-}" ] || fail "korvalis-cli has no render command"
 
 after=$(snapshot)
 [ "$before" = "$after" ] || fail "a command that only reads changed the sets: $(diff <(echo "$before") <(echo "$after") | head -20)"

@@ -38,16 +38,30 @@ expect_status 0 render "$set" --graph 1 --out "$work/zoom.png" --width 640 --hei
 [ "$(png_size "$work/zoom.png")" = 640x480 ] || fail "zoom.png is $(png_size "$work/zoom.png")"
 ! cmp -s "$work/full.png" "$work/zoom.png" || fail "the zoomed picture is the whole record's"
 
-# An event graph draws the annotations of its plot file (closing it wrote the file).
+# A sub-graph without a plot file labels its times in the set's own unit (seconds here);
+# rendering only reads, so it writes none.
 event=$work/examples/KV2026Dec006.kvp
 expect_status 0 render "$event" --graph 2 --out "$work/event.svg" --width 800 --height 600
+grep -q '>Time (s)<' "$work/event.svg" || fail "event.svg lacks the X label in seconds"
 plot=$work/examples/KV2026Dec006.plot001
-grep -q '"annotations": \[$' "$plot" || fail "no plot file with an empty annotation list"
-sed -i '0,/"annotations": \[$/s//&{"number": 1, "kind": 0, "x": 0.00005, "y": 0.8, "text": "Stemming ends", "color": 0, "shown": true}/' "$plot"
+[ ! -e "$plot" ] || fail "rendering wrote a plot file"
+
+# With a plot file, its labels and annotations are drawn.
+text() { printf '{"text": "%s", "font": {"family": "Arial", "pointSize": 10, "bold": false, "italic": false, "underline": false}, "color": 0}' "$1"; }
+cat >"$plot" <<JSON
+{"format": "korvalis-chart", "version": 1,
+ "mainTitle": $(text Korvalis), "subtitle": $(text "Event 1"),
+ "xAxis": {"label": $(text "Time (ms)"), "min": 0, "max": 0.0003},
+ "yAxis": {"label": $(text "Distance (m)"), "min": 0, "max": 4},
+ "zoomBox": {"xMin": 0, "xMax": 0.0003, "yMin": 0, "yMax": 4},
+ "showAnnotations": true,
+ "annotations": [{"number": 1, "kind": 0, "x": 0.00005, "y": 0.8, "text": "Stemming ends", "color": 0, "shown": true}],
+ "points": {"x": [], "y": []}}
+JSON
 expect_status 0 render "$event" --graph 2 --out "$work/event.svg" --width 800 --height 600
 grep -q 'viewBox="0 0 800 600"' "$work/event.svg" || fail "event.svg is not 800x600"
 grep -q '>Stemming ends<' "$work/event.svg" || fail "event.svg lacks the stored annotation"
-grep -q '>Time (ms)<' "$work/event.svg" || fail "event.svg lacks the X label"
+grep -q '>Time (ms)<' "$work/event.svg" || fail "event.svg lacks the stored X label"
 
 # Refusals: an unknown picture kind and a missing graph fail; half a range is a usage error.
 expect_status 1 render "$set" --graph 1 --out "$work/full.gif"

@@ -37,6 +37,26 @@ void expectOriginalGraphRefused(const std::function<void()> &edit)
     }
 }
 
+TEST_F(EventGraphs, ASetShownInSecondsWritesItsTimesInSecondsAtTheSampleResolution)
+{
+    DatasetGen::DatasetSpec spec;
+    spec.changeTime = true; // 1 us samples shown in seconds
+    clsDataset &ds = open(generate(spec).settingsFile);
+    EXPECT_EQ(ds.sDisplayTimePattern(), "0.000000");
+    EXPECT_EQ(ds.sTitleTimePattern(), "#0.00000");
+
+    hub.SetCurrentGraph(1, 1);
+    hub.SetCurAxisLimits(-0.0001, 1.0, 0.0003, 5.5);
+    const qint32 h = hub.SaveCurGraphAs("zoomed", 16);
+    EXPECT_EQ(view(ds, h).sGraphValuePE(224), "Time (s)");
+
+    hub.SetCurrentGraph(1, h);
+    hub.Picks().SetPickedPoint(0.000123, 0.75);
+    hub.CopyPointsToClipboard();
+    EXPECT_EQ(ui.clipboard, "\r\n0.000123 s, 0.75000 m\r\n");
+    hub.CloseAllDataSets();
+}
+
 TEST_F(EventGraphs, SavedWindowOpensAgainAsItWasSaved)
 {
     const auto gen = generate(DatasetGen::DatasetSpec{});

@@ -190,8 +190,7 @@ TEST_F(ChartMetafile, AFullChannelStaysSmall)
 TEST_F(ChartMetafile, AnotherProgramReadsIt)
 {
     const QString converter = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
-    if (converter.isEmpty())
-        GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
+    ASSERT_FALSE(converter.isEmpty()) << "wmf2svg is missing: scripts/setup.sh installs libwmf-bin";
     const wmftest::Wmf w = Save(QStringLiteral("graph.wmf"));
     const wmftest::Text *title = w.FindText("Korvalis");
     ASSERT_NE(title, nullptr);

@@ -17,8 +17,9 @@ public:
 
     virtual void SetParentObject(clsGraph *graph) = 0;
     virtual void InitGraph(clsGraph *graph, qint32 dataSetNr, qint32 graphNr) = 0;
-    // Shows the window; it takes the hub's pending plot name as it loads.
-    virtual void Load() = 0;
+    // Shows the window; it takes the hub's pending plot name as it loads. A
+    // window without a chart file labels its time axis in timeUnits.
+    virtual void Load(const QString &timeUnits) = 0;
     virtual void SetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
                          double xmax, double ymin, double ymax) = 0;
     virtual void ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,

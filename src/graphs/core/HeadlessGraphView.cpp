@@ -19,13 +19,13 @@ void HeadlessGraphView::InitGraph(clsGraph *graph, qint32 dataSetNr, qint32 grap
     m_graphNr = graphNr;
 }
 
-void HeadlessGraphView::Load()
+void HeadlessGraphView::Load(const QString &timeUnits)
 {
     m_loaded = true;
     m_loadedPlotName = m_hub.sPendingPlotName();
     // A window keeps the chart of its plot file; without one it starts plain.
     if (!m_loadedPlotName.isEmpty() && !QFileInfo::exists(m_loadedPlotName)) {
-        m_strings[224] = QStringLiteral("Time (ms)");
+        m_strings[224] = QStringLiteral("Time (") + timeUnits + u')';
         m_strings[225] = QStringLiteral("Distance");
     }
 }

@@ -14,7 +14,7 @@ public:
 
     void SetParentObject(clsGraph *graph) override { m_graph = graph; }
     void InitGraph(clsGraph *graph, qint32 dataSetNr, qint32 graphNr) override;
-    void Load() override;
+    void Load(const QString &timeUnits) override;
     void SetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
                  double xmax, double ymin, double ymax) override;
     void ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,

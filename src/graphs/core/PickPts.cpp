@@ -9,21 +9,26 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString numberOrEmpty(bool set, double value, const char *pattern)
+QString numberOrEmpty(bool set, double value, const QString &pattern)
 {
-    return set ? sFormat(value, QLatin1String(pattern)) : QString();
+    return set ? sFormat(value, pattern) : QString();
 }
 
 } // namespace
 
-QString PickPts::sPickedPointText(double x, double y)
+PickPts::TimeFormat PickPts::CurrentTimeFormat() const
 {
-    return sFormat(x, QStringLiteral("0.0000")) + u',' + sFormat(y, QStringLiteral("0.00000"));
+    return m_timeFormat ? m_timeFormat(m_current.first, m_current.second) : TimeFormat();
 }
 
-QString PickPts::sSelectedPointText(double x, double y)
+QString PickPts::sPickedPointText(double x, double y) const
 {
-    return sFormat(x, QStringLiteral("0.0000")) + u',' + sFormat(y, QStringLiteral("0.000000"));
+    return sFormat(x, CurrentTimeFormat().pattern) + u',' + sFormat(y, QStringLiteral("0.00000"));
+}
+
+QString PickPts::sSelectedPointText(double x, double y) const
+{
+    return sFormat(x, CurrentTimeFormat().pattern) + u',' + sFormat(y, QStringLiteral("0.000000"));
 }
 
 PickPts::Record &PickPts::CurrentRecord()
@@ -120,15 +125,18 @@ void PickPts::SetPointInfo(const QString &text)
 void PickPts::CopyPointsToClipboard(const QString &yUnits)
 {
     const Record &r = Current();
+    const TimeFormat time = CurrentTimeFormat();
+    const QString timeUnits = u' ' + time.units + QStringLiteral(", ");
     QString text;
     if (r.infoSet) {
-        text = kCrLf + numberOrEmpty(r.point1Set, r.point1X, "0.0000") + QStringLiteral(" ms, ")
-               + numberOrEmpty(r.point1Set, r.point1Y, "0.000000") + u' ' + yUnits + kCrLf
-               + numberOrEmpty(r.point2Set, r.point2X, "0.0000") + QStringLiteral(" ms, ")
-               + numberOrEmpty(r.point2Set, r.point2Y, "0.000000") + u' ' + yUnits + kCrLf + r.info + kCrLf;
+        text = kCrLf + numberOrEmpty(r.point1Set, r.point1X, time.pattern) + timeUnits
+               + numberOrEmpty(r.point1Set, r.point1Y, QStringLiteral("0.000000")) + u' ' + yUnits + kCrLf
+               + numberOrEmpty(r.point2Set, r.point2X, time.pattern) + timeUnits
+               + numberOrEmpty(r.point2Set, r.point2Y, QStringLiteral("0.000000")) + u' ' + yUnits + kCrLf + r.info
+               + kCrLf;
     } else {
-        text = kCrLf + numberOrEmpty(r.pickedSet, r.pickedX, "0.0000") + QStringLiteral(" ms, ")
-               + numberOrEmpty(r.pickedSet, r.pickedY, "0.00000") + u' ' + yUnits + kCrLf;
+        text = kCrLf + numberOrEmpty(r.pickedSet, r.pickedX, time.pattern) + timeUnits
+               + numberOrEmpty(r.pickedSet, r.pickedY, QStringLiteral("0.00000")) + u' ' + yUnits + kCrLf;
     }
     m_ui.SetClipboardText(text);
     ShowMessage(m_ui, QStringLiteral("Current point information copied to the clipboard.[nl]"

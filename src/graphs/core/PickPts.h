@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -28,7 +29,19 @@ public:
         bool point2Set = false;
     };
 
-    PickPts(UserInterface &ui, PointsBoxView &box) : m_ui(ui), m_box(box) {}
+    // How a graph's times are written: its unit and number pattern.
+    struct TimeFormat
+    {
+        QString units = QStringLiteral("ms");
+        QString pattern = QStringLiteral("0.0000");
+    };
+    // The time format of a graph (data set, graph); without one, times are in ms.
+    using TimeFormatSource = std::function<TimeFormat(qint32 dataSetNr, qint32 graphNr)>;
+
+    PickPts(UserInterface &ui, PointsBoxView &box, TimeFormatSource timeFormat = {})
+        : m_ui(ui), m_box(box), m_timeFormat(std::move(timeFormat))
+    {
+    }
 
     void ResetPickedPoints();
     void SelectPickGraph(qint32 graphNr, qint32 dataSetNr);
@@ -43,18 +56,20 @@ public:
     void CopyPointsToClipboard(const QString &yUnits);
     void SetAllowCloseShowPts(bool allowClosing);
 
-    // Texts of the box's fields.
-    static QString sPickedPointText(double x, double y);
-    static QString sSelectedPointText(double x, double y);
+    // Texts of the box's fields, in the current graph's time format.
+    QString sPickedPointText(double x, double y) const;
+    QString sSelectedPointText(double x, double y) const;
 
     const Record &Current() const;
     qint32 lRecordCount() const { return qint32(m_records.size()); }
 
 private:
     Record &CurrentRecord();
+    TimeFormat CurrentTimeFormat() const;
 
     UserInterface &m_ui;
     PointsBoxView &m_box;
+    TimeFormatSource m_timeFormat;
     std::map<std::pair<qint32, qint32>, Record> m_records; // by (data set, graph)
     std::pair<qint32, qint32> m_current{0, 0};
     Record m_empty;

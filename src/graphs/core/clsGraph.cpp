@@ -104,7 +104,7 @@ void clsGraph::InitChannelGraph()
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     DS().SetPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget, count, xmin, xmax, ymin, ymax);
     m_nrPts = count;
-    view.Load();
+    view.Load(sCurTimeUnits());
     view.SetData(m_x, m_y, count, xmin, xmax, ymin, ymax);
 }
 
@@ -127,7 +127,7 @@ void clsGraph::InitEventGraph()
         ymax = ds.dGetGraphIniValue(m_graphNr, QStringLiteral("Y2"));
     }
     // Loaded first, so that the label stays over the labels a window starts with.
-    view.Load();
+    view.Load(sCurTimeUnits());
     if (ds.bShowOpenClosedCircuit(m_graphNr)) {
         view.SetGraphStrPE(225, QStringLiteral("Connection  1=closed  0=open"));
         ymin = -1.1;
@@ -287,6 +287,16 @@ QString clsGraph::sQUstr() const
 QString clsGraph::sCurTimeUnits() const
 {
     return DS().sTimeUnits();
+}
+
+QString clsGraph::sCurTimePattern() const
+{
+    return DS().sDisplayTimePattern();
+}
+
+QString clsGraph::sTitleTimePattern() const
+{
+    return DS().sTitleTimePattern();
 }
 
 double clsGraph::dCurTimeFactor() const

@@ -82,6 +82,10 @@ public:
     QString sYunits() const;
     QString sQUstr() const;
     QString sCurTimeUnits() const;
+    // The number pattern of this graph's display times.
+    QString sCurTimePattern() const;
+    // The pattern of the start time in a new sub-graph's default title.
+    QString sTitleTimePattern() const;
     // Display time times this factor is record time in ms.
     double dCurTimeFactor() const;
     QString sGetPrefix() const { return QString(); }

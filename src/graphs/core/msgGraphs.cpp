@@ -27,7 +27,7 @@ private:
 msgGraphs::msgGraphs(UserInterface &ui, GraphViewFactory viewFactory, HubWindows *windows,
                      PointsBoxView *pointsBox)
     : m_ui(ui), m_viewFactory(std::move(viewFactory)), m_windows(windows ? windows : &m_noWindows),
-      m_pointsBox(pointsBox ? pointsBox : &m_noPointsBox), m_picks(ui, *m_pointsBox), m_dataSets(1), m_open(1, false)
+      m_pointsBox(pointsBox ? pointsBox : &m_noPointsBox), m_picks(ui, *m_pointsBox, [this](qint32 dataSetNr, qint32) { return PickTimeFormat(dataSetNr); }), m_dataSets(1), m_open(1, false)
 {
     if (!m_viewFactory)
         m_viewFactory = [](msgGraphs &hub) { return std::make_unique<HeadlessGraphView>(hub); };
@@ -106,6 +106,14 @@ void msgGraphs::ExitToOpenDialog()
 {
     CloseAllDataSets();
     m_windows->ShowOpenSetDialog();
+}
+
+PickPts::TimeFormat msgGraphs::PickTimeFormat(qint32 dataSetNr) const
+{
+    const clsDataset *dataSet = DataSet(dataSetNr);
+    if (!dataSet)
+        return {};
+    return {dataSet->sTimeUnits(), dataSet->sDisplayTimePattern()};
 }
 
 clsDataset *msgGraphs::DataSet(qint32 dataSetNr) const

@@ -103,6 +103,8 @@ public:
     WorkbookOutput *Workbooks() const { return m_workbookOutput; }
 
 private:
+    // Times of the picked points, as the data set shows them.
+    PickPts::TimeFormat PickTimeFormat(qint32 dataSetNr) const;
     UserInterface &m_ui;
     GraphViewFactory m_viewFactory;
     HubWindows m_noWindows;

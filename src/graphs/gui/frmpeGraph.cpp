@@ -1,5 +1,6 @@
 #include "graphs/gui/frmpeGraph.h"
 
+#include "dataset/clsDataset.h"
 #include "graphs/core/clsGraph.h"
 #include "graphs/core/msgGraphs.h"
 #include "platform/chart/clsChart.h"
@@ -77,12 +78,12 @@ void frmpeGraph::InitGraph(clsGraph *graph, qint32 dataSetNr, qint32 graphNr)
     m_graphNr = graphNr;
 }
 
-void frmpeGraph::Load()
+void frmpeGraph::Load(const QString &timeUnits)
 {
     const QString plotName = m_hub.sPendingPlotName();
     if (!plotName.isEmpty()) {
         if (!QFileInfo::exists(plotName) || !m_chart->LoadState(plotName)) {
-            m_chart->SetAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
+            m_chart->SetAxisLabel(ChartAxis::X, QStringLiteral("Time (") + timeUnits + u')');
             m_chart->SetAxisLabel(ChartAxis::Y, QStringLiteral("Distance"));
         }
     }
@@ -320,7 +321,9 @@ void frmpeGraph::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!m_beingDeleted) {
+    // A set opened only to be read keeps its plot files as they are.
+    const bool inspected = m_graph->DataSet() && m_graph->DataSet()->access() == SetAccess::Inspect;
+    if (!m_beingDeleted && !inspected) {
         if (m_sub)
             m_sub->showMinimized();
         bStoreChartState();

@@ -34,11 +34,16 @@ void frmpeGraph::MenuSaveDataSet()
 
 QString frmpeGraph::sDefaultSubGraphTitle()
 {
-    const QString start = sFormat(dGraphValuePE(201), QStringLiteral("#0.00")) + QStringLiteral(" ms");
+    QString pattern = QStringLiteral("#0.00");
+    QString units = QStringLiteral("ms");
     bool scope = false;
     qint32 scopeNr = 0;
-    if (m_graph)
+    if (m_graph) {
         m_graph->GetLntChannelType(scope, scopeNr);
+        pattern = m_graph->sTitleTimePattern();
+        units = m_graph->sCurTimeUnits();
+    }
+    const QString start = sFormat(dGraphValuePE(201), pattern) + u' ' + units;
     if (scope)
         return QStringLiteral(" S") + QString::number(scopeNr) + u' ' + start;
     return QStringLiteral(" VOD ") + start;

@@ -14,7 +14,7 @@ QString frmpeGraph::sMeasure(ClickMode mode, double x1, double y1, double x2, do
     switch (mode) {
     case ClickMode::Delay: {
         const QString text =
-            QStringLiteral("T = ") + sFormat(x2 - x1, QStringLiteral("0.0000")) + u' ' + m_graph->sCurTimeUnits();
+            QStringLiteral("T = ") + sFormat(x2 - x1, m_graph->sCurTimePattern()) + u' ' + m_graph->sCurTimeUnits();
         DrawResultLine(x1, y1, x2, y1, text, false);
         return text;
     }

@@ -1,5 +1,6 @@
 #include "shell/core/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString sFormat(double value, const QString &pattern, const QLocale &locale)
@@ -58,4 +59,14 @@ QString sMediumTime(const QTime &time, const QLocale &locale)
         .arg(hour12, 2, 10, QChar(u'0'))
         .arg(time.minute(), 2, 10, QChar(u'0'))
         .arg(amPm);
+}
+
+QString sResolutionPattern(double step, int minimumDecimals)
+{
+    constexpr int kMostDecimals = 12;
+    int decimals = std::clamp(minimumDecimals, 0, kMostDecimals);
+    // The tolerance keeps a step of exactly 0.001 at three decimals.
+    while (std::isfinite(step) && step > 0.0 && decimals < kMostDecimals && std::pow(10.0, -decimals) > step * (1.0 + 1e-9))
+        ++decimals;
+    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
 }

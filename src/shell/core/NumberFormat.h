@@ -11,6 +11,10 @@
 // pattern's last digit.
 QString sFormat(double value, const QString &pattern, const QLocale &locale = QLocale());
 
+// "0.0000" and the like: at least minimumDecimals decimals, and as many more
+// (up to 12) as it takes to keep two values step apart distinct.
+QString sResolutionPattern(double step, int minimumDecimals);
+
 // Date patterns of the system: "yyyyMMM" (2012Mar) and "dd mmm yyyy" (05 Mar 2012),
 // month names in the locale's language.
 QString sFormatDate(const QDate &date, const QString &pattern, const QLocale &locale = QLocale());

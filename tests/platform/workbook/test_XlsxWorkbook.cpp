@@ -51,8 +51,8 @@ TEST(XlsxWorkbook, NumbersAsNumbersUnderAFreeNameBesideEarlierFiles)
     EXPECT_EQ(TempDir::read(dir.path(QStringLiteral("blast_C1G01 (2).xlsx"))), QByteArray("earlier too"));
     ASSERT_TRUE(TempDir::read(file).startsWith("PK"));
 
-    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
-        GTEST_SKIP() << "unzip is not installed: the cells are not read back";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        << "unzip is missing: scripts/setup.sh installs it";
     const QByteArray sheet = unzipped(file, QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(sheet.contains(R"(<c r="B7"><v>-0.5</v></c>)")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(R"(<c r="C7"><v>2.25</v></c>)"));

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QSet>
 
 TEST(LineBreaks, MarkersBecomeCrLf)
 {
@@ -44,6 +45,30 @@ TEST(NumberPatterns, RoundToTheLastDigitAndDropOptionalZeros)
     for (const auto &t : cases)
         EXPECT_EQ(sFormat(t.value, t.pattern, c), QString::fromLatin1(t.expected)) << t.value << " " << t.pattern;
     EXPECT_EQ(sFormat(2.5, "0.0#", QLocale(QLocale::German)), "2,5");
+}
+
+TEST(NumberPatterns, ResolutionPatternsKeepNeighbouringValuesApart)
+{
+    const struct
+    {
+        double step;
+        int minimumDecimals;
+        const char *expected;
+    } cases[] = {
+        {0.001, 4, "0.0000"},     {1e-6, 4, "0.000000"},   {2.5e-6, 4, "0.000000"}, {0.01, 0, "0.00"},
+        {0.001, 0, "0.000"},      {1e-5, 0, "0.00000"},    {10.0, 0, "0"},          {1e-30, 4, "0.000000000000"},
+        {0.0, 4, "0.0000"},       {-1.0, 4, "0.0000"},     {qQNaN(), 4, "0.0000"},  {qInf(), 2, "0.00"},
+    };
+    for (const auto &t : cases)
+        EXPECT_EQ(sResolutionPattern(t.step, t.minimumDecimals), QString::fromLatin1(t.expected))
+            << t.step << " " << t.minimumDecimals;
+
+    // 200 samples a microsecond apart, shown in seconds, stay 200 times.
+    const QString pattern = sResolutionPattern(1e-6, 4);
+    QSet<QString> times;
+    for (int i = 0; i < 200; ++i)
+        times.insert(sFormat(0.0123 + i * 1e-6, pattern, QLocale::c()));
+    EXPECT_EQ(times.size(), 200);
 }
 
 TEST(DatePatterns, MonthNamesAndMediumTime)
