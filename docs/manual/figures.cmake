@@ -143,5 +143,13 @@ kv_annotate(plot 37 0.004 0.15 "" ${red})
 file(WRITE "${plots}" "${plot}")
 kv_cli(render KV2026Dec001.kvp --graph 2 --out "${OUT}/measured.png" ${size})
 
-# A set whose times are shown in seconds, with its saved sub-graph.
+# A set whose times are shown in seconds: its saved sub-graph with the titles
+# and axis labels a user would give it.
+kv_cli(render KV2026Dec006.kvp --graph 2 --out "${WORK}/first-opening.png" ${size})
+file(READ "${WORK}/KV2026Dec006.plot001" plot)
+string(JSON plot SET "${plot}" mainTitle text "\"Event 1, channel 1\"")
+string(JSON plot SET "${plot}" subtitle text "\"Times in seconds\"")
+string(JSON plot SET "${plot}" xAxis label text "\"Time (s)\"")
+string(JSON plot SET "${plot}" yAxis label text "\"Distance (m)\"")
+file(WRITE "${WORK}/KV2026Dec006.plot001" "${plot}")
 kv_cli(render KV2026Dec006.kvp --graph 2 --out "${OUT}/event.png" ${size})

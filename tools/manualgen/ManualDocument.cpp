@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
@@ -35,6 +36,13 @@ void styleHeading(QTextCursor &cursor, const QTextBlock &block, int level, bool 
     cursor.mergeCharFormat(heading);
 }
 
+bool isCode(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return format.hasProperty(QTextFormat::BlockCodeFence) || format.hasProperty(QTextFormat::BlockCodeLanguage)
+           || format.nonBreakableLines();
+}
+
 void styleCode(QTextCursor &cursor, const QTextBlock &block)
 {
     QTextBlockFormat blockFormat = block.blockFormat();
@@ -56,13 +64,18 @@ void styleTables(QTextFrame *frame)
             format.setBorder(0.75);
             format.setBorderBrush(ManualStyle::kRule);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            format.setBorderCollapse(true);
             format.setCellPadding(3);
             format.setCellSpacing(0);
             format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
             format.setTopMargin(ManualStyle::kParagraphSpace);
             format.setBottomMargin(ManualStyle::kParagraphSpace);
             table->setFormat(format);
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(0, column);
+                QTextCharFormat header = cell.format();
+                header.setBackground(ManualStyle::kCodeBackground);
+                cell.setFormat(header);
+            }
         }
         styleTables(child);
     }
@@ -90,12 +103,19 @@ ManualBody LayOutManual(const QString &markdown, const QDir &pictureFolder, cons
             styleHeading(cursor, block, level, block == doc.begin());
             continue;
         }
-        if (block.blockFormat().nonBreakableLines()) {
+        if (isCode(block)) {
             styleCode(cursor, block);
             continue;
         }
         QTextBlockFormat paragraph = block.blockFormat();
-        paragraph.setBottomMargin(caption ? ManualStyle::kHeadingSpaceAbove : ManualStyle::kParagraphSpace);
+        qreal spaceBelow = ManualStyle::kParagraphSpace;
+        if (caption)
+            spaceBelow = ManualStyle::kHeadingSpaceAbove;
+        else if (QTextCursor(block).currentTable())
+            spaceBelow = 0;
+        else if (block.textList())
+            spaceBelow = ManualStyle::kListItemSpace;
+        paragraph.setBottomMargin(spaceBelow);
         if (caption)
             paragraph.setAlignment(Qt::AlignHCenter);
         cursor.setPosition(block.position());

@@ -29,6 +29,24 @@ QFont sized(qreal points, bool bold = false)
     return font;
 }
 
+// Fonts are measured at 1/96 inch, as the body is laid out, but the painter
+// resolves points at the writer's resolution before its own scaling: the
+// fonts it is given are shrunk by as much.
+class PageFonts
+{
+public:
+    explicit PageFonts(qreal deviceDpi) : m_shrink(kUnitsPerInch / deviceDpi) {}
+
+    QFont forPainter(QFont font) const
+    {
+        font.setPointSizeF(font.pointSizeF() * m_shrink);
+        return font;
+    }
+
+private:
+    qreal m_shrink;
+};
+
 // One line of the contents: a heading, dots, its page.
 struct ContentsLine
 {
@@ -39,7 +57,10 @@ struct ContentsLine
 class PagePainter
 {
 public:
-    PagePainter(QPdfWriter &writer, const ManualCover &cover) : m_writer(writer), m_cover(cover) {}
+    PagePainter(QPdfWriter &writer, const ManualCover &cover)
+        : m_writer(writer), m_cover(cover), m_fonts(writer.resolution())
+    {
+    }
 
     bool begin()
     {
@@ -63,7 +84,7 @@ public:
         m_painter.setPen(QPen(ManualStyle::kRule, 0.75));
         m_painter.drawLine(QPointF(kMargin, y - 6), QPointF(page.width() - kMargin, y - 6));
         m_painter.setPen(ManualStyle::kMuted);
-        m_painter.setFont(sized(8));
+        m_painter.setFont(m_fonts.forPainter(sized(8)));
         const QRectF band(kMargin, y, page.width() - 2 * kMargin, 16);
         m_painter.drawText(band, Qt::AlignLeft | Qt::AlignTop, m_cover.title + QStringLiteral(", ") + m_cover.edition);
         m_painter.drawText(band, Qt::AlignRight | Qt::AlignTop,
@@ -71,40 +92,42 @@ public:
     }
 
     QPainter &painter() { return m_painter; }
+    const PageFonts &fonts() const { return m_fonts; }
     int pages() const { return m_pages; }
 
 private:
     QPdfWriter &m_writer;
     const ManualCover &m_cover;
+    PageFonts m_fonts;
     QPainter m_painter;
     qreal m_scale = 1;
     int m_pages = 1;
 };
 
-void paintCover(QPainter &p, const ManualCover &cover)
+void paintCover(QPainter &p, const PageFonts &fonts, const ManualCover &cover)
 {
     const QSizeF page = pageSize();
     const qreal width = page.width() - 2 * kMargin;
     qreal y = kMargin + 40 * kMillimetre;
     p.setPen(ManualStyle::kAccent);
-    p.setFont(sized(28, true));
+    p.setFont(fonts.forPainter(sized(28, true)));
     p.drawText(QRectF(kMargin, y, width, 60), Qt::AlignLeft | Qt::AlignBottom, cover.title);
     y += 64;
     p.setPen(QPen(ManualStyle::kAccent, 2));
     p.drawLine(QPointF(kMargin, y), QPointF(kMargin + width, y));
     y += 12;
     p.setPen(ManualStyle::kMuted);
-    p.setFont(sized(16));
+    p.setFont(fonts.forPainter(sized(16)));
     p.drawText(QRectF(kMargin, y, width, 30), Qt::AlignLeft | Qt::AlignTop, cover.edition);
     y += 34;
-    p.setFont(sized(11));
+    p.setFont(fonts.forPainter(sized(11)));
     p.drawText(QRectF(kMargin, y, width, 20), Qt::AlignLeft | Qt::AlignTop, cover.subtitle);
     y += 40;
     if (!cover.picture.isNull()) {
         const qreal height = width * cover.picture.height() / cover.picture.width();
         p.drawImage(QRectF(kMargin, y, width, height), cover.picture);
     }
-    p.setFont(sized(10));
+    p.setFont(fonts.forPainter(sized(10)));
     p.drawText(QRectF(kMargin, page.height() - kMargin - 20, width, 20), Qt::AlignLeft | Qt::AlignBottom,
                QStringLiteral("Korvalis analysis program, version ") + cover.version);
 }
@@ -119,19 +142,19 @@ QList<QList<ContentsLine>> contentsPages(const ManualBody &body, int firstBodyPa
         if (heading.level > 2)
             continue;
         if (pages.last().size() == perPage)
-            pages.append({});
+            pages.append(QList<ContentsLine>());
         pages.last().append({heading, firstBodyPage + heading.bodyPage});
     }
     return pages;
 }
 
-void paintContents(QPainter &p, const QList<ContentsLine> &lines, bool first)
+void paintContents(QPainter &p, const PageFonts &fonts, const QList<ContentsLine> &lines, bool first)
 {
     const qreal width = ManualBodyArea().width();
     qreal y = kMargin;
     if (first) {
         p.setPen(ManualStyle::kAccent);
-        p.setFont(ManualStyle::HeadingFont(1));
+        p.setFont(fonts.forPainter(ManualStyle::HeadingFont(1)));
         p.drawText(QRectF(kMargin, y, width, 40), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Contents"));
         y += 60;
     }
@@ -142,7 +165,7 @@ void paintContents(QPainter &p, const QList<ContentsLine> &lines, bool first)
         if (chapter && &line != &lines.first())
             y += lineHeight * 0.4;
         const QFont font = sized(10, chapter);
-        p.setFont(font);
+        p.setFont(fonts.forPainter(font));
         p.setPen(chapter ? ManualStyle::kAccent : QColor(Qt::black));
         const QRectF row(kMargin + indent, y, width - indent, lineHeight);
         const QString number = QString::number(line.page);
@@ -193,10 +216,10 @@ int PrintManual(QPdfWriter &writer, const ManualCover &cover, const ManualBody &
     PagePainter pages(writer, cover);
     if (!pages.begin())
         return 0;
-    paintCover(pages.painter(), cover);
+    paintCover(pages.painter(), pages.fonts(), cover);
     for (qsizetype i = 0; i < numbered.size(); ++i) {
         pages.newPage();
-        paintContents(pages.painter(), numbered[i], i == 0);
+        paintContents(pages.painter(), pages.fonts(), numbered[i], i == 0);
         pages.foot(total);
     }
     for (int page = 0; page < bodyPages; ++page) {

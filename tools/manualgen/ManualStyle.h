@@ -14,6 +14,7 @@ inline const QColor kMuted(0x44, 0x50, 0x5c);
 inline const QColor kCodeBackground(0xf0, 0xf2, 0xf5);
 
 constexpr qreal kParagraphSpace = 6;
+constexpr qreal kListItemSpace = 2;
 constexpr qreal kHeadingSpaceAbove = 14;
 constexpr qreal kHeadingSpaceBelow = 4;
 constexpr qreal kChapterSpaceBelow = 10;
