@@ -3,13 +3,13 @@
 set -euo pipefail
 # What the build needs, then what the tests start or read: the virtual display,
 # a second metafile reader and the fonts it draws with (with no recommended
-# packages it finds none), the fonts of the offscreen windows, and unzip for
-# the workbook cells.
+# packages it finds none), the fonts of the offscreen windows and of the
+# manual, unzip for the workbook cells and poppler-utils to read the manual back.
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libwmf-bin fonts-urw-base35 fonts-dejavu-core unzip
+  xvfb xauth libwmf-bin fonts-urw-base35 fonts-dejavu-core unzip poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -36,12 +36,16 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvalis"));
-    QApplication::setApplicationVersion(QStringLiteral("2.1"));
+    QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
     QApplication::setWindowIcon(ShellIcon(QStringLiteral("korvalis")));
 
     DialogUserInterface boxes;
     ShellOptions options;
     options.examplesFolder = sExamplesFolder();
+#ifdef KV_BUILD_MANUAL_DIR
+    // A program run from the build tree finds the manual that was built with it.
+    options.documents.extraFolders = {QStringLiteral(KV_BUILD_MANUAL_DIR)};
+#endif
     // Exported workbooks open in the desktop's program for them; declared
     // first, so that it outlives the hub that hands it to the data sets.
     XlsxWorkbookOutput workbooks(

@@ -18,7 +18,7 @@ QString installedDataFolder()
 
 } // namespace
 
-void OpenDocument(UserInterface &ui, const QString &path)
+void OpenDocument(UserInterface &ui, const QString &path, const DocumentPlaces &places)
 {
     QString fileName = sFileNamePart(path);
     if (fileName.isEmpty())
@@ -28,11 +28,16 @@ void OpenDocument(UserInterface &ui, const QString &path)
     const QString wanted = sProgramDir() + wantedName;
 
     // The document itself is never renamed: its blanks are looked up both ways.
-    const QStringList candidates = {wanted, path, QDir(installedDataFolder()).filePath(wantedName),
-                                    QDir(installedDataFolder()).filePath(fileName)};
+    QStringList candidates = {wanted, path};
+    for (const QString &folder : QStringList{installedDataFolder()} + places.extraFolders)
+        candidates << QDir(folder).filePath(wantedName) << QDir(folder).filePath(fileName);
     for (const QString &candidate : candidates) {
         if (bFileExists(candidate)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
+            const QString found = QFileInfo(candidate).absoluteFilePath();
+            if (places.open)
+                places.open(found);
+            else
+                QDesktopServices::openUrl(QUrl::fromLocalFile(found));
             return;
         }
     }

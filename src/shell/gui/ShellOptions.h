@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/gui/OpenDocument.h"
+
 #include <QString>
 
 // What the program tells the shell about its installation.
@@ -9,4 +11,6 @@ struct ShellOptions
     QString examplesFolder;
     // The maker's settings program, found on the program search path.
     QString settingsProgram = QStringLiteral("LntSettings");
+    // Where the Help menus' manual is looked for, and how it is shown.
+    DocumentPlaces documents;
 };

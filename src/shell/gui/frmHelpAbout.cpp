@@ -29,7 +29,7 @@ frmHelpAbout::frmHelpAbout(QWidget *parent) : QDialog(parent)
     picture->setPixmap(ShellPixmap(QStringLiteral("korvalis"), 64));
     picture->setAlignment(Qt::AlignTop);
 
-    lblVersionNr = new QLabel(QStringLiteral("Version 2.1"), this);
+    lblVersionNr = new QLabel(QStringLiteral("Version " KV_VERSION), this);
     lblVersionNr->setObjectName(QStringLiteral("lblVersionNr"));
     QFont versionFont = lblVersionNr->font();
     versionFont.setBold(true);

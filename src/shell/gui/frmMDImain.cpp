@@ -280,7 +280,7 @@ void frmMDImain::ArrangeOpenedGraphs()
 
 void frmMDImain::OpenManual()
 {
-    OpenDocument(m_ui, sProgramDir() + kManual);
+    OpenDocument(m_ui, sProgramDir() + kManual, m_options.documents);
 }
 
 void frmMDImain::ShowAbout()

@@ -67,6 +67,7 @@ protected:
         ShellOptions options;
         options.examplesFolder = examplesFolder();
         options.settingsProgram = QStringLiteral("korvalis-no-such-program");
+        options.documents = documents;
         shell = std::make_unique<KorvalisShell>(ui, options);
         shell->Start();
     }
@@ -77,6 +78,8 @@ protected:
     bool stripShown() const { return main().findChild<QWidget *>(QStringLiteral("picMessage"))->isVisible(); }
 
     TempDir home;
+    // Where the manual is looked for; a test sets it before StartShell.
+    DocumentPlaces documents;
     WatchingUserInterface ui;
     std::unique_ptr<KorvalisShell> shell;
 
