@@ -5,6 +5,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libwmf-bin
+  libzstd-dev libxxhash-dev
 )
 missing=()
 for p in "${packages[@]}"; do
