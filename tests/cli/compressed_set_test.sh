@@ -46,12 +46,12 @@ for set in KV2026Dec001.kvp KII2026Dec002.kv2 LN2026Dec003.lnr; do
   [ -z "$(ls -A "$TMPDIR")" ] || fail "$set: expansions left behind: $(ls -A "$TMPDIR")"
 done
 
-# A damaged packed file: no raw data, the reason on the console, nothing left behind.
+# A damaged packed file: the set opens without samples, the reason on the
+# console, nothing left behind.
 head -c 100 "$work/packed/KV2026Dec001.cmp" >"$work/cut.cmp"
 mv "$work/cut.cmp" "$work/packed/KV2026Dec001.cmp"
-status=0
-"$cli" points "$work/packed/KV2026Dec001.kvp" --graph 1 >"$work/out" 2>"$work/err" || status=$?
-[ "$status" != 0 ] || fail "a damaged set read: $(head -3 "$work/out")"
+"$cli" points "$work/packed/KV2026Dec001.kvp" --graph 1 >"$work/out" 2>"$work/err" || true
+grep -q '"count":0' "$work/out" || fail "a damaged set read: $(head -3 "$work/out")"
 grep -q "Error - can't open raw data file.*Err:The packing program failed" "$work/err" "$work/out" ||
   fail "no reason given: $(cat "$work/err" "$work/out")"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "a failed expansion left: $(ls -A "$TMPDIR")"

@@ -34,16 +34,17 @@ protected:
     void TearDown() override { qputenv("XDG_CONFIG_HOME", m_savedConfig); }
 
     // Runs the packer as the program does, after clearing the handshake;
-    // its exit status.
+    // its exit status. What it said goes to `said`.
     int run(const QString &source, const QString &target)
     {
         EXPECT_TRUE(IniProfile::write(QuorvaneIni_Utils::sSharedIniFile(), "Compression", "Done", "F"));
         EXPECT_TRUE(IniProfile::write(QuorvaneIni_Utils::sSharedIniFile(), "Compression", "Error", "<unset>"));
         QProcess packer;
-        packer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        packer.setProcessChannelMode(QProcess::MergedChannels);
         packer.start(QStringLiteral(KV_RAWPACKER), {source, target});
         EXPECT_TRUE(packer.waitForFinished(60000)) << packer.errorString().toStdString();
         EXPECT_EQ(packer.exitStatus(), QProcess::NormalExit);
+        said = QString::fromUtf8(packer.readAll());
         return packer.exitCode();
     }
 
@@ -64,6 +65,7 @@ protected:
     }
 
     TempDir dir;
+    QString said;
 
 private:
     QByteArray m_savedConfig;
@@ -105,23 +107,25 @@ TEST_F(RawPackerTest, DamagedOrForeignFilesAreRefusedAndLeaveNoTarget)
     {
         const char *name;
         QByteArray bytes;
+        const char *reason;
     };
+    const char *foreign = "is not a packed raw file";
     const Case cases[] = {
-        {"empty", QByteArray()},
-        {"cut inside the head", packed.first(20)},
-        {"head only", packed.first(32)},
-        {"cut in the middle", packed.first(packed.size() / 2)},
-        {"last byte missing", packed.chopped(1)},
-        {"bytes after the end", packed + "x"},
-        {"magic flipped", flipped(1)},
-        {"version flipped", flipped(8)},
-        {"size flipped", flipped(16)},
-        {"checksum flipped", flipped(24)},
-        {"data flipped", flipped(packed.size() / 2)},
-        {"data flipped near the end", flipped(packed.size() - 2)},
-        {"a raw file by another name", TempDir::read(set.rawFile)},
-        {"a settings file by another name", TempDir::read(set.settingsFile)},
-        {"packed data without its head", packed.sliced(32)},
+        {"empty", QByteArray(), foreign},
+        {"cut inside the head", packed.first(20), foreign},
+        {"head only", packed.first(32), "cut short"},
+        {"cut in the middle", packed.first(packed.size() / 2), "cut short"},
+        {"last byte missing", packed.chopped(1), "cut short"},
+        {"bytes after the end", packed + "x", "bytes after the packed data"},
+        {"magic flipped", flipped(1), foreign},
+        {"version flipped", flipped(8), foreign},
+        {"size flipped", flipped(16), "less data than its head says"},
+        {"checksum flipped", flipped(24), "checksum mismatch"},
+        {"data flipped", flipped(packed.size() / 2), "is damaged"},
+        {"data flipped near the end", flipped(packed.size() - 2), "is damaged"},
+        {"a raw file by another name", TempDir::read(set.rawFile), foreign},
+        {"a settings file by another name", TempDir::read(set.settingsFile), foreign},
+        {"packed data without its head", packed.sliced(32), foreign},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +134,7 @@ TEST_F(RawPackerTest, DamagedOrForeignFilesAreRefusedAndLeaveNoTarget)
         QDir(dir.path("out")).removeRecursively();
         QDir().mkpath(dir.path("out"));
         EXPECT_EQ(run(bad, target), 1);
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.reason))) << said.toStdString();
         EXPECT_EQ(handshake("Done"), "T");
         EXPECT_EQ(handshake("Error"), "T");
         EXPECT_EQ(QDir(dir.path("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
