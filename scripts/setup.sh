@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev
-  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzstd-dev libxxhash-dev
   xvfb xauth libwmf-bin fonts-urw-base35 fonts-dejavu-core unzip poppler-utils
 )
 missing=()

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class ExpandedRawFile;
 class clsGraph;
 class msgGraphs;
 class UserInterface;
@@ -260,6 +261,8 @@ private:
     clasSetFileEC m_settings;
     clasRawFileSettings m_rawSettings;
     clasLookupTable m_lookup;
+    // A compressed set's expanded raw file; outlives the mapping of it.
+    std::unique_ptr<ExpandedRawFile> m_expandedRaw;
     std::unique_ptr<CMapFile> m_map;
     bool m_rawLoaded = false;
     std::vector<ConversionTable> m_channelTables; // channel c at c - 1

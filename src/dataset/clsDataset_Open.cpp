@@ -153,6 +153,7 @@ void clsDataset::LoadRawData()
 {
     UserInterface &ui = Ui();
     m_map = std::make_unique<CMapFile>();
+    m_expandedRaw.reset();
     m_rawLoaded = false;
     m_pointsPerChannel = 0;
     m_startTimeMs = 0.0;
@@ -162,8 +163,11 @@ void clsDataset::LoadRawData()
     QString rawFile = sChangeExtension(settingsFile, QStringLiteral("raw"));
     if (bRawFileCompressed(settingsFile)) {
         ProcessRawPacker packer(ui);
+        m_expandedRaw = std::make_unique<ExpandedRawFile>();
+        rawFile = m_expandedRaw->sPath();
         QString error;
-        if (!bExpandForOpening(packer, ui, m_settings.sGetLongCmpName(), rawFile, error)) {
+        if (!m_expandedRaw->bExpand(packer, m_settings.sGetLongCmpName(), error)) {
+            m_expandedRaw.reset();
             ShowMessage(ui, QStringLiteral("Error - can't open raw data file.  [") + rawFile
                                 + QStringLiteral("]  Err:") + error);
             return;
@@ -222,6 +226,7 @@ void clsDataset::CloseAll()
     if (m_map)
         m_map->UnMapFile();
     m_map = std::make_unique<CMapFile>();
+    m_expandedRaw.reset();
     m_rawLoaded = false;
     m_channelTables.clear();
     DeleteTempPlotFile();

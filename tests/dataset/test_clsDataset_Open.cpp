@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <functional>
 
@@ -155,8 +156,9 @@ TEST_F(OpenDataSet, GoesOnWithoutRawDataWhenItCannotBeRead)
              setKey(g.settingsFile, "Settings", "RawFileCompressed", "T");
              QFile::remove(g.rawFile);
          },
+         // The expansion's unique name, with its random part as X.
          "Error - can't open raw data file.  [" + QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                                                       .filePath("tempdata.raw")
+                                                       .filePath("korvalis-XXXXXX.raw")
              + "]  Err:File not found: " + QDir::toNativeSeparators(dir.path("noraw.cmp"))},
         {"SampleSpeedInHz absent", [](const auto &g) { removeKey(g.settingsFile, "SampleSpeedInHz"); },
          "Can't read data - not enough virtual memory."},
@@ -177,7 +179,9 @@ TEST_F(OpenDataSet, GoesOnWithoutRawDataWhenItCannotBeRead)
         c.change(gen);
         ui = RecordingUserInterface();
         clsDataset &ds = open(gen.settingsFile);
-        EXPECT_EQ(ui.messageTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        const QStringList texts =
+            ui.messageTexts().replaceInStrings(QRegularExpression("korvalis-\\w{6}\\.raw"), "korvalis-XXXXXX.raw");
+        EXPECT_EQ(texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_FALSE(ds.bHasRawData());
         ASSERT_EQ(ds.lGraphCount(), 1);
         EXPECT_EQ(ds.Graph(1)->lNrPts(), 0);

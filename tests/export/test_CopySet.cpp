@@ -9,6 +9,7 @@
 #include "export/core/RawExpansion.h"
 #include "graphs/core/msgGraphs.h"
 #include "shell/core/GeneralUtils.h"
+#include "shell/core/PathUtils.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
 
@@ -41,6 +42,7 @@ public:
             rsError = QStringLiteral("The packing program did not finish");
             return false;
         }
+        QFile::remove(target);
         return QFile::copy(source, target);
     }
 
@@ -199,11 +201,14 @@ TEST_F(CopySetTest, AFailedCopyWarnsAndKeepsWhatWasCopied)
         bool packerSucceeds;
         const char *inTheWay; // a file of the set's new name already in the target
         QStringList left;
+        QString cause;
     };
     const Case cases[] = {
-        {"packer fails", true, false, nullptr, {"New.e1p", "New.g1.rmv", "New.kvp"}},
+        {"packer fails", true, false, nullptr, {"New.e1p", "New.g1.rmv", "New.kvp"},
+         "The packing program did not finish"},
         // Never replaced: the copy stops at it.
-        {"file in the way", false, true, "New.g1.rmv", {"New.e1p", "New.g1.rmv"}},
+        {"file in the way", false, true, "New.g1.rmv", {"New.e1p", "New.g1.rmv"},
+         "Can't copy " + dir.path("data.2026/KV1.g1.rmv") + " to " + target() + "/New.g1.rmv: "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +225,9 @@ TEST_F(CopySetTest, AFailedCopyWarnsAndKeepsWhatWasCopied)
         EXPECT_EQ(save(copy, "New"), CopySet::Result::Failed);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].title, "  Warning");
-        EXPECT_EQ(ui.messages[0].text, "     Error - Data not saved.  \r\nDisk may be full or unavailable");
+        EXPECT_TRUE(ui.messages[0].text.startsWith("     Error - Data not saved.  \r\nDisk may be full or unavailable"
+                                                   "\r\n\r\n" + c.cause))
+            << ui.messages[0].text.toStdString();
         EXPECT_EQ(ui.introBoxShown, 1);
         EXPECT_EQ(ui.bottomMessages.last(), "");
         EXPECT_EQ(filesIn(target()), c.left);
@@ -279,46 +286,231 @@ TEST_F(CopySetTest, ThePackingProgramIsWaitedForThroughTheHandshake)
         if (c.success) {
             EXPECT_EQ(TempDir::read(target + "/KV1 copy.raw"), "compressed words");
         }
-        EXPECT_GT(ui.eventRuns, 0);
+        // A packer that is still at work leaves the windows running; a quick
+        // one may be done at the first read.
+        if (c.error == "The packing program did not finish") {
+            EXPECT_GT(ui.eventRuns, 0);
+        }
     }
 }
 
-// A compressed set opens through the packing program, found on the system's
-// program search, with the expanded words in place of the raw file.
-TEST_F(CopySetTest, ACompressedSetOpensThroughTheExpansion)
+// The real packing program, found on the system's program search as the
+// program finds it when it is not beside it.
+class RealPackerTest : public CopySetTest
 {
-    if (!QFileInfo("/bin/sh").isExecutable())
-        GTEST_SKIP() << "no /bin/sh";
-    const QString ini = QuorvaneIni_Utils::sSharedIniFile();
-    const QString script = dir.write("bin/rawpacker", "#!/bin/sh\ncp \"$1\" \"$2\" && printf "
-                                                      "'[Compression]\\nDone=T\\nError=F\\n' > '"
-                                                          + ini.toUtf8() + "'\n");
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", dir.path("bin").toLocal8Bit() + ":" + savedPath);
+protected:
+    void SetUp() override
+    {
+        CopySetTest::SetUp();
+        m_savedPath = qgetenv("PATH");
+        ASSERT_TRUE(QFile::link(QStringLiteral(KV_RAWPACKER), dir.path("bin/korvalis-rawpacker")));
+        qputenv("PATH", dir.path("bin").toLocal8Bit() + ":" + m_savedPath);
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", m_savedPath);
+        CopySetTest::TearDown();
+    }
 
-    const QString settingsFile = makeSet(true);
+    // The set of the settings file, its raw file packed into ".cmp" and the
+    // settings marked as compressed; the raw file is gone.
+    void compress(const QString &settingsFile)
+    {
+        const QFileInfo info(settingsFile);
+        const QString base = info.path() + "/" + sNameBeforeFirstDot(info.fileName());
+        const QString raw = base + ".raw";
+        QString error;
+        ProcessRawPacker packer(ui);
+        ASSERT_TRUE(packer.bRun(raw, base + ".cmp", error)) << error.toStdString();
+        ASSERT_TRUE(QFile::remove(raw));
+        ASSERT_TRUE(IniProfile::write(settingsFile, "Settings", "RawFileCompressed", "T"));
+    }
+
+    QStringList tempRawFiles() const
+    {
+        return QDir(dir.path("tmp")).entryList({"korvalis-*.raw"}, QDir::Files | QDir::Hidden);
+    }
+
+private:
+    QByteArray m_savedPath;
+};
+
+// What a person sees of a set: its samples on every channel and a line fit.
+struct SetView
+{
+    qint32 pointsPerChannel = 0;
+    std::vector<std::vector<double>> values; // channel graph g at g - 1
+    bool fitted = false;
+    double slope = 0, intercept = 0, average = 0;
+
+    static SetView of(msgGraphs &hub, const QString &settingsFile)
+    {
+        SetView view;
+        const bool opened = hub.OpenDataSet(settingsFile, true);
+        EXPECT_TRUE(opened) << hub.sLastOpenFailure().toStdString();
+        if (!opened)
+            return view;
+        clsDataset &ds = *hub.DataSet(1);
+        EXPECT_TRUE(ds.bHasRawData());
+        view.pointsPerChannel = ds.lPointsPerChannel();
+        for (qint32 g = 1; g <= ds.lNrChannels(); ++g) {
+            GraphSampleReader reader = ds.SampleReader(g);
+            auto &channel = view.values.emplace_back();
+            for (qint32 s = 1; s <= reader.lPointsPerChannel(); ++s)
+                channel.push_back(reader.dValue(s));
+        }
+        ds.GetSlopeInterceptAverage(view.fitted, 0.0, 0.4, 1, view.average, view.slope, view.intercept);
+        hub.CloseAllDataSets();
+        return view;
+    }
+    bool operator==(const SetView &) const = default;
+};
+
+TEST_F(RealPackerTest, ACompressedExampleSetOpensAndCopiesLikeTheOriginal)
+{
+    const QString examples = QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../../examples");
+    for (const char *example : {"KV2026Dec001.kvp", "KII2026Dec002.kv2", "LN2026Dec003.lnr"}) {
+        SCOPED_TRACE(example);
+        const QString name = sNameBeforeFirstDot(QString::fromLatin1(example));
+        const QString extension = sExtensionFromFirstDot(QString::fromLatin1(example));
+        QDir(dir.path("sets")).removeRecursively();
+        QDir(target()).removeRecursively();
+        QDir().mkpath(dir.path("sets"));
+        QDir().mkpath(target());
+        for (const QString &ext : {extension, QStringLiteral(".raw")})
+            ASSERT_TRUE(QFile::copy(examples + "/" + name + ext, dir.path("sets/" + name + ext)));
+        const QString original = dir.path("sets/" + name + extension);
+        ui = RecordingUserInterface();
+        msgGraphs hub(ui);
+        const SetView before = SetView::of(hub, original);
+        ASSERT_GT(before.pointsPerChannel, 0);
+        const QByteArray rawBytes = TempDir::read(dir.path("sets/" + name + ".raw"));
+
+        compress(original);
+        EXPECT_EQ(SetView::of(hub, original), before);
+        EXPECT_TRUE(tempRawFiles().isEmpty()) << tempRawFiles().join(' ').toStdString();
+
+        ProcessRawPacker packer(ui);
+        CopySet copy(ui, packer);
+        copy.SetSource(original);
+        ASSERT_TRUE(copy.bSourceCompressed());
+        EXPECT_EQ(save(copy, "Copy"), CopySet::Result::Copied);
+        EXPECT_EQ(ui.messageTexts(), QStringList{CopySet::kFinished}) << ui.messageTexts().join('|').toStdString();
+        EXPECT_EQ(filesIn(target()), QStringList({"Copy" + extension, "Copy.raw"}));
+        EXPECT_EQ(TempDir::read(target() + "/Copy.raw"), rawBytes);
+        EXPECT_EQ(key(target() + "/Copy" + extension, "RawFileCompressed"), "F");
+        EXPECT_EQ(SetView::of(hub, target() + "/Copy" + extension), before);
+    }
+}
+
+// Each open compressed set reads its own expansion, which goes when the set
+// closes.
+TEST_F(RealPackerTest, TwoCompressedSetsOpenAtOnceReadTheirOwnExpansions)
+{
+    DatasetGen::DatasetSpec longer;
+    longer.pointsPerChannel = 3000;
+    const auto first = DatasetGen::generateDataset(dir.path("sets"), "KV1", DatasetGen::DatasetSpec());
+    const auto second = DatasetGen::generateDataset(dir.path("sets"), "KV2", longer);
+    const QByteArray firstBytes = TempDir::read(first.rawFile);
+    const QByteArray secondBytes = TempDir::read(second.rawFile);
+    compress(first.settingsFile);
+    compress(second.settingsFile);
+
     msgGraphs hub(ui);
-    const bool opened = hub.OpenDataSet(settingsFile, true);
-    qputenv("PATH", savedPath);
-    ASSERT_TRUE(opened) << hub.sLastOpenFailure().toStdString();
-    clsDataset &ds = *hub.DataSet(1);
-    EXPECT_TRUE(ds.bHasRawData());
-    EXPECT_EQ(ds.lPointsPerChannel(), qint32(rawBytes.size() / 2 / channels));
-    EXPECT_EQ(TempDir::read(dir.path("tmp/tempdata.raw")), rawBytes);
+    ASSERT_TRUE(hub.OpenDataSet(first.settingsFile, true)) << hub.sLastOpenFailure().toStdString();
+    ASSERT_TRUE(hub.OpenDataSet(second.settingsFile, true)) << hub.sLastOpenFailure().toStdString();
+    const QString firstTemp = hub.DataSet(1)->sRawFileName();
+    const QString secondTemp = hub.DataSet(2)->sRawFileName();
+    EXPECT_NE(firstTemp, secondTemp);
+    EXPECT_EQ(QFileInfo(firstTemp).absolutePath(), QDir(dir.path("tmp")).absolutePath());
+    EXPECT_EQ(TempDir::read(firstTemp), firstBytes);
+    EXPECT_EQ(TempDir::read(secondTemp), secondBytes);
+    EXPECT_EQ(hub.DataSet(2)->lPointsPerChannel(), 3000);
+    EXPECT_EQ(QFile::permissions(secondTemp) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
     EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join('|').toStdString();
+
     hub.CloseAllDataSets();
+    EXPECT_FALSE(QFileInfo::exists(firstTemp));
+    EXPECT_FALSE(QFileInfo::exists(secondTemp));
+    EXPECT_TRUE(tempRawFiles().isEmpty());
+}
+
+// A damaged ".cmp": the set opens without raw data and says which file could
+// not be read and why; a copy of it warns with the cause.
+TEST_F(RealPackerTest, ADamagedCompressedSetIsToldAndNotCopied)
+{
+    const auto set = DatasetGen::generateDataset(dir.path("sets"), "KV1", DatasetGen::DatasetSpec());
+    compress(set.settingsFile);
+    const QString cmp = dir.path("sets/KV1.cmp");
+    dir.write("sets/KV1.cmp", TempDir::read(cmp).chopped(3));
+
+    msgGraphs hub(ui);
+    hub.OpenDataSet(set.settingsFile, false);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages[0].text.startsWith("Error - can't open raw data file.  [" + dir.path("tmp/korvalis-")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_TRUE(ui.messages[0].text.endsWith(".raw]  Err:The packing program failed"))
+        << ui.messages[0].text.toStdString();
+    hub.CloseAllDataSets();
+    EXPECT_TRUE(tempRawFiles().isEmpty());
+
+    ui = RecordingUserInterface();
+    ProcessRawPacker packer(ui);
+    CopySet copy(ui, packer);
+    copy.SetSource(set.settingsFile);
+    EXPECT_EQ(save(copy, "Copy"), CopySet::Result::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "  Warning");
+    EXPECT_EQ(ui.messages[0].text, "     Error - Data not saved.  \r\nDisk may be full or unavailable\r\n\r\n"
+                                   "The packing program failed");
+    EXPECT_EQ(filesIn(target()), QStringList{"Copy.kvp"});
 }
 #endif
 
-TEST_F(CopySetTest, TheExpansionForOpeningTellsItsFileAndTheFailure)
+// Every expansion has a file of its own, made at once, readable by the user
+// alone and removed with it.
+TEST_F(CopySetTest, ExpansionsAtOnceGetFilesOfTheirOwn)
+{
+    const QString cmp = dir.write("in dir/KV1.cmp", "expanded words");
+    QString firstPath, secondPath;
+    {
+        ExpandedRawFile first, second;
+        firstPath = first.sPath();
+        secondPath = second.sPath();
+        EXPECT_NE(firstPath, secondPath);
+        for (const QString &path : {firstPath, secondPath}) {
+            EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(dir.path("tmp")).absolutePath());
+            EXPECT_TRUE(QFileInfo(path).fileName().endsWith(".raw"));
+            EXPECT_TRUE(QFileInfo(path).isFile());
+            EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        }
+        QString error;
+        EXPECT_TRUE(first.bExpand(packer, cmp, error));
+        EXPECT_TRUE(second.bExpand(packer, cmp, error));
+        EXPECT_EQ(TempDir::read(firstPath), "expanded words");
+    }
+    EXPECT_FALSE(QFileInfo::exists(firstPath));
+    EXPECT_FALSE(QFileInfo::exists(secondPath));
+}
+
+TEST_F(CopySetTest, AFailedExpansionTellsItsFileAndWhy)
 {
     packer.succeed = false;
-    QString temp, error;
-    EXPECT_FALSE(bExpandForOpening(packer, ui, "/nowhere/KV1.cmp", temp, error));
-    EXPECT_EQ(temp, dir.path("tmp/tempdata.raw"));
+    ExpandedRawFile expansion;
+    QString error;
+    EXPECT_FALSE(expansion.bExpand(packer, "/nowhere/KV1.cmp", error));
+    EXPECT_TRUE(expansion.sPath().startsWith(dir.path("tmp/korvalis-")));
     EXPECT_EQ(error, "The packing program did not finish");
-    EXPECT_EQ(packer.calls, QStringList{"KV1.cmp -> tempdata.raw"});
+    EXPECT_EQ(packer.calls, QStringList{"KV1.cmp -> " + QFileInfo(expansion.sPath()).fileName()});
+
+    // A temporary folder that cannot hold files.
+    qputenv("TMPDIR", dir.write("not a folder", "").toLocal8Bit());
+    ExpandedRawFile nowhere;
+    EXPECT_TRUE(nowhere.sPath().isEmpty());
+    EXPECT_FALSE(nowhere.bExpand(packer, "/nowhere/KV1.cmp", error));
+    EXPECT_TRUE(error.startsWith("Can't create a temporary file in " + dir.path("not a folder")))
+        << error.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "export/core/CopySet.h"
 
-#include "datafiles/iniFunctions.h"
+#include "datafiles/IniProfile.h"
 #include "export/core/RawPacker.h"
 #include "shell/core/GeneralUtils.h"
 #include "shell/core/KvError.h"
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -36,6 +37,9 @@ CopySet::CopySet(UserInterface &ui, RawPacker &packer) : m_ui(ui), m_packer(pack
 void CopySet::SetSource(const QString &settingsFile)
 {
     m_base = sNameBeforeFirstDot(QDir::cleanPath(settingsFile));
+    m_settingsExtension = sExtensionFromFirstDot(QFileInfo(settingsFile).fileName());
+    if (m_settingsExtension.isEmpty())
+        m_settingsExtension = QStringLiteral(".kvp");
     m_compressed = bFileExists(m_base + kCmp);
 }
 
@@ -87,33 +91,50 @@ CopySet::Result CopySet::Save(const QString &directory, const QString &name,
         ShowMessage(m_ui, kChooseAnother);
         return Result::TargetExists;
     }
-    if (closeAllDataSets)
-        closeAllDataSets();
-
-    bool expanded = false;
     bool copied = false;
+    QString cause;
     try {
-        copied = bCopyFiles(targetBase, expanded);
+        if (closeAllDataSets)
+            closeAllDataSets();
+        bool expanded = false;
+        copied = bCopyFiles(targetBase, expanded, cause);
         if (copied && m_compressed) {
             copied = expanded;
-            if (expanded)
-                WriteIniStr(targetBase + QStringLiteral(".kvp"), QStringLiteral("settings"),
-                            QStringLiteral("RawFileCompressed"), QStringLiteral("F"));
+            if (!expanded && cause.isEmpty())
+                cause = QStringLiteral("The set has no compressed raw file");
         }
-    } catch (const KvError &) {
+        // A copy still marked compressed could not be opened: it has no ".cmp".
+        // The copy's own settings file, whatever the recorder kind.
+        const QString settingsCopy = targetBase + m_settingsExtension;
+        if (copied && m_compressed
+            && !IniProfile::write(settingsCopy, QStringLiteral("settings"), QStringLiteral("RawFileCompressed"),
+                                  QStringLiteral("F"))) {
+            copied = false;
+            cause = QStringLiteral("Can't write ") + QDir::toNativeSeparators(settingsCopy);
+        }
+    } catch (const KvError &e) {
         copied = false;
+        cause = e.description();
+    } catch (const std::bad_alloc &) {
+        copied = false;
+        cause = QStringLiteral("Out of memory");
     }
 
     m_ui.CloseBottomMsg();
     if (copied)
         ShowMessage(m_ui, kFinished);
     else
-        ShowTitledMessage(m_ui, kWarningTitle, kNotSaved);
+        ShowTitledMessage(m_ui, kWarningTitle, sNotSavedText(cause));
     m_ui.ShowIntroBox();
     return copied ? Result::Copied : Result::Failed;
 }
 
-bool CopySet::bCopyFiles(const QString &targetBase, bool &rbExpanded)
+QString CopySet::sNotSavedText(const QString &cause)
+{
+    return cause.isEmpty() ? kNotSaved : kNotSaved + QStringLiteral("[nl][nl]") + cause;
+}
+
+bool CopySet::bCopyFiles(const QString &targetBase, bool &rbExpanded, QString &rsCause)
 {
     const QString directory = QFileInfo(m_base).absolutePath();
     int n = 0;
@@ -127,13 +148,17 @@ bool CopySet::bCopyFiles(const QString &targetBase, bool &rbExpanded)
         m_ui.ShowBottomMsg(QStringLiteral("Copying file %1").arg(n));
         const QString source = directory + u'/' + file;
         if (m_compressed && extension.toUpper() == QLatin1String(".CMP")) {
-            QString error;
-            rbExpanded = m_packer.bRun(source, targetBase + kRaw, error);
+            rbExpanded = m_packer.bRun(source, targetBase + kRaw, rsCause);
             continue;
         }
-        // QFile::copy never replaces an existing file.
-        if (!QFile::copy(source, targetBase + extension))
+        // QFile::copy never replaces an existing file, and writes through a
+        // temporary file that it renames only when complete.
+        QFile from(source);
+        if (!from.copy(targetBase + extension)) {
+            rsCause = QStringLiteral("Can't copy ") + QDir::toNativeSeparators(source) + QStringLiteral(" to ")
+                      + QDir::toNativeSeparators(targetBase + extension) + QStringLiteral(": ") + from.errorString();
             return false;
+        }
     }
     return true;
 }

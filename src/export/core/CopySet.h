@@ -42,16 +42,20 @@ public:
     static QString sTargetBase(const QString &directory, const QString &name);
     // No settings, raw or compressed file of that base exists.
     static bool bTargetFree(const QString &targetBase);
+    // The warning of a failed copy, the cause on a line of its own below.
+    static QString sNotSavedText(const QString &cause);
 
     // Refuses a name in use; otherwise closes the open data sets (they may be
-    // the source) and copies, telling the person how it went.
+    // the source) and copies, telling the person how it went (a failure with
+    // its cause when one is known).
     Result Save(const QString &directory, const QString &name, const std::function<void()> &closeAllDataSets);
 
 private:
-    bool bCopyFiles(const QString &targetBase, bool &rbExpanded);
+    bool bCopyFiles(const QString &targetBase, bool &rbExpanded, QString &rsCause);
 
     UserInterface &m_ui;
     RawPacker &m_packer;
     QString m_base;
+    QString m_settingsExtension;
     bool m_compressed = false;
 };

@@ -22,7 +22,12 @@ namespace {
 const QString kSection = QStringLiteral("Compression");
 const QString kDone = QStringLiteral("Done");
 const QString kError = QStringLiteral("Error");
-const QString kPackerName = QStringLiteral("rawpacker");
+// Our own packer first, then the maker's under its old name.
+const QStringList kPackerNames = {QStringLiteral("korvalis-rawpacker"), QStringLiteral("rawpacker")};
+// Where a build tree keeps the packer, seen from the program, korvalis-cli and
+// the tests, which lie one or two folders below the tree's top.
+const QString kBuildTreePackerDir = QStringLiteral("tools/rawpacker");
+constexpr int kBuildTreeLevels = 2;
 constexpr int kExitWaitMs = 2000;
 
 bool bHandshakeFlag(const QString &key)
@@ -68,13 +73,26 @@ ProcessRawPacker::ProcessRawPacker(UserInterface &ui, QString program, int maxRe
 
 QString ProcessRawPacker::sFindPacker()
 {
+    QStringList folders;
     if (QCoreApplication::instance()) {
-        const QString besideProgram =
-            QStandardPaths::findExecutable(kPackerName, {QCoreApplication::applicationDirPath()});
-        if (!besideProgram.isEmpty())
-            return besideProgram;
+        QDir dir(QCoreApplication::applicationDirPath());
+        folders << dir.path();
+        for (int level = 0; level < kBuildTreeLevels && dir.cdUp(); ++level)
+            folders << dir.filePath(kBuildTreePackerDir);
     }
-    return QStandardPaths::findExecutable(kPackerName);
+    for (const QString &folder : std::as_const(folders)) {
+        for (const QString &name : kPackerNames) {
+            const QString found = QStandardPaths::findExecutable(name, {folder});
+            if (!found.isEmpty())
+                return found;
+        }
+    }
+    for (const QString &name : kPackerNames) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
 }
 
 bool ProcessRawPacker::bRun(const QString &source, const QString &target, QString &rsError)
@@ -96,7 +114,7 @@ bool ProcessRawPacker::bRunInto(const QString &source, const QString &target, bo
     }
     const QString program = m_program.isEmpty() ? sFindPacker() : m_program;
     if (program.isEmpty()) {
-        rsError = QStringLiteral("The packing program ") + kPackerName + QStringLiteral(" was not found");
+        rsError = QStringLiteral("The packing program ") + kPackerNames.first() + QStringLiteral(" was not found");
         return false;
     }
     if (!bTargetReady(target, rbCreated)) {

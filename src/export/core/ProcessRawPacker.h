@@ -4,7 +4,7 @@
 
 class UserInterface;
 
-// Runs "rawpacker" as a process of its own (source and target as two
+// Runs the packing program as a process of its own (source and target as two
 // arguments, no shell) and waits for it through the "Compression" section of
 // the shared "quorvane.ini": it sets "Done" when it has finished and "Error"
 // when it failed.
@@ -16,12 +16,14 @@ public:
     // (about two minutes) and not only in reads.
     static constexpr int kReadPauseMs = 2;
 
-    // An empty program is looked up when run: the program's directory first,
-    // then the system's program search.
+    // An empty program is looked up when run (sFindPacker).
     explicit ProcessRawPacker(UserInterface &ui, QString program = QString(), int maxReads = kMaxReads);
 
     bool bRun(const QString &source, const QString &target, QString &rsError) override;
 
+    // "korvalis-rawpacker" (or the maker's "rawpacker") in the program's
+    // directory, then in the build tree's tools folder above it, then on the
+    // system's program search. Empty when there is none.
     static QString sFindPacker();
 
 private:

@@ -1,42 +1,26 @@
 #include "export/core/RawExpansion.h"
 
 #include "export/core/RawPacker.h"
-#include "shell/core/UserInterface.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 
-namespace {
-
-// True when no file of that name is left.
-bool bRemoved(UserInterface &ui, const QString &file)
+ExpandedRawFile::ExpandedRawFile()
+    : m_file(QDir(QDir::tempPath()).filePath(QStringLiteral("korvalis-XXXXXX.raw")))
 {
-    if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
-        return true;
-    ui.LetEventsRun();
-    QFile::remove(file);
-    ui.LetEventsRun();
-    return !QFileInfo::exists(file) && !QFileInfo(file).isSymLink();
+    if (m_file.open()) {
+        m_path = m_file.fileName();
+        // Closed, so that the packer can put its finished file in its place;
+        // the name is still removed with the object.
+        m_file.close();
+    }
 }
 
-} // namespace
-
-QString sTempRawFileName(UserInterface &ui)
+bool ExpandedRawFile::bExpand(RawPacker &packer, const QString &cmpFile, QString &rsError)
 {
-    const QDir temp(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
-    const QString first = temp.filePath(QStringLiteral("tempdata.raw"));
-    if (bRemoved(ui, first))
-        return first;
-    const QString second = temp.filePath(QStringLiteral("tmpdata1.raw"));
-    bRemoved(ui, second);
-    return second;
-}
-
-bool bExpandForOpening(RawPacker &packer, UserInterface &ui, const QString &cmpFile, QString &rsTempFile,
-                       QString &rsError)
-{
-    rsTempFile = sTempRawFileName(ui);
-    return packer.bRun(cmpFile, rsTempFile, rsError);
+    if (m_path.isEmpty()) {
+        rsError = QStringLiteral("Can't create a temporary file in ") + QDir::toNativeSeparators(QDir::tempPath())
+                  + QStringLiteral(": ") + m_file.errorString();
+        return false;
+    }
+    return packer.bRun(cmpFile, m_path, rsError);
 }

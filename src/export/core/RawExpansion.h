@@ -1,16 +1,29 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryFile>
 
 class RawPacker;
-class UserInterface;
 
-// Where a compressed set is expanded before it is read: "tempdata.raw" in
-// the temporary folder, or "tmpdata1.raw" when the first cannot be deleted
-// (it may still be in use by another open set).
-QString sTempRawFileName(UserInterface &ui);
+// The raw words of a compressed set, expanded into a temporary file of the
+// user's own whose name no other expansion shares. The file goes with the
+// object, so it lives exactly as long as the set that reads it.
+class ExpandedRawFile
+{
+public:
+    // Reserves the name at once, as an empty file only the user can read.
+    ExpandedRawFile();
+    ExpandedRawFile(const ExpandedRawFile &) = delete;
+    ExpandedRawFile &operator=(const ExpandedRawFile &) = delete;
 
-// Expands the ".cmp" file into the temporary raw file; rsTempFile names it
-// even when the expansion fails, rsError says why.
-bool bExpandForOpening(RawPacker &packer, UserInterface &ui, const QString &cmpFile, QString &rsTempFile,
-                       QString &rsError);
+    // The temporary file; also after a failed expansion, for the message.
+    QString sPath() const { return m_path; }
+
+    // Expands the ".cmp" file into the temporary file; otherwise rsError says
+    // why.
+    bool bExpand(RawPacker &packer, const QString &cmpFile, QString &rsError);
+
+private:
+    QTemporaryFile m_file;
+    QString m_path;
+};

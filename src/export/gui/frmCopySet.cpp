@@ -242,7 +242,9 @@ void frmCopySet::cmdSave_Click()
         try {
             result = m_copy->Save(m_lists->sDirectory(), name, [this] { m_hub.CloseAllDataSets(); });
         } catch (...) {
+            m_ui.CloseBottomMsg();
             ShowTitledMessage(m_ui, CopySet::kWarningTitle, CopySet::kNotSaved);
+            m_ui.ShowIntroBox();
         }
     }
     if (result == CopySet::Result::TargetExists) {

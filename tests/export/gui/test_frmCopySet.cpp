@@ -2,6 +2,8 @@
 #include "../../shell/gui/ShellFixture.h"
 
 #include "dataset/clsDataset.h"
+#include "datafiles/IniProfile.h"
+#include "export/core/ProcessRawPacker.h"
 #include "export/gui/frmCopySet.h"
 #include "graphs/core/msgGraphs.h"
 #include "graphs/gui/GraphDialogs.h"
@@ -123,4 +125,42 @@ TEST_F(CopySetDialogTest, SaveCopiesTheOpenSetAndTheDialogStaysUntilTheMainWindo
     main().close();
     processDeletes();
     EXPECT_EQ(dialogs->CopySetDialog(), nullptr);
+}
+
+// The dialog's own packing program, found in the build tree beside the
+// tests, expands a compressed set into the copy; a damaged one is reported
+// with its cause.
+TEST_F(CopySetDialogTest, ACompressedSetIsCopiedExpandedAndADamagedOneIsReported)
+{
+    ASSERT_FALSE(ProcessRawPacker::sFindPacker().isEmpty()) << "korvalis-rawpacker is not beside the tests";
+    const QByteArray raw = TempDir::read(sets.path("KV1.raw"));
+    QString error;
+    ProcessRawPacker packer(ui);
+    ASSERT_TRUE(packer.bRun(sets.path("KV1.raw"), sets.path("KV1.cmp"), error)) << error.toStdString();
+    ASSERT_TRUE(QFile::remove(sets.path("KV1.raw")));
+    ASSERT_TRUE(IniProfile::write(sets.path("KV1.kvp"), "Settings", "RawFileCompressed", "T"));
+    const QByteArray packed = TempDir::read(sets.path("KV1.cmp"));
+
+    frmCopySet &dialog = open();
+    TempDir target;
+    dialog.ChangeDirectory(target.path());
+    child<QLineEdit>("txtNewName")->setText("Shot2");
+    child<QPushButton>("cmdSave")->click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QString(32, ' ') + "Copying Finished" + QString(34, ' ')});
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files, QDir::Name), QStringList({"Shot2.kvp", "Shot2.raw"}));
+    EXPECT_EQ(TempDir::read(target.path("Shot2.raw")), raw);
+
+    sets.write("KV1.cmp", packed.chopped(1));
+    ui.messages.clear();
+    child<QLineEdit>("txtNewName")->setText("Shot3");
+    child<QPushButton>("cmdSave")->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "  Warning");
+    EXPECT_EQ(ui.messages[0].text,
+              "     Error - Data not saved.  \r\nDisk may be full or unavailable\r\n\r\nThe packing program failed");
+    EXPECT_FALSE(QFileInfo::exists(target.path("Shot3.raw")));
+    EXPECT_FALSE(stripShown());
+    EXPECT_TRUE(intro().isVisible());
+    child<QPushButton>("cmdCancel")->click();
+    processDeletes();
 }
