@@ -32,6 +32,7 @@ extern const CliCommand kExportCommand;
 extern const CliCommand kExportXlsxCommand;
 extern const CliCommand kDownloadCommand;
 extern const CliCommand kProbesCommand;
+extern const CliCommand kSetUnitResistanceCommand;
 #ifdef KV_CLI_RENDER
 extern const CliCommand kRenderCommand;
 // render needs widgets: main hands it the process before any application object exists.

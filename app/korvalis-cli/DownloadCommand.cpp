@@ -1,8 +1,8 @@
 #include "CliCommand.h"
 
-#include "datafiles/iniFunctions.h"
 #include "download/core/ProbeList.h"
 #include "download/core/RetrievalView.h"
+#include "download/core/TypedUnitResistance.h"
 #include "download/core/clsRecorderDownload.h"
 #include "platform/serial/SerialPortLine.h"
 #include "shell/core/ConsoleUserInterface.h"
@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -116,10 +115,9 @@ int runDownload(const QStringList &args, ConsoleUserInterface &ui)
     if (parser.isSet(resistance) && parser.isSet(probe))
         return usageError(QStringLiteral("give --unit-resistance or --probe, not both"));
     if (parser.isSet(resistance)) {
-        double value = 0.0;
-        if (!GetDoubleFromStrCheckFound(parser.value(resistance), value) || !(value > 0.0))
-            return usageError(QStringLiteral("--unit-resistance must be a positive number"));
-        view.unitResistance = value;
+        view.unitResistance = ParseTypedUnitResistance(parser.value(resistance));
+        if (!view.unitResistance)
+            return usageError(QStringLiteral("--unit-resistance: ") + sTypedUnitResistanceRefusal(unitText));
     } else if (parser.isSet(probe)) {
         bool ok = false;
         const int k = parser.value(probe).toInt(&ok);

@@ -21,6 +21,7 @@ const CliCommand *const kCommands[] = {
     &kExportXlsxCommand,
     &kDownloadCommand,
     &kProbesCommand,
+    &kSetUnitResistanceCommand,
 #ifdef KV_CLI_RENDER
     &kRenderCommand,
 #endif

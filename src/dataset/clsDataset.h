@@ -202,6 +202,19 @@ public:
     void DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
     QString sGetGraphString(qint32 graph, qint32 code);
 
+    // ---- The probe's unit resistance: defined in clsDataset_UnitResistance.cpp
+
+    static constexpr int kErrUnitResistance = 3305; // a change of the unit resistance refused or not written
+
+    // Why the channel's "Unit resistance" key cannot correct its distances (the
+    // recorder's own settings give them, or the channel has no probe); empty when it can.
+    QString sUnitResistanceRefusal(qint32 channel) const;
+    // Writes the channel's "Unit resistance" and rebuilds the lookup tables and
+    // plots it changes. Raises KvError with the reason when it is refused, the
+    // value is not positive, or the settings file cannot be written; nothing
+    // has changed then.
+    void ChangeUnitResistance(qint32 channel, double ohms);
+
     // ---- Line fit and spike repair: defined in clsDataset_Analysis.cpp
 
     void GetSlopeInterceptAverage(bool &rbSuccess, double t1, double t2, qint32 graph, double &rdAverage,

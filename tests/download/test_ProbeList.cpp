@@ -1,10 +1,12 @@
 #include "download/core/ProbeList.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -109,4 +111,35 @@ TEST_F(ProbeListTest, BadFileGivesTheDefaultList)
     for (const auto &c : cases)
         EXPECT_EQ(texts(FillProbeList(writeFile(c.bytes), true)), kDefaultMetres) << c.what;
     EXPECT_EQ(FillProbeList(writeFile(manyBytes.left(kMaxProbeEntries * 12)), true).size(), size_t(kMaxProbeEntries));
+}
+
+TEST_F(ProbeListTest, ShippedListInBothUnits)
+{
+    // Beside the test programs, as beside the program in the build tree.
+    int argc = 1;
+    char name[] = "korvalis_tests";
+    char *argv[] = {name, nullptr};
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
+    const QString shipped = sProbeFilePath();
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(ReadProbeEntries(shipped).size(), 12u);
+    EXPECT_EQ(texts(FillProbeList(shipped, true)),
+              (QStringList{"10.16 ohms/m  TRACECORD", "10.74 ohms/m  TRACECORD", "10.80 ohms/m  TRACECORD",
+                           "11.15 ohms/m  TRACECORD", "3.28 ohms/m  TRACECORD-LR", "5.25 ohms/m  TRACECORD-LR",
+                           "322.5 ohms/m  TRACESTAFF", "347.8 ohms/m  TRACESTAFF", "360.9 ohms/m  TRACESTAFF",
+                           "1500 ohms/m  TRACESTAFF", "19.69 ohms/m TRACECORD-SA", "TRACECORD-KV"}));
+    const std::vector<ProbeListItem> feet = FillProbeList(shipped, false);
+    EXPECT_EQ(texts(feet),
+              (QStringList{"3.10 ohms/ft  TRACECORD", "3.27 ohms/ft  TRACECORD", "3.29 ohms/ft  TRACECORD",
+                           "3.40 ohms/ft  TRACECORD", "1.00 ohms/ft  TRACECORD-LR", "1.60 ohms/ft  TRACECORD-LR",
+                           "98.3 ohms/ft  TRACESTAFF", "106.0 ohms/ft  TRACESTAFF", "110.0 ohms/ft  TRACESTAFF",
+                           "457 ohms/ft  TRACESTAFF", "6.00 ohms/ft TRACECORD-SA", "TRACECORD-KV"}));
+    // The recorder's own cable, listed by name, is the common 10.74 ohms/m cable.
+    double ohms = 0.0;
+    ASSERT_TRUE(GetUnitResistance(feet, 11, false, ohms));
+    EXPECT_DOUBLE_EQ(ohms, 10.74 / 3.281);
+    ASSERT_TRUE(GetUnitResistance(FillProbeList(shipped, true), 11, true, ohms));
+    EXPECT_DOUBLE_EQ(ohms, 10.74);
 }

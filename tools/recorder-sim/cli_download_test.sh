@@ -38,8 +38,10 @@ for line in "[Settings]" "DataCollector=Korvalis" "Astop=517" "VS7=600" "Unit re
 done
 "$cli" info "$work/KVcli001.kvp" >/dev/null || fail "korvalis-cli info cannot read the new set"
 
-# A probe of the list in feet: the first of the default list is 98.29 ohms/ft.
-"$cli" download --port "$port" --dir "$work" --name KVcli003 --probe 1 --unit ft >/dev/null 2>"$work/err" \
+# A probe of the list in feet: the rigid 322.5 ohms/m probe is 98.29 ohms/ft.
+rigid=$("$cli" probes --unit ft | awk -F '\t' '$2 == "98.3 ohms/ft  TRACESTAFF" { print $1 }')
+[ -n "$rigid" ] || fail "no 98.3 ohms/ft probe listed"
+"$cli" download --port "$port" --dir "$work" --name KVcli003 --probe "$rigid" --unit ft >/dev/null 2>"$work/err" \
   || fail "download with --probe failed: $(cat "$work/err")"
 for line in "Unit resistance=98.29" "Length unit for unit resistance=ft"; do
   grep -qxF "$line"$'\r' "$work/KVcli003.kvp" || fail "settings file lacks '$line'"
@@ -61,7 +63,10 @@ status=0
 [ "$(grep -c "Korvalis not found." "$work/err")" = 1 ] || fail "wrong port: $(cat "$work/err")"
 ! ls "$work"/KVcli002* 2>/dev/null || fail "a failed download left files"
 
-# The probe list in feet, as the window shows it (default list without a probe file).
+# The probe list shipped beside the program, as the window shows it.
 "$cli" probes --unit ft >"$work/probes"
-grep -qF "98.3 ohms/ft  TRACESTAFF" "$work/probes" || fail "probes: $(cat "$work/probes")"
+grep -qxF "2"$'\t'"3.27 ohms/ft  TRACECORD" "$work/probes" || fail "probes: $(cat "$work/probes")"
+"$cli" probes >"$work/probes"
+[ "$(wc -l <"$work/probes")" = 12 ] || fail "probes: $(cat "$work/probes")"
+grep -qxF "12"$'\t'"TRACECORD-KV" "$work/probes" || fail "probes: $(cat "$work/probes")"
 echo "ok"

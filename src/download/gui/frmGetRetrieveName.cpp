@@ -2,6 +2,7 @@
 
 #include "datafiles/QuorvaneIni_Utils.h"
 #include "download/core/SerialLine.h"
+#include "download/core/TypedUnitResistance.h"
 #include "download/core/clsRecorderDownload.h"
 #include "platform/serial/SerialPortNames.h"
 #include "shell/core/GeneralUtils.h"
@@ -136,6 +137,15 @@ void frmGetRetrieveName::CreateControls()
     cboProbeType->setObjectName(QStringLiteral("cboProbeType"));
     cboProbeType->setMinimumContentsLength(26);
     lblProbeType->setBuddy(cboProbeType);
+    lblUnitResistance = new QLabel(fraRecorder);
+    lblUnitResistance->setObjectName(QStringLiteral("lblUnitResistance"));
+    txtUnitResistance = new QLineEdit(fraRecorder);
+    txtUnitResistance->setObjectName(QStringLiteral("txtUnitResistance"));
+    txtUnitResistance->setMaximumWidth(txtUnitResistance->fontMetrics().horizontalAdvance(QStringLiteral("00000.000"))
+                                       + 16);
+    lblUnitResistance->setBuddy(txtUnitResistance);
+    lblUnitResistanceUnit = new QLabel(fraRecorder);
+    lblUnitResistanceUnit->setObjectName(QStringLiteral("lblUnitResistanceUnit"));
     radMetres = new QRadioButton(fraRecorder);
     radMetres->setObjectName(QStringLiteral("radMetres"));
     radMetres->setChecked(true);
@@ -214,14 +224,20 @@ void frmGetRetrieveName::LayOutControls()
     units->addWidget(radMetres);
     units->addWidget(radFeet);
     units->addStretch(1);
+    auto *resistance = new QHBoxLayout;
+    resistance->addWidget(txtUnitResistance);
+    resistance->addWidget(lblUnitResistanceUnit);
+    resistance->addStretch(1);
     auto *recorder = new QGridLayout(fraRecorder);
     recorder->addWidget(lblComPort, 0, 0);
     recorder->addWidget(cboComPort, 0, 1);
     recorder->addWidget(lblProbeType, 0, 3);
     recorder->addWidget(cboProbeType, 0, 4);
     recorder->addLayout(units, 0, 5);
-    recorder->addWidget(lblEnterComment, 1, 0, 1, 6);
-    recorder->addWidget(txtShowComment, 2, 0, 1, 6);
+    recorder->addWidget(lblUnitResistance, 1, 3);
+    recorder->addLayout(resistance, 1, 4);
+    recorder->addWidget(lblEnterComment, 2, 0, 1, 6);
+    recorder->addWidget(txtShowComment, 3, 0, 1, 6);
     recorder->setColumnMinimumWidth(2, 12);
     recorder->setColumnStretch(4, 1);
 
@@ -264,6 +280,8 @@ void frmGetRetrieveName::ConnectControls()
     connect(filList, &QListWidget::currentRowChanged, this, [this] { filList_Click(); });
     connect(radMetres, &QRadioButton::clicked, this, &frmGetRetrieveName::FillProbeList);
     connect(radFeet, &QRadioButton::clicked, this, &frmGetRetrieveName::FillProbeList);
+    connect(cboProbeType, &QComboBox::currentIndexChanged, this, &frmGetRetrieveName::cboProbeType_Change);
+    connect(txtUnitResistance, &QLineEdit::textEdited, this, &frmGetRetrieveName::txtUnitResistance_Edited);
     connect(cmdDownload, &QPushButton::clicked, this, [this] { StartRetrieval(); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmGetRetrieveName::reject);
     connect(cmdSetStartDir, &QPushButton::clicked, this, [this] { cmdSetStartDir_Click(); });
@@ -280,7 +298,10 @@ void frmGetRetrieveName::SetCaptions()
     fraRecorder->setTitle(QStringLiteral("Recorder and probe"));
     lblComPort->setText(QStringLiteral("Comm Port:"));
     lblProbeType->setText(QStringLiteral("Probe:"));
-    cboProbeType->setPlaceholderText(QStringLiteral("Choose the probe's unit resistance"));
+    cboProbeType->setPlaceholderText(QStringLiteral("Choose a probe, or type its unit resistance"));
+    lblUnitResistance->setText(QStringLiteral("&Unit resistance:"));
+    txtUnitResistance->setToolTip(
+        QStringLiteral("Filled in by the chosen probe; type the value of a probe that is not in the list"));
     cmdSetStartDir->setText(QStringLiteral("Set As Default Start Directory"));
     cmdNewDirectory->setText(QStringLiteral("Create New Directory"));
     lblCriteria->setText(QStringLiteral("&Name:"));
@@ -396,6 +417,8 @@ bool frmGetRetrieveName::StartRetrieval()
         ShowMessage(m_ui, QStringLiteral("Please choose a Comm Port."));
         return false;
     }
+    if (bTypedUnitResistanceRefused())
+        return false;
     m_retrieving = true;
     bool retrieved = false;
     try {
@@ -439,7 +462,24 @@ QString frmGetRetrieveName::sNewName() const
 
 bool frmGetRetrieveName::GetUnitResistance(double &rdUnitResistance) const
 {
-    return ::GetUnitResistance(m_probes, cboProbeType->currentIndex(), bMetresChosen(), rdUnitResistance);
+    // A chosen probe gives its exact value, not the rounded one the box shows.
+    if (cboProbeType->currentIndex() >= 0)
+        return ::GetUnitResistance(m_probes, cboProbeType->currentIndex(), bMetresChosen(), rdUnitResistance);
+    const std::optional<double> typed = ParseTypedUnitResistance(txtUnitResistance->text());
+    if (typed)
+        rdUnitResistance = *typed;
+    return typed.has_value();
+}
+
+bool frmGetRetrieveName::bTypedUnitResistanceRefused()
+{
+    const QString typed = txtUnitResistance->text();
+    if (cboProbeType->currentIndex() >= 0 || typed.trimmed().isEmpty() || ParseTypedUnitResistance(typed))
+        return false;
+    ShowMessage(m_ui, sTypedUnitResistanceRefusal(bMetresChosen() ? QStringLiteral("m") : QStringLiteral("ft")));
+    txtUnitResistance->setFocus();
+    txtUnitResistance->selectAll();
+    return true;
 }
 
 bool frmGetRetrieveName::bMetresChosen() const
@@ -507,6 +547,23 @@ void frmGetRetrieveName::FillProbeList()
     m_probes = ::FillProbeList(sProbeFilePath(), bMetresChosen());
     for (const ProbeListItem &item : m_probes)
         cboProbeType->addItem(item.text);
+    cboProbeType->setCurrentIndex(-1);
+    // A value typed for the other unit means something else now: it is typed again too.
+    txtUnitResistance->clear();
+    lblUnitResistanceUnit->setText(bMetresChosen() ? QStringLiteral("ohms/m") : QStringLiteral("ohms/ft"));
+}
+
+void frmGetRetrieveName::cboProbeType_Change(int index)
+{
+    double ohms = 0.0;
+    if (index >= 0 && ::GetUnitResistance(m_probes, index, bMetresChosen(), ohms))
+        txtUnitResistance->setText(sFormat(ohms, QStringLiteral("0.0#")));
+}
+
+void frmGetRetrieveName::txtUnitResistance_Edited()
+{
+    // A typed value stands for a probe of its own: the list's choice no longer holds.
+    const QSignalBlocker quiet(cboProbeType);
     cboProbeType->setCurrentIndex(-1);
 }
 

@@ -76,6 +76,10 @@ private:
     void Load();
     void FillPortList();
     void FillProbeList();
+    void cboProbeType_Change(int index);
+    void txtUnitResistance_Edited();
+    // A typed unit resistance that cannot be used: its message shown, true.
+    bool bTypedUnitResistanceRefused();
     void RefreshFileList();
     void drvList_Change(const QString &root);
     void dirList_Change(const QString &dir);
@@ -114,6 +118,10 @@ private:
     QLineEdit *txtNewName = nullptr;
     QLabel *lblProbeType = nullptr;
     QComboBox *cboProbeType = nullptr;
+    // The unit resistance of the chosen probe, or one typed in for a probe not in the list.
+    QLabel *lblUnitResistance = nullptr;
+    QLineEdit *txtUnitResistance = nullptr;
+    QLabel *lblUnitResistanceUnit = nullptr;
     QRadioButton *radMetres = nullptr;
     QRadioButton *radFeet = nullptr;
     QLabel *lblEnterComment = nullptr;

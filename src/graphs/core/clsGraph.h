@@ -60,6 +60,9 @@ public:
     void ProcessGraphMsg(qint32 code);
     void SetAxisLimits(double xmin, double ymin, double xmax, double ymax);
     void ResetPlotPtsChannel(double start, double stop, bool forceReplot, bool refreshGraph);
+    // The data set rebuilt this graph's table: replotted over the same times,
+    // its Y range times yScale, its file information anew (clsGraph_Replot.cpp).
+    void ReplotWithNewTable(double yScale);
     // Plotted points by index from 1; an index outside the points raises.
     void Get1Pt(qint32 index, double &rdX, double &rdY) const;
     void Get2Pts(qint32 index1, qint32 index2, double &rdX1, double &rdY1, double &rdX2, double &rdY2) const;

@@ -1,4 +1,5 @@
 #include "graphs/core/clsGraph.h"
+#include "graphs/core/UnitResistanceCommand.h"
 #include "graphs/core/msgGraphs.h"
 #include "graphs/gui/frmpeGraph.h"
 #include "platform/chart/clsChart.h"
@@ -55,6 +56,12 @@ void frmpeGraph::MakeMenus()
                             "MenuGraphDelete");
     for (QAction *eventOnly : {MenuSaveCurrentStartEndTimes, MenuRename, MenuGraphDelete})
         eventOnly->setVisible(false);
+    Named(graph->addAction(QStringLiteral("Unit Resistance..."), this,
+                           [this] {
+                               if (m_graph)
+                                   AskUnitResistance(*m_graph, m_hub.Ui());
+                           }),
+          "MenuUnitResistance");
     Named(graph->addAction(QStringLiteral("Close"), this, [this] { CloseWindow(); }), "MenuGraphClose");
     graph->addSeparator();
     QMenu *preview = graph->addMenu(QStringLiteral("Print Preview"));
@@ -167,6 +174,8 @@ void frmpeGraph::UpdateMenusForGraph()
     MenuVOD2pt_->setVisible(vod);
     MenuRemoveDownSpikes->setVisible(vod);
     MenuOffset->setVisible(!vod);
+    if (QAction *unitResistance = findChild<QAction *>(QStringLiteral("MenuUnitResistance")))
+        unitResistance->setVisible(vod);
     MenuKorvalisManual->setVisible(true);
     const bool event = m_graph && m_graph->bIsEventGraph();
     for (QAction *eventOnly : {MenuSaveCurrentStartEndTimes, MenuRename, MenuGraphDelete})

@@ -8,6 +8,10 @@
 #include "shell/gui/ShellFixture.h"
 
 #include "datafiles/QuorvaneIni_Utils.h"
+#include "dataset/clsDataset.h"
+#include "download/core/TypedUnitResistance.h"
+#include "graphs/core/msgGraphs.h"
+#include "support/RecordingUserInterface.h"
 #include "shell/core/GeneralUtils.h"
 #include "shell/core/NumberFormat.h"
 
@@ -26,6 +30,14 @@ using namespace shelltest;
 using namespace DownloadMessages;
 
 namespace {
+
+// The probe list shipped with the program, beside the test programs in the build tree.
+const QStringList kShippedMetres = {
+    "10.16 ohms/m  TRACECORD",   "10.74 ohms/m  TRACECORD",   "10.80 ohms/m  TRACECORD",
+    "11.15 ohms/m  TRACECORD",   "3.28 ohms/m  TRACECORD-LR", "5.25 ohms/m  TRACECORD-LR",
+    "322.5 ohms/m  TRACESTAFF",  "347.8 ohms/m  TRACESTAFF",  "360.9 ohms/m  TRACESTAFF",
+    "1500 ohms/m  TRACESTAFF",   "19.69 ohms/m TRACECORD-SA", "TRACECORD-KV"};
+constexpr int kRigid322 = 6;
 
 class RetrieveWindowTest : public ShellTest
 {
@@ -68,6 +80,14 @@ protected:
     }
     void choosePort(const QString &device) const { child<QComboBox>("cboComPort")->setEditText(device); }
     void chooseProbe(int index) const { child<QComboBox>("cboProbeType")->setCurrentIndex(index); }
+    // As a person types it: the box emptied, then the keys.
+    void typeUnitResistance(const QString &text) const
+    {
+        auto *box = child<QLineEdit>("txtUnitResistance");
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
     void download() const { child<QPushButton>("cmdDownload")->click(); }
     QStringList dataFolderEntries() const
     {
@@ -93,8 +113,7 @@ TEST_F(RetrieveWindowTest, DownloadsANewSetAndReturnsToTheIntroBox)
     EXPECT_EQ(window->sTargetDirectory(), QuorvaneIni_Utils::sDataFolder());
     EXPECT_EQ(child<QLineEdit>("txtNewName")->text(), thisMonthsName(1));
     EXPECT_TRUE(child<QPlainTextEdit>("txtShowComment")->toPlainText().startsWith("Korvalis data retrieved at "));
-    EXPECT_EQ(items("cboProbeType"), QStringList({"322.5 ohms/m  TRACESTAFF", "347.8 ohms/m  TRACESTAFF",
-                                                  "1500 ohms/m  TRACESTAFF"}));
+    EXPECT_EQ(items("cboProbeType"), kShippedMetres);
     EXPECT_EQ(child<QComboBox>("cboProbeType")->currentIndex(), -1);
     EXPECT_EQ(text("lblKvPercentDone"), "0 % Complete");
 
@@ -104,9 +123,12 @@ TEST_F(RetrieveWindowTest, DownloadsANewSetAndReturnsToTheIntroBox)
     ASSERT_FALSE(simulator.devicePath().isEmpty()) << "the simulator did not start";
     choosePort(simulator.devicePath());
     child<QRadioButton>("radFeet")->click();
-    EXPECT_EQ(items("cboProbeType"), QStringList({"98.3 ohms/ft  TRACESTAFF", "106.0 ohms/ft  TRACESTAFF",
-                                                  "457 ohms/ft  TRACESTAFF"}));
-    chooseProbe(0);
+    EXPECT_EQ(items("cboProbeType").mid(kRigid322, 4),
+              QStringList({"98.3 ohms/ft  TRACESTAFF", "106.0 ohms/ft  TRACESTAFF", "110.0 ohms/ft  TRACESTAFF",
+                           "457 ohms/ft  TRACESTAFF"}));
+    chooseProbe(kRigid322);
+    EXPECT_EQ(child<QLineEdit>("txtUnitResistance")->text(), "98.29");
+    EXPECT_EQ(text("lblUnitResistanceUnit"), "ohms/ft");
     child<QPlainTextEdit>("txtShowComment")->setPlainText("Hole 12\nwet");
 
     // What a person sees whenever the download lets the windows run.
@@ -297,4 +319,99 @@ TEST_F(RetrieveWindowTest, DirectoriesAreChosenMadeAndRemembered)
     EXPECT_TRUE(window->bLoaded());
     EXPECT_TRUE(intro().isVisible());
     EXPECT_EQ(window->sTargetDirectory(), target.path());
+}
+
+TEST_F(RetrieveWindowTest, ChoosingAProbeFillsTheUnitResistanceAndTypingLeavesTheList)
+{
+    auto *probes = child<QComboBox>("cboProbeType");
+    auto *ohms = child<QLineEdit>("txtUnitResistance");
+    EXPECT_TRUE(ohms->text().isEmpty());
+    EXPECT_EQ(text("lblUnitResistanceUnit"), "ohms/m");
+    chooseProbe(1);
+    EXPECT_EQ(ohms->text(), "10.74");
+    chooseProbe(kRigid322);
+    EXPECT_EQ(ohms->text(), "322.5");
+
+    QTest::keyClicks(ohms, "1");
+    EXPECT_EQ(ohms->text(), "322.51");
+    EXPECT_EQ(probes->currentIndex(), -1);
+    double value = 0.0;
+    ASSERT_TRUE(window->GetUnitResistance(value));
+    EXPECT_DOUBLE_EQ(value, 322.51);
+
+    // The other unit: probe and typed value are chosen anew.
+    child<QRadioButton>("radFeet")->click();
+    EXPECT_EQ(probes->currentIndex(), -1);
+    EXPECT_TRUE(ohms->text().isEmpty());
+    EXPECT_EQ(text("lblUnitResistanceUnit"), "ohms/ft");
+    EXPECT_FALSE(window->GetUnitResistance(value));
+    // A chosen probe gives its exact value, not the two decimals shown.
+    chooseProbe(1);
+    EXPECT_EQ(ohms->text(), "3.27");
+    ASSERT_TRUE(window->GetUnitResistance(value));
+    EXPECT_DOUBLE_EQ(value, 10.74 / 3.281);
+}
+
+TEST_F(RetrieveWindowTest, BadTypedUnitResistanceIsRefusedBeforeTheLineIsTouched)
+{
+    TempDir target;
+    window->ChangeDirectory(target.path());
+    choosePort("/dev/korvalis-test-no-such-port");
+    child<QLineEdit>("txtNewName")->setText("KVtyped");
+    const struct
+    {
+        bool metres;
+        const char *typed;
+        QString message;
+    } cases[] = {
+        {true, "0", sTypedUnitResistanceRefusal("m")},
+        {true, "-10.74", sTypedUnitResistanceRefusal("m")},
+        {true, "nan", sTypedUnitResistanceRefusal("m")},
+        {true, "inf", sTypedUnitResistanceRefusal("m")},
+        {true, "1e999", sTypedUnitResistanceRefusal("m")},
+        {true, "10.74 ohms", sTypedUnitResistanceRefusal("m")},
+        {true, "0.004", sTypedUnitResistanceRefusal("m")},
+        {false, "ten", sTypedUnitResistanceRefusal("ft")},
+        {true, "", "Please choose a Unit Resistance value."},
+        {true, "   ", "Please choose a Unit Resistance value."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.messages.clear();
+        child<QRadioButton>(c.metres ? "radMetres" : "radFeet")->click();
+        typeUnitResistance(c.typed);
+        download();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages.front().title, kMessageTitle);
+        EXPECT_EQ(ui.messages.front().text, c.message);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isEnabled());
+    }
+    EXPECT_TRUE(sTypedUnitResistanceRefusal("m").contains("ohms/m"));
+    EXPECT_EQ(line->openCount, 0);
+    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(RetrieveWindowTest, TypedUnitResistanceGivesTheTracesVod)
+{
+    TempDir target;
+    window->ChangeDirectory(target.path());
+    RecorderSimulator simulator({"--vod", "6200", "--stop", "100"});
+    ASSERT_FALSE(simulator.devicePath().isEmpty()) << "the simulator did not start";
+    choosePort(simulator.devicePath());
+    child<QLineEdit>("txtNewName")->setText("KVtyped");
+    typeUnitResistance("10,74");
+    download();
+    ASSERT_EQ(ui.messageTexts(), QStringList{kSuccess});
+    const QString set = target.path("KVtyped.kvp");
+    EXPECT_TRUE(QString::fromLatin1(TempDir::read(set)).contains("\r\nUnit resistance=10.74\r\n"));
+
+    RecordingUserInterface analysisUi;
+    msgGraphs analysis(analysisUi);
+    ASSERT_TRUE(analysis.OpenDataSet(set, true)) << analysis.sLastOpenFailure().toStdString();
+    bool success = false;
+    double average = 0, slope = 0, intercept = 0;
+    analysis.DataSet(1)->GetSlopeInterceptAverage(success, 0.05, 0.45, 1, average, slope, intercept);
+    ASSERT_TRUE(success);
+    EXPECT_NEAR(slope * 1000.0, 6200.0, 6200.0 * 0.005);
 }

@@ -504,9 +504,26 @@ TEST_F(GraphWindowTest, MenusFollowTheGraphKind)
         EXPECT_FALSE(visible(window(1), eventOnly)) << eventOnly;
         EXPECT_TRUE(visible(window(2), eventOnly)) << eventOnly;
     }
-    for (const char *vodOnly : {"MenuVODLR", "MenuVOD2pt", "MenuRemoveDownSpikes"})
+    for (const char *vodOnly : {"MenuVODLR", "MenuVOD2pt", "MenuRemoveDownSpikes", "MenuUnitResistance"})
         EXPECT_TRUE(visible(window(1), vodOnly)) << vodOnly;
     EXPECT_FALSE(visible(window(1), "MenuOffset"));
+}
+
+TEST_F(GraphWindowTest, UnitResistanceMenuRedrawsBothGraphsOfTheChannel)
+{
+    const ChartBox before = shown(window(2));
+    const double lastY = graph(2).Y()[size_t(graph(2).lNrPts() - 1)];
+    ui.inputs = {QStringLiteral("21.48")};
+    ui.answers = {true};
+    window(1).findChild<QAction *>(QStringLiteral("MenuUnitResistance"))->trigger();
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join(u'|').toStdString();
+    // Distances halve: the same stretch of curve in view, and the chart holds the new points.
+    EXPECT_NEAR(graph(2).Y()[size_t(graph(2).lNrPts() - 1)], lastY / 2, 1e-9 * std::abs(lastY));
+    EXPECT_DOUBLE_EQ(shown(window(2)).dXMin, before.dXMin);
+    EXPECT_NEAR(shown(window(2)).dYMax, before.dYMax / 2, 1e-9 * std::abs(before.dYMax));
+    EXPECT_EQ(window(2).Chart().lPointCount(), graph(2).lNrPts());
+    EXPECT_TRUE(window(1).findChild<QAction *>(QStringLiteral("MenuCurrentGraphInfo"))->text().endsWith("21.48 ohms/m"));
 }
 
 TEST_F(GraphWindowTest, PicturesAreWrittenBesideTheSetWithTheirMessages)

@@ -1,0 +1,64 @@
+#include "graphs/core/UnitResistanceCommand.h"
+
+#include "datafiles/iniFunctions.h"
+#include "dataset/clsDataset.h"
+#include "graphs/core/clsGraph.h"
+#include "shell/core/GeneralUtils.h"
+#include "shell/core/KvError.h"
+#include "shell/core/UserInterface.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Unit Resistance");
+
+} // namespace
+
+void AskUnitResistance(clsGraph &graph, UserInterface &ui)
+{
+    clsDataset *dataSet = graph.DataSet();
+    if (!dataSet)
+        return;
+    const qint32 channel = graph.lChannelNr1to5();
+    try {
+        const QString refusal = dataSet->sUnitResistanceRefusal(channel);
+        if (!refusal.isEmpty()) {
+            ShowTitledMessage(ui, kTitle, refusal);
+            return;
+        }
+        bool metres = true, unitSet = false;
+        dataSet->GetCurSetFtorM(metres, unitSet);
+        const QString unit = metres ? QStringLiteral("ohms/m") : QStringLiteral("ohms/ft");
+        const QString current = dataSet->Settings().sGetChannelStr(channel, QStringLiteral("Unit resistance"));
+        double before = 0.0;
+        GetDoubleFromStrCheckFound(current, before);
+
+        const std::optional<QString> typed = ui.InputText(
+            QStringLiteral("Unit resistance of the probe on channel %1, in %2:").arg(channel).arg(unit), kTitle,
+            current);
+        if (!typed)
+            return;
+        double ohms = 0.0;
+        if (!GetDoubleFromStrCheckFound(typed->trimmed(), ohms) || !std::isfinite(ohms) || !(ohms > 0.0)) {
+            ShowTitledMessage(ui, kTitle,
+                              QStringLiteral("The unit resistance must be a positive number of %1, such as 10.74.")
+                                  .arg(unit));
+            return;
+        }
+        if (ohms == before)
+            return;
+        if (!ui.Ask(kTitle, QStringLiteral("Change the unit resistance of channel %1 from %2 to %3 %4?\r\n"
+                                           "Distances along the probe, and every VOD measured from them, are "
+                                           "multiplied by %5.")
+                                .arg(channel)
+                                .arg(current.trimmed(), typed->trimmed(), unit)
+                                .arg(QString::number(before / ohms, 'g', 4))))
+            return;
+        dataSet->ChangeUnitResistance(channel, ohms);
+    } catch (const KvError &error) {
+        ShowTitledMessage(ui, kTitle, error.description());
+    } catch (const std::exception &error) {
+        ShowTitledMessage(ui, kTitle, QString::fromLocal8Bit(error.what()));
+    }
+}
