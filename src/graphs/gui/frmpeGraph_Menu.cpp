@@ -104,10 +104,7 @@ void frmpeGraph::MakeMenus()
     Named(exportData->addAction(QStringLiteral("Make Data File"), this, [this] { MenuMakeDataFile(); }),
           "MenuMakeGraphDataFile");
     Named(exportData->addAction(QStringLiteral("Make Data File from All Channels"), this,
-                                [this] {
-                                    if (m_sub && m_sub->isMinimized())
-                                        m_sub->showNormal();
-                                }),
+                                [this] { MenuMakeAllChannelsDataFile(); }),
           "menuExportAsciiAllChannels");
     Named(exportData->addAction(QStringLiteral("Export Data to Excel"), this, [this] { MenuExportToExcel(); }),
           "MenuExportToExcel");
@@ -129,6 +126,9 @@ void frmpeGraph::MakeMenus()
           "MenuRemoveBadDataPt");
     Named(analyze->addAction(QStringLiteral("Move Bad Data Pt"), this, [this] { MenuMoveBadPt(); }), "MenuMoveBadDataPt");
     MenuOffset = Named(analyze->addAction(QStringLiteral("Offset"), this, [this] { MenuOffsetClicked(); }), "MenuOffset");
+    MenuRemoveOffset = Named(analyze->addAction(QStringLiteral("Remove Offset"), this,
+                                                [this] { MenuRemoveOffsetClicked(); }),
+                             "MenuRemoveOffset");
     analyze->addSeparator();
     MenuVODLR_ = Named(analyze->addAction(QStringLiteral("Calculate VOD (Linear Regression)"), this,
                                           [this] { MenuVODLR(); }),
@@ -167,6 +167,7 @@ void frmpeGraph::UpdateMenusForGraph()
     MenuVOD2pt_->setVisible(vod);
     MenuRemoveDownSpikes->setVisible(vod);
     MenuOffset->setVisible(!vod);
+    MenuRemoveOffset->setVisible(!vod);
     MenuKorvalisManual->setVisible(true);
     const bool event = m_graph && m_graph->bIsEventGraph();
     for (QAction *eventOnly : {MenuSaveCurrentStartEndTimes, MenuRename, MenuGraphDelete})
