@@ -4,7 +4,8 @@
 
 namespace {
 
-// The offset of a graph is kept as the sum of what each click asked for.
+// Gives the graph its whole new offset and shows it; the view's Y range
+// moves by the change, so that the curve stays where it was on the screen.
 double ApplyOffset(clsDataset &ds, GraphView &view, clsGraph &graph, double offset)
 {
     const qint32 g = graph.lGraphNr();
@@ -27,6 +28,8 @@ double clsGraph::OffsetToPoint(qint32 index)
     // A removed point's gap has no value to go by.
     if (y == MISSING_POINT_VALUE)
         return 0.0;
+    // The shift is minus the value shown, so the point reads 0; it adds to an
+    // earlier shift, since the value shown already carries that one.
     clsDataset &ds = DS();
     return ApplyOffset(ds, Window(), *this, ds.dGraphOffset(m_graphNr) - y);
 }
@@ -36,7 +39,7 @@ bool clsGraph::RemoveOffset(double &rdChange)
     rdChange = 0.0;
     clsDataset &ds = DS();
     if (ds.dGraphOffset(m_graphNr) == 0.0) {
-        // Refused as an offset would be on graphs that cannot have one.
+        // Nothing to take back, but a channel or VOD graph still refuses with its own message.
         ds.SetGraphOffset(m_graphNr, 0.0);
         return false;
     }
