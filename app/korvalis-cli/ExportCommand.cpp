@@ -1,4 +1,5 @@
-// export: a graph's points as the clipboard export gives them, or the data file.
+// export: a graph's points as the clipboard export gives them, or the data file
+// (of the graph, or of every channel over the graph's range).
 #include "CliDataSetCommand.h"
 
 #include "dataset/clsDataset.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr char kExportUsage[] = "SET --graph G --from T1 --to T2 [--type time|value|both | --file]";
+constexpr char kExportUsage[] = "SET --graph G --from T1 --to T2 [--type time|value|both | --file [--all-channels]]";
 
 qint32 copyType(const QString &type)
 {
@@ -23,6 +24,8 @@ QString checkExport(const CliArguments &arguments)
 {
     if (arguments.isSet("type") && arguments.isSet("file"))
         return QStringLiteral("give --type or --file, not both");
+    if (arguments.isSet("all-channels") && !arguments.isSet("file"))
+        return QStringLiteral("--all-channels goes with --file");
     const QString type = arguments.text("type");
     if (arguments.isSet("type") && type != u"time" && type != u"value" && type != u"both")
         return QStringLiteral("--type must be time, value or both");
@@ -37,7 +40,9 @@ int runExport(const CliArguments &arguments, CliSession &session)
     CliUserInterface &ui = session.Ui();
     // The export tells its outcome in a message; here the output tells it.
     ui.HoldMessages();
-    if (arguments.isSet("file"))
+    if (arguments.isSet("all-channels"))
+        ds.CopyAllChannelsDataToFile(g, arguments.number("from"), arguments.number("to"));
+    else if (arguments.isSet("file"))
         ds.CopyGraphNrDataToFile(g, arguments.number("from"), arguments.number("to"));
     else
         ds.CopyDataToClipboardOnly(g, copyType(arguments.text("type")), arguments.number("from"),
@@ -61,7 +66,8 @@ const CliDataSetCommand kExport{"export",
                                  {"from", CliValue::Number, true},
                                  {"to", CliValue::Number, true},
                                  {"type", CliValue::Text, false},
-                                 {"file", CliValue::Flag, false}},
+                                 {"file", CliValue::Flag, false},
+                                 {"all-channels", CliValue::Flag, false}},
                                 checkExport,
                                 runExport,
                                 inspectOnly};

@@ -38,10 +38,16 @@ public:
     static constexpr int kErrOriginalGraph = 3302;   // a point edit or a deletion on a channel graph
     static constexpr int kErrAllPointsRemoved = 3303; // a plot window whose every sample is removed
     static constexpr int kErrTimeStep = 3304;        // a sample rate that gives no time step
+    static constexpr int kErrVODGraph = 3305;        // an offset on a VOD graph
 
     // The refusal of edits on channel graphs ("[nl]" is a line break).
     static inline const QString kOriginalGraphMsg =
         QStringLiteral("This function can not be used with an Original graph.[nl]Save as a Sub-Graph and try again.");
+    // The refusals of an offset.
+    static inline const QString kOffsetOriginalGraphMsg =
+        QStringLiteral("Offset not available on original graphs.  [nl]"
+                       "Choose Graph-Save-As, save the current graph, then apply offset.");
+    static inline const QString kOffsetVODGraphMsg = QStringLiteral("Offset not available on VOD graphs.");
 
     explicit clsDataset(msgGraphs &hub);
     ~clsDataset();
@@ -70,6 +76,8 @@ public:
     QString sGetEventPlotName(qint32 event) const;
     // The text export file of a graph.
     QString sAsciiFileName(qint32 graph);
+    // The text export of every channel over a graph's window.
+    QString sAllChannelsFileName(qint32 graph);
     // The plot file of event 0, where a window leaves its chart for a new event graph.
     QString sTempPlotName() const;
 
@@ -189,6 +197,16 @@ public:
                                   bool underlined, bool vibrationMode);
     void SaveFile();
 
+    // ---- Offsets of sub-graphs (clsDataset_Offset.cpp)
+
+    // What the graph's table adds to every value ("MoveGraph", "MoveGraphY"); 0 when none.
+    double dGraphOffset(qint32 graph) const;
+    // Makes the offset the graph's own: stored in its settings, its table
+    // rebuilt, its moved points and its saved Y window shifted by the change.
+    // Channel graphs refuse with kErrOriginalGraph (kOffsetOriginalGraphMsg),
+    // VOD graphs with kErrVODGraph (kOffsetVODGraphMsg), both before any write.
+    void SetGraphOffset(qint32 graph, double offset);
+
     // ---- Units and names (clsDataset_Texts.cpp)
 
     QString sChannelUnits(qint32 channel) const;
@@ -228,6 +246,10 @@ public:
 
     void CopyDataToClipboardOnly(qint32 graph, int copyType, double t1, double t2);
     void CopyGraphNrDataToFile(qint32 graph, double start, double stop);
+    // Every channel's values over the samples of the range, beside the set
+    // (as the graph's data file is placed), with the graph's window showing
+    // the progress. Failures end in a message, as the graph's data file does.
+    void CopyAllChannelsDataToFile(qint32 graph, double start, double stop);
 
     // ---- Spreadsheet export: defined in clsDataset_Excel.cpp
 
@@ -253,6 +275,12 @@ private:
     };
 
     GraphEntry &Entry(qint32 graph) const;
+    // name part: what goes between the base name and ".txt".
+    QString sTextExportFileName(const QString &namePart);
+    // The export settings' times, when there are export settings, replace the range.
+    void ApplyExportSettingsTimes(double &rdStart, double &rdStop) const;
+    // Raises the settings object's error when a VOD channel's length unit is absent.
+    void GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QString &rsUnits) const;
     clsGraph &GraphObject(qint32 graph) const;
     qint32 lGraphChannel(qint32 graph) const;
     bool bGraphIsEvent(qint32 graph) const;

@@ -6,6 +6,9 @@
 #include "export/core/ExportProgress.h"
 #include "export/core/ExportSamples.h"
 #include "shell/core/GeneralUtils.h"
+#include "shell/core/KvError.h"
+
+#include <memory>
 
 namespace {
 
@@ -41,23 +44,61 @@ void clsDataset::CopyDataToClipboardOnly(qint32 graph, int copyType, double t1, 
     }
 }
 
+void clsDataset::ApplyExportSettingsTimes(double &rdStart, double &rdStop) const
+{
+    bool found = false, autoOffset = false;
+    double time1 = 0.0, time2 = 0.0;
+    qint32 digits = 0, outputDir = 0;
+    GetDirSettingsTimes(found, time1, time2, autoOffset, digits, outputDir);
+    if (found) {
+        rdStart = time1;
+        rdStop = time2;
+    }
+}
+
 void clsDataset::CopyGraphNrDataToFile(qint32 graph, double start, double stop)
 {
     try {
-        bool found = false, autoOffset = false;
-        double time1 = 0.0, time2 = 0.0;
-        qint32 digits = 0, outputDir = 0;
-        GetDirSettingsTimes(found, time1, time2, autoOffset, digits, outputDir);
-        if (found) {
-            start = time1;
-            stop = time2;
-        }
+        ApplyExportSettingsTimes(start, stop);
         const qint32 startIndex = TimeToSampleIndex(start);
         const qint32 stopIndex = TimeToSampleIndex(stop);
         const QString fileName = sAsciiFileName(graph);
         GraphExportSamples samples(SampleReader(graph));
         GraphWindowProgress progress(*this, graph);
         WritePointsToDataFile(samples, startIndex, stopIndex, fileName, Ui(), progress);
+    } catch (...) {
+        ShowMessage(Ui(), QStringLiteral("Error - while copying data to a file"));
+    }
+}
+
+void clsDataset::CopyAllChannelsDataToFile(qint32 graph, double start, double stop)
+{
+    try {
+        if (!m_rawLoaded || !m_map)
+            throw KvError(kErrNoSamples, QStringLiteral("This data set has no raw data to export."), kSource);
+        ApplyExportSettingsTimes(start, stop);
+        const qint32 startIndex = TimeToSampleIndex(start);
+        const qint32 stopIndex = TimeToSampleIndex(stop);
+        const QString fileName = sAllChannelsFileName(graph);
+
+        // The channels' own values: no sub-graph's edits or offset belong in them.
+        std::vector<std::unique_ptr<ChannelExportSamples>> samples;
+        std::vector<DataFileColumn> columns;
+        for (qint32 channel = 1; channel <= m_nrChannels; ++channel) {
+            samples.push_back(std::make_unique<ChannelExportSamples>(
+                GraphSampleReader(*m_map, channel, ChannelTable(channel), nullptr, nullptr, Timing())));
+            QString heading = QStringLiteral("Ch") + QString::number(channel);
+            try {
+                QString quantity, units;
+                GetChannelQuantityUnits(channel, quantity, units);
+                heading += u' ' + quantity + QStringLiteral(" (") + units + u')';
+            } catch (const KvError &) {
+                // A channel without a known unit is still exported, under its number.
+            }
+            columns.push_back(DataFileColumn{heading, samples.back().get()});
+        }
+        GraphWindowProgress progress(*this, graph);
+        WriteColumnsToDataFile(columns, startIndex, stopIndex, fileName, Ui(), progress);
     } catch (...) {
         ShowMessage(Ui(), QStringLiteral("Error - while copying data to a file"));
     }

@@ -37,8 +37,17 @@ QString clsDataset::sTempPlotName() const
 
 QString clsDataset::sAsciiFileName(qint32 graph)
 {
-    const QString part = QStringLiteral("_Ch") + QString::number(lGraphChannel(graph)) + u'G'
-                         + sFormat(graph, QStringLiteral("00"));
+    return sTextExportFileName(QStringLiteral("_Ch") + QString::number(lGraphChannel(graph)) + u'G'
+                               + sFormat(graph, QStringLiteral("00")));
+}
+
+QString clsDataset::sAllChannelsFileName(qint32 graph)
+{
+    return sTextExportFileName(QStringLiteral("_AllChG") + sFormat(graph, QStringLiteral("00")));
+}
+
+QString clsDataset::sTextExportFileName(const QString &part)
+{
     QString stem;
     if (bTestCurIniFileWriteable()) {
         stem = m_settings.sBaseName() + part;

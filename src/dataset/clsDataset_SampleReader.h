@@ -20,19 +20,22 @@ struct SampleTiming
 // table and its point stores are looked up once when the pass starts, so
 // that reading a sample is an offset, a load and a table index. Made by
 // clsDataset::SampleReader; it selects the graph's channel on the raw reader,
-// so only the reader made last may be used. Samples are numbered from 1 and
+// so only the reader made last (or last told to SelectChannel) may be used. Samples are numbered from 1 and
 // belong in 1 .. lPointsPerChannel(); one past the end of the file reads as code 0.
 class GraphSampleReader
 {
 public:
     GraphSampleReader(CMapFile &map, int channel, const ConversionTable &table,
                       clasRemovedPts *removed, clasMovedPts *moved, const SampleTiming &timing)
-        : m_map(&map), m_table(&table), m_removed(removed), m_moved(moved), m_timing(timing),
+        : m_map(&map), m_channel(channel), m_table(&table), m_removed(removed), m_moved(moved), m_timing(timing),
           m_displayStep(timing.stepMs / timing.factor), m_displayStart(timing.startMs / timing.factor)
     {
         map.SetupGetInteger(channel);
         m_blockEnd = qint32(std::min<qint64>(map.lSamplesInSettingsBlockAfterSetup() + 1, INT32_MAX));
     }
+
+    // Makes this reader the one that may be used, where several take turns.
+    void SelectChannel() { m_map->SetupGetInteger(m_channel); }
 
     qint32 lPointsPerChannel() const { return m_timing.pointsPerChannel; }
     bool bHasRemovedPts() const { return m_removed != nullptr; }
@@ -83,6 +86,7 @@ private:
     static constexpr qint32 kNoneAfter = INT32_MAX;
 
     CMapFile *m_map;
+    int m_channel;
     const ConversionTable *m_table;
     clasRemovedPts *m_removed;
     clasMovedPts *m_moved;

@@ -37,13 +37,20 @@ void clsDataset::GetFormulaQuantityUnits_ChannelScopeGraph(qint32 graph, QString
                                                            QString &rsUnits)
 {
     const qint32 channel = lGraphChannel(graph);
-    if (bVODchannel(channel)) {
+    GetChannelQuantityUnits(channel, rsQuantity, rsUnits);
+    if (bVODchannel(channel))
         rsFormula = QStringLiteral("V");
+    else
+        GetFormulaForVibration(graph, rsFormula);
+}
+
+void clsDataset::GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QString &rsUnits) const
+{
+    if (bVODchannel(channel)) {
         rsQuantity = QStringLiteral("Distance");
         rsUnits = m_settings.sGetMainStr(kLengthUnit);
         return;
     }
-    GetFormulaForVibration(graph, rsFormula);
     bool found = false;
     CheckForConvertFactorUnits(channel, found, rsQuantity, rsUnits);
     if (!found) {

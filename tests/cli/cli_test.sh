@@ -103,6 +103,12 @@ expect_status 0 export "$set" --graph 2 --from 0.1 --to 0.103 --file
 file=$(cat "$work/out")
 [ "$file" = "$work/gen/KVtest_Ch1G02.txt" ] || fail "data file path: $file"
 [ "$(sed -n 2p "$file")" = $'0.1020,7.500000\r' ] || fail "data file: $(cat "$file")"
+expect_status 2 export "$set" --graph 2 --from 0.1 --to 0.103 --all-channels
+expect_status 0 export "$work/examples/OS2026Dec004.osv" --graph 2 --from 0.1 --to 0.103 --file --all-channels
+file=$(cat "$work/out")
+[ "$file" = "$work/examples/OS2026Dec004_AllChG02.txt" ] || fail "all-channel file path: $file"
+[ "$(head -n 1 "$file")" = $'Time (ms),Ch1 Distance (m),Ch2 Voltage (V)\r' ] &&
+  [ "$(wc -l <"$file")" = 5 ] || fail "all-channel file: $(cat "$file")"
 expect_status 1 remove-point "$set" --graph 1 --time 0.1
 grep -qF "Save as a Sub-Graph and try again." "$work/err" || fail "point removed on a channel graph"
 

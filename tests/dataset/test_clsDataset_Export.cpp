@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace hubtest;
 
@@ -122,10 +123,63 @@ TEST_F(DataSetExport, ASetWithoutRawDataGetsEachExportsFailureMessage)
     ui.clipboard = "before";
     ds.CopyDataToClipboardOnly(1, kCopyTimesAndValues, 1.0, 3.0);
     ds.CopyGraphNrDataToFile(1, 1.0, 3.0);
-    EXPECT_EQ(ui.messageTexts(),
-              (QStringList{"Error: Data not copied to clipboard", "Error - while copying data to a file"}));
+    ds.CopyAllChannelsDataToFile(1, 1.0, 3.0);
+    EXPECT_EQ(ui.messageTexts(), (QStringList{"Error: Data not copied to clipboard", "Error - while copying data to a file",
+                                              "Error - while copying data to a file"}));
     EXPECT_EQ(ui.clipboard, "before");
     EXPECT_FALSE(QFileInfo::exists(dir.path("other_Ch1G01.txt")));
+    EXPECT_FALSE(QFileInfo::exists(dir.path("other_AllChG01.txt")));
+}
+
+TEST_F(DataSetExport, AllChannelsFileHoldsEveryChannelAtEverySampleOfTheWindow)
+{
+    DatasetGen::DatasetSpec spec;
+    spec.kind = "osv";
+    spec.channels.assign(3, DatasetGen::ChannelSpec{});
+    spec.channels[1].scope = true;
+    spec.channels[2].scope = true;
+    spec.channels[2].scopeAmplitude = 0.5;
+    spec.events = {{3, 0.0, 0.1, -1.0, 1.0, true, "scope", false}};
+    const auto gen = DatasetGen::generateDataset(dir.path(), "multi", spec);
+    ASSERT_TRUE(hub.OpenDataSet(gen.settingsFile, true)) << hub.sLastOpenFailure().toStdString();
+    clsDataset &ds = *hub.DataSet(1);
+    ASSERT_EQ(ds.lGraphCount(), 4);
+    // An edit of the sub-graph is its own, not the channel's.
+    ds.StoreMovedPtAtIndex(4, 310, 99.0);
+
+    const qint32 first = 300, last = 340;
+    const auto timeOf = [&](qint32 s) { return gen.startTimeMs + s * gen.timeStepMs; };
+    ds.CopyAllChannelsDataToFile(4, timeOf(first), timeOf(last));
+
+    const QString written = dir.path("multi_AllChG04.txt");
+    QList<QByteArray> lines = TempDir::read(written).split('\n');
+    ASSERT_EQ(lines.takeLast(), QByteArray()) << "the last line ends like the others";
+    for (const QByteArray &line : lines)
+        ASSERT_TRUE(line.endsWith('\r'));
+    EXPECT_EQ(lines.takeFirst(), "Time (ms),Ch1 Distance (m),Ch2 Voltage (V),Ch3 Voltage (V)\r");
+    ASSERT_EQ(lines.size(), last - first + 1);
+    const QRegularExpression time(QStringLiteral("^-?\\d+\\.\\d{4}$")), value(QStringLiteral("^-?\\d+\\.\\d{6}$"));
+    for (qint32 s = first; s <= last; ++s) {
+        SCOPED_TRACE(s);
+        const QList<QByteArray> fields = lines[s - first].chopped(1).split(',');
+        ASSERT_EQ(fields.size(), 4);
+        EXPECT_TRUE(time.match(QString::fromLatin1(fields[0])).hasMatch()) << fields[0].toStdString();
+        EXPECT_NEAR(fields[0].toDouble(), timeOf(s), 0.00005);
+        for (size_t c = 0; c < 3; ++c) {
+            EXPECT_TRUE(value.match(QString::fromLatin1(fields[qsizetype(c) + 1])).hasMatch());
+            EXPECT_NEAR(fields[qsizetype(c) + 1].toDouble(), gen.expectedValues[c][size_t(s - 1)], 0.0000005) << c;
+        }
+    }
+    EXPECT_EQ(ui.clipboard, QDir::toNativeSeparators(QFileInfo(written).absoluteFilePath()));
+    EXPECT_EQ(ui.messageTexts().size(), 1);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(qint32(4), QStringLiteral("<hidden>")));
+
+    // A second file in the same second gets the time tag, as the graph's data file does.
+    ds.CopyAllChannelsDataToFile(4, timeOf(first), timeOf(first + 1));
+    EXPECT_NE(ui.clipboard, QDir::toNativeSeparators(QFileInfo(written).absoluteFilePath()));
+    EXPECT_TRUE(ui.clipboard.contains("multi_AllChG04_")) << ui.clipboard.toStdString();
+    EXPECT_EQ(TempDir::read(written).count('\n'), last - first + 2) << "the first file stays";
 }
 
 } // namespace

@@ -77,4 +77,41 @@ TEST_F(DataFileExportTest, FailuresLeaveNoFileOrTheEarlierOne)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file left behind";
 }
 
+TEST_F(DataFileExportTest, ColumnsShareTheRecordTimeUnderAHeaderLine)
+{
+    FakeExportSamples second;
+    second.values = {{2, -1.5}};
+    second.removed = {3};
+    samples.values = {{1, 2.0}, {2, 1.0 / 3.0}, {3, 4.0}};
+    samples.timeFactor = 1000.0;
+    const std::vector<DataFileColumn> columns = {{"Ch1 Distance (m)", &samples}, {"Ch2 Pressure, peak (kPa)", &second}};
+    EXPECT_TRUE(WriteColumnsToDataFile(columns, 3, 1, file, ui, progress));
+    // A comma in a heading would open a column; a point removed in one column leaves its field empty.
+    EXPECT_EQ(TempDir::read(file), QByteArray("Time (ms),Ch1 Distance (m),Ch2 Pressure; peak (kPa)\r\n"
+                                              "-0.4990,2.000000,0.250000\r\n"
+                                              "-0.4980,0.333333,-1.500000\r\n"
+                                              "-0.4970,4.000000,\r\n"));
+    EXPECT_EQ(ui.clipboard, QDir::toNativeSeparators(file));
+    EXPECT_TRUE(ui.messageTexts().value(0).startsWith("Data copied to \r\n" + QDir::toNativeSeparators(file)));
+    EXPECT_EQ(progress.texts, QStringList({"100.0 % done", "(hidden)"}));
+}
+
+TEST_F(DataFileExportTest, ColumnFailuresLeaveNoFileOrTheEarlierOne)
+{
+    FakeExportSamples second;
+    const std::vector<DataFileColumn> columns = {{"a", &samples}, {"b", &second}};
+    dir.write(QStringLiteral("not a folder"), "x");
+    EXPECT_FALSE(WriteColumnsToDataFile(columns, 1, 10, dir.path(QStringLiteral("not a folder/out.txt")), ui, progress));
+
+    dir.write(QStringLiteral("blast_Ch1G01.txt"), "earlier export\r\n");
+    second.failAt = 700; // in the last column, after blocks were written
+    EXPECT_FALSE(WriteColumnsToDataFile(columns, 1, 1000, file, ui, progress));
+    EXPECT_EQ(TempDir::read(file), QByteArray("earlier export\r\n"));
+    EXPECT_FALSE(WriteColumnsToDataFile({}, 1, 10, dir.path(QStringLiteral("none.txt")), ui, progress));
+
+    EXPECT_EQ(ui.messageTexts(), QStringList(3, "Error - while copying data to a file"));
+    EXPECT_TRUE(ui.clipboard.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary or partial file left behind";
+}
+
 } // namespace

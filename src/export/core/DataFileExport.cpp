@@ -24,20 +24,26 @@ const QString kSource = QStringLiteral("Data File Export");
     throw KvError(KvErrorNr::FileAccess, file.errorString(), kSource);
 }
 
-void WriteLines(ExportSamples &samples, qint32 start, qint32 end, QSaveFile &file, UserInterface &ui,
-                ExportProgress &progress)
+// "," separates the columns, so the numbers never use a decimal comma.
+void AppendTime(QByteArray &line, double timeMs)
 {
-    const QLocale c = QLocale::c(); // "," separates the columns
+    line += sFormat(timeMs, QStringLiteral("0.0000"), QLocale::c()).toLatin1();
+}
+
+void AppendValue(QByteArray &line, double value)
+{
+    line += sFormat(value, QStringLiteral("0.000000"), QLocale::c()).toLatin1();
+}
+
+// appendLine(index, block) adds the index's line, CR LF ended, or nothing.
+template <typename AppendLine>
+void WriteLines(qint32 start, qint32 end, QSaveFile &file, UserInterface &ui, ExportProgress &progress,
+                AppendLine appendLine)
+{
     const double count = double(qint64(end) - start + 1);
     QByteArray block;
     for (qint64 i = start; i <= end; ++i) {
-        const qint32 index = qint32(i);
-        if (!samples.bPointRemoved(index)) {
-            block += sFormat(samples.dRecordTimeMs(index), QStringLiteral("0.0000"), c).toLatin1();
-            block += ',';
-            block += sFormat(samples.dPointValue(index), QStringLiteral("0.000000"), c).toLatin1();
-            block += "\r\n";
-        }
+        appendLine(qint32(i), block);
         const qint64 done = i - start + 1;
         if (done % kLinesPerBlock != 0 && i != end)
             continue;
@@ -52,19 +58,20 @@ void WriteLines(ExportSamples &samples, qint32 start, qint32 end, QSaveFile &fil
     }
 }
 
-} // namespace
-
-bool WritePointsToDataFile(ExportSamples &samples, qint32 vlIndex1, qint32 vlIndex2, const QString &vsFileName,
-                           UserInterface &ui, ExportProgress &progress)
+template <typename AppendLine>
+bool WriteDataFile(const QByteArray &header, qint32 index1, qint32 index2, const QString &fileName,
+                   UserInterface &ui, ExportProgress &progress, AppendLine appendLine)
 {
-    const auto [start, end] = std::minmax(vlIndex1, vlIndex2);
-    QSaveFile file(vsFileName);
+    const auto [start, end] = std::minmax(index1, index2);
+    QSaveFile file(fileName);
     try {
         if (start < 1)
             throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("No points to write"), kSource);
         if (!file.open(QIODevice::WriteOnly))
             throwWriteError(file);
-        WriteLines(samples, start, end, file, ui, progress);
+        if (file.write(header) != header.size())
+            throwWriteError(file);
+        WriteLines(start, end, file, ui, progress, appendLine);
         if (!file.commit())
             throwWriteError(file);
     } catch (...) {
@@ -73,7 +80,7 @@ bool WritePointsToDataFile(ExportSamples &samples, qint32 vlIndex1, qint32 vlInd
         progress.HideProgressText();
         return false;
     }
-    const QString path = QDir::toNativeSeparators(QFileInfo(vsFileName).absoluteFilePath());
+    const QString path = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
     ui.SetClipboardText(path);
     const QString crlf = QStringLiteral("\r\n");
     ShowMessage(ui, QStringLiteral("Data copied to ") + crlf + path + crlf + crlf +
@@ -81,4 +88,44 @@ bool WritePointsToDataFile(ExportSamples &samples, qint32 vlIndex1, qint32 vlInd
                         crlf + QStringLiteral("It can be pasted into the 'Open Ascii File' box of the target program."));
     progress.HideProgressText();
     return true;
+}
+
+} // namespace
+
+bool WritePointsToDataFile(ExportSamples &samples, qint32 vlIndex1, qint32 vlIndex2, const QString &vsFileName,
+                           UserInterface &ui, ExportProgress &progress)
+{
+    return WriteDataFile(QByteArray(), vlIndex1, vlIndex2, vsFileName, ui, progress,
+                         [&samples](qint32 i, QByteArray &block) {
+                             if (samples.bPointRemoved(i))
+                                 return;
+                             AppendTime(block, samples.dRecordTimeMs(i));
+                             block += ',';
+                             AppendValue(block, samples.dPointValue(i));
+                             block += "\r\n";
+                         });
+}
+
+bool WriteColumnsToDataFile(const std::vector<DataFileColumn> &columns, qint32 vlIndex1, qint32 vlIndex2,
+                            const QString &vsFileName, UserInterface &ui, ExportProgress &progress)
+{
+    QByteArray header = "Time (ms)";
+    for (const DataFileColumn &column : columns) {
+        // A comma in a heading would open a column of its own.
+        QString heading = column.heading;
+        header += ',' + heading.replace(u',', u';').toLatin1();
+    }
+    header += "\r\n";
+    return WriteDataFile(header, vlIndex1, vlIndex2, vsFileName, ui, progress,
+                         [&columns](qint32 i, QByteArray &block) {
+                             if (columns.empty())
+                                 throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("No columns"), kSource);
+                             AppendTime(block, columns.front().samples->dRecordTimeMs(i));
+                             for (const DataFileColumn &column : columns) {
+                                 block += ',';
+                                 if (!column.samples->bPointRemoved(i))
+                                     AppendValue(block, column.samples->dPointValue(i));
+                             }
+                             block += "\r\n";
+                         });
 }

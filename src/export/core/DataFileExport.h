@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class ExportProgress;
 class ExportSamples;
@@ -14,3 +15,18 @@ class UserInterface;
 // Returns whether the file was written.
 bool WritePointsToDataFile(ExportSamples &samples, qint32 vlIndex1, qint32 vlIndex2, const QString &vsFileName,
                            UserInterface &ui, ExportProgress &progress);
+
+// One value column of a data file with several columns.
+struct DataFileColumn
+{
+    QString heading;
+    ExportSamples *samples = nullptr;
+};
+
+// As WritePointsToDataFile, for several columns side by side: a first line
+// "Time (ms)" followed by the headings, then for every index the record time
+// of the first column's samples and each column's value, all comma separated
+// and in the number formats above. A point removed in a column leaves its
+// field empty; an index is never left out.
+bool WriteColumnsToDataFile(const std::vector<DataFileColumn> &columns, qint32 vlIndex1, qint32 vlIndex2,
+                            const QString &vsFileName, UserInterface &ui, ExportProgress &progress);

@@ -69,6 +69,14 @@ public:
     void MovePt(double x, double newY, qint32 index);
     void RemovePt(double x, qint32 index);
     void SaveStartEndTimes(double start, double end, double y1, double y2);
+    // Offsets (clsGraph_Offset.cpp). Each changes the graph's offset through
+    // the data set and shows it at once: the points are rebuilt and the Y range
+    // moves with the curve. They return the change of the offset (0 when none),
+    // by which the window moves whatever else it drew in graph units.
+    // The plotted point at index reads 0 afterwards.
+    double OffsetToPoint(qint32 index);
+    // Takes every offset back; false when the graph had none.
+    bool RemoveOffset(double &rdChange);
     void DeleteCurGraph();
     void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
                      double y1, double x2, double y2);
@@ -107,6 +115,7 @@ public:
     void GetCurGraphSlope(double t1, double t2, double &rdSlope, double &rdIntercept, bool &rbSuccess);
     void RemoveSpikesInCurGraph(double start, double stop, bool &rbPointsMoved);
     void CopyGraphDataToFile(double t1, double t2);
+    void CopyAllChannelsDataToFile(double t1, double t2);
     void CopyGraphDataToClipboard(int copyType, double t1, double t2);
     void ExportToExcel(double t1, double t2, const QString &currentGraphInfo);
 

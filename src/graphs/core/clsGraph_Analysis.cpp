@@ -46,6 +46,11 @@ void clsGraph::CopyGraphDataToFile(double t1, double t2)
     DS().CopyGraphNrDataToFile(m_graphNr, t1, t2);
 }
 
+void clsGraph::CopyAllChannelsDataToFile(double t1, double t2)
+{
+    DS().CopyAllChannelsDataToFile(m_graphNr, t1, t2);
+}
+
 void clsGraph::CopyGraphDataToClipboard(int copyType, double t1, double t2)
 {
     DS().CopyDataToClipboardOnly(m_graphNr, copyType, t1, t2);

@@ -155,6 +155,11 @@ private:
     void UpdateMenusForGraph();
     void FillGraphList();
     void MenuOffsetClicked();
+    void MenuRemoveOffsetClicked();
+    void OffsetToPoint(qint32 index);
+    // Moves what the window drew in graph units (annotations, zoom levels) with an offset.
+    void ShiftDrawingsY(double change);
+    void MenuMakeAllChannelsDataFile();
     bool bPrint();
     bool bStoreChartState();
     void FitChartToWindow();
@@ -172,6 +177,8 @@ private:
     QAction *MenuCurrentGraphInfo = nullptr;
     QAction *MenuDeviceInformation = nullptr;
     QAction *MenuOffset = nullptr;
+    QAction *MenuRemoveOffset = nullptr;
+    QAction *MenuUnitResistance = nullptr;
     QAction *MenuVODLR_ = nullptr;
     QAction *MenuVOD2pt_ = nullptr;
     QAction *MenuRemoveDownSpikes = nullptr;

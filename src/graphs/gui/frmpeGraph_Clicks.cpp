@@ -132,6 +132,9 @@ void frmpeGraph::OnDataPointClicked(qint32 chartIndex)
             m_graph->Get1Pt(index, x, y);
             PlaceText(x, y);
             break;
+        case ClickMode::Offset:
+            OffsetToPoint(index);
+            break;
         default:
             break;
         }
@@ -182,6 +185,31 @@ void frmpeGraph::RemovePoint(qint32 index)
     m_chart->SetPointY(index - 1, clsGraph::MISSING_POINT_VALUE);
     m_chart->Redraw();
     LetEventsRun();
+}
+
+void frmpeGraph::OffsetToPoint(qint32 index)
+{
+    // The clicked value becomes the graph's 0: one click, one offset.
+    ShiftDrawingsY(m_graph->OffsetToPoint(index));
+    PointModeOff();
+}
+
+void frmpeGraph::ShiftDrawingsY(double change)
+{
+    if (change == 0.0)
+        return;
+    for (ChartBox &level : m_zoomStack) {
+        level.dYMin += change;
+        level.dYMax += change;
+    }
+    // Texts, lines and arrows stay on the part of the curve they were put on.
+    const ChartAnnotations annotations = m_chart->Annotations();
+    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
+        ChartAnnotation moved = it.value();
+        moved.dY += change;
+        m_chart->SetAnnotation(it.key(), moved);
+    }
+    m_chart->Redraw();
 }
 
 void frmpeGraph::OnPlotAreaClicked()

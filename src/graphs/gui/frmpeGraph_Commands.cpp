@@ -1,3 +1,4 @@
+#include "dataset/clsDataset.h"
 #include "graphs/core/clsGraph.h"
 #include "graphs/core/msgGraphs.h"
 #include "graphs/gui/frmpeGraph.h"
@@ -222,6 +223,20 @@ void frmpeGraph::MenuMakeDataFile()
     }
 }
 
+void frmpeGraph::MenuMakeAllChannelsDataFile()
+{
+    if (m_sub && m_sub->isMinimized())
+        m_sub->showNormal();
+    if (!m_graph)
+        return;
+    try {
+        m_graph->CopyAllChannelsDataToFile(dGraphValuePE(201), dGraphValuePE(202));
+    } catch (const std::exception &e) {
+        qWarning("Make data file from all channels: %s", e.what());
+        ShowMessage(m_hub.Ui(), QStringLiteral("Error : could not make data file."));
+    }
+}
+
 void frmpeGraph::MenuExportToExcel()
 {
     if (m_graph)
@@ -231,13 +246,28 @@ void frmpeGraph::MenuExportToExcel()
 void frmpeGraph::MenuOffsetClicked()
 {
     if (!(m_graph && m_graph->bIsEventGraph())) {
-        ShowMessage(m_hub.Ui(), QStringLiteral("Offset not available on original graphs.  [nl]"
-                                               "Choose Graph-Save-As, save the current graph, then apply offset."));
+        ShowMessage(m_hub.Ui(), clsDataset::kOffsetOriginalGraphMsg);
         return;
     }
     ShowMessage(m_hub.Ui(), QStringLiteral("Click on a data point. The graph will be offset by that value."));
     PointModeOn();
     m_clickMode = ClickMode::Offset;
+}
+
+void frmpeGraph::MenuRemoveOffsetClicked()
+{
+    if (!m_graph)
+        return;
+    try {
+        double change = 0.0;
+        if (!m_graph->RemoveOffset(change)) {
+            ShowMessage(m_hub.Ui(), QStringLiteral("This graph has no offset."));
+            return;
+        }
+        ShiftDrawingsY(change);
+    } catch (const KvError &e) {
+        ShowMessage(m_hub.Ui(), e.description());
+    }
 }
 
 void frmpeGraph::MenuRemoveNegativeDistanceChanges()

@@ -56,12 +56,12 @@ void frmpeGraph::MakeMenus()
                             "MenuGraphDelete");
     for (QAction *eventOnly : {MenuSaveCurrentStartEndTimes, MenuRename, MenuGraphDelete})
         eventOnly->setVisible(false);
-    Named(graph->addAction(QStringLiteral("Unit Resistance..."), this,
-                           [this] {
-                               if (m_graph)
-                                   AskUnitResistance(*m_graph, m_hub.Ui());
-                           }),
-          "MenuUnitResistance");
+    MenuUnitResistance = Named(graph->addAction(QStringLiteral("Unit Resistance..."), this,
+                                                [this] {
+                                                    if (m_graph)
+                                                        AskUnitResistance(*m_graph, m_hub.Ui());
+                                                }),
+                               "MenuUnitResistance");
     Named(graph->addAction(QStringLiteral("Close"), this, [this] { CloseWindow(); }), "MenuGraphClose");
     graph->addSeparator();
     QMenu *preview = graph->addMenu(QStringLiteral("Print Preview"));
@@ -111,10 +111,7 @@ void frmpeGraph::MakeMenus()
     Named(exportData->addAction(QStringLiteral("Make Data File"), this, [this] { MenuMakeDataFile(); }),
           "MenuMakeGraphDataFile");
     Named(exportData->addAction(QStringLiteral("Make Data File from All Channels"), this,
-                                [this] {
-                                    if (m_sub && m_sub->isMinimized())
-                                        m_sub->showNormal();
-                                }),
+                                [this] { MenuMakeAllChannelsDataFile(); }),
           "menuExportAsciiAllChannels");
     Named(exportData->addAction(QStringLiteral("Export Data to Excel"), this, [this] { MenuExportToExcel(); }),
           "MenuExportToExcel");
@@ -136,6 +133,9 @@ void frmpeGraph::MakeMenus()
           "MenuRemoveBadDataPt");
     Named(analyze->addAction(QStringLiteral("Move Bad Data Pt"), this, [this] { MenuMoveBadPt(); }), "MenuMoveBadDataPt");
     MenuOffset = Named(analyze->addAction(QStringLiteral("Offset"), this, [this] { MenuOffsetClicked(); }), "MenuOffset");
+    MenuRemoveOffset = Named(analyze->addAction(QStringLiteral("Remove Offset"), this,
+                                                [this] { MenuRemoveOffsetClicked(); }),
+                             "MenuRemoveOffset");
     analyze->addSeparator();
     MenuVODLR_ = Named(analyze->addAction(QStringLiteral("Calculate VOD (Linear Regression)"), this,
                                           [this] { MenuVODLR(); }),
@@ -174,8 +174,8 @@ void frmpeGraph::UpdateMenusForGraph()
     MenuVOD2pt_->setVisible(vod);
     MenuRemoveDownSpikes->setVisible(vod);
     MenuOffset->setVisible(!vod);
-    if (QAction *unitResistance = findChild<QAction *>(QStringLiteral("MenuUnitResistance")))
-        unitResistance->setVisible(vod);
+    MenuRemoveOffset->setVisible(!vod);
+    MenuUnitResistance->setVisible(vod);
     MenuKorvalisManual->setVisible(true);
     const bool event = m_graph && m_graph->bIsEventGraph();
     for (QAction *eventOnly : {MenuSaveCurrentStartEndTimes, MenuRename, MenuGraphDelete})

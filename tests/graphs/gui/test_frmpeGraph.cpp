@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -551,4 +552,73 @@ TEST_F(GraphWindowTest, PrintPreviewGivesTheChartThePagesProportions)
     w.SetPrintPreview(0);
     QApplication::processEvents();
     EXPECT_GT(w.Chart().width(), portrait.width());
+}
+
+// A set of one scope channel with a sub-graph of it.
+class ScopeGraphWindowTest : public GraphWindowTest
+{
+protected:
+    void Adjust(DatasetGen::DatasetSpec &spec) override
+    {
+        spec.kind = QStringLiteral("osv");
+        spec.channels[0].scope = true;
+        spec.events = DatasetGen::autoEvents(spec, 1);
+    }
+    static void trigger(frmpeGraph &w, const char *item)
+    {
+        QAction *action = w.findChild<QAction *>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_TRUE(action->isVisible()) << item;
+        action->trigger();
+    }
+};
+
+TEST_F(ScopeGraphWindowTest, OffsetClickZeroesThePointAndRemoveOffsetTakesItBack)
+{
+    frmpeGraph &w = window(2);
+    clsChart &chart = w.Chart();
+    const std::vector<double> before(graph(2).Y().begin(), graph(2).Y().begin() + graph(2).lNrPts());
+    ASSERT_GT(before.size(), 40u);
+    const double y = before[30];
+    ASSERT_NE(y, 0.0);
+    const ChartBox shownBefore = shown(w);
+    ASSERT_TRUE(chart.SetAnnotation(0, ChartAnnotation{ChartAnnotation::kText, graph(2).X()[30], 0.5, "peak", 0, true}));
+
+    trigger(w, "MenuOffset");
+    EXPECT_EQ(ui.messageTexts().last(), "Click on a data point. The graph will be offset by that value.");
+    EXPECT_EQ(w.Mode(), frmpeGraph::ClickMode::Offset);
+    emit chart.DataPointClicked(30);
+    EXPECT_NEAR(chart.dPointY(30), 0.0, 1e-12);
+    EXPECT_NEAR(chart.dPointY(35), before[35] - y, 1e-12);
+    // The view and the drawings move with the curve.
+    EXPECT_NEAR(shown(w).dYMin, shownBefore.dYMin - y, 1e-9);
+    EXPECT_NEAR(shown(w).dYMax, shownBefore.dYMax - y, 1e-9);
+    EXPECT_NEAR(chart.Annotation(0).dY, 0.5 - y, 1e-12);
+    EXPECT_EQ(w.Mode(), frmpeGraph::ClickMode::None);
+    EXPECT_FALSE(chart.bPointsClickable());
+
+    trigger(w, "MenuRemoveOffset");
+    EXPECT_NEAR(chart.dPointY(30), y, 1e-12);
+    EXPECT_NEAR(chart.Annotation(0).dY, 0.5, 1e-12);
+    trigger(w, "MenuRemoveOffset");
+    EXPECT_EQ(ui.messageTexts().last(), "This graph has no offset.");
+
+    trigger(window(1), "MenuOffset");
+    EXPECT_EQ(ui.messageTexts().last(), "Offset not available on original graphs.  \r\n"
+                                        "Choose Graph-Save-As, save the current graph, then apply offset.");
+    EXPECT_EQ(window(1).Mode(), frmpeGraph::ClickMode::None);
+}
+
+TEST_F(ScopeGraphWindowTest, AllChannelsDataFileCoversTheWindowsRange)
+{
+    frmpeGraph &w = window(2);
+    w.SubWindow()->showMinimized();
+    trigger(w, "menuExportAsciiAllChannels");
+    EXPECT_FALSE(w.SubWindow()->isMinimized());
+    const QString file = dir.path("gw_AllChG02.txt");
+    EXPECT_EQ(ui.clipboard, QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    const QList<QByteArray> lines = TempDir::read(file).split('\n');
+    EXPECT_EQ(lines.first(), "Time (ms),Ch1 Voltage (V)\r");
+    EXPECT_NEAR(lines[1].split(',').first().toDouble(), w.dGraphValuePE(201), set.timeStepMs);
+    EXPECT_NEAR(lines[lines.size() - 2].split(',').first().toDouble(), w.dGraphValuePE(202), set.timeStepMs);
 }

@@ -1,0 +1,162 @@
+// Offsets of sub-graphs: the clicked value becomes 0, offsets add up, are
+// taken back and stay with the set; channel graphs and VOD graphs refuse them.
+#include "graphs/core/HubFixture.h"
+
+using namespace hubtest;
+
+namespace {
+
+constexpr qint32 kScopeSub = 3; // "Event1", a sub-graph of scope channel 2
+constexpr qint32 kVodSub = 4;   // "Event2", a sub-graph of VOD channel 1
+
+class GraphOffset : public ::testing::Test, public HubFixture
+{
+protected:
+    void SetUp() override
+    {
+        DatasetGen::DatasetSpec spec;
+        spec.kind = "osv";
+        spec.channels.assign(2, DatasetGen::ChannelSpec{});
+        spec.channels[1].scope = true;
+        spec.events = {{2, 0.0, 0.1, -3.0, 3.0, true, "pulse", false}, {1, 0.0, 0.1, 0.0, 2.0, true, "vod", false}};
+        m_file = generate(spec).settingsFile;
+        reopen();
+    }
+    void reopen()
+    {
+        hub.CloseAllDataSets();
+        ds = &open(m_file);
+        ASSERT_EQ(ds->lGraphCount(), 4);
+    }
+    std::vector<double> plotted(qint32 graph) const
+    {
+        const clsGraph &g = *ds->Graph(graph);
+        return {g.Y().begin(), g.Y().begin() + g.lNrPts()};
+    }
+    static void expectShifted(const std::vector<double> &shifted, const std::vector<double> &original, double by)
+    {
+        ASSERT_EQ(shifted.size(), original.size());
+        for (size_t i = 0; i < original.size(); ++i)
+            EXPECT_NEAR(shifted[i], original[i] + by, 1e-12) << i;
+    }
+
+    QString m_file;
+    clsDataset *ds = nullptr;
+};
+
+TEST_F(GraphOffset, ClickedPointReadsZeroAndTheViewMovesWithTheCurve)
+{
+    clsGraph &g = *ds->Graph(kScopeSub);
+    HeadlessGraphView &window = view(*ds, kScopeSub);
+    const std::vector<double> before = plotted(kScopeSub);
+    ASSERT_GT(before.size(), 30u);
+    const double y = before[29];
+    ASSERT_NE(y, 0.0);
+    const double x1 = window.dGraphValuePE(201), x2 = window.dGraphValuePE(202);
+    const double y1 = window.dGraphValuePE(203), y2 = window.dGraphValuePE(204);
+
+    EXPECT_EQ(g.OffsetToPoint(30), -y);
+    expectShifted(plotted(kScopeSub), before, -y);
+    EXPECT_NEAR(plotted(kScopeSub)[29], 0.0, 1e-12);
+    // The window got the rebuilt points and a Y range that keeps the curve in view.
+    EXPECT_EQ(std::vector<double>(window.Y().begin(), window.Y().begin() + window.lCount()), plotted(kScopeSub));
+    EXPECT_EQ(window.dGraphValuePE(201), x1);
+    EXPECT_EQ(window.dGraphValuePE(202), x2);
+    EXPECT_DOUBLE_EQ(window.dGraphValuePE(203), y1 - y);
+    EXPECT_DOUBLE_EQ(window.dGraphValuePE(204), y2 - y);
+
+    EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "T");
+    EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), clsDataset::sSavedNumber(-y));
+    EXPECT_EQ(key(m_file, "Event1", "Y1"), clsDataset::sSavedNumber(-3.0 - y));
+    EXPECT_EQ(key(m_file, "Event1", "Y2"), clsDataset::sSavedNumber(3.0 - y));
+    // The channel's own graph is not shifted.
+    EXPECT_EQ(ds->GraphTable(2).entries(), ds->ChannelTable(2).entries());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
+{
+    const std::vector<double> original = plotted(kScopeSub);
+    ASSERT_GT(original.size(), 30u);
+    ds->Graph(kScopeSub)->OffsetToPoint(10);
+    // The second click is on the shifted curve: the offsets add up to its original value.
+    ds->Graph(kScopeSub)->OffsetToPoint(30);
+    EXPECT_NEAR(ds->dGraphOffset(kScopeSub), -original[29], 1e-12);
+    EXPECT_NEAR(plotted(kScopeSub)[29], 0.0, 1e-12);
+
+    reopen();
+    expectShifted(plotted(kScopeSub), original, -original[29]);
+    EXPECT_NEAR(key(m_file, "Event1", "Y2").toDouble() - key(m_file, "Event1", "Y1").toDouble(), 6.0, 1e-12)
+        << "the saved Y window moved, it did not grow";
+
+    double change = 0.0;
+    EXPECT_TRUE(ds->Graph(kScopeSub)->RemoveOffset(change));
+    EXPECT_NEAR(change, original[29], 1e-12);
+    expectShifted(plotted(kScopeSub), original, 0.0);
+    EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "F");
+    EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), "0");
+    EXPECT_NEAR(key(m_file, "Event1", "Y1").toDouble(), -3.0, 1e-12);
+    EXPECT_FALSE(ds->Graph(kScopeSub)->RemoveOffset(change));
+    EXPECT_EQ(change, 0.0);
+
+    reopen();
+    expectShifted(plotted(kScopeSub), original, 0.0);
+}
+
+TEST_F(GraphOffset, MovedPointsGoWithTheCurveAndRemovedOnesGiveNoOffset)
+{
+    clsGraph &g = *ds->Graph(kScopeSub);
+    double x = 0.0, y = 0.0;
+    g.Get1Pt(8, x, y);
+    g.RemovePt(x, 8);
+    EXPECT_EQ(g.OffsetToPoint(8), 0.0);
+    EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "<absent>");
+
+    const qint32 sample = ds->TimeToSampleIndex(0.05);
+    ds->StoreMovedPtAtIndex(kScopeSub, sample, 1.5);
+    const double change = g.OffsetToPoint(5);
+    ASSERT_NE(change, 0.0);
+    EXPECT_NEAR(ds->SampleReader(kScopeSub).dValue(sample), 1.5 + change, 1e-12);
+    EXPECT_EQ(key(m_file, "Event1", "Moved"), "1");
+    reopen();
+    EXPECT_NEAR(ds->SampleReader(kScopeSub).dValue(sample), 1.5 + change, 1e-12);
+}
+
+TEST_F(GraphOffset, ChannelAndVODGraphsRefuseAndStayAsTheyWere)
+{
+    struct Case
+    {
+        qint32 graph;
+        const char *section;
+        int error;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, "Channel1", clsDataset::kErrOriginalGraph, clsDataset::kOffsetOriginalGraphMsg},
+        {2, "Channel2", clsDataset::kErrOriginalGraph, clsDataset::kOffsetOriginalGraphMsg},
+        {kVodSub, "Event2", clsDataset::kErrVODGraph, clsDataset::kOffsetVODGraphMsg},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.section);
+        const std::vector<double> before = plotted(c.graph);
+        const auto expectRefused = [&](const std::function<void()> &offset) {
+            try {
+                offset();
+                ADD_FAILURE() << "offset accepted";
+            } catch (const KvError &e) {
+                EXPECT_EQ(e.number(), c.error);
+                EXPECT_EQ(e.description(), c.message);
+            }
+        };
+        expectRefused([&] { ds->Graph(c.graph)->OffsetToPoint(3); });
+        expectRefused([&] {
+            double change = 0.0;
+            ds->Graph(c.graph)->RemoveOffset(change);
+        });
+        EXPECT_EQ(key(m_file, c.section, "MoveGraph"), "<absent>");
+        EXPECT_EQ(key(m_file, c.section, "MoveGraphY"), "<absent>");
+        EXPECT_EQ(plotted(c.graph), before);
+    }
+}
+
+} // namespace
