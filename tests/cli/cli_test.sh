@@ -1,24 +1,13 @@
 #!/usr/bin/env bash
 # korvalis-cli on the example sets and on generated ones, end to end.
 # Usage: cli_test.sh CLI GEN EXAMPLES_DIR
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_lib.sh"
 cli=$1
 gen=$2
 examples=$3
-export LC_ALL=C
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The value of a member of a flat JSON object (strings keep their quotes).
 field() { sed -nE 's/.*"'"$2"'":("[^"]*"|[^,}]*).*/\1/p' <<<"$1"; }
-# Runs the command; fails unless it exits with the given status.
-expect_status() {
-  local want=$1; shift
-  local status=0
-  "$cli" "$@" >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" = "$want" ] || fail "korvalis-cli $* exited $status, not $want: $(cat "$work/err")"
-}
 lines() { wc -l <"$work/out" | tr -d ' '; }
 
 # ---- info on every example kind

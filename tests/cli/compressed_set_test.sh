@@ -3,15 +3,11 @@
 # like the originals through korvalis-cli, which finds the packer on its own:
 # in the build tree, and beside it once installed.
 # Usage: compressed_set_test.sh PACKER CLI EXAMPLES_DIR BUILD_DIR
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_lib.sh"
 packer=$1
 cli=$2
 examples=$3
 build=$4
-export LC_ALL=C
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR"

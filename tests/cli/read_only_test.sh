@@ -2,14 +2,9 @@
 # The commands that only read leave every file of a set as it was, contents
 # and modification time, on every kind of set.
 # Usage: read_only_test.sh CLI EXAMPLES_DIR
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_lib.sh"
 cli=$1
 examples=$2
-export LC_ALL=C
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-run() { "$cli" "$@" >"$work/out" 2>"$work/err" || fail "korvalis-cli $* exited $?: $(cat "$work/err")"; }
 
 cp -r "$examples" "$work/sets"
 sets=(KV2026Dec001.kvp KII2026Dec002.kv2 LN2026Dec003.lnr OS2026Dec004.osv PD2026Dec005.pd2

@@ -1,23 +1,13 @@
 #!/usr/bin/env bash
 # korvalis-cli render on copies of the example sets.
 # Usage: render_test.sh CLI EXAMPLES_DIR
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_lib.sh"
 cli=$1
 examples=$2
-export LC_ALL=C
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-expect_status() {
-  local want=$1; shift
-  local status=0
-  "$cli" "$@" >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" = "$want" ] || fail "korvalis-cli $* exited $status, not $want: $(cat "$work/err")"
-}
 # A PNG's width and height, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
 
-# Opening writes to the settings file, so the sets are copies.
+# The sets are copies: rendering may write its pictures beside them.
 cp -r "$examples" "$work/examples"
 set=$work/examples/KV2026Dec001.kvp
 

@@ -1,28 +1,12 @@
 #!/usr/bin/env bash
 # korvalis-cli set-unit-resistance on a test read from the simulator with the
 # wrong probe. Usage: cli_unit_resistance_test.sh SIM CLI EXAMPLES
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_lib.sh"
 sim=$1
 cli=$2
 examples=$3
-export LC_ALL=C
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$sim" --vod 6200 --stop 300 --idle-exit 30 >"$work/sim.out" &
-sim_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/sim.out" ] && break
-  sleep 0.1
-done
-port=$(head -n 1 "$work/sim.out")
-[ -n "$port" ] || fail "the simulator printed no device"
+start_simulator --vod 6200 --stop 300 --idle-exit 30
 
 mkdir "$work/sets"
 "$cli" download --port "$port" --dir "$work/sets" --name KVwrong --unit-resistance 322.5 --unit m >/dev/null \

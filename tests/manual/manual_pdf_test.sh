@@ -2,12 +2,8 @@
 # The built operations manual read back: its pages, headings, figures and the
 # page numbers its contents give.
 # Usage: manual_pdf_test.sh PDF
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_lib.sh"
 pdf=$1
-export LC_ALL=C
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # Page text with the fi and fl ligatures spelt out, as a reader searches it.
 text_of() { pdftotext -layout "$@" "$pdf" - | sed 's/\xef\xac\x81/fi/g; s/\xef\xac\x82/fl/g'; }
 

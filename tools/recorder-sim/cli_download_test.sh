@@ -1,27 +1,11 @@
 #!/usr/bin/env bash
 # korvalis-cli download and probes against the simulator, over a real
 # QSerialPort on a pseudo-terminal. Usage: cli_download_test.sh SIM CLI
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/script_lib.sh"
 sim=$1
 cli=$2
-export LC_ALL=C
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$sim" --stop 517 --vod 6500 --write-trace "$work/expected.raw" --idle-exit 30 >"$work/sim.out" &
-sim_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/sim.out" ] && break
-  sleep 0.1
-done
-port=$(head -n 1 "$work/sim.out")
-[ -n "$port" ] || fail "the simulator printed no device"
+start_simulator --stop 517 --vod 6500 --write-trace "$work/expected.raw" --idle-exit 30
 
 # A full download.
 start=$(date +%s.%N)
