@@ -44,6 +44,14 @@ TEST_F(DataFileExportTest, WritesRecordTimesAndValuesAndPutsThePathOnTheClipboar
     EXPECT_EQ(progress.texts, QStringList({"100.0 % done", "(hidden)"}));
 }
 
+TEST_F(DataFileExportTest, SamplesCloserThanATenthOfAMicrosecondKeepTheirOwnTimes)
+{
+    samples.times = {{1, 0.0}, {2, 0.00001}, {3, 0.00002}};
+    EXPECT_TRUE(write(1, 3, file));
+    EXPECT_EQ(TempDir::read(file),
+              QByteArray("0.00000,0.250000\r\n0.00001,0.500000\r\n0.00002,0.750000\r\n"));
+}
+
 TEST_F(DataFileExportTest, ReplacesAnEarlierFile)
 {
     dir.write(QStringLiteral("blast_Ch1G01.txt"), QByteArray(5000, 'x'));

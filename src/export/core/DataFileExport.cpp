@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -24,10 +25,18 @@ const QString kSource = QStringLiteral("Data File Export");
     throw KvError(KvErrorNr::FileAccess, file.errorString(), kSource);
 }
 
-// "," separates the columns, so the numbers never use a decimal comma.
-void AppendTime(QByteArray &line, double timeMs)
+// Record times in ms: four decimals, more when the samples lie closer, so
+// that neighbouring samples never share a time.
+QString TimePattern(ExportSamples &samples, qint32 index1, qint32 index2)
 {
-    line += sFormat(timeMs, QStringLiteral("0.0000"), QLocale::c()).toLatin1();
+    const qint32 first = std::min(index1, index2);
+    return sResolutionPattern(std::abs(samples.dRecordTimeMs(first + 1) - samples.dRecordTimeMs(first)), 4);
+}
+
+// "," separates the columns, so the numbers never use a decimal comma.
+void AppendTime(QByteArray &line, double timeMs, const QString &pattern)
+{
+    line += sFormat(timeMs, pattern, QLocale::c()).toLatin1();
 }
 
 void AppendValue(QByteArray &line, double value)
@@ -95,11 +104,12 @@ bool WriteDataFile(const QByteArray &header, qint32 index1, qint32 index2, const
 bool WritePointsToDataFile(ExportSamples &samples, qint32 vlIndex1, qint32 vlIndex2, const QString &vsFileName,
                            UserInterface &ui, ExportProgress &progress)
 {
+    const QString timePattern = TimePattern(samples, vlIndex1, vlIndex2);
     return WriteDataFile(QByteArray(), vlIndex1, vlIndex2, vsFileName, ui, progress,
-                         [&samples](qint32 i, QByteArray &block) {
+                         [&samples, &timePattern](qint32 i, QByteArray &block) {
                              if (samples.bPointRemoved(i))
                                  return;
-                             AppendTime(block, samples.dRecordTimeMs(i));
+                             AppendTime(block, samples.dRecordTimeMs(i), timePattern);
                              block += ',';
                              AppendValue(block, samples.dPointValue(i));
                              block += "\r\n";
@@ -116,11 +126,13 @@ bool WriteColumnsToDataFile(const std::vector<DataFileColumn> &columns, qint32 v
         header += ',' + heading.replace(u',', u';').toLatin1();
     }
     header += "\r\n";
+    const QString timePattern =
+        columns.empty() ? QString() : TimePattern(*columns.front().samples, vlIndex1, vlIndex2);
     return WriteDataFile(header, vlIndex1, vlIndex2, vsFileName, ui, progress,
-                         [&columns](qint32 i, QByteArray &block) {
+                         [&columns, &timePattern](qint32 i, QByteArray &block) {
                              if (columns.empty())
                                  throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("No columns"), kSource);
-                             AppendTime(block, columns.front().samples->dRecordTimeMs(i));
+                             AppendTime(block, columns.front().samples->dRecordTimeMs(i), timePattern);
                              for (const DataFileColumn &column : columns) {
                                  block += ',';
                                  if (!column.samples->bPointRemoved(i))
