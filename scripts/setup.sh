@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-# What the build needs, then what the tests start or read: the virtual display,
-# a second metafile reader and the fonts it draws with (with no recommended
-# packages it finds none), the fonts of the offscreen windows and of the
-# manual, unzip for the workbook cells and poppler-utils to read the manual back.
+# What the build needs (zlib1g-dev too: the workbook library links zlib without
+# bringing it), then what the tests start or read: the virtual display, a second
+# metafile reader and the fonts it draws with (with no recommended packages it
+# finds none), the fonts of the offscreen windows and of the manual, unzip for
+# the workbook cells and poppler-utils to read the manual back.
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev
+  qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev zlib1g-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzstd-dev libxxhash-dev
   xvfb xauth libwmf-bin fonts-urw-base35 fonts-dejavu-core unzip poppler-utils
 )
