@@ -2,15 +2,15 @@
 #include "CliDataSetCommand.h"
 #include "JsonText.h"
 
-#include "dataset/clsDataset.h"
-#include "graphs/core/clsGraph.h"
-#include "shell/core/KvError.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
+#include "common/KvError.h"
 
 #include <QDir>
 
 namespace {
 
-QByteArray graphJson(clsDataset &ds, qint32 g, const clsGraph &graph)
+QByteArray graphJson(DataSet &ds, qint32 g, const Graph &graph)
 {
     return JsonObjectText()
         .addInteger("graph", g)
@@ -25,7 +25,7 @@ QByteArray graphJson(clsDataset &ds, qint32 g, const clsGraph &graph)
 
 int runInfo(const CliArguments &, CliSession &session)
 {
-    clsDataset &ds = session.DataSet();
+    DataSet &ds = session.dataSet();
     QString recorder;
     try {
         recorder = ds.Settings().sGetMainStr(QStringLiteral("DataCollector"));
@@ -37,7 +37,7 @@ int runInfo(const CliArguments &, CliSession &session)
 
     QList<QByteArray> graphs;
     for (qint32 g = 1; g <= ds.lGraphCount(); ++g)
-        if (const clsGraph *graph = ds.Graph(g))
+        if (const Graph *graph = ds.graph(g))
             graphs << graphJson(ds, g, *graph);
 
     JsonObjectText info;
@@ -63,14 +63,14 @@ int runInfo(const CliArguments &, CliSession &session)
 
 int runTable(const CliArguments &arguments, CliSession &session)
 {
-    clsDataset &ds = session.DataSet();
+    DataSet &ds = session.dataSet();
     const qint32 channel = arguments.whole("channel");
     if (channel < 1 || channel > ds.lNrChannels())
         throw KvError(KvErrorNr::SubscriptOutOfRange,
                       QStringLiteral("Channel %1 does not exist: the set has %2 channels.")
                           .arg(channel)
                           .arg(ds.lNrChannels()),
-                      clsDataset::kSource);
+                      DataSet::kSource);
     for (double value : ds.ChannelTable(channel).entries())
         PrintLine(sCliNumber(value));
     return kExitOk;

@@ -2,8 +2,8 @@
 #include "CliDataSetCommand.h"
 #include "JsonText.h"
 
-#include "dataset/clsDataset.h"
-#include "graphs/core/clsGraph.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ QString checkPoints(const CliArguments &arguments)
 
 int runPoints(const CliArguments &arguments, CliSession &session)
 {
-    clsDataset &ds = session.DataSet();
+    DataSet &ds = session.dataSet();
     const qint32 g = arguments.whole("graph");
-    const clsGraph &graph = session.Graph(g);
+    const Graph &graph = session.graph(g);
     const qint32 budget = arguments.isSet("budget")
                               ? arguments.whole("budget")
-                              : (graph.bIsEventGraph() ? clsGraph::kEventGraphBudget : clsGraph::kChannelGraphBudget);
+                              : (graph.bIsEventGraph() ? Graph::kEventGraphBudget : Graph::kChannelGraphBudget);
 
     std::vector<double> x, y;
     qint32 count = 0;

@@ -1,7 +1,7 @@
 #include "graphs/core/HeadlessGraphView.h"
 
-#include "graphs/core/clsGraph.h"
-#include "graphs/core/msgGraphs.h"
+#include "graphs/core/Graph.h"
+#include "graphs/core/GraphHub.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -12,7 +12,7 @@ const QString kProcessingZoom = QStringLiteral(" Processing Zoom");
 
 } // namespace
 
-void HeadlessGraphView::InitGraph(clsGraph *graph, qint32 dataSetNr, qint32 graphNr)
+void HeadlessGraphView::InitGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr)
 {
     m_graph = graph;
     m_dataSetNr = dataSetNr;
