@@ -82,7 +82,7 @@ struct Fixture
         }
         ds = hub.dataSet(1);
         eventGraph = kChannels + 1;
-        last = ds->lPointsPerChannel() - 1;
+        last = ds->pointsPerChannel() - 1;
 
         bool opened = false;
         map.InitMapFileAndRead(&settings, set.rawFile, kChannels, opened, rawSettings, true);

@@ -32,7 +32,7 @@ int runFit(const CliArguments &arguments, CliSession &session)
             .addNumber("vod", slope * 1000.0);
     else
         fit.addNull("slope").addNull("intercept").addNull("average").addNull("vod");
-    fit.addString("vod_units", graph.sVODunits());
+    fit.addString("vod_units", graph.vodUnits());
     PrintLine(fit.text());
     return kExitOk;
 }
@@ -46,7 +46,7 @@ int runSpikes(const CliArguments &arguments, CliSession &session)
     const double to = arguments.number("to");
     const bool repair = arguments.isSet("repair");
     // The graph window's refusals of a repair.
-    if (repair && !graph.bIsEventGraph()) {
+    if (repair && !graph.isEventGraph()) {
         ShowMessage(session.Ui(), DataSet::kOriginalGraphMsg);
         return kExitFailed;
     }

@@ -96,10 +96,10 @@ bool CliSession::Open(const QString &settingsFile, SetAccess access)
         return false;
     }
     if (!m_hub.OpenDataSet(info.absoluteFilePath(), true, access)) {
-        ShowMessage(m_ui, m_hub.sLastOpenFailure());
+        ShowMessage(m_ui, m_hub.lastOpenFailure());
         return false;
     }
-    m_dataSet = m_hub.dataSet(m_hub.lDataSetCount());
+    m_dataSet = m_hub.dataSet(m_hub.dataSetCount());
     return m_dataSet != nullptr;
 }
 
@@ -109,7 +109,7 @@ Graph &CliSession::graph(qint32 graph)
     if (!object)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 could not be loaded").arg(graph),
                       kSource);
-    m_hub.SetCurrentGraph(dataSet().lDataSetNr(), graph);
+    m_hub.SetCurrentGraph(dataSet().dataSetNr(), graph);
     return *object;
 }
 

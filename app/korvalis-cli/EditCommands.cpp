@@ -21,7 +21,7 @@ int runRemovePoint(const CliArguments &arguments, CliSession &session)
 {
     const qint32 g = arguments.whole("graph");
     const Graph &graph = session.graph(g);
-    session.dataSet().StoreRemovedPt(arguments.number("time"), g, graph.lChannelNr1to5());
+    session.dataSet().StoreRemovedPt(arguments.number("time"), g, graph.channelNr());
     return kExitOk;
 }
 
@@ -29,7 +29,7 @@ int runMovePoint(const CliArguments &arguments, CliSession &session)
 {
     const qint32 g = arguments.whole("graph");
     const Graph &graph = session.graph(g);
-    session.dataSet().StoreMovedPt(g, graph.lChannelNr1to5(), arguments.number("time"), arguments.number("value"));
+    session.dataSet().StoreMovedPt(g, graph.channelNr(), arguments.number("time"), arguments.number("value"));
     return kExitOk;
 }
 
@@ -51,7 +51,7 @@ int runSaveGraph(const CliArguments &arguments, CliSession &session)
     const qint32 added = session.Hub().SaveCurGraphAs(arguments.text("title"), kEventGraphType);
     PrintLine(JsonObjectText()
                   .addInteger("graph", added)
-                  .addInteger("event", session.dataSet().graph(added)->lEventNr())
+                  .addInteger("event", session.dataSet().graph(added)->eventNr())
                   .text());
     return kExitOk;
 }

@@ -14,12 +14,12 @@ QByteArray graphJson(DataSet &ds, qint32 g, const Graph &graph)
 {
     return JsonObjectText()
         .addInteger("graph", g)
-        .addString("section", ds.sSectionName(g))
-        .addInteger("event", graph.lEventNr())
-        .addInteger("channel", graph.lChannelNr1to5())
-        .addBool("vod", graph.bIsVODgraph())
-        .addString("y_units", graph.sYunits())
-        .addString("title", ds.sGetGraphIniStrDefault(g, QStringLiteral("EventTitle"), QString()))
+        .addString("section", ds.sectionName(g))
+        .addInteger("event", graph.eventNr())
+        .addInteger("channel", graph.channelNr())
+        .addBool("vod", graph.isVodGraph())
+        .addString("y_units", graph.yUnits())
+        .addString("title", ds.graphIniStringOrDefault(g, QStringLiteral("EventTitle"), QString()))
         .text();
 }
 
@@ -36,26 +36,26 @@ int runInfo(const CliArguments &, CliSession &session)
     ds.GetDistanceUnitVOD(lengthUnit, lengthUnitFound);
 
     QList<QByteArray> graphs;
-    for (qint32 g = 1; g <= ds.lGraphCount(); ++g)
+    for (qint32 g = 1; g <= ds.graphCount(); ++g)
         if (const Graph *graph = ds.graph(g))
             graphs << graphJson(ds, g, *graph);
 
     JsonObjectText info;
-    info.addString("settings_file", QDir::toNativeSeparators(ds.sSettingsFile()))
+    info.addString("settings_file", QDir::toNativeSeparators(ds.settingsFileName()))
         .addString("kind", ds.Settings().sFileExtension().toLower())
         .addString("recorder", recorder)
-        .addInteger("channels", ds.lNrChannels())
-        .addInteger("points_per_channel", ds.lPointsPerChannel())
-        .addNumber("start_time_ms", ds.dStartTimeMs());
+        .addInteger("channels", ds.channelCount())
+        .addInteger("points_per_channel", ds.pointsPerChannel())
+        .addNumber("start_time_ms", ds.startTimeMs());
     try {
-        info.addNumber("time_step_ms", ds.dTimeStepMs());
+        info.addNumber("time_step_ms", ds.timeStepMs());
     } catch (const KvError &) {
         info.addNull("time_step_ms"); // a set without a sample rate
     }
-    info.addString("time_units", ds.sTimeUnits())
-        .addNumber("time_factor", ds.dTimeFactor())
+    info.addString("time_units", ds.timeUnits())
+        .addNumber("time_factor", ds.timeFactor())
         .addString("length_unit", lengthUnitFound ? lengthUnit : QString())
-        .addBool("read_only", !ds.bTestCurIniFileWriteable())
+        .addBool("read_only", !ds.isSettingsFileWritable())
         .addJson("graphs", sJsonArray(graphs));
     PrintLine(info.text());
     return kExitOk;
@@ -65,11 +65,11 @@ int runTable(const CliArguments &arguments, CliSession &session)
 {
     DataSet &ds = session.dataSet();
     const qint32 channel = arguments.whole("channel");
-    if (channel < 1 || channel > ds.lNrChannels())
+    if (channel < 1 || channel > ds.channelCount())
         throw KvError(KvErrorNr::SubscriptOutOfRange,
                       QStringLiteral("Channel %1 does not exist: the set has %2 channels.")
                           .arg(channel)
-                          .arg(ds.lNrChannels()),
+                          .arg(ds.channelCount()),
                       DataSet::kSource);
     for (double value : ds.ChannelTable(channel).entries())
         PrintLine(sCliNumber(value));

@@ -25,7 +25,7 @@ int runPoints(const CliArguments &arguments, CliSession &session)
     const Graph &graph = session.graph(g);
     const qint32 budget = arguments.isSet("budget")
                               ? arguments.whole("budget")
-                              : (graph.bIsEventGraph() ? Graph::kEventGraphBudget : Graph::kChannelGraphBudget);
+                              : (graph.isEventGraph() ? Graph::kEventGraphBudget : Graph::kChannelGraphBudget);
 
     std::vector<double> x, y;
     qint32 count = 0;
@@ -45,7 +45,7 @@ int runPoints(const CliArguments &arguments, CliSession &session)
         if (dirTimes)
             plotWindow(time1, time2);
         else
-            ds.BuildPlotPoints(g, x, y, budget, count, 1, ds.lPointsPerChannel() - 1, decimated, xmin, xmax, ymin,
+            ds.BuildPlotPoints(g, x, y, budget, count, 1, ds.pointsPerChannel() - 1, decimated, xmin, xmax, ymin,
                                ymax);
     }
 

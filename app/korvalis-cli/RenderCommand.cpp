@@ -46,13 +46,13 @@ QString checkRender(const CliArguments &arguments)
 void zoomTo(Graph &graph, double from, double to)
 {
     graph.ResetPlotPtsChannel(from, to, true, false);
-    if (graph.lNrPts() < 1)
+    if (graph.pointCount() < 1)
         throw KvError(KvErrorNr::SubscriptOutOfRange,
                       QStringLiteral("The graph has no points between %1 and %2").arg(from).arg(to), kSource);
     double x = 0, y = 0;
     graph.Get1Pt(1, x, y);
     double ymin = y, ymax = y;
-    for (qint32 i = 2; i <= graph.lNrPts(); ++i) {
+    for (qint32 i = 2; i <= graph.pointCount(); ++i) {
         graph.Get1Pt(i, x, y);
         ymin = std::min(ymin, y);
         ymax = std::max(ymax, y);
@@ -86,16 +86,16 @@ int renderGraph(const CliArguments &arguments, CliUserInterface &ui)
     QMdiArea area;
     GraphHub hub(ui, MakeGraphViewFactory(&area));
     if (!hub.OpenDataSet(set.absoluteFilePath(), true, SetAccess::Inspect)) {
-        ShowMessage(ui, hub.sLastOpenFailure());
+        ShowMessage(ui, hub.lastOpenFailure());
         return kExitFailed;
     }
-    DataSet *dataSet = hub.dataSet(hub.lDataSetCount());
+    DataSet *dataSet = hub.dataSet(hub.dataSetCount());
     const qint32 g = arguments.whole("graph");
     Graph *graph = dataSet ? dataSet->graph(g) : nullptr;
     auto *window = graph ? dynamic_cast<GraphWindow *>(graph->View()) : nullptr;
     if (!window)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 could not be loaded").arg(g), kSource);
-    hub.SetCurrentGraph(dataSet->lDataSetNr(), g);
+    hub.SetCurrentGraph(dataSet->dataSetNr(), g);
 
     if (arguments.isSet("from"))
         zoomTo(*graph, arguments.number("from"), arguments.number("to"));

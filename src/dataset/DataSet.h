@@ -56,15 +56,15 @@ public:
 
     // ---- Opening and closing (DataSetOpen.cpp)
 
-    bool bSetupDataAndGraphs(const QString &settingsFile, qint32 dataSetNr, bool silent,
+    bool open(const QString &settingsFile, qint32 dataSetNr, bool silent,
                              SetAccess access = SetAccess::Edit);
     SetAccess access() const { return m_access; }
     void CloseAll();
     // The last failure of the opening, "Error n : Graphs not shown.", and the
     // description of the error behind it, for callers that open silently.
     // Both are empty after a success.
-    QString sOpenFailure() const { return m_openFailure; }
-    QString sOpenFailureCause() const { return m_openFailureCause; }
+    QString openFailure() const { return m_openFailure; }
+    QString openFailureCause() const { return m_openFailureCause; }
 
     // Raises the settings object's error when the length unit is absent.
     void GetCurSetFtorM(bool &rbMetres, bool &rbUnitSet) const;
@@ -72,23 +72,23 @@ public:
 
     // ---- Derived file names (DataSetFiles.cpp)
 
-    QString sGraphFileName(qint32 graph, const QString &extension) const;
-    QString sGetEventPlotName(qint32 event) const;
+    QString graphFileName(qint32 graph, const QString &extension) const;
+    QString eventPlotName(qint32 event) const;
     // The text export file of a graph.
-    QString sAsciiFileName(qint32 graph);
+    QString asciiFileName(qint32 graph);
     // The text export of every channel over a graph's window.
-    QString sAllChannelsFileName(qint32 graph);
+    QString allChannelsFileName(qint32 graph);
     // The plot file of event 0, where a window leaves its chart for a new event graph.
-    QString sTempPlotName() const;
+    QString tempPlotName() const;
 
     // ---- The record
 
-    bool bHasRawData() const { return m_rawLoaded; }
-    qint32 lNrChannels() const { return m_nrChannels; }
-    qint32 lPointsPerChannel() const { return m_pointsPerChannel; }
-    double dStartTimeMs() const { return m_startTimeMs; }
-    QString sRawFileName() const { return m_rawFileName; }
-    QString sSettingsFile() const { return m_settings.sSetFileName(); }
+    bool hasRawData() const { return m_rawLoaded; }
+    qint32 channelCount() const { return m_nrChannels; }
+    qint32 pointsPerChannel() const { return m_pointsPerChannel; }
+    double startTimeMs() const { return m_startTimeMs; }
+    QString rawFileName() const { return m_rawFileName; }
+    QString settingsFileName() const { return m_settings.sSetFileName(); }
     const SettingsFile &Settings() const { return m_settings; }
     const ConversionTable &ChannelTable(qint32 channel) const;
     const ConversionTable &GraphTable(qint32 graph) const;
@@ -100,44 +100,44 @@ public:
 
     // ---- Settings access (DataSetSettings.cpp)
 
-    double dGetGraphIniValue(qint32 graph, const QString &key) const;
-    double dGetGraphIniValueDefault(qint32 graph, const QString &key, double defaultValue) const;
-    QString sGetGraphIniStr(qint32 graph, const QString &key) const;
-    QString sGetGraphIniStrDefault(qint32 graph, const QString &key, const QString &defaultValue) const;
-    qint32 lGetGraphIniVal(qint32 graph, const QString &key) const;
-    qint32 lGetGraphIniValDefault(qint32 graph, const QString &key, qint32 defaultValue) const;
-    qint32 lGetNextGraphIniLong(qint32 graph, const QString &key);
-    bool bGetGraphIniBool(qint32 graph, const QString &key) const;
+    double graphIniDouble(qint32 graph, const QString &key) const;
+    double graphIniDoubleOrDefault(qint32 graph, const QString &key, double defaultValue) const;
+    QString graphIniString(qint32 graph, const QString &key) const;
+    QString graphIniStringOrDefault(qint32 graph, const QString &key, const QString &defaultValue) const;
+    qint32 graphIniInt(qint32 graph, const QString &key) const;
+    qint32 graphIniIntOrDefault(qint32 graph, const QString &key, qint32 defaultValue) const;
+    qint32 nextGraphIniCounter(qint32 graph, const QString &key);
+    bool graphIniBool(qint32 graph, const QString &key) const;
     void WriteGraphIniStr(qint32 graph, const QString &key, const QString &value);
 
-    qint32 lGetMainWithDefault(const QString &key, qint32 defaultValue) const;
-    bool bVODchannel(qint32 channel) const;
+    qint32 mainIntOrDefault(const QString &key, qint32 defaultValue) const;
+    bool isVodChannel(qint32 channel) const;
     void GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) const;
     void GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const;
-    double dTimeStepMs() const;
-    QString sQuantityUnitStrLntVod(qint32 channel) const;
+    double timeStepMs() const;
+    QString lntVodQuantityUnits(qint32 channel) const;
     void GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits);
     void CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity, QString &rsUnits) const;
-    bool bChannelUsesSensorConvertFactor(qint32 channel) const;
+    bool channelUsesSensorConvertFactor(qint32 channel) const;
     void SetCurGraphStr(qint32 graph, qint32 code, const QString &text);
-    bool bTestCurIniFileWriteable();
-    qint32 lDataSetNr() const { return m_dataSetNr; }
+    bool isSettingsFileWritable();
+    qint32 dataSetNr() const { return m_dataSetNr; }
 
     void SendGraphMsg(qint32 graph, qint32 code);
     void SendVibGraphMsg(qint32, qint32) {}
-    double dGetGraphValue(qint32 graph, qint32 code);
-    bool bGetGraphSetting(qint32 graph, qint32 code);
+    double graphValue(qint32 graph, qint32 code);
+    bool graphSetting(qint32 graph, qint32 code);
 
     // ---- Time, plot points and saved limits (DataSetPlot.cpp)
 
-    QString sTimeUnits() const;
+    QString timeUnits() const;
     // The number pattern of display times: four decimals, more where the time step needs them.
-    QString sDisplayTimePattern() const;
+    QString displayTimePattern() const;
     // The pattern of a start time in a sub-graph's default title: 0.01 ms, in display units.
-    QString sTitleTimePattern() const;
+    QString titleTimePattern() const;
     void SetNewTimeMultiplier(double factor, const QString &units);
     // F: 1 unless a custom time with a factor other than 0 is set.
-    double dTimeFactor() const;
+    double timeFactor() const;
 
     // Plots fill X and Y from index 0 (point 1) and size them to their capacity.
     void SetPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
@@ -158,14 +158,14 @@ public:
     void SaveNewStartEndYvalues(qint32 graph, double y1, double y2);
     void SetNewAxisLimits(qint32 graph, double xmin, double ymin, double xmax, double ymax);
     // Decimal text with up to 15 significant digits, as saved limits are written.
-    static QString sSavedNumber(double value);
+    static QString savedNumber(double value);
 
     // ---- The graph list (DataSetEvents.cpp)
 
-    qint32 lGraphCount() const { return qint32(m_graphs.size()); }
+    qint32 graphCount() const { return qint32(m_graphs.size()); }
     // The graph object; null for a graph closed with CloseGraphNr. Raises for a number outside the list.
     Graph *graph(qint32 graph) const;
-    QString sSectionName(qint32 graph) const;
+    QString sectionName(qint32 graph) const;
 
     void AddGraph(Graph *&rGraph, qint32 &rlGraphNr);
     void AddChannelGraph(qint32 &rlGraphNr, qint32 channel);
@@ -182,15 +182,15 @@ public:
     // ---- Edited points and graph edits (DataSetEdits.cpp)
 
     qint32 TimeToSampleIndex(double time) const;
-    bool bGraphHasRemovedPts(qint32 graph) const;
-    bool bGraphHasMovedPts(qint32 graph) const;
+    bool graphHasRemovedPoints(qint32 graph) const;
+    bool graphHasMovedPoints(qint32 graph) const;
     // Point edits are refused on channel graphs with KvError kErrOriginalGraph (kOriginalGraphMsg).
     void StoreRemovedPt(double time, qint32 graph, qint32 channel);
     void StoreMovedPt(qint32 graph, qint32 channel, double time, double newValue);
     void StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue);
     void PrepareRemovedStore(qint32 event, qint32 graph);
     void PrepareMovedStore(qint32 event, qint32 graph);
-    bool bShowOpenClosedCircuit(qint32 graph) const;
+    bool showsOpenClosedCircuit(qint32 graph) const;
     void ProcessCurGraphEdit(qint32 editType, qint32 graph, qint32 annotNr, const QString &text, qint32 color,
                              qint32 code, double x1, double y1, double x2, double y2, bool vibrationMode);
     void ProcessCurGraphEditTitle(qint32 editType, qint32 graph, const QString &text, bool bold, bool italic,
@@ -200,7 +200,7 @@ public:
     // ---- Offsets of sub-graphs (DataSetOffset.cpp)
 
     // What the graph's table adds to every value ("MoveGraph", "MoveGraphY"); 0 when none.
-    double dGraphOffset(qint32 graph) const;
+    double graphOffset(qint32 graph) const;
     // Makes the offset the graph's own: stored in its settings, its table
     // rebuilt, its moved points and its saved Y window shifted by the change.
     // Channel graphs refuse with kErrOriginalGraph (kOffsetOriginalGraphMsg),
@@ -209,16 +209,16 @@ public:
 
     // ---- Units and names (DataSetTexts.cpp)
 
-    QString sChannelUnits(qint32 channel) const;
+    QString channelUnits(qint32 channel) const;
     void GetDistanceUnitVOD(QString &rsUnit, bool &rbFound) const;
     void GetFormulaQuantityUnits_ChannelScopeGraph(qint32 graph, QString &rsFormula, QString &rsQuantity,
                                                    QString &rsUnits);
     void GetFormulaForVibration(qint32 graph, QString &rsFormula);
-    QString sUnits_ChannelScopeGraph(qint32 graph);
-    QString sScopeYunits(qint32 graph);
+    QString channelScopeGraphUnits(qint32 graph);
+    QString scopeYUnits(qint32 graph);
     void GetSensorDeviceName(qint32 graph, QString &rsName, bool &rbFound) const;
     void DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
-    QString sGetGraphString(qint32 graph, qint32 code);
+    QString graphString(qint32 graph, qint32 code);
 
     // ---- The probe's unit resistance: defined in DataSetUnitResistance.cpp
 
@@ -226,7 +226,7 @@ public:
 
     // Why the channel's "Unit resistance" key cannot correct its distances (the
     // recorder's own settings give them, or the channel has no probe); empty when it can.
-    QString sUnitResistanceRefusal(qint32 channel) const;
+    QString unitResistanceRefusal(qint32 channel) const;
     // Writes the channel's "Unit resistance" and rebuilds the lookup tables and
     // plots it changes. Raises KvError with the reason when it is refused, the
     // value is not positive, or the settings file cannot be written; nothing

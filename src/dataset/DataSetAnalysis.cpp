@@ -33,7 +33,7 @@ private:
 
 void requireSamples(const DataSet &dataSet)
 {
-    if (!dataSet.bHasRawData() || dataSet.lPointsPerChannel() < 2)
+    if (!dataSet.hasRawData() || dataSet.pointsPerChannel() < 2)
         throw KvError(DataSet::kErrNoSamples, QStringLiteral("This data set has no raw data to work on."),
                       DataSet::kSource);
 }
@@ -95,10 +95,10 @@ void DataSet::StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &p
             return;
         const QString key = QStringLiteral("Moved");
         // An unreadable counter starts again from 0, as a single store's increment does.
-        const qint64 before = lGetGraphIniValDefault(graph, key, 0);
+        const qint64 before = graphIniIntOrDefault(graph, key, 0);
         const qint64 after = before + newlyMoved;
         if (after > INT32_MAX)
-            throw KvError(KvErrorNr::Overflow, QStringLiteral("Overflow in ") + sSectionName(graph) + key, kSource);
+            throw KvError(KvErrorNr::Overflow, QStringLiteral("Overflow in ") + sectionName(graph) + key, kSource);
         WriteGraphIniStr(graph, key, QString::number(after));
     };
     try {

@@ -12,20 +12,20 @@ qint32 DataSet::TimeToSampleIndex(double time) const
     const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
     if (n < 2)
         throw KvError(kErrNoSamples, QStringLiteral("The data set has no samples to edit or measure."), kSource);
-    const double index = (time * dTimeFactor() - m_startTimeMs) / dTimeStepMs();
+    const double index = (time * timeFactor() - m_startTimeMs) / timeStepMs();
     if (std::isnan(index))
         throw KvError(KvErrorNr::Overflow, QStringLiteral("Invalid time"), kSource);
     return qint32(std::clamp(std::nearbyint(index), 1.0, double(n - 1)));
 }
 
-bool DataSet::bGraphHasRemovedPts(qint32 graph) const
+bool DataSet::graphHasRemovedPoints(qint32 graph) const
 {
-    return lGetGraphIniValDefault(graph, QStringLiteral("Removed"), 0) > 0;
+    return graphIniIntOrDefault(graph, QStringLiteral("Removed"), 0) > 0;
 }
 
-bool DataSet::bGraphHasMovedPts(qint32 graph) const
+bool DataSet::graphHasMovedPoints(qint32 graph) const
 {
-    return lGetGraphIniValDefault(graph, QStringLiteral("Moved"), 0) > 0;
+    return graphIniIntOrDefault(graph, QStringLiteral("Moved"), 0) > 0;
 }
 
 RemovedPointStore &DataSet::RemovedStore(qint32 graph)
@@ -50,7 +50,7 @@ void DataSet::StoreRemovedPt(double time, qint32 graph, qint32)
     const qint32 sample = TimeToSampleIndex(time);
     if (store.bPointRemoved(sample))
         return;
-    lGetNextGraphIniLong(graph, QStringLiteral("Removed"));
+    nextGraphIniCounter(graph, QStringLiteral("Removed"));
     store.StoreRemovedPtInSortedFile(sample);
 }
 
@@ -68,7 +68,7 @@ void DataSet::StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue)
         throw KvError(kErrNoSamples, QStringLiteral("Sample %1 lies outside the record of %2 samples").arg(sample).arg(n),
                       kSource);
     if (!store.StoreMovedPtInFile(sample, newValue))
-        lGetNextGraphIniLong(graph, QStringLiteral("Moved"));
+        nextGraphIniCounter(graph, QStringLiteral("Moved"));
 }
 
 void DataSet::PrepareRemovedStore(qint32 event, qint32 graph)
@@ -94,11 +94,11 @@ void DataSet::PrepareMovedStore(qint32 event, qint32 graph)
     entry.movedReady = true;
 }
 
-bool DataSet::bShowOpenClosedCircuit(qint32 graph) const
+bool DataSet::showsOpenClosedCircuit(qint32 graph) const
 {
     try {
         const Graph &g = GraphObject(graph);
-        return g.bIsEventGraph() && g.bIsVODgraph() && lGetGraphIniValDefault(graph, QStringLiteral("ShowOC"), 0) == 1;
+        return g.isEventGraph() && g.isVodGraph() && graphIniIntOrDefault(graph, QStringLiteral("ShowOC"), 0) == 1;
     } catch (const KvError &) {
         return false;
     }

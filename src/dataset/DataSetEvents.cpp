@@ -22,7 +22,7 @@ void DataSet::AddGraph(Graph *&rGraph, qint32 &rlGraphNr)
     entry->graph = std::make_unique<Graph>(m_hub, m_hub.CreateGraphView());
     rGraph = entry->graph.get();
     m_graphs.push_back(std::move(entry));
-    rlGraphNr = lGraphCount();
+    rlGraphNr = graphCount();
     rGraph->SetGraphAndDataSetNr(rlGraphNr, m_dataSetNr);
 }
 
@@ -58,7 +58,7 @@ void DataSet::LoadEventGraph(qint32 event)
     qint32 graphNr = 0;
     try {
         const qint32 channel = m_settings.lEventLongWithDefault(event, QStringLiteral("EventChannelNr"), 1);
-        m_hub.SetPendingPlotName(sGetEventPlotName(event));
+        m_hub.SetPendingPlotName(eventPlotName(event));
         Graph *graph = nullptr;
         AddGraph(graph, graphNr);
         PrepareMovedStore(event, graphNr);
@@ -86,25 +86,25 @@ qint32 DataSet::SaveGraphAs(qint32 graph, const QString &title, qint32)
 {
     // The new graph is described by its source graph, whose window the user saves.
     Graph &source = GraphObject(graph);
-    const double xStart = source.dGraphValue(201);
-    const double xEnd = source.dGraphValue(202);
-    const double yMin = source.dGraphValue(203);
-    const double yMax = source.dGraphValue(204);
-    const qint32 channel = qint32(source.dGraphValue(Graph::kValueChannelNr));
-    const qint32 annotations = lGetGraphIniValDefault(graph, QStringLiteral("NrAnnotations"), 0);
-    const QString mainTitle = source.sGetGraphString(222);
-    const QString subTitle = source.sGetGraphString(223);
-    const QString xLabel = source.sGetGraphString(224);
-    const bool scope = !source.bIsVODgraph();
+    const double xStart = source.graphValue(201);
+    const double xEnd = source.graphValue(202);
+    const double yMin = source.graphValue(203);
+    const double yMax = source.graphValue(204);
+    const qint32 channel = qint32(source.graphValue(Graph::kValueChannelNr));
+    const qint32 annotations = graphIniIntOrDefault(graph, QStringLiteral("NrAnnotations"), 0);
+    const QString mainTitle = source.graphString(222);
+    const QString subTitle = source.graphString(223);
+    const QString xLabel = source.graphString(224);
+    const bool scope = !source.isVodGraph();
     QString formula, quantity, units;
     if (scope) {
-        formula = sGetGraphIniStrDefault(graph, QStringLiteral("Y formula"), QStringLiteral("1*V+0"));
-        quantity = sGetGraphIniStrDefault(graph, QStringLiteral("Y quantity"), QStringLiteral("Voltage"));
-        units = sGetGraphIniStrDefault(graph, QStringLiteral("Y units"), QStringLiteral("V"));
+        formula = graphIniStringOrDefault(graph, QStringLiteral("Y formula"), QStringLiteral("1*V+0"));
+        quantity = graphIniStringOrDefault(graph, QStringLiteral("Y quantity"), QStringLiteral("Voltage"));
+        units = graphIniStringOrDefault(graph, QStringLiteral("Y units"), QStringLiteral("V"));
     }
     const qint32 sourceEvent = Entry(graph).event;
-    const qint32 removedCount = lGetGraphIniValDefault(graph, QStringLiteral("Removed"), 0);
-    const qint32 movedCount = lGetGraphIniValDefault(graph, QStringLiteral("Moved"), 0);
+    const qint32 removedCount = graphIniIntOrDefault(graph, QStringLiteral("Removed"), 0);
+    const qint32 movedCount = graphIniIntOrDefault(graph, QStringLiteral("Moved"), 0);
 
     const qint32 event = m_settings.wRead_Increment_Return(kMain, QStringLiteral("NrEventGraphs"));
     Graph *added = nullptr;
@@ -157,8 +157,8 @@ void DataSet::PrepareGraphValues(qint32 graph, qint32 channel)
 {
     // Scope channels get their channel's table too: a plot cannot do without one.
     std::vector<double> entries = ChannelTable(channel).entries();
-    if (bGetGraphIniBool(graph, QStringLiteral("MoveGraph"))) {
-        const double shift = dGetGraphIniValueDefault(graph, QStringLiteral("MoveGraphY"), 0.0);
+    if (graphIniBool(graph, QStringLiteral("MoveGraph"))) {
+        const double shift = graphIniDoubleOrDefault(graph, QStringLiteral("MoveGraphY"), 0.0);
         if (shift != 0.0) {
             const bool vod = m_settings.bIsVODchannel(channel);
             for (double &value : entries) {
@@ -186,7 +186,7 @@ void DataSet::DeleteTempPlotFile()
 {
     if (m_settings.sSetFileName().isEmpty())
         return;
-    QFile::remove(sTempPlotName());
+    QFile::remove(tempPlotName());
 }
 
 void DataSet::DeleteGraph(qint32 graph)
@@ -201,7 +201,7 @@ void DataSet::DeleteGraph(qint32 graph)
         if (bFileExists(file))
             QFile::remove(file);
     }
-    const QString plotFile = sGetEventPlotName(event);
+    const QString plotFile = eventPlotName(event);
     if (bFileExists(plotFile))
         QFile::remove(plotFile);
 }

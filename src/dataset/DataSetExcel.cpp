@@ -16,10 +16,10 @@ void DataSet::CopyDataToExcel(qint32 vlGraphNr, const QString &vsUnitsHeader, do
         }
         const qint32 index1 = TimeToSampleIndex(vdLineTime1MilliSec);
         const qint32 index2 = TimeToSampleIndex(vdLineTime2MilliSec);
-        const WorksheetHeaders headers{vsCurrentGraphInfo, sTimeUnits(), vsUnitsHeader};
+        const WorksheetHeaders headers{vsCurrentGraphInfo, timeUnits(), vsUnitsHeader};
         GraphExportSamples samples(SampleReader(vlGraphNr));
         CopyPointsToWorkbook(samples, index1, index2, headers, Hub().Workbooks(),
-                             sGraphFileName(vlGraphNr, QStringLiteral(".xlsx")), Ui());
+                             graphFileName(vlGraphNr, QStringLiteral(".xlsx")), Ui());
     } catch (...) {
         ShowMessage(Ui(), kExcelCopyFailedMsg);
     }

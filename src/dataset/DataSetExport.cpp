@@ -62,7 +62,7 @@ void DataSet::CopyGraphNrDataToFile(qint32 graph, double start, double stop)
         ApplyExportSettingsTimes(start, stop);
         const qint32 startIndex = TimeToSampleIndex(start);
         const qint32 stopIndex = TimeToSampleIndex(stop);
-        const QString fileName = sAsciiFileName(graph);
+        const QString fileName = asciiFileName(graph);
         GraphExportSamples samples(SampleReader(graph));
         GraphWindowProgress progress(*this, graph);
         WritePointsToDataFile(samples, startIndex, stopIndex, fileName, Ui(), progress);
@@ -79,7 +79,7 @@ void DataSet::CopyAllChannelsDataToFile(qint32 graph, double start, double stop)
         ApplyExportSettingsTimes(start, stop);
         const qint32 startIndex = TimeToSampleIndex(start);
         const qint32 stopIndex = TimeToSampleIndex(stop);
-        const QString fileName = sAllChannelsFileName(graph);
+        const QString fileName = allChannelsFileName(graph);
 
         // The channels' own values: no sub-graph's edits or offset belong in them.
         std::vector<std::unique_ptr<ChannelExportSamples>> samples;

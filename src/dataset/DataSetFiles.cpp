@@ -15,7 +15,7 @@ QString DataSet::sTimeTag() const
         .arg(now.second(), 2, 10, QChar(u'0'));
 }
 
-QString DataSet::sGraphFileName(qint32 graph, const QString &extension) const
+QString DataSet::graphFileName(qint32 graph, const QString &extension) const
 {
     const QString stem = m_settings.sBaseName() + QStringLiteral("_C") + QString::number(lGraphChannel(graph))
                          + u'G' + sFormat(graph, QStringLiteral("00"));
@@ -25,23 +25,23 @@ QString DataSet::sGraphFileName(qint32 graph, const QString &extension) const
     return stem + sTimeTag() + extension;
 }
 
-QString DataSet::sGetEventPlotName(qint32 event) const
+QString DataSet::eventPlotName(qint32 event) const
 {
     return m_settings.sBaseName() + QStringLiteral(".plot") + sFormat(event, QStringLiteral("000"));
 }
 
-QString DataSet::sTempPlotName() const
+QString DataSet::tempPlotName() const
 {
-    return sGetEventPlotName(0);
+    return eventPlotName(0);
 }
 
-QString DataSet::sAsciiFileName(qint32 graph)
+QString DataSet::asciiFileName(qint32 graph)
 {
     return sTextExportFileName(QStringLiteral("_Ch") + QString::number(lGraphChannel(graph)) + u'G'
                                + sFormat(graph, QStringLiteral("00")));
 }
 
-QString DataSet::sAllChannelsFileName(qint32 graph)
+QString DataSet::allChannelsFileName(qint32 graph)
 {
     return sTextExportFileName(QStringLiteral("_AllChG") + sFormat(graph, QStringLiteral("00")));
 }
@@ -49,7 +49,7 @@ QString DataSet::sAllChannelsFileName(qint32 graph)
 QString DataSet::sTextExportFileName(const QString &part)
 {
     QString stem;
-    if (bTestCurIniFileWriteable()) {
+    if (isSettingsFileWritable()) {
         stem = m_settings.sBaseName() + part;
     } else {
         // A set that cannot be written to (a CD) exports into the data folder.

@@ -46,7 +46,7 @@ void DataSet::ShowProgress(qint32 graph) const
     Ui().SetGraphProgress(graph, m_graphTotal, 0);
 }
 
-bool DataSet::bSetupDataAndGraphs(const QString &settingsFile, qint32 dataSetNr, bool silent, SetAccess access)
+bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, SetAccess access)
 {
     UserInterface &ui = Ui();
     m_silent = silent;
@@ -90,7 +90,7 @@ bool DataSet::bSetupDataAndGraphs(const QString &settingsFile, qint32 dataSetNr,
         for (qint32 c = 1; c <= m_nrChannels; ++c) {
             if (m_settings.bSkipChannel(c))
                 continue;
-            if (bVODchannel(c)) {
+            if (isVodChannel(c)) {
                 bool metres = false, unitSet = false;
                 double unitRes = 0.0;
                 GetCurSetFtorM(metres, unitSet);
@@ -113,7 +113,7 @@ bool DataSet::bSetupDataAndGraphs(const QString &settingsFile, qint32 dataSetNr,
         ui.ArrangeMinimizedWindows();
         if (!silent)
             ShowMessage(ui, QStringLiteral("All graphs drawn."));
-        if (!bTestCurIniFileWriteable())
+        if (!isSettingsFileWritable())
             ShowMessage(ui, kReadOnlyNotice);
         m_hub.FocusCurGraph();
         return true;
@@ -220,7 +220,7 @@ void DataSet::LoadRawData()
 
 void DataSet::CloseAll()
 {
-    for (qint32 g = 1; g <= lGraphCount(); ++g)
+    for (qint32 g = 1; g <= graphCount(); ++g)
         CloseGraphNr(g);
     m_graphs.clear();
     if (m_map)

@@ -143,7 +143,7 @@ double roundedWithin(double value, double low, double high)
 
 } // namespace
 
-QString DataSet::sTimeUnits() const
+QString DataSet::timeUnits() const
 {
     return m_customTime ? m_timeUnits : QStringLiteral("ms");
 }
@@ -155,23 +155,23 @@ void DataSet::SetNewTimeMultiplier(double factor, const QString &units)
     m_customTime = true;
 }
 
-QString DataSet::sDisplayTimePattern() const
+QString DataSet::displayTimePattern() const
 {
     double step = 0.0;
     try {
-        step = dTimeStepMs() / dTimeFactor();
+        step = timeStepMs() / timeFactor();
     } catch (const KvError &) {
         // No sample rate: the plain pattern.
     }
     return sResolutionPattern(step, 4);
 }
 
-QString DataSet::sTitleTimePattern() const
+QString DataSet::titleTimePattern() const
 {
-    return u'#' + sResolutionPattern(0.01 / dTimeFactor(), 0);
+    return u'#' + sResolutionPattern(0.01 / timeFactor(), 0);
 }
 
-double DataSet::dTimeFactor() const
+double DataSet::timeFactor() const
 {
     return m_customTime && m_timeFactor != 0.0 ? m_timeFactor : 1.0;
 }
@@ -180,9 +180,9 @@ SampleTiming DataSet::Timing() const
 {
     SampleTiming timing;
     timing.pointsPerChannel = m_rawLoaded ? m_pointsPerChannel : 0;
-    timing.stepMs = dTimeStepMs();
+    timing.stepMs = timeStepMs();
     timing.startMs = m_startTimeMs;
-    timing.factor = dTimeFactor();
+    timing.factor = timeFactor();
     return timing;
 }
 
@@ -190,8 +190,8 @@ GraphSampleReader DataSet::SampleReader(qint32 graph)
 {
     GraphEntry &entry = Entry(graph);
     const qint32 channel = lGraphChannel(graph);
-    RemovedPointStore *removed = entry.removedReady && bGraphHasRemovedPts(graph) ? entry.removed.get() : nullptr;
-    MovedPointStore *moved = entry.movedReady && bGraphHasMovedPts(graph) ? entry.moved.get() : nullptr;
+    RemovedPointStore *removed = entry.removedReady && graphHasRemovedPoints(graph) ? entry.removed.get() : nullptr;
+    MovedPointStore *moved = entry.movedReady && graphHasMovedPoints(graph) ? entry.moved.get() : nullptr;
     return GraphSampleReader(*m_map, channel, entry.table, removed, moved, Timing());
 }
 
@@ -200,9 +200,9 @@ bool DataSet::PlotSampleRange(double start, double stop, qint32 &rlFirst, qint32
     const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
     if (n < 2)
         return false;
-    const double factor = dTimeFactor();
+    const double factor = timeFactor();
     const double t0 = m_startTimeMs / factor;
-    const double step = dTimeStepMs() / factor;
+    const double step = timeStepMs() / factor;
     qint32 first = qint32(roundedWithin((start - t0) / step, 1, n));
     qint32 last = qint32(roundedWithin((stop - t0) / step + 1, -1, n));
     if (last >= n)
@@ -232,7 +232,7 @@ void DataSet::SetPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::v
         SetPlotDataMaxMinTimes(graph, rX, rY, budget, rlCount, time1, time2, decimated, rdXmin, rdXmax, rdYmin,
                                rdYmax);
     else
-        BuildPlotPoints(graph, rX, rY, budget, rlCount, 1, lPointsPerChannel() - 1, decimated, rdXmin, rdXmax,
+        BuildPlotPoints(graph, rX, rY, budget, rlCount, 1, pointsPerChannel() - 1, decimated, rdXmin, rdXmax,
                         rdYmin, rdYmax);
 }
 
@@ -271,7 +271,7 @@ void DataSet::BuildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector
                       QStringLiteral("Samples %1 to %2 lie outside the record of %3 samples").arg(first).arg(last).arg(n),
                       kSource);
 
-    const bool openClosed = bShowOpenClosedCircuit(graph);
+    const bool openClosed = showsOpenClosedCircuit(graph);
     GraphSampleReader reader = SampleReader(graph);
 
     const qint64 count = qint64(last) - first + 1;
@@ -322,7 +322,7 @@ void DataSet::GetDirSettingsTimes(bool &rbFound, double &rdTime1, double &rdTime
     }
 }
 
-QString DataSet::sSavedNumber(double value)
+QString DataSet::savedNumber(double value)
 {
     QString text = QString::number(value, 'g', 15);
     if (!text.contains(u'e') || !std::isfinite(value))
@@ -341,14 +341,14 @@ QString DataSet::sSavedNumber(double value)
 
 void DataSet::SaveNewStartEndTimes(qint32 graph, double start, double end)
 {
-    WriteGraphIniStr(graph, QStringLiteral("StartTimeInMilliSec"), sSavedNumber(start));
-    WriteGraphIniStr(graph, QStringLiteral("EndTimeMilliSec"), sSavedNumber(end));
+    WriteGraphIniStr(graph, QStringLiteral("StartTimeInMilliSec"), savedNumber(start));
+    WriteGraphIniStr(graph, QStringLiteral("EndTimeMilliSec"), savedNumber(end));
 }
 
 void DataSet::SaveNewStartEndYvalues(qint32 graph, double y1, double y2)
 {
-    WriteGraphIniStr(graph, QStringLiteral("Y1"), sSavedNumber(y1));
-    WriteGraphIniStr(graph, QStringLiteral("Y2"), sSavedNumber(y2));
+    WriteGraphIniStr(graph, QStringLiteral("Y1"), savedNumber(y1));
+    WriteGraphIniStr(graph, QStringLiteral("Y2"), savedNumber(y2));
 }
 
 void DataSet::SetNewAxisLimits(qint32 graph, double xmin, double ymin, double xmax, double ymax)

@@ -15,7 +15,7 @@ const QString kMain = QStringLiteral("settings");
 
 DataSet::GraphEntry &DataSet::Entry(qint32 graph) const
 {
-    if (graph < 1 || graph > lGraphCount())
+    if (graph < 1 || graph > graphCount())
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 does not exist").arg(graph), kSource);
     return *m_graphs[size_t(graph - 1)];
 }
@@ -33,14 +33,14 @@ Graph *DataSet::graph(qint32 graph) const
     return Entry(graph).graph.get();
 }
 
-QString DataSet::sSectionName(qint32 graph) const
+QString DataSet::sectionName(qint32 graph) const
 {
     return Entry(graph).section;
 }
 
 qint32 DataSet::lGraphChannel(qint32 graph) const
 {
-    return GraphObject(graph).lChannelNr1to5();
+    return GraphObject(graph).channelNr();
 }
 
 bool DataSet::bGraphIsEvent(qint32 graph) const
@@ -61,57 +61,57 @@ const ConversionTable &DataSet::GraphTable(qint32 graph) const
     return Entry(graph).table;
 }
 
-double DataSet::dGetGraphIniValue(qint32 graph, const QString &key) const
+double DataSet::graphIniDouble(qint32 graph, const QString &key) const
 {
-    return m_settings.dGetSetDouble(sSectionName(graph), key);
+    return m_settings.dGetSetDouble(sectionName(graph), key);
 }
 
-double DataSet::dGetGraphIniValueDefault(qint32 graph, const QString &key, double defaultValue) const
+double DataSet::graphIniDoubleOrDefault(qint32 graph, const QString &key, double defaultValue) const
 {
-    return kvValueOr([&] { return dGetGraphIniValue(graph, key); }, defaultValue);
+    return kvValueOr([&] { return graphIniDouble(graph, key); }, defaultValue);
 }
 
-QString DataSet::sGetGraphIniStr(qint32 graph, const QString &key) const
+QString DataSet::graphIniString(qint32 graph, const QString &key) const
 {
-    return m_settings.sCurSetStr(sSectionName(graph), key);
+    return m_settings.sCurSetStr(sectionName(graph), key);
 }
 
-QString DataSet::sGetGraphIniStrDefault(qint32 graph, const QString &key, const QString &defaultValue) const
+QString DataSet::graphIniStringOrDefault(qint32 graph, const QString &key, const QString &defaultValue) const
 {
-    return kvValueOr([&] { return sGetGraphIniStr(graph, key); }, defaultValue);
+    return kvValueOr([&] { return graphIniString(graph, key); }, defaultValue);
 }
 
-qint32 DataSet::lGetGraphIniVal(qint32 graph, const QString &key) const
+qint32 DataSet::graphIniInt(qint32 graph, const QString &key) const
 {
-    return m_settings.lGetSetLongInt(sSectionName(graph), key);
+    return m_settings.lGetSetLongInt(sectionName(graph), key);
 }
 
-qint32 DataSet::lGetGraphIniValDefault(qint32 graph, const QString &key, qint32 defaultValue) const
+qint32 DataSet::graphIniIntOrDefault(qint32 graph, const QString &key, qint32 defaultValue) const
 {
-    return kvValueOr([&] { return lGetGraphIniVal(graph, key); }, defaultValue);
+    return kvValueOr([&] { return graphIniInt(graph, key); }, defaultValue);
 }
 
-qint32 DataSet::lGetNextGraphIniLong(qint32 graph, const QString &key)
+qint32 DataSet::nextGraphIniCounter(qint32 graph, const QString &key)
 {
-    return m_settings.lRead_Increment_Return(sSectionName(graph), key);
+    return m_settings.lRead_Increment_Return(sectionName(graph), key);
 }
 
-bool DataSet::bGetGraphIniBool(qint32 graph, const QString &key) const
+bool DataSet::graphIniBool(qint32 graph, const QString &key) const
 {
-    return m_settings.bIsSettingTrue(sSectionName(graph), key);
+    return m_settings.bIsSettingTrue(sectionName(graph), key);
 }
 
 void DataSet::WriteGraphIniStr(qint32 graph, const QString &key, const QString &value)
 {
-    m_settings.WriteStrInCurSet(sSectionName(graph), key, value);
+    m_settings.WriteStrInCurSet(sectionName(graph), key, value);
 }
 
-qint32 DataSet::lGetMainWithDefault(const QString &key, qint32 defaultValue) const
+qint32 DataSet::mainIntOrDefault(const QString &key, qint32 defaultValue) const
 {
     return m_settings.lMainLongWithDefault(key, defaultValue);
 }
 
-bool DataSet::bVODchannel(qint32 channel) const
+bool DataSet::isVodChannel(qint32 channel) const
 {
     return m_settings.bIsVODchannel(channel);
 }
@@ -125,13 +125,13 @@ void DataSet::GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) co
 void DataSet::GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const
 {
     const Graph &g = GraphObject(graph);
-    rlChannel = g.bIsEventGraph() ? lGetGraphIniVal(graph, QStringLiteral("EventChannelNr")) : graph;
-    rbScope = !bVODchannel(rlChannel);
+    rlChannel = g.isEventGraph() ? graphIniInt(graph, QStringLiteral("EventChannelNr")) : graph;
+    rbScope = !isVodChannel(rlChannel);
     if (rbScope)
         rlBncNr = m_settings.lChannelLongWithDefault(rlChannel, QStringLiteral("Scope BNC Number"), rlChannel);
 }
 
-double DataSet::dTimeStepMs() const
+double DataSet::timeStepMs() const
 {
     const qint32 channels = m_settings.wNrChannels();
     const double rate = m_settings.dGetSetDouble(kMain, QStringLiteral("SampleSpeedInHz"));
@@ -144,7 +144,7 @@ double DataSet::dTimeStepMs() const
     return channels * 1000.0 / rate;
 }
 
-QString DataSet::sQuantityUnitStrLntVod(qint32) const
+QString DataSet::lntVodQuantityUnits(qint32) const
 {
     return QStringLiteral("Distance (") + m_settings.sGetMainStr(QStringLiteral("Length unit for unit resistance"))
            + u')';
@@ -153,16 +153,16 @@ QString DataSet::sQuantityUnitStrLntVod(qint32) const
 void DataSet::GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits)
 {
     const Graph &g = GraphObject(graph);
-    if (g.bIsVODgraph()) {
+    if (g.isVodGraph()) {
         rsFormula = QStringLiteral("V");
         rsQuantity = QStringLiteral("Distance");
         rsUnits = m_settings.sGetMainStr(QStringLiteral("Length unit for unit resistance"));
-    } else if (!g.bIsEventGraph()) {
+    } else if (!g.isEventGraph()) {
         GetFormulaQuantityUnits_ChannelScopeGraph(graph, rsFormula, rsQuantity, rsUnits);
     } else {
-        rsFormula = sGetGraphIniStr(graph, QStringLiteral("Y formula"));
-        rsQuantity = sGetGraphIniStr(graph, QStringLiteral("Y quantity"));
-        rsUnits = sGetGraphIniStr(graph, QStringLiteral("Y units"));
+        rsFormula = graphIniString(graph, QStringLiteral("Y formula"));
+        rsQuantity = graphIniString(graph, QStringLiteral("Y quantity"));
+        rsUnits = graphIniString(graph, QStringLiteral("Y units"));
     }
 }
 
@@ -179,7 +179,7 @@ void DataSet::CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString 
                   : m_settings.sGetChannelStr(channel, QStringLiteral("Convert Factor Unit"));
 }
 
-bool DataSet::bChannelUsesSensorConvertFactor(qint32 channel) const
+bool DataSet::channelUsesSensorConvertFactor(qint32 channel) const
 {
     return m_settings.bIsSettingTrue(SettingsFile::sChannelSection(channel), QStringLiteral("Use Convert Factor"));
 }
@@ -192,7 +192,7 @@ void DataSet::SetCurGraphStr(qint32 graph, qint32 code, const QString &text)
         GraphObject(graph).G_SetGraphStr(code, text);
 }
 
-bool DataSet::bTestCurIniFileWriteable()
+bool DataSet::isSettingsFileWritable()
 {
     if (m_access == SetAccess::Inspect) {
         // An inspection must not write, so it asks the file system instead of trying.
@@ -200,7 +200,7 @@ bool DataSet::bTestCurIniFileWriteable()
         return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
     }
     try {
-        const QString section = sSectionName(1);
+        const QString section = sectionName(1);
         const QString key = QStringLiteral("Write");
         for (const QString &value : {QStringLiteral("a"), QStringLiteral("b")}) {
             m_settings.WriteStrInCurSet(section, key, value);
@@ -219,12 +219,12 @@ void DataSet::SendGraphMsg(qint32 graph, qint32 code)
         GraphObject(graph).ProcessGraphMsg(code);
 }
 
-double DataSet::dGetGraphValue(qint32 graph, qint32 code)
+double DataSet::graphValue(qint32 graph, qint32 code)
 {
-    return graph < 0 ? 0.0 : GraphObject(graph).dGraphValue(code);
+    return graph < 0 ? 0.0 : GraphObject(graph).graphValue(code);
 }
 
-bool DataSet::bGetGraphSetting(qint32 graph, qint32 code)
+bool DataSet::graphSetting(qint32 graph, qint32 code)
 {
-    return graph >= 0 && GraphObject(graph).bGraphSetting(code);
+    return graph >= 0 && GraphObject(graph).graphSetting(code);
 }

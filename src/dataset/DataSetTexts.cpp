@@ -9,7 +9,7 @@ const QString kLengthUnit = QStringLiteral("Length unit for unit resistance");
 
 } // namespace
 
-QString DataSet::sChannelUnits(qint32 channel) const
+QString DataSet::channelUnits(qint32 channel) const
 {
     if (m_settings.bIsKorvalis())
         return m_settings.sGetMainStr(kLengthUnit);
@@ -38,7 +38,7 @@ void DataSet::GetFormulaQuantityUnits_ChannelScopeGraph(qint32 graph, QString &r
 {
     const qint32 channel = lGraphChannel(graph);
     GetChannelQuantityUnits(channel, rsQuantity, rsUnits);
-    if (bVODchannel(channel))
+    if (isVodChannel(channel))
         rsFormula = QStringLiteral("V");
     else
         GetFormulaForVibration(graph, rsFormula);
@@ -46,7 +46,7 @@ void DataSet::GetFormulaQuantityUnits_ChannelScopeGraph(qint32 graph, QString &r
 
 void DataSet::GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QString &rsUnits) const
 {
-    if (bVODchannel(channel)) {
+    if (isVodChannel(channel)) {
         rsQuantity = QStringLiteral("Distance");
         rsUnits = m_settings.sGetMainStr(kLengthUnit);
         return;
@@ -62,7 +62,7 @@ void DataSet::GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QStri
 void DataSet::GetFormulaForVibration(qint32 graph, QString &rsFormula)
 {
     try {
-        rsFormula = sGetGraphIniStr(graph, QStringLiteral("Y formula"));
+        rsFormula = graphIniString(graph, QStringLiteral("Y formula"));
         if (rsFormula.isEmpty()) {
             rsFormula = QStringLiteral("V");
             WriteGraphIniStr(graph, QStringLiteral("Y formula"), rsFormula);
@@ -72,18 +72,18 @@ void DataSet::GetFormulaForVibration(qint32 graph, QString &rsFormula)
     }
 }
 
-QString DataSet::sUnits_ChannelScopeGraph(qint32 graph)
+QString DataSet::channelScopeGraphUnits(qint32 graph)
 {
     QString formula, quantity, units;
     GetFormulaQuantityUnits_ChannelScopeGraph(graph, formula, quantity, units);
     return units;
 }
 
-QString DataSet::sScopeYunits(qint32 graph)
+QString DataSet::scopeYUnits(qint32 graph)
 {
-    if (GraphObject(graph).bIsEventGraph())
-        return sGetGraphIniStrDefault(graph, QStringLiteral("Y units"), QStringLiteral("V"));
-    return sUnits_ChannelScopeGraph(graph);
+    if (GraphObject(graph).isEventGraph())
+        return graphIniStringOrDefault(graph, QStringLiteral("Y units"), QStringLiteral("V"));
+    return channelScopeGraphUnits(graph);
 }
 
 void DataSet::GetSensorDeviceName(qint32 graph, QString &rsName, bool &rbFound) const
@@ -112,7 +112,7 @@ void DataSet::DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const
     rbFound = !rsSerial.isEmpty();
 }
 
-QString DataSet::sGetGraphString(qint32 graph, qint32 code)
+QString DataSet::graphString(qint32 graph, qint32 code)
 {
-    return GraphObject(graph).sGetGraphString(code);
+    return GraphObject(graph).graphString(code);
 }

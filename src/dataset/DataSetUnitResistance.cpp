@@ -14,11 +14,11 @@ const QString kUnitResistanceKey = QStringLiteral("Unit resistance");
 
 } // namespace
 
-QString DataSet::sUnitResistanceRefusal(qint32 channel) const
+QString DataSet::unitResistanceRefusal(qint32 channel) const
 {
     if (channel < 1 || channel > m_nrChannels)
         return QStringLiteral("This data set has no channel %1.").arg(channel);
-    if (!bVODchannel(channel))
+    if (!isVodChannel(channel))
         return QStringLiteral("Channel %1 is a scope channel: it has no probe unit resistance.").arg(channel);
 
     const QString kind = m_settings.sFileExtension().toLower();
@@ -46,7 +46,7 @@ QString DataSet::sUnitResistanceRefusal(qint32 channel) const
 
 void DataSet::ChangeUnitResistance(qint32 channel, double ohms)
 {
-    const QString refusal = sUnitResistanceRefusal(channel);
+    const QString refusal = unitResistanceRefusal(channel);
     if (!refusal.isEmpty())
         throw KvError(kErrUnitResistance, refusal, kSource);
     if (!std::isfinite(ohms) || !(ohms > 0.0))
@@ -57,7 +57,7 @@ void DataSet::ChangeUnitResistance(qint32 channel, double ohms)
     const QString section = SettingsFile::sChannelSection(channel);
     const double before = m_settings.dGetChannelDouble(channel, kUnitResistanceKey);
     const std::optional<QString> stored = IniProfile::read(file, section, kUnitResistanceKey);
-    if (!IniProfile::write(file, section, kUnitResistanceKey, sSavedNumber(ohms)))
+    if (!IniProfile::write(file, section, kUnitResistanceKey, savedNumber(ohms)))
         throw KvError(kErrUnitResistance,
                       QStringLiteral("Cannot write the settings file ") + file, kSource);
 
@@ -81,17 +81,17 @@ void DataSet::ChangeUnitResistance(qint32 channel, double ohms)
     // Distances scale inversely with the unit resistance: the same stretch of
     // the curve stays in view.
     const double yScale = before / ohms;
-    for (qint32 g = 1; g <= lGraphCount(); ++g) {
+    for (qint32 g = 1; g <= graphCount(); ++g) {
         Graph *graph = Entry(g).graph.get();
         if (!graph)
             continue;
-        const qint32 c = graph->lChannelNr1to5();
+        const qint32 c = graph->channelNr();
         if (c < 1 || c > m_nrChannels || !changed[size_t(c - 1)])
             continue;
         if (bGraphIsEvent(g))
             PrepareGraphValues(g, c);
         else
             Entry(g).table = m_channelTables[size_t(c - 1)];
-        graph->ReplotWithNewTable(bShowOpenClosedCircuit(g) || !std::isfinite(yScale) ? 1.0 : yScale);
+        graph->ReplotWithNewTable(showsOpenClosedCircuit(g) || !std::isfinite(yScale) ? 1.0 : yScale);
     }
 }

@@ -21,7 +21,7 @@ struct SampleTiming
 // that reading a sample is an offset, a load and a table index. Made by
 // DataSet::SampleReader; it selects the graph's channel on the raw reader,
 // so only the reader made last (or last told to SelectChannel) may be used. Samples are numbered from 1 and
-// belong in 1 .. lPointsPerChannel(); one past the end of the file reads as code 0.
+// belong in 1 .. pointsPerChannel(); one past the end of the file reads as code 0.
 class GraphSampleReader
 {
 public:
@@ -37,7 +37,7 @@ public:
     // Makes this reader the one that may be used, where several take turns.
     void SelectChannel() { m_map->SetupGetInteger(m_channel); }
 
-    qint32 lPointsPerChannel() const { return m_timing.pointsPerChannel; }
+    qint32 pointsPerChannel() const { return m_timing.pointsPerChannel; }
     bool bHasRemovedPts() const { return m_removed != nullptr; }
     bool bHasMovedPts() const { return m_moved != nullptr; }
 

@@ -131,7 +131,7 @@ TEST_F(DataSetLine, ChangedTimePicksSamplesByDisplayTimeAndKeepsTheSlopePerMs)
     DataSet &ds = open(writeHandMadeSet(
         dir, std::vector<quint16>(8, 500),
         "NrEventGraphs=1\r\nChange Time=T\r\nChange Time Factor=1000\r\nChange Time Units=s\r\n", event));
-    ASSERT_EQ(ds.sTimeUnits(), "s");
+    ASSERT_EQ(ds.timeUnits(), "s");
     // Samples 2 to 4 on a line; their neighbours far off it.
     for (qint32 s = 1; s <= 6; ++s)
         ds.StoreMovedPtAtIndex(2, s, s >= 2 && s <= 4 ? 10.0 * s : 500.0);
@@ -209,7 +209,7 @@ TEST_F(DataSetSpikes, RepairStoresWhatSingleStoresWouldAndCountsOnce)
 
     EXPECT_EQ(count(batch, 2, 1.0, 4.0), 3);
     EXPECT_FALSE(QFileInfo::exists(pointFile(batch, SettingsFile::kRemovedPtsFile)));
-    EXPECT_EQ(key(batch.sSettingsFile(), "Event1", "Moved"), "2") << "counting wrote nothing";
+    EXPECT_EQ(key(batch.settingsFileName(), "Event1", "Moved"), "2") << "counting wrote nothing";
 
     qint32 moved = 3;
     batch.RemoveSpikes(2, 1.0, 4.0, moved, kMoveSpikes);
@@ -221,8 +221,8 @@ TEST_F(DataSetSpikes, RepairStoresWhatSingleStoresWouldAndCountsOnce)
 
     for (const auto &[s, code] : {std::pair{3, 400}, std::pair{4, 400}, std::pair{6, 300}})
         single.StoreMovedPtAtIndex(2, s, v(single, quint16(code)));
-    EXPECT_EQ(key(batch.sSettingsFile(), "Event1", "Moved"), "4");
-    EXPECT_EQ(key(single.sSettingsFile(), "Event1", "Moved"), "4");
+    EXPECT_EQ(key(batch.settingsFileName(), "Event1", "Moved"), "4");
+    EXPECT_EQ(key(single.settingsFileName(), "Event1", "Moved"), "4");
     for (int kind : {SettingsFile::kMovedPtsLocationFile, SettingsFile::kMovedPtsValueFile})
         EXPECT_EQ(TempDir::read(pointFile(batch, kind)), TempDir::read(pointFile(single, kind))) << kind;
 }
@@ -241,7 +241,7 @@ TEST_F(DataSetSpikes, RepairOverSeveralBatchesAddsEveryBatchToTheCounter)
     ASSERT_EQ(moved, kSpikes);
     ds.RemoveSpikes(2, 1.0, stop, moved, kMoveSpikes);
     EXPECT_EQ(moved, kSpikes);
-    EXPECT_EQ(key(ds.sSettingsFile(), "Event1", "Moved"), QString::number(kSpikes));
+    EXPECT_EQ(key(ds.settingsFileName(), "Event1", "Moved"), QString::number(kSpikes));
 
     // The same points stored one at a time leave the same files.
     MovedPointStore single;
@@ -279,7 +279,7 @@ TEST_F(DataSetSpikes, StoreFailureEndsTheRepairQuietlyWithTheCounterUntouched)
     EXPECT_EQ(moved, 0);
     ASSERT_FALSE(ui.ptsMovedReports.empty());
     EXPECT_EQ(ui.ptsMovedReports.back(), 0);
-    EXPECT_EQ(key(ds.sSettingsFile(), "Event1", "Moved"), "<absent>");
+    EXPECT_EQ(key(ds.settingsFileName(), "Event1", "Moved"), "<absent>");
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -291,7 +291,7 @@ TEST(DataSetWithoutRawData, RefusesLineAndRepair)
                            "[Channel1]\r\nVS0=1000\r\nUnit resistance=10\r\nMinVoltage=0\r\nMaxVoltage=5\r\n";
     f.dir.write("other.raw", rawWords({500, 500, 500, 500}));
     DataSet &ds = f.open(f.dir.write("other.kvp", ini));
-    ASSERT_FALSE(ds.bHasRawData());
+    ASSERT_FALSE(ds.hasRawData());
     const auto expectRefused = [](const std::function<void()> &operation) {
         try {
             operation();

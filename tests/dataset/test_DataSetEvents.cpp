@@ -42,8 +42,8 @@ TEST_F(EventGraphs, ASetShownInSecondsWritesItsTimesInSecondsAtTheSampleResoluti
     DatasetGen::DatasetSpec spec;
     spec.changeTime = true; // 1 us samples shown in seconds
     DataSet &ds = open(generate(spec).settingsFile);
-    EXPECT_EQ(ds.sDisplayTimePattern(), "0.000000");
-    EXPECT_EQ(ds.sTitleTimePattern(), "#0.00000");
+    EXPECT_EQ(ds.displayTimePattern(), "0.000000");
+    EXPECT_EQ(ds.titleTimePattern(), "#0.00000");
 
     hub.SetCurrentGraph(1, 1);
     hub.SetCurAxisLimits(-0.0001, 1.0, 0.0003, 5.5);
@@ -69,7 +69,7 @@ TEST_F(EventGraphs, SavedWindowOpensAgainAsItWasSaved)
     ASSERT_EQ(h, 2);
     const QString file = gen.settingsFile;
     EXPECT_EQ(key(file, "Settings", "NrEventGraphs"), "1");
-    EXPECT_EQ(ds.sSectionName(h), "Event1");
+    EXPECT_EQ(ds.sectionName(h), "Event1");
     EXPECT_EQ(key(file, "Event1", "StartTimeInMilliSec"), "-0.1");
     EXPECT_EQ(key(file, "Event1", "EndTimeMilliSec"), "0.3");
     EXPECT_EQ(key(file, "Event1", "YS"), "T");
@@ -94,7 +94,7 @@ TEST_F(EventGraphs, SavedWindowOpensAgainAsItWasSaved)
 
     hub.CloseAllDataSets();
     DataSet &again = open(gen.settingsFile);
-    ASSERT_EQ(again.lGraphCount(), 2);
+    ASSERT_EQ(again.graphCount(), 2);
     HeadlessGraphView &reopened = view(again, 2);
     EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(201), -0.1);
     EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(202), 0.3);
@@ -121,7 +121,7 @@ TEST_F(EventGraphs, SavingAScopeGraphKeepsItsYDescription)
     EXPECT_EQ(key(gen.settingsFile, "Event1", "Y quantity"), "Voltage");
     EXPECT_EQ(key(gen.settingsFile, "Event1", "Y units"), "V");
     EXPECT_EQ(view(ds, h).sGraphValuePE(225), " Voltage (V)");
-    EXPECT_EQ(ds.graph(h)->lChannelNr1to5(), 2);
+    EXPECT_EQ(ds.graph(h)->channelNr(), 2);
 }
 
 TEST_F(EventGraphs, SavingAnEditedSubGraphTakesItsEditsAlong)
@@ -133,14 +133,14 @@ TEST_F(EventGraphs, SavingAnEditedSubGraphTakesItsEditsAlong)
     hub.SetCurAxisLimits(1.0, 0.0, 6.0, 1000.0);
     const qint32 h = hub.SaveCurGraphAs("copy", 16);
 
-    ASSERT_EQ(ds.graph(h)->lEventNr(), 2);
+    ASSERT_EQ(ds.graph(h)->eventNr(), 2);
     for (int kind : {SettingsFile::kRemovedPtsFile, SettingsFile::kMovedPtsLocationFile,
                      SettingsFile::kMovedPtsValueFile})
         EXPECT_EQ(TempDir::read(pointFile(kind, 2)), TempDir::read(pointFile(kind, 1))) << kind;
     EXPECT_EQ(key(m_settingsFile, "Event2", "Removed"), "1");
     EXPECT_EQ(key(m_settingsFile, "Event2", "Moved"), "1");
     const Graph &copy = *ds.graph(h);
-    EXPECT_EQ(std::vector<double>(copy.X().begin(), copy.X().begin() + copy.lNrPts()),
+    EXPECT_EQ(std::vector<double>(copy.X().begin(), copy.X().begin() + copy.pointCount()),
               (std::vector<double>{1, 2, 4, 5, 6, 7}));
     EXPECT_EQ(copy.Y()[3], 77.0);
 
@@ -155,7 +155,7 @@ TEST_F(EventGraphs, DeletedSubGraphLosesItsFilesAndStaysAway)
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
     ds.StoreRemovedPt(3.0, 2, 1);
     ds.StoreMovedPt(2, 1, 4.0, 1.0);
-    const QString plotFile = ds.sGetEventPlotName(1);
+    const QString plotFile = ds.eventPlotName(1);
     dir.write(QFileInfo(plotFile).fileName(), "chart");
 
     ds.graph(2)->DeleteCurGraph();
@@ -172,7 +172,7 @@ TEST_F(EventGraphs, DeletedSubGraphLosesItsFilesAndStaysAway)
     hub.CloseAllDataSets();
     ui = RecordingUserInterface();
     DataSet &again = open(m_settingsFile);
-    EXPECT_EQ(again.lGraphCount(), 1);
+    EXPECT_EQ(again.graphCount(), 1);
     EXPECT_TRUE(ui.bottomMessages.contains("Graph 2 of 2"));
 }
 
@@ -211,7 +211,7 @@ TEST_F(EventGraphs, PointEditsAreCountedOncePerSample)
     ds.StoreRemovedPt(3.0, 2, 1);
     ds.StoreRemovedPt(3.2, 2, 1);
     EXPECT_EQ(key(m_settingsFile, "Event1", "Removed"), "1");
-    EXPECT_TRUE(ds.bGraphHasRemovedPts(2));
+    EXPECT_TRUE(ds.graphHasRemovedPoints(2));
 
     ds.StoreMovedPt(2, 1, 4.0, 10.0);
     ds.StoreMovedPtAtIndex(2, 4, 20.0);
@@ -223,8 +223,8 @@ TEST_F(EventGraphs, PointEditsAreCountedOncePerSample)
     EXPECT_EQ(key(m_settingsFile, "Event1", "Moved"), "1");
 
     setKey(m_settingsFile, "Event1", "Removed", "many");
-    EXPECT_FALSE(ds.bGraphHasRemovedPts(2));
-    EXPECT_FALSE(ds.bGraphHasMovedPts(1));
+    EXPECT_FALSE(ds.graphHasRemovedPoints(2));
+    EXPECT_FALSE(ds.graphHasMovedPoints(1));
 }
 
 TEST_F(EventGraphs, ChannelGraphsRefusePointEdits)

@@ -45,7 +45,7 @@ TEST_F(DataSetExcel, ThreePairsInCustomTimeWhicheverWayTheCursorsLie)
         const qint32 col = 2 + 2 * b;
         EXPECT_EQ(sheet.texts.at({5, col}), QStringLiteral("hand.kvp Channel 1"));
         EXPECT_EQ(sheet.texts.at({6, col}), QStringLiteral("Time (s)"));
-        EXPECT_EQ(sheet.texts.at({6, col + 1}), graph.sQUstr());
+        EXPECT_EQ(sheet.texts.at({6, col + 1}), graph.quantityUnitsText());
         EXPECT_EQ(sheet.blocks[b].col, col);
         EXPECT_EQ(sheet.blocks[b].rows.size(), b < 2 ? 65000u : 1u);
         for (const auto &row : sheet.blocks[b].rows) {
@@ -68,7 +68,7 @@ TEST_F(DataSetExcel, SubGraphGivesItsMovedValuesAndLeavesRemovedPointsOut)
     const SheetRecord &sheet = output.sheets[0];
     EXPECT_EQ(sheet.fileName, dir.path(QStringLiteral("hand_C1G02.xlsx")));
     EXPECT_EQ(sheet.texts.at({6, 2}), QStringLiteral("Time (ms)"));
-    EXPECT_EQ(sheet.texts.at({6, 3}), ds.graph(2)->sQUstr());
+    EXPECT_EQ(sheet.texts.at({6, 3}), ds.graph(2)->quantityUnitsText());
     ASSERT_EQ(sheet.blocks.size(), 1u);
     const std::vector<std::array<double, 2>> rows = {{1.0, 2.0}, {3.0, 4.25}, {4.0, ds.SampleReader(2).dTableValue(4)}};
     EXPECT_EQ(sheet.blocks[0].rows, rows);

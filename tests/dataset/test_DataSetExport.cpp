@@ -23,7 +23,7 @@ public:
     void SetGraphStrPE(qint32 code, const QString &text) override
     {
         if (code == 229 || code == 230)
-            m_log.emplace_back(lGraphNr(), code == 229 ? text : QStringLiteral("<hidden>"));
+            m_log.emplace_back(graphNr(), code == 229 ? text : QStringLiteral("<hidden>"));
         HeadlessGraphView::SetGraphStrPE(code, text);
     }
 
@@ -39,7 +39,7 @@ protected:
     DataSet &openEdited()
     {
         m_settingsFile = writeHandMadeSetWithEvent(dir, std::vector<quint16>(8, 500));
-        EXPECT_TRUE(hub.OpenDataSet(m_settingsFile, true)) << hub.sLastOpenFailure().toStdString();
+        EXPECT_TRUE(hub.OpenDataSet(m_settingsFile, true)) << hub.lastOpenFailure().toStdString();
         DataSet &ds = *hub.dataSet(1);
         ds.StoreMovedPtAtIndex(2, 1, 2.0);
         ds.StoreMovedPtAtIndex(2, 2, 3.5);
@@ -141,9 +141,9 @@ TEST_F(DataSetExport, AllChannelsFileHoldsEveryChannelAtEverySampleOfTheWindow)
     spec.channels[2].scopeAmplitude = 0.5;
     spec.events = {{3, 0.0, 0.1, -1.0, 1.0, true, "scope", false}};
     const auto gen = DatasetGen::generateDataset(dir.path(), "multi", spec);
-    ASSERT_TRUE(hub.OpenDataSet(gen.settingsFile, true)) << hub.sLastOpenFailure().toStdString();
+    ASSERT_TRUE(hub.OpenDataSet(gen.settingsFile, true)) << hub.lastOpenFailure().toStdString();
     DataSet &ds = *hub.dataSet(1);
-    ASSERT_EQ(ds.lGraphCount(), 4);
+    ASSERT_EQ(ds.graphCount(), 4);
     // An edit of the sub-graph is its own, not the channel's.
     ds.StoreMovedPtAtIndex(4, 310, 99.0);
 

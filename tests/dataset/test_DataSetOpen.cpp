@@ -56,24 +56,24 @@ TEST_F(OpenDataSet, EveryKindOpensWithItsChannelsConverted)
         ui = RecordingUserInterface();
         DataSet &ds = open(gen.settingsFile);
         const int n = int(c.spec.channels.size());
-        ASSERT_EQ(ds.lGraphCount(), n);
-        EXPECT_EQ(ds.lPointsPerChannel(), c.spec.pointsPerChannel);
-        EXPECT_NEAR(ds.dStartTimeMs(), gen.startTimeMs, 1e-12);
-        EXPECT_NEAR(ds.dTimeStepMs(), gen.timeStepMs, 1e-15);
+        ASSERT_EQ(ds.graphCount(), n);
+        EXPECT_EQ(ds.pointsPerChannel(), c.spec.pointsPerChannel);
+        EXPECT_NEAR(ds.startTimeMs(), gen.startTimeMs, 1e-12);
+        EXPECT_NEAR(ds.timeStepMs(), gen.timeStepMs, 1e-15);
         const qint64 words = qint64(n) * c.spec.pointsPerChannel;
         for (int ch = 1; ch <= n; ++ch) {
             SCOPED_TRACE(ch);
             const Graph &g = *ds.graph(ch);
             // A whole record of 1024 samples plots samples 1 to 1023, every one.
-            ASSERT_EQ(g.lNrPts(), c.spec.pointsPerChannel - 1);
-            for (qint32 s = 1; s <= g.lNrPts(); ++s) {
+            ASSERT_EQ(g.pointCount(), c.spec.pointsPerChannel - 1);
+            for (qint32 s = 1; s <= g.pointCount(); ++s) {
                 ASSERT_NEAR(g.X()[size_t(s - 1)], gen.startTimeMs + s * gen.timeStepMs, 1e-9) << s;
                 // The recorder's ring buffer wraps; the reader reads 0 past the end of the file.
                 if ((s - 1) * n + gen.rotationOffsetWords + ch - 1 < words) {
                     ASSERT_DOUBLE_EQ(g.Y()[size_t(s - 1)], gen.expectedValues[size_t(ch - 1)][size_t(s - 1)]) << s;
                 }
             }
-            EXPECT_EQ(view(ds, ch).lCount(), g.lNrPts());
+            EXPECT_EQ(view(ds, ch).lCount(), g.pointCount());
         }
         EXPECT_EQ(ui.bottomMessages.first(), QStringLiteral("Graph 1 of %1").arg(n));
         EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join('|').toStdString();
@@ -87,10 +87,10 @@ TEST_F(OpenDataSet, WithMessagesEndsWithAllGraphsDrawnAndFocus)
     DataSet &ds = open(gen.settingsFile, false);
     EXPECT_EQ(ui.messageTexts(), QStringList{"All graphs drawn."});
     EXPECT_TRUE(ui.toolbarVisible);
-    EXPECT_EQ(hub.lCurDataSetNr(), 1);
-    EXPECT_EQ(hub.lCurGraphNr(), 1);
+    EXPECT_EQ(hub.currentDataSetNr(), 1);
+    EXPECT_EQ(hub.currentGraphNr(), 1);
     EXPECT_EQ(view(ds, 1).Messages(), std::vector<qint32>{45});
-    EXPECT_EQ(ds.sOpenFailure(), QString());
+    EXPECT_EQ(ds.openFailure(), QString());
 }
 
 TEST_F(OpenDataSet, FailuresReportHowFarTheOpeningGot)
@@ -121,12 +121,12 @@ TEST_F(OpenDataSet, FailuresReportHowFarTheOpeningGot)
 
             EXPECT_FALSE(hub.OpenDataSet(gen.settingsFile, silent));
             const QString failure = QStringLiteral("Error %1 : Graphs not shown.").arg(c.counter);
-            EXPECT_TRUE(hub.sLastOpenFailure().startsWith(failure)) << hub.sLastOpenFailure().toStdString();
+            EXPECT_TRUE(hub.lastOpenFailure().startsWith(failure)) << hub.lastOpenFailure().toStdString();
             EXPECT_EQ(ui.messageTexts().contains(failure), !silent);
             EXPECT_EQ(ui.introBoxShown, silent ? 0 : 1);
             EXPECT_FALSE(ui.toolbarVisible);
-            EXPECT_EQ(hub.lDataSetCount(), 0);
-            EXPECT_FALSE(hub.bAnyDataSetOpen());
+            EXPECT_EQ(hub.dataSetCount(), 0);
+            EXPECT_FALSE(hub.anyDataSetOpen());
         }
     }
 }
@@ -182,9 +182,9 @@ TEST_F(OpenDataSet, GoesOnWithoutRawDataWhenItCannotBeRead)
         const QStringList texts =
             ui.messageTexts().replaceInStrings(QRegularExpression("korvalis-\\w{6}\\.raw"), "korvalis-XXXXXX.raw");
         EXPECT_EQ(texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
-        EXPECT_FALSE(ds.bHasRawData());
-        ASSERT_EQ(ds.lGraphCount(), 1);
-        EXPECT_EQ(ds.graph(1)->lNrPts(), 0);
+        EXPECT_FALSE(ds.hasRawData());
+        ASSERT_EQ(ds.graphCount(), 1);
+        EXPECT_EQ(ds.graph(1)->pointCount(), 0);
         EXPECT_THROW(ds.TimeToSampleIndex(0.0), KvError);
         hub.CloseAllDataSets();
     }
@@ -232,8 +232,8 @@ TEST_F(OpenDataSet, PreTriggerPointsSetTheStartTime)
         spec.stopPressed = c.stopPressed;
         const auto gen = generate(spec, QString::fromLatin1(c.name).replace(' ', '_'));
         DataSet &ds = open(gen.settingsFile);
-        EXPECT_DOUBLE_EQ(ds.dStartTimeMs(), c.startMs);
-        EXPECT_DOUBLE_EQ(ds.graph(1)->X()[0], c.startMs + ds.dTimeStepMs());
+        EXPECT_DOUBLE_EQ(ds.startTimeMs(), c.startMs);
+        EXPECT_DOUBLE_EQ(ds.graph(1)->X()[0], c.startMs + ds.timeStepMs());
         hub.CloseAllDataSets();
     }
 }
@@ -250,18 +250,18 @@ TEST_F(OpenDataSet, EventGraphsSkipDeletedOnesButCountThem)
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
 
-    ASSERT_EQ(ds.lGraphCount(), 3);
+    ASSERT_EQ(ds.graphCount(), 3);
     EXPECT_EQ(ui.bottomMessages.filter("Graph").last(), QStringLiteral("Graph 4 of 4"));
-    EXPECT_EQ(ds.graph(2)->lEventNr(), 1);
-    EXPECT_EQ(ds.graph(3)->lEventNr(), 3);
-    EXPECT_EQ(ds.sSectionName(3), QStringLiteral("Event3"));
-    EXPECT_TRUE(ds.graph(3)->bIsEventGraph());
+    EXPECT_EQ(ds.graph(2)->eventNr(), 1);
+    EXPECT_EQ(ds.graph(3)->eventNr(), 3);
+    EXPECT_EQ(ds.sectionName(3), QStringLiteral("Event3"));
+    EXPECT_TRUE(ds.graph(3)->isEventGraph());
     EXPECT_EQ(view(ds, 3).sCaption(), QStringLiteral("third"));
-    EXPECT_EQ(view(ds, 3).sLoadedPlotName(), ds.sGetEventPlotName(3));
-    EXPECT_EQ(hub.sPendingPlotName(), QString());
+    EXPECT_EQ(view(ds, 3).sLoadedPlotName(), ds.eventPlotName(3));
+    EXPECT_EQ(hub.pendingPlotName(), QString());
 
     // Change Time with factor 1000: 1 us samples step by 0.000001 s.
-    EXPECT_EQ(ds.sTimeUnits(), QStringLiteral("s"));
+    EXPECT_EQ(ds.timeUnits(), QStringLiteral("s"));
     const std::vector<double> &x = ds.graph(1)->X();
     EXPECT_NEAR(x[1] - x[0], 0.000001, 1e-15);
     // An event graph's window spans its stored times, not its data's.
@@ -276,14 +276,14 @@ TEST_F(OpenDataSet, ChangeTimeFactorIsAWholeNumberAndNeedsUnits)
     setKey(gen.settingsFile, "Settings", "Change Time Factor", "2.5");
     setKey(gen.settingsFile, "Settings", "Change Time Units", "half us");
     DataSet &ds = open(gen.settingsFile);
-    EXPECT_EQ(ds.dTimeFactor(), 2.0);
-    EXPECT_EQ(ds.sTimeUnits(), QStringLiteral("half us"));
+    EXPECT_EQ(ds.timeFactor(), 2.0);
+    EXPECT_EQ(ds.timeUnits(), QStringLiteral("half us"));
     hub.CloseAllDataSets();
 
     removeKey(gen.settingsFile, "Change Time Units");
     DataSet &plain = open(gen.settingsFile);
-    EXPECT_EQ(plain.dTimeFactor(), 1.0);
-    EXPECT_EQ(plain.sTimeUnits(), QStringLiteral("ms"));
+    EXPECT_EQ(plain.timeFactor(), 1.0);
+    EXPECT_EQ(plain.timeUnits(), QStringLiteral("ms"));
 }
 
 TEST_F(OpenDataSet, EventGraphOfAScopeChannelReadsItsChannelsTable)
@@ -297,27 +297,27 @@ TEST_F(OpenDataSet, EventGraphOfAScopeChannelReadsItsChannelsTable)
     spec.events = {ev};
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
-    ASSERT_EQ(ds.lGraphCount(), 3);
+    ASSERT_EQ(ds.graphCount(), 3);
     const Graph &event = *ds.graph(3);
-    EXPECT_FALSE(event.bIsVODgraph());
-    ASSERT_GT(event.lNrPts(), 100);
-    for (qint32 i = 0; i < event.lNrPts(); ++i) {
+    EXPECT_FALSE(event.isVodGraph());
+    ASSERT_GT(event.pointCount(), 100);
+    for (qint32 i = 0; i < event.pointCount(); ++i) {
         const qint64 s = qint64(std::llround((event.X()[size_t(i)] - gen.startTimeMs) / gen.timeStepMs));
         ASSERT_DOUBLE_EQ(event.Y()[size_t(i)], gen.expectedValues[1][size_t(s - 1)]) << s;
     }
-    EXPECT_EQ(event.sQUstr(), QStringLiteral("Voltage (V)"));
+    EXPECT_EQ(event.quantityUnitsText(), QStringLiteral("Voltage (V)"));
 }
 
 TEST_F(OpenDataSet, CloseAllReleasesTheSetAndItsTemporaryPlotFile)
 {
     const auto gen = generate(kindSpec("kvp", 1));
     DataSet &ds = open(gen.settingsFile);
-    const QString temp = ds.sTempPlotName();
+    const QString temp = ds.tempPlotName();
     dir.write(QFileInfo(temp).fileName(), "chart");
     ds.CloseAll();
     EXPECT_FALSE(QFileInfo::exists(temp));
-    EXPECT_EQ(ds.lGraphCount(), 0);
-    EXPECT_FALSE(ds.bHasRawData());
+    EXPECT_EQ(ds.graphCount(), 0);
+    EXPECT_FALSE(ds.hasRawData());
 }
 
 } // namespace

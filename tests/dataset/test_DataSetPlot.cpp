@@ -209,8 +209,8 @@ TEST_F(PlotPoints, OpenClosedGraphShowsOnlyZeroAndOne)
     codes[294] = 0x4000;
     codes[295] = 0xFFFF;
     DataSet &ds = openCodes(codes, "ShowOC=1\r\n");
-    EXPECT_TRUE(ds.bShowOpenClosedCircuit(2));
-    EXPECT_FALSE(ds.bShowOpenClosedCircuit(1));
+    EXPECT_TRUE(ds.showsOpenClosedCircuit(2));
+    EXPECT_FALSE(ds.showsOpenClosedCircuit(1));
     const Plot p = build(ds, 2, 1000, 1, 299);
     for (qint32 s : {1, 2, 4, 5})
         EXPECT_EQ(p.y[size_t(s - 1)], 1.0) << s;
@@ -267,7 +267,7 @@ TEST_F(PlotPoints, DirectorySettingsLimitTheWholeRecordPlot)
     DataSet &ds = open(gen.settingsFile);
     const Graph &g = *ds.graph(1);
     EXPECT_NEAR(g.X()[0], -0.05, 1e-12);
-    EXPECT_NEAR(g.X()[size_t(g.lNrPts() - 1)], 0.301, 1e-12);
+    EXPECT_NEAR(g.X()[size_t(g.pointCount() - 1)], 0.301, 1e-12);
 
     bool found = false, autoOffset = true;
     double t1 = 0, t2 = 0;
@@ -299,7 +299,7 @@ TEST_F(PlotPoints, SampleReaderGivesTheValuesOfTheGraph)
     GraphSampleReader r = ds.SampleReader(2);
     EXPECT_TRUE(r.bHasRemovedPts());
     EXPECT_TRUE(r.bHasMovedPts());
-    EXPECT_EQ(r.lPointsPerChannel(), 400);
+    EXPECT_EQ(r.pointsPerChannel(), 400);
     EXPECT_EQ(r.wCode(11), 110);
     EXPECT_EQ(r.wCode(301), 0x4000 | 5);
     EXPECT_EQ(r.dTableValue(301), ds.ChannelTable(1).entries().back());

@@ -40,37 +40,37 @@ TEST_F(DatasetSettings, ChannelGraphsShareTheirChannelsSection)
     ds.WriteGraphIniStr(2, "Y1", "3.5");
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y1"), "3.5");
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "SelectCode"), "1");
-    EXPECT_EQ(ds.dGetGraphIniValue(2, "Y1"), 3.5);
+    EXPECT_EQ(ds.graphIniDouble(2, "Y1"), 3.5);
 }
 
 TEST_F(DatasetSettings, DefaultsCoverEveryFailureAndTheOthersRaise)
 {
     DataSet &ds = openHandMade();
     setKey(m_file, "Event1", "Bad", "abc");
-    EXPECT_EQ(ds.sGetGraphIniStrDefault(2, "Y formula", "1*V+0"), "1*V+0");
-    EXPECT_EQ(ds.sGetGraphIniStrDefault(99, "EventTitle", "none"), "none");
-    EXPECT_EQ(ds.sGetGraphIniStrDefault(2, "EventTitle", "none"), "whole");
-    EXPECT_EQ(ds.dGetGraphIniValueDefault(2, "Bad", 7.5), 7.5);
-    EXPECT_EQ(ds.lGetGraphIniValDefault(2, "Bad", -3), -3);
-    EXPECT_EQ(ds.lGetGraphIniValDefault(-1, "Removed", 4), 4);
+    EXPECT_EQ(ds.graphIniStringOrDefault(2, "Y formula", "1*V+0"), "1*V+0");
+    EXPECT_EQ(ds.graphIniStringOrDefault(99, "EventTitle", "none"), "none");
+    EXPECT_EQ(ds.graphIniStringOrDefault(2, "EventTitle", "none"), "whole");
+    EXPECT_EQ(ds.graphIniDoubleOrDefault(2, "Bad", 7.5), 7.5);
+    EXPECT_EQ(ds.graphIniIntOrDefault(2, "Bad", -3), -3);
+    EXPECT_EQ(ds.graphIniIntOrDefault(-1, "Removed", 4), 4);
 
-    EXPECT_EQ(errorNumber([&] { ds.dGetGraphIniValue(2, "Absent"); }), 3242);
-    EXPECT_EQ(errorNumber([&] { ds.dGetGraphIniValue(2, "Bad"); }), 3245);
-    EXPECT_EQ(errorNumber([&] { ds.lGetGraphIniVal(2, "Bad"); }), 3242);
-    EXPECT_EQ(errorNumber([&] { ds.sGetGraphIniStr(3, "EventTitle"); }), KvErrorNr::SubscriptOutOfRange);
+    EXPECT_EQ(errorNumber([&] { ds.graphIniDouble(2, "Absent"); }), 3242);
+    EXPECT_EQ(errorNumber([&] { ds.graphIniDouble(2, "Bad"); }), 3245);
+    EXPECT_EQ(errorNumber([&] { ds.graphIniInt(2, "Bad"); }), 3242);
+    EXPECT_EQ(errorNumber([&] { ds.graphIniString(3, "EventTitle"); }), KvErrorNr::SubscriptOutOfRange);
     EXPECT_EQ(errorNumber([&] { ds.WriteGraphIniStr(0, "Y1", "1"); }), KvErrorNr::SubscriptOutOfRange);
 }
 
 TEST_F(DatasetSettings, CountersStartAtOneAndAreWrittenBack)
 {
     DataSet &ds = openHandMade();
-    EXPECT_EQ(ds.lGetNextGraphIniLong(2, "Counter"), 1);
+    EXPECT_EQ(ds.nextGraphIniCounter(2, "Counter"), 1);
     EXPECT_EQ(key(m_file, "Event1", "Counter"), "1");
-    EXPECT_EQ(ds.lGetNextGraphIniLong(2, "Counter"), 2);
+    EXPECT_EQ(ds.nextGraphIniCounter(2, "Counter"), 2);
     // Opening sets a channel graph's annotation counter to 0.
     EXPECT_EQ(key(m_file, "Channel1", "NrAnnotations"), "0");
-    EXPECT_EQ(ds.graph(1)->lNextAnnotationNr(), 1);
-    EXPECT_EQ(ds.graph(1)->lNextAnnotationNr(), 2);
+    EXPECT_EQ(ds.graph(1)->nextAnnotationNr(), 1);
+    EXPECT_EQ(ds.graph(1)->nextAnnotationNr(), 2);
 }
 
 TEST_F(DatasetSettings, ChannelInfoOfScopeAndVodGraphs)
@@ -92,7 +92,7 @@ TEST_F(DatasetSettings, ChannelInfoOfScopeAndVodGraphs)
     EXPECT_TRUE(scope);
     EXPECT_EQ(channel, 3);
     EXPECT_EQ(bnc, 3); // no "Scope BNC Number": the channel number
-    EXPECT_EQ(ds.graph(4)->lScopeBNC_Nr(), 3);
+    EXPECT_EQ(ds.graph(4)->scopeBncNr(), 3);
 
     setKey(gen.settingsFile, "Channel3", "Scope BNC Number", "7");
     ds.GetChannelInfo(3, scope, channel, bnc);
@@ -104,7 +104,7 @@ TEST_F(DatasetSettings, ChannelInfoOfScopeAndVodGraphs)
     EXPECT_FALSE(scope);
     EXPECT_EQ(channel, 1);
     EXPECT_EQ(bnc, 99);
-    EXPECT_EQ(ds.graph(1)->lScopeBNC_Nr(), 0);
+    EXPECT_EQ(ds.graph(1)->scopeBncNr(), 0);
 
     bool lntScope = true;
     qint32 scopeNr = -1;
@@ -137,7 +137,7 @@ TEST_F(DatasetSettings, TimeStepCountsTheChannelsWhereTheRateDoes)
         spec.preTriggerPts = 128 * c.channels;
         const auto gen = generate(spec, QString::fromLatin1(c.kind) + QString::number(c.channels));
         DataSet &ds = open(gen.settingsFile);
-        EXPECT_DOUBLE_EQ(ds.dTimeStepMs(), c.stepMs);
+        EXPECT_DOUBLE_EQ(ds.timeStepMs(), c.stepMs);
         hub.CloseAllDataSets();
     }
 }
@@ -145,11 +145,11 @@ TEST_F(DatasetSettings, TimeStepCountsTheChannelsWhereTheRateDoes)
 TEST_F(DatasetSettings, WritabilityTestLeavesItsKey)
 {
     DataSet &ds = openHandMade();
-    EXPECT_TRUE(ds.bTestCurIniFileWriteable());
+    EXPECT_TRUE(ds.isSettingsFileWritable());
     EXPECT_EQ(key(m_file, "Channel1", "Write"), "b");
     {
         ReadOnlyFile readOnly(m_file, dir.path());
-        EXPECT_FALSE(ds.bTestCurIniFileWriteable());
+        EXPECT_FALSE(ds.isSettingsFileWritable());
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(DatasetSettings, SavedLimitsAreDecimalText)
         {0.0, "0"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(DataSet::sSavedNumber(c.value), c.text) << c.value;
+        EXPECT_EQ(DataSet::savedNumber(c.value), c.text) << c.value;
         // Written as 15 digits, read back within them.
         EXPECT_NEAR(QString::fromLatin1(c.text).toDouble(), c.value, std::fabs(c.value) * 1e-14);
     }
@@ -218,7 +218,7 @@ TEST_F(DatasetSettings, ConvertFactorUnits)
         QString quantity, units;
         ds.CheckForConvertFactorUnits(1, found, quantity, units);
         EXPECT_EQ(found, c.found);
-        EXPECT_EQ(ds.bChannelUsesSensorConvertFactor(1), c.found);
+        EXPECT_EQ(ds.channelUsesSensorConvertFactor(1), c.found);
         EXPECT_EQ(quantity, QString::fromLatin1(c.quantity));
         EXPECT_EQ(units, QString::fromLatin1(c.units));
     }
@@ -233,10 +233,10 @@ TEST_F(DatasetSettings, NoGraphMeansNothingForwarded)
     DataSet &ds = openHandMade();
     ds.SendGraphMsg(-1, 45);
     ds.SetNewAxisLimits(-1, 0, 0, 1, 1);
-    EXPECT_EQ(ds.dGetGraphValue(-1, 211), 0.0);
-    EXPECT_FALSE(ds.bGetGraphSetting(-1, 106));
-    EXPECT_EQ(ds.dGetGraphValue(2, 211), 1.0);
-    EXPECT_TRUE(ds.bGetGraphSetting(2, 106));
+    EXPECT_EQ(ds.graphValue(-1, 211), 0.0);
+    EXPECT_FALSE(ds.graphSetting(-1, 106));
+    EXPECT_EQ(ds.graphValue(2, 211), 1.0);
+    EXPECT_TRUE(ds.graphSetting(2, 106));
     EXPECT_EQ(view(ds, 1).Messages(), std::vector<qint32>{45}); // from the opening only
     double maxV = 0, minV = 0;
     EXPECT_THROW(ds.GetMaxMinVoltages(1, maxV, minV), KvError);

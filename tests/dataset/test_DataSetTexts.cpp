@@ -36,16 +36,16 @@ TEST_F(DatasetTexts, GraphFilesCarryChannelAndGraphAndATimeTagWhenTaken)
     const QString file = writeHandMadeSetWithEvent(dir, {500, 510, 520, 530});
     DataSet &ds = open(file);
     const QString base = dir.path("hand");
-    EXPECT_EQ(ds.sGraphFileName(1, ".jpg"), base + "_C1G01.jpg");
-    EXPECT_EQ(ds.graph(2)->sGetBmpFileName(), base + "_C1G02.bmp");
-    EXPECT_EQ(ds.graph(2)->sGetMetaFileName(), base + "_C1G02.wmf");
-    EXPECT_EQ(ds.sGetEventPlotName(5), base + ".plot005");
-    EXPECT_EQ(ds.graph(2)->sPlotFile(), base + ".plot001");
-    EXPECT_EQ(ds.sTempPlotName(), base + ".plot000");
+    EXPECT_EQ(ds.graphFileName(1, ".jpg"), base + "_C1G01.jpg");
+    EXPECT_EQ(ds.graph(2)->bmpFileName(), base + "_C1G02.bmp");
+    EXPECT_EQ(ds.graph(2)->metaFileName(), base + "_C1G02.wmf");
+    EXPECT_EQ(ds.eventPlotName(5), base + ".plot005");
+    EXPECT_EQ(ds.graph(2)->plotFile(), base + ".plot001");
+    EXPECT_EQ(ds.tempPlotName(), base + ".plot000");
 
     dir.write("hand_C1G01.jpg", "picture");
     const QRegularExpression tagged(QRegularExpression::escape(base) + R"(_C1G01_\d\dh\d\dm\d\d\.jpg)");
-    EXPECT_TRUE(tagged.match(ds.graph(1)->sGetJpgFileName()).hasMatch()) << ds.sGraphFileName(1, ".jpg").toStdString();
+    EXPECT_TRUE(tagged.match(ds.graph(1)->jpgFileName()).hasMatch()) << ds.graphFileName(1, ".jpg").toStdString();
 }
 
 TEST_F(DatasetTexts, TextExportFileGoesBesideTheSetOrToTheDataFolder)
@@ -61,15 +61,15 @@ TEST_F(DatasetTexts, TextExportFileGoesBesideTheSetOrToTheDataFolder)
 
     const QString file = writeHandMadeSetWithEvent(dir, {500, 510, 520, 530});
     DataSet &ds = open(file);
-    EXPECT_EQ(ds.sAsciiFileName(2), dir.path("hand_Ch1G02.txt"));
+    EXPECT_EQ(ds.asciiFileName(2), dir.path("hand_Ch1G02.txt"));
     dir.write("hand_Ch1G02.txt", "points");
-    EXPECT_TRUE(QRegularExpression(R"(hand_Ch1G02_\d\dh\d\dm\d\d\.txt$)").match(ds.sAsciiFileName(2)).hasMatch());
+    EXPECT_TRUE(QRegularExpression(R"(hand_Ch1G02_\d\dh\d\dm\d\d\.txt$)").match(ds.asciiFileName(2)).hasMatch());
 
     const QString dataFolder = ProgramConfig::sDataFolder();
     QString name;
     {
         ReadOnlyFile readOnly(file, dir.path());
-        name = ds.sAsciiFileName(1);
+        name = ds.asciiFileName(1);
     }
     // The set's name keeps its dot.
     EXPECT_EQ(name, QDir(dataFolder).filePath("hand._Ch1G01.txt"));
@@ -93,16 +93,16 @@ TEST_F(DatasetTexts, ChannelUnitsFollowTheRecorder)
         SCOPED_TRACE(c.kind);
         const auto gen = probeAndScope(c.kind, c.lengthUnit);
         DataSet &ds = open(gen.settingsFile);
-        EXPECT_EQ(ds.sChannelUnits(1), c.channel1);
-        EXPECT_EQ(ds.sChannelUnits(2), c.channel2);
-        EXPECT_EQ(ds.graph(1)->sVODunits(), QString(c.channel1) + "/s");
+        EXPECT_EQ(ds.channelUnits(1), c.channel1);
+        EXPECT_EQ(ds.channelUnits(2), c.channel2);
+        EXPECT_EQ(ds.graph(1)->vodUnits(), QString(c.channel1) + "/s");
         setKey(gen.settingsFile, "Settings", "DataCollector", "Pindola");
-        EXPECT_EQ(ds.sChannelUnits(1), "V");
+        EXPECT_EQ(ds.channelUnits(1), "V");
         hub.CloseAllDataSets();
     }
     const auto kvp = generate(DatasetSpec{});
     DataSet &ds = open(kvp.settingsFile);
-    EXPECT_EQ(ds.sChannelUnits(1), "m");
+    EXPECT_EQ(ds.channelUnits(1), "m");
 }
 
 TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
@@ -111,10 +111,10 @@ TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
     DataSet &ds = open(file);
     const Graph &channel = *ds.graph(1);
     const Graph &event = *ds.graph(2);
-    EXPECT_EQ(channel.sYunits(), "m");
-    EXPECT_EQ(channel.sQUstr(), "Distance (m)");
-    EXPECT_EQ(event.sQUstr(), "Distance (m)");
-    EXPECT_EQ(channel.sCurTimeUnits(), "ms");
+    EXPECT_EQ(channel.yUnits(), "m");
+    EXPECT_EQ(channel.quantityUnitsText(), "Distance (m)");
+    EXPECT_EQ(event.quantityUnitsText(), "Distance (m)");
+    EXPECT_EQ(channel.currentTimeUnits(), "ms");
     EXPECT_EQ(view(ds, 1).sGraphValuePE(227), "m");
     QString formula, quantity, units;
     ds.GetFormulaQuantityUnits(2, formula, quantity, units);
@@ -126,8 +126,8 @@ TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
     ds.GetDistanceUnitVOD(unit, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(unit, "");
-    EXPECT_EQ(channel.sYunits(), "Unknown m or ft");
-    EXPECT_THROW(channel.sVODunits(), KvError);
+    EXPECT_EQ(channel.yUnits(), "Unknown m or ft");
+    EXPECT_THROW(channel.vodUnits(), KvError);
 }
 
 TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
@@ -151,11 +151,11 @@ TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
     setKey(gen.settingsFile, "Channel2", "Convert Factor Unit", "kPa");
     ds.GetFormulaQuantityUnits(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"2*V+1", "Pressure", "kPa"}));
-    EXPECT_EQ(ds.sScopeYunits(2), "kPa");
-    EXPECT_EQ(ds.graph(2)->sYunits(), "kPa");
-    EXPECT_EQ(ds.graph(2)->sQUstr(), "Pressure (kPa)");
-    EXPECT_FALSE(ds.graph(2)->bGraphSetting(106));
-    EXPECT_TRUE(ds.graph(1)->bGraphSetting(106));
+    EXPECT_EQ(ds.scopeYUnits(2), "kPa");
+    EXPECT_EQ(ds.graph(2)->yUnits(), "kPa");
+    EXPECT_EQ(ds.graph(2)->quantityUnitsText(), "Pressure (kPa)");
+    EXPECT_FALSE(ds.graph(2)->graphSetting(106));
+    EXPECT_TRUE(ds.graph(1)->graphSetting(106));
 }
 
 TEST_F(DatasetTexts, SensorDeviceName)

@@ -102,7 +102,7 @@ TEST_F(UnitResistanceCorrection, EventGraphsOfTheChannelFollowAndOtherChannelsSt
                    DatasetGen::EventSpec{2, 0.0, 0.2, 0.0, 5.0, false, QStringLiteral("ch2")}};
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
-    ASSERT_EQ(ds.lGraphCount(), 4);
+    ASSERT_EQ(ds.graphCount(), 4);
     std::vector<double> before;
     for (qint32 g = 1; g <= 4; ++g)
         before.push_back(fittedVod(ds, g, 0.02, 0.18));
@@ -152,7 +152,7 @@ TEST_F(UnitResistanceCorrection, RefusedWhereTheKeyDoesNotGiveTheDistances)
         SCOPED_TRACE(c.what);
         const auto gen = generate(c.spec, QStringLiteral("set%1").arg(++n));
         DataSet &ds = open(gen.settingsFile);
-        const QString reason = ds.sUnitResistanceRefusal(c.channel);
+        const QString reason = ds.unitResistanceRefusal(c.channel);
         if (!*c.reason) {
             EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
             ds.ChangeUnitResistance(c.channel, 5.5);

@@ -347,16 +347,16 @@ struct SetView
     {
         SetView view;
         const bool opened = hub.OpenDataSet(settingsFile, true);
-        EXPECT_TRUE(opened) << hub.sLastOpenFailure().toStdString();
+        EXPECT_TRUE(opened) << hub.lastOpenFailure().toStdString();
         if (!opened)
             return view;
         DataSet &ds = *hub.dataSet(1);
-        EXPECT_TRUE(ds.bHasRawData());
-        view.pointsPerChannel = ds.lPointsPerChannel();
-        for (qint32 g = 1; g <= ds.lNrChannels(); ++g) {
+        EXPECT_TRUE(ds.hasRawData());
+        view.pointsPerChannel = ds.pointsPerChannel();
+        for (qint32 g = 1; g <= ds.channelCount(); ++g) {
             GraphSampleReader reader = ds.SampleReader(g);
             auto &channel = view.values.emplace_back();
-            for (qint32 s = 1; s <= reader.lPointsPerChannel(); ++s)
+            for (qint32 s = 1; s <= reader.pointsPerChannel(); ++s)
                 channel.push_back(reader.dValue(s));
         }
         ds.GetSlopeInterceptAverage(view.fitted, 0.0, 0.4, 1, view.average, view.slope, view.intercept);
@@ -417,15 +417,15 @@ TEST_F(RealPackerTest, TwoCompressedSetsOpenAtOnceReadTheirOwnExpansions)
     compress(second.settingsFile);
 
     GraphHub hub(ui);
-    ASSERT_TRUE(hub.OpenDataSet(first.settingsFile, true)) << hub.sLastOpenFailure().toStdString();
-    ASSERT_TRUE(hub.OpenDataSet(second.settingsFile, true)) << hub.sLastOpenFailure().toStdString();
-    const QString firstTemp = hub.dataSet(1)->sRawFileName();
-    const QString secondTemp = hub.dataSet(2)->sRawFileName();
+    ASSERT_TRUE(hub.OpenDataSet(first.settingsFile, true)) << hub.lastOpenFailure().toStdString();
+    ASSERT_TRUE(hub.OpenDataSet(second.settingsFile, true)) << hub.lastOpenFailure().toStdString();
+    const QString firstTemp = hub.dataSet(1)->rawFileName();
+    const QString secondTemp = hub.dataSet(2)->rawFileName();
     EXPECT_NE(firstTemp, secondTemp);
     EXPECT_EQ(QFileInfo(firstTemp).absolutePath(), QDir(dir.path("tmp")).absolutePath());
     EXPECT_EQ(TempDir::read(firstTemp), firstBytes);
     EXPECT_EQ(TempDir::read(secondTemp), secondBytes);
-    EXPECT_EQ(hub.dataSet(2)->lPointsPerChannel(), 3000);
+    EXPECT_EQ(hub.dataSet(2)->pointsPerChannel(), 3000);
     EXPECT_EQ(QFile::permissions(secondTemp) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join('|').toStdString();

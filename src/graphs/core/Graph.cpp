@@ -38,20 +38,20 @@ void Graph::SetGraphAndDataSetNr(qint32 graphNr, qint32 dataSetNr)
     Window().SetParentObject(this);
 }
 
-bool Graph::bIsVODgraph() const
+bool Graph::isVodGraph() const
 {
-    return DS().bVODchannel(m_channelNr);
+    return DS().isVodChannel(m_channelNr);
 }
 
 void Graph::GetLntChannelType(bool &rbScope, qint32 &rlScopeNr) const
 {
-    rbScope = !bIsVODgraph();
+    rbScope = !isVodGraph();
     rlScopeNr = m_scopeBncNr;
 }
 
-qint32 Graph::lNextAnnotationNr()
+qint32 Graph::nextAnnotationNr()
 {
-    return DS().lGetNextGraphIniLong(m_graphNr, QStringLiteral("NrAnnotations"));
+    return DS().nextGraphIniCounter(m_graphNr, QStringLiteral("NrAnnotations"));
 }
 
 void Graph::Setup(DataSet &dataSet, const QString &settingsFile)
@@ -72,7 +72,7 @@ void Graph::Setup(DataSet &dataSet, const QString &settingsFile)
 void Graph::SetFileInfo(const QString &settingsFile)
 {
     DataSet &ds = DS();
-    if (bIsVODgraph()) {
+    if (isVodGraph()) {
         bool unitSet = false, metres = false;
         double unitRes = 0.0;
         ds.GetUnitResValueLnt(m_channelNr, unitSet, unitRes, metres);
@@ -104,7 +104,7 @@ void Graph::InitChannelGraph()
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     DS().SetPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget, count, xmin, xmax, ymin, ymax);
     m_nrPts = count;
-    view.Load(sCurTimeUnits());
+    view.Load(currentTimeUnits());
     view.SetData(m_x, m_y, count, xmin, xmax, ymin, ymax);
 }
 
@@ -112,9 +112,9 @@ void Graph::InitEventGraph()
 {
     DataSet &ds = DS();
     GraphView &view = Window();
-    const double start = ds.dGetGraphIniValue(m_graphNr, QStringLiteral("StartTimeInMilliSec"));
-    const double end = ds.dGetGraphIniValue(m_graphNr, QStringLiteral("EndTimeMilliSec"));
-    const QString title = ds.sGetGraphIniStrDefault(m_graphNr, QStringLiteral("EventTitle"), QString());
+    const double start = ds.graphIniDouble(m_graphNr, QStringLiteral("StartTimeInMilliSec"));
+    const double end = ds.graphIniDouble(m_graphNr, QStringLiteral("EndTimeMilliSec"));
+    const QString title = ds.graphIniStringOrDefault(m_graphNr, QStringLiteral("EventTitle"), QString());
 
     qint32 count = 0;
     bool decimated = false;
@@ -122,13 +122,13 @@ void Graph::InitEventGraph()
     ds.SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, count, start, end, decimated, xmin, xmax,
                               ymin, ymax);
     m_nrPts = count;
-    if (ds.bGetGraphIniBool(m_graphNr, QStringLiteral("YS"))) {
-        ymin = ds.dGetGraphIniValue(m_graphNr, QStringLiteral("Y1"));
-        ymax = ds.dGetGraphIniValue(m_graphNr, QStringLiteral("Y2"));
+    if (ds.graphIniBool(m_graphNr, QStringLiteral("YS"))) {
+        ymin = ds.graphIniDouble(m_graphNr, QStringLiteral("Y1"));
+        ymax = ds.graphIniDouble(m_graphNr, QStringLiteral("Y2"));
     }
     // Loaded first, so that the label stays over the labels a window starts with.
-    view.Load(sCurTimeUnits());
-    if (ds.bShowOpenClosedCircuit(m_graphNr)) {
+    view.Load(currentTimeUnits());
+    if (ds.showsOpenClosedCircuit(m_graphNr)) {
         view.SetGraphStrPE(225, QStringLiteral("Connection  1=closed  0=open"));
         ymin = -1.1;
         ymax = 2.0;
@@ -232,19 +232,19 @@ void Graph::ProcessEditTitle(qint32 editType, const QString &text, bool bold, bo
     Window().ProcessEditTitle(editType, text, bold, italic, underlined);
 }
 
-bool Graph::bGraphSetting(qint32 code) const
+bool Graph::graphSetting(qint32 code) const
 {
-    return code == kSettingIsVOD && bIsVODgraph();
+    return code == kSettingIsVOD && isVodGraph();
 }
 
-double Graph::dGraphValue(qint32 code)
+double Graph::graphValue(qint32 code)
 {
     if (code == kValueChannelNr)
         return m_channelNr;
     return Window().dGraphValuePE(code);
 }
 
-QString Graph::sGetGraphString(qint32 code)
+QString Graph::graphString(qint32 code)
 {
     return Window().sGraphValuePE(code);
 }
@@ -254,54 +254,54 @@ void Graph::G_SetGraphStr(qint32 code, const QString &text)
     Window().SetGraphStrPE(code, text);
 }
 
-QString Graph::sVODunits() const
+QString Graph::vodUnits() const
 {
-    return DS().sChannelUnits(m_channelNr) + QStringLiteral("/s");
+    return DS().channelUnits(m_channelNr) + QStringLiteral("/s");
 }
 
-QString Graph::sYunits() const
+QString Graph::yUnits() const
 {
-    if (bIsVODgraph()) {
+    if (isVodGraph()) {
         QString unit;
         bool found = false;
         DS().GetDistanceUnitVOD(unit, found);
         return found ? unit : QStringLiteral("Unknown m or ft");
     }
-    return DS().sScopeYunits(m_graphNr);
+    return DS().scopeYUnits(m_graphNr);
 }
 
-QString Graph::sQUstr() const
+QString Graph::quantityUnitsText() const
 {
     DataSet &ds = DS();
     if (m_isEvent) {
-        if (bIsVODgraph())
-            return ds.sQuantityUnitStrLntVod(m_channelNr);
-        return ds.sGetGraphIniStr(m_graphNr, QStringLiteral("Y quantity")) + QStringLiteral(" (")
-               + ds.sGetGraphIniStr(m_graphNr, QStringLiteral("Y units")) + u')';
+        if (isVodGraph())
+            return ds.lntVodQuantityUnits(m_channelNr);
+        return ds.graphIniString(m_graphNr, QStringLiteral("Y quantity")) + QStringLiteral(" (")
+               + ds.graphIniString(m_graphNr, QStringLiteral("Y units")) + u')';
     }
     QString formula, quantity, units;
     ds.GetFormulaQuantityUnits_ChannelScopeGraph(m_graphNr, formula, quantity, units);
     return quantity + QStringLiteral(" (") + units + u')';
 }
 
-QString Graph::sCurTimeUnits() const
+QString Graph::currentTimeUnits() const
 {
-    return DS().sTimeUnits();
+    return DS().timeUnits();
 }
 
-QString Graph::sCurTimePattern() const
+QString Graph::currentTimePattern() const
 {
-    return DS().sDisplayTimePattern();
+    return DS().displayTimePattern();
 }
 
-QString Graph::sTitleTimePattern() const
+QString Graph::titleTimePattern() const
 {
-    return DS().sTitleTimePattern();
+    return DS().titleTimePattern();
 }
 
-double Graph::dCurTimeFactor() const
+double Graph::currentTimeFactor() const
 {
-    return DS().dTimeFactor();
+    return DS().timeFactor();
 }
 
 void Graph::GetKv2SerialNr(QString &rsSerial, bool &rbFound) const
@@ -314,24 +314,24 @@ void Graph::GetKv2SerialNr(QString &rsSerial, bool &rbFound) const
     }
 }
 
-QString Graph::sPlotFile() const
+QString Graph::plotFile() const
 {
-    return DS().sGetEventPlotName(m_eventNr);
+    return DS().eventPlotName(m_eventNr);
 }
 
-QString Graph::sGetJpgFileName() const
+QString Graph::jpgFileName() const
 {
-    return DS().sGraphFileName(m_graphNr, QStringLiteral(".jpg"));
+    return DS().graphFileName(m_graphNr, QStringLiteral(".jpg"));
 }
 
-QString Graph::sGetBmpFileName() const
+QString Graph::bmpFileName() const
 {
-    return DS().sGraphFileName(m_graphNr, QStringLiteral(".bmp"));
+    return DS().graphFileName(m_graphNr, QStringLiteral(".bmp"));
 }
 
-QString Graph::sGetMetaFileName() const
+QString Graph::metaFileName() const
 {
-    return DS().sGraphFileName(m_graphNr, QStringLiteral(".wmf"));
+    return DS().graphFileName(m_graphNr, QStringLiteral(".wmf"));
 }
 
 void Graph::ExitGraphs()
@@ -356,10 +356,10 @@ void Graph::CloseGraph()
     m_view.reset();
 }
 
-bool Graph::bModelGraphString(qint32 code, QString &rsText) const
+bool Graph::modelGraphString(qint32 code, QString &rsText) const
 {
     if (code == 227) {
-        rsText = sYunits();
+        rsText = yUnits();
         return true;
     }
     if (code == 228) {

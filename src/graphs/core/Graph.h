@@ -44,15 +44,15 @@ public:
     void SetChannelNr(qint32 channel) { m_channelNr = channel; }
     void SetEventNr(qint32 event) { m_eventNr = event; }
     void SetAsEvent(bool isEvent) { m_isEvent = isEvent; }
-    qint32 lGraphNr() const { return m_graphNr; }
-    qint32 lDataSetNr() const { return m_dataSetNr; }
-    qint32 lChannelNr1to5() const { return m_channelNr; }
-    qint32 lEventNr() const { return m_eventNr; }
-    qint32 lScopeBNC_Nr() const { return m_scopeBncNr; }
-    bool bIsEventGraph() const { return m_isEvent; }
-    bool bIsVODgraph() const;
+    qint32 graphNr() const { return m_graphNr; }
+    qint32 dataSetNr() const { return m_dataSetNr; }
+    qint32 channelNr() const { return m_channelNr; }
+    qint32 eventNr() const { return m_eventNr; }
+    qint32 scopeBncNr() const { return m_scopeBncNr; }
+    bool isEventGraph() const { return m_isEvent; }
+    bool isVodGraph() const;
     void GetLntChannelType(bool &rbScope, qint32 &rlScopeNr) const;
-    qint32 lNextAnnotationNr();
+    qint32 nextAnnotationNr();
 
     // ---- Setup and display
     void Setup(DataSet &dataSet, const QString &settingsFile);
@@ -83,33 +83,33 @@ public:
     void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined);
 
     // ---- Numbered values
-    bool bGraphSetting(qint32 code) const;
-    double dGraphValue(qint32 code);
-    QString sGetGraphString(qint32 code);
+    bool graphSetting(qint32 code) const;
+    double graphValue(qint32 code);
+    QString graphString(qint32 code);
     void G_SetGraphStr(qint32 code, const QString &text);
 
     // ---- Units and texts
-    QString sVODunits() const;
-    QString sYunits() const;
-    QString sQUstr() const;
-    QString sCurTimeUnits() const;
+    QString vodUnits() const;
+    QString yUnits() const;
+    QString quantityUnitsText() const;
+    QString currentTimeUnits() const;
     // The number pattern of this graph's display times.
-    QString sCurTimePattern() const;
+    QString currentTimePattern() const;
     // The pattern of the start time in a new sub-graph's default title.
-    QString sTitleTimePattern() const;
+    QString titleTimePattern() const;
     // Display time times this factor is record time in ms.
-    double dCurTimeFactor() const;
-    QString sGetPrefix() const { return QString(); }
+    double currentTimeFactor() const;
+    QString filePrefix() const { return QString(); }
     void GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
     // The strings a window answers from the graph model rather than from its
     // chart: 227 the Y units, 228 the serial number. False for any other code.
-    bool bModelGraphString(qint32 code, QString &rsText) const;
+    bool modelGraphString(qint32 code, QString &rsText) const;
 
     // ---- File names
-    QString sPlotFile() const;
-    QString sGetJpgFileName() const;
-    QString sGetBmpFileName() const;
-    QString sGetMetaFileName() const;
+    QString plotFile() const;
+    QString jpgFileName() const;
+    QString bmpFileName() const;
+    QString metaFileName() const;
 
     // ---- Analysis and export: defined in GraphAnalysis.cpp
     void GetCurGraphSlope(double t1, double t2, double &rdSlope, double &rdIntercept, bool &rbSuccess);
@@ -126,13 +126,13 @@ public:
 
     // ---- Lifecycle
     void SetClosedByUser() { m_closedByUser = true; }
-    bool bClosedByUser() const { return m_closedByUser; }
+    bool isClosedByUser() const { return m_closedByUser; }
     void CloseGraph();
 
     // ---- What is plotted now
     const std::vector<double> &X() const { return m_x; }
     const std::vector<double> &Y() const { return m_y; }
-    qint32 lNrPts() const { return m_nrPts; }
+    qint32 pointCount() const { return m_nrPts; }
     const PlotCache &Cache() const { return m_cache; }
     GraphView *View() const { return m_view.get(); }
     DataSet *dataSet() const { return m_dataSet; }

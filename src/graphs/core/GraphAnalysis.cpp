@@ -60,7 +60,7 @@ void Graph::ExportToExcel(double t1, double t2, const QString &currentGraphInfo)
 {
     QString unitsHeader;
     try {
-        unitsHeader = sQUstr();
+        unitsHeader = quantityUnitsText();
     } catch (...) {
         ShowMessage(m_hub.Ui(), kExcelCopyFailedMsg);
         return;

@@ -60,12 +60,12 @@ bool GraphHub::OpenDataSet(const QString &settingsFile, bool silent, SetAccess a
     bool opened = false;
     try {
         m_dataSets[size_t(n)] = std::make_unique<DataSet>(*this);
-        opened = m_dataSets[size_t(n)]->bSetupDataAndGraphs(settingsFile, n, silent, access);
+        opened = m_dataSets[size_t(n)]->open(settingsFile, n, silent, access);
         if (!opened) {
             const DataSet &failed = *m_dataSets[size_t(n)];
-            m_lastOpenFailure = failed.sOpenFailure();
-            if (!failed.sOpenFailureCause().isEmpty())
-                m_lastOpenFailure += QStringLiteral("[nl]") + failed.sOpenFailureCause();
+            m_lastOpenFailure = failed.openFailure();
+            if (!failed.openFailureCause().isEmpty())
+                m_lastOpenFailure += QStringLiteral("[nl]") + failed.openFailureCause();
         }
     } catch (const KvError &e) {
         m_lastOpenFailure = e.description();
@@ -113,7 +113,7 @@ PickedPoints::TimeFormat GraphHub::PickTimeFormat(qint32 dataSetNr) const
     const DataSet *dataSet = this->dataSet(dataSetNr);
     if (!dataSet)
         return {};
-    return {dataSet->sTimeUnits(), dataSet->sDisplayTimePattern()};
+    return {dataSet->timeUnits(), dataSet->displayTimePattern()};
 }
 
 DataSet *GraphHub::dataSet(qint32 dataSetNr) const
@@ -154,19 +154,19 @@ void GraphHub::FocusCurGraph()
     CurDataSet().SendGraphMsg(m_curGraphNr, 45);
 }
 
-bool GraphHub::bCurGraphSetting(qint32 code)
+bool GraphHub::currentGraphSetting(qint32 code)
 {
-    return CurDataSet().bGetGraphSetting(m_curGraphNr, code);
+    return CurDataSet().graphSetting(m_curGraphNr, code);
 }
 
-double GraphHub::dCurGraphValue(qint32 code)
+double GraphHub::currentGraphValue(qint32 code)
 {
-    return CurDataSet().dGetGraphValue(m_curGraphNr, code);
+    return CurDataSet().graphValue(m_curGraphNr, code);
 }
 
-QString GraphHub::sCurGraphString(qint32 code)
+QString GraphHub::currentGraphString(qint32 code)
 {
-    return CurDataSet().sGetGraphString(m_curGraphNr, code);
+    return CurDataSet().graphString(m_curGraphNr, code);
 }
 
 void GraphHub::SetCurGraphString(qint32 code, const QString &text)
@@ -195,9 +195,9 @@ void GraphHub::EditCurGraphTitle(qint32 editType, const QString &text, bool bold
     CurDataSet().ProcessCurGraphEditTitle(editType, m_curGraphNr, text, bold, italic, underlined, false);
 }
 
-QString GraphHub::sCurTempPlotName()
+QString GraphHub::currentTempPlotName()
 {
-    return CurDataSet().sTempPlotName();
+    return CurDataSet().tempPlotName();
 }
 
 void GraphHub::SaveCurDataSet()
@@ -257,7 +257,7 @@ void GraphHub::OpenEditTitleDialog(qint32 editType, const QString &text, bool bo
 
 void GraphHub::CopyPointsToClipboard()
 {
-    m_picks.CopyPointsToClipboard(sCurGraphString(227));
+    m_picks.CopyPointsToClipboard(currentGraphString(227));
 }
 
 std::optional<qint32> GraphHub::LineCodeOfAnnotation(qint32 annotationType)
@@ -288,7 +288,7 @@ std::optional<qint32> GraphHub::AnnotationOfLineCode(qint32 code)
     }
 }
 
-qint32 GraphHub::lToolbarKeyCode(const QString &key)
+qint32 GraphHub::toolbarKeyCode(const QString &key)
 {
     static const char *const keys[] = {"NormalMouse", "ZoomGraph",  "ShowDataValue", "DrawArrow", "UnzoomGraph",
                                        "DrawLine",    "PrintGraph", "DrawText",      "CalcVOD",   "ShowDelay"};

@@ -38,26 +38,26 @@ public:
     void CloseAllDataSets();
     void ExitToIntro();
     void ExitToOpenDialog();
-    bool bAnyDataSetOpen() const { return m_count > 0; }
-    qint32 lDataSetCount() const { return m_count; }
+    bool anyDataSetOpen() const { return m_count > 0; }
+    qint32 dataSetCount() const { return m_count; }
     // The open data set of that number, or null.
     DataSet *dataSet(qint32 dataSetNr) const;
     // A data set that the last failed opening left behind for its message; null after a success.
-    QString sLastOpenFailure() const { return m_lastOpenFailure; }
+    QString lastOpenFailure() const { return m_lastOpenFailure; }
 
     // ---- Current graph
     void SetCurrentGraph(qint32 dataSetNr, qint32 graphNr);
-    qint32 lCurDataSetNr() const { return m_curDataSetNr; }
-    qint32 lCurGraphNr() const { return m_curGraphNr; }
+    qint32 currentDataSetNr() const { return m_curDataSetNr; }
+    qint32 currentGraphNr() const { return m_curGraphNr; }
     // The current data set; KvError kErrNoCurrentDataSet when there is none.
     DataSet &CurDataSet() const;
 
     // ---- Relays to the current data set and graph
     void SendCurGraphMsg(qint32 code);
     void FocusCurGraph();
-    bool bCurGraphSetting(qint32 code);
-    double dCurGraphValue(qint32 code);
-    QString sCurGraphString(qint32 code);
+    bool currentGraphSetting(qint32 code);
+    double currentGraphValue(qint32 code);
+    QString currentGraphString(qint32 code);
     void SetCurGraphString(qint32 code, const QString &text);
     void SetCurAxisLimits(double xmin, double ymin, double xmax, double ymax);
     // Returns the number of the new event graph.
@@ -65,9 +65,9 @@ public:
     void EditCurGraph(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
                       double y1, double x2, double y2);
     void EditCurGraphTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined);
-    QString sCurTempPlotName();
+    QString currentTempPlotName();
     void SaveCurDataSet();
-    bool bBusy() const { return m_busy; }
+    bool isBusy() const { return m_busy; }
 
     // ---- Window operations
     void SetZoomCursor();
@@ -82,14 +82,14 @@ public:
     void OpenEditTitleDialog(qint32 editType, const QString &text, bool bold, bool italic, bool underlined,
                              qint32 xPos, qint32 yPos);
     void SetPendingPlotName(const QString &name) { m_pendingPlotName = name; }
-    QString sPendingPlotName() const { return m_pendingPlotName; }
+    QString pendingPlotName() const { return m_pendingPlotName; }
     // The "Current Point" box's copy button: the current graph's points with its Y units.
     void CopyPointsToClipboard();
 
     static std::optional<qint32> LineCodeOfAnnotation(qint32 annotationType);
     static std::optional<qint32> AnnotationOfLineCode(qint32 code);
     // The message code of a toolbar key; 0 for a key that is not a toolbar button.
-    static qint32 lToolbarKeyCode(const QString &key);
+    static qint32 toolbarKeyCode(const QString &key);
 
     // ---- What the data sets and graphs need
     UserInterface &Ui() const { return m_ui; }

@@ -8,8 +8,8 @@ namespace {
 // moves by the change, so that the curve stays where it was on the screen.
 double ApplyOffset(DataSet &ds, GraphView &view, Graph &graph, double offset)
 {
-    const qint32 g = graph.lGraphNr();
-    const double change = offset - ds.dGraphOffset(g);
+    const qint32 g = graph.graphNr();
+    const double change = offset - ds.graphOffset(g);
     ds.SetGraphOffset(g, offset);
     if (change == 0.0)
         return 0.0;
@@ -31,14 +31,14 @@ double Graph::OffsetToPoint(qint32 index)
     // The shift is minus the value shown, so the point reads 0; it adds to an
     // earlier shift, since the value shown already carries that one.
     DataSet &ds = DS();
-    return ApplyOffset(ds, Window(), *this, ds.dGraphOffset(m_graphNr) - y);
+    return ApplyOffset(ds, Window(), *this, ds.graphOffset(m_graphNr) - y);
 }
 
 bool Graph::RemoveOffset(double &rdChange)
 {
     rdChange = 0.0;
     DataSet &ds = DS();
-    if (ds.dGraphOffset(m_graphNr) == 0.0) {
+    if (ds.graphOffset(m_graphNr) == 0.0) {
         // Nothing to take back, but a channel or VOD graph still refuses with its own message.
         ds.SetGraphOffset(m_graphNr, 0.0);
         return false;

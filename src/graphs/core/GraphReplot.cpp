@@ -9,7 +9,7 @@ void Graph::ReplotWithNewTable(double yScale)
     const double xmax = view.dGraphValuePE(202);
     const double ymin = view.dGraphValuePE(203) * yScale;
     const double ymax = view.dGraphValuePE(204) * yScale;
-    SetFileInfo(DS().sSettingsFile());
+    SetFileInfo(DS().settingsFileName());
     view.ResetAxisLimits(xmin, ymin, xmax, ymax);
     ResetPlotPtsChannel(xmin, xmax, true, true);
 }

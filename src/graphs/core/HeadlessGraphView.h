@@ -40,8 +40,8 @@ public:
     const std::vector<double> &X() const { return m_x; }
     const std::vector<double> &Y() const { return m_y; }
     qint32 lCount() const { return m_count; }
-    qint32 lDataSetNr() const { return m_dataSetNr; }
-    qint32 lGraphNr() const { return m_graphNr; }
+    qint32 dataSetNr() const { return m_dataSetNr; }
+    qint32 graphNr() const { return m_graphNr; }
     QString sCaption() const { return m_caption; }
     QString sFileInfo() const { return m_fileInfo; }
     QString sDeviceStr() const { return m_deviceStr; }

@@ -20,9 +20,9 @@ void AskUnitResistance(Graph &graph, UserInterface &ui)
     DataSet *dataSet = graph.dataSet();
     if (!dataSet)
         return;
-    const qint32 channel = graph.lChannelNr1to5();
+    const qint32 channel = graph.channelNr();
     try {
-        const QString refusal = dataSet->sUnitResistanceRefusal(channel);
+        const QString refusal = dataSet->unitResistanceRefusal(channel);
         if (!refusal.isEmpty()) {
             ShowTitledMessage(ui, kTitle, refusal);
             return;

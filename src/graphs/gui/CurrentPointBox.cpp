@@ -165,7 +165,7 @@ void CurrentPointBox::SelectPoint(int point)
 
 void CurrentPointBox::SendTwoPointMsg(qint32 code)
 {
-    if (!m_hub.Picks().bBothPointsSet() || !m_hub.bAnyDataSetOpen()) {
+    if (!m_hub.Picks().bBothPointsSet() || !m_hub.anyDataSetOpen()) {
         ShowMessage(m_ui, QStringLiteral("Both Point 1 and Point 2 must be set to use this function."));
         return;
     }
@@ -174,7 +174,7 @@ void CurrentPointBox::SendTwoPointMsg(qint32 code)
 
 void CurrentPointBox::SendVodMsg(qint32 code)
 {
-    if (!m_hub.bAnyDataSetOpen() || !m_hub.bCurGraphSetting(Graph::kSettingIsVOD)) {
+    if (!m_hub.anyDataSetOpen() || !m_hub.currentGraphSetting(Graph::kSettingIsVOD)) {
         ShowMessage(m_ui, QStringLiteral("This function is only available for VOD graphs."));
         return;
     }
@@ -183,7 +183,7 @@ void CurrentPointBox::SendVodMsg(qint32 code)
 
 void CurrentPointBox::Copy()
 {
-    if (m_hub.bAnyDataSetOpen())
+    if (m_hub.anyDataSetOpen())
         m_hub.CopyPointsToClipboard();
 }
 

@@ -80,7 +80,7 @@ void GraphWindow::InitGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr)
 
 void GraphWindow::Load(const QString &timeUnits)
 {
-    const QString plotName = m_hub.sPendingPlotName();
+    const QString plotName = m_hub.pendingPlotName();
     if (!plotName.isEmpty()) {
         if (!QFileInfo::exists(plotName) || !m_chart->LoadState(plotName)) {
             m_chart->SetAxisLabel(ChartAxis::X, QStringLiteral("Time (") + timeUnits + u')');
@@ -100,15 +100,15 @@ void GraphWindow::SetData(const std::vector<double> &x, const std::vector<double
     double yMargin = std::abs(ymax - ymin) * 0.03;
     if (yMargin < 0.00002)
         yMargin = 0.001;
-    const bool isEvent = m_graph && m_graph->bIsEventGraph();
+    const bool isEvent = m_graph && m_graph->isEventGraph();
     const double xMargin = isEvent ? 0.0 : std::abs(xmax - xmin) * 0.03;
     m_chart->SetAxisRange(ChartAxis::X, xmin - xMargin, xmax + xMargin);
     m_chart->SetAxisRange(ChartAxis::Y, ymin - yMargin, ymax + yMargin);
     if (m_graph && !isEvent) {
         m_chart->SetTitle(ChartTitleKind::Main, ChartTitle{QStringLiteral("Korvalis")});
         m_chart->SetTitle(ChartTitleKind::Sub, ChartTitle{QStringLiteral("VOD Data")});
-        m_chart->SetAxisLabel(ChartAxis::X, QStringLiteral("Time (") + m_graph->sCurTimeUnits() + u')');
-        m_chart->SetAxisLabel(ChartAxis::Y, m_graph->sQUstr());
+        m_chart->SetAxisLabel(ChartAxis::X, QStringLiteral("Time (") + m_graph->currentTimeUnits() + u')');
+        m_chart->SetAxisLabel(ChartAxis::Y, m_graph->quantityUnitsText());
     }
     UpdateMenusForGraph();
     m_chart->Redraw();
@@ -133,7 +133,7 @@ void GraphWindow::SetCurrentFileInfo(const QString &text)
 
 void GraphWindow::SetCurRootCaption(const QString &text)
 {
-    m_caption = (m_graph ? m_graph->sGetPrefix() : QString()) + text;
+    m_caption = (m_graph ? m_graph->filePrefix() : QString()) + text;
     setWindowTitle(m_caption);
     if (m_sub)
         m_sub->setWindowTitle(m_caption);
@@ -142,7 +142,7 @@ void GraphWindow::SetCurRootCaption(const QString &text)
 void GraphWindow::SetYaxis()
 {
     if (m_graph)
-        m_chart->SetAxisLabel(ChartAxis::Y, QStringLiteral(" ") + m_graph->sQUstr());
+        m_chart->SetAxisLabel(ChartAxis::Y, QStringLiteral(" ") + m_graph->quantityUnitsText());
     m_chart->Redraw();
 }
 
@@ -267,7 +267,7 @@ QString GraphWindow::sGraphValuePE(qint32 code)
     case 228: {
         QString text;
         if (m_graph)
-            m_graph->bModelGraphString(code, text);
+            m_graph->modelGraphString(code, text);
         return text;
     }
     case 231:
@@ -311,7 +311,7 @@ void GraphWindow::SetGraphStrPE(qint32 code, const QString &text)
 
 void GraphWindow::closeEvent(QCloseEvent *event)
 {
-    const bool isEvent = m_graph && m_graph->bIsEventGraph();
+    const bool isEvent = m_graph && m_graph->isEventGraph();
     if (!isEvent) {
         if (m_closingByProgram || !m_graph) {
             event->accept();

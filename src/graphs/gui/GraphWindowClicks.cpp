@@ -41,7 +41,7 @@ void GraphWindow::ResetClickState()
 void GraphWindow::StartTwoPointMode(ClickMode mode, const QString &message)
 {
     const bool vod = mode == ClickMode::VOD2pt || mode == ClickMode::VODLR;
-    if (vod && !(m_graph && m_graph->bIsVODgraph())) {
+    if (vod && !(m_graph && m_graph->isVodGraph())) {
         ShowMessage(m_hub.Ui(), QStringLiteral("Not a VOD graph."));
         PointModeOff();
         return;
@@ -76,7 +76,7 @@ void GraphWindow::MenuVODLR()
 
 bool GraphWindow::bPointEditsAllowed(const QString &refusal)
 {
-    if (m_graph && m_graph->bIsEventGraph())
+    if (m_graph && m_graph->isEventGraph())
         return true;
     ShowMessage(m_hub.Ui(), refusal + QStringLiteral("\r\nSave as a Sub-graph and try again."));
     return false;
@@ -103,7 +103,7 @@ void GraphWindow::MenuMoveBadPt()
 
 void GraphWindow::OnDataPointClicked(qint32 chartIndex)
 {
-    if (!m_graph || chartIndex < 0 || chartIndex >= m_graph->lNrPts())
+    if (!m_graph || chartIndex < 0 || chartIndex >= m_graph->pointCount())
         return;
     const qint32 index = chartIndex + 1;
     try {

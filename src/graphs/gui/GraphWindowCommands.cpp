@@ -41,8 +41,8 @@ QString GraphWindow::sDefaultSubGraphTitle()
     qint32 scopeNr = 0;
     if (m_graph) {
         m_graph->GetLntChannelType(scope, scopeNr);
-        pattern = m_graph->sTitleTimePattern();
-        units = m_graph->sCurTimeUnits();
+        pattern = m_graph->titleTimePattern();
+        units = m_graph->currentTimeUnits();
     }
     const QString start = sFormat(dGraphValuePE(201), pattern) + u' ' + units;
     if (scope)
@@ -62,7 +62,7 @@ void GraphWindow::MenuSaveAsSubGraph()
             return;
         }
         SetThisAsCurrentGraph();
-        const QString plotName = m_hub.sCurTempPlotName();
+        const QString plotName = m_hub.currentTempPlotName();
         if (!m_chart->SaveState(plotName)) {
             ShowMessage(ui, failed);
             return;
@@ -117,7 +117,7 @@ bool GraphWindow::bStoreChartState()
         y[size_t(i)] = m_chart->dPointY(i);
     }
     m_chart->SetPoints(x, y, kept);
-    const ChartResult saved = m_chart->SaveState(m_graph->sPlotFile());
+    const ChartResult saved = m_chart->SaveState(m_graph->plotFile());
     if (!saved)
         qWarning("Plot file not written: %s", qUtf8Printable(saved.sReason));
     return bool(saved);
@@ -125,7 +125,7 @@ bool GraphWindow::bStoreChartState()
 
 void GraphWindow::MenuDeleteGraph()
 {
-    if (!(m_graph && m_graph->bIsEventGraph()))
+    if (!(m_graph && m_graph->isEventGraph()))
         return;
     if (m_sub)
         m_sub->showMinimized();
@@ -245,7 +245,7 @@ void GraphWindow::MenuExportToExcel()
 
 void GraphWindow::MenuOffsetClicked()
 {
-    if (!(m_graph && m_graph->bIsEventGraph())) {
+    if (!(m_graph && m_graph->isEventGraph())) {
         ShowMessage(m_hub.Ui(), DataSet::kOffsetOriginalGraphMsg);
         return;
     }

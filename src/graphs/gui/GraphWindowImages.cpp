@@ -52,15 +52,15 @@ void GraphWindow::ImageToFile(ChartImageFormat format)
         QSize size;
         switch (format) {
         case ChartImageFormat::Metafile:
-            fileName = m_graph->sGetMetaFileName();
+            fileName = m_graph->metaFileName();
             size = QSize(3600, 5000);
             break;
         case ChartImageFormat::Bitmap:
-            fileName = m_graph->sGetBmpFileName();
+            fileName = m_graph->bmpFileName();
             size = QSize(1024, 768);
             break;
         case ChartImageFormat::Jpeg: {
-            fileName = m_graph->sGetJpgFileName();
+            fileName = m_graph->jpgFileName();
             qint32 width = 0, height = 0;
             ProgramConfig::GetJpegExportSize(width, height);
             size = QSize(width, height);

@@ -169,7 +169,7 @@ void GraphWindow::MakeMenus()
 
 void GraphWindow::UpdateMenusForGraph()
 {
-    const bool vod = m_graph && m_graph->bIsVODgraph();
+    const bool vod = m_graph && m_graph->isVodGraph();
     MenuVODLR_->setVisible(vod);
     MenuVOD2pt_->setVisible(vod);
     MenuRemoveDownSpikes->setVisible(vod);
@@ -177,7 +177,7 @@ void GraphWindow::UpdateMenusForGraph()
     MenuRemoveOffset->setVisible(!vod);
     MenuUnitResistance->setVisible(vod);
     MenuKorvalisManual->setVisible(true);
-    const bool event = m_graph && m_graph->bIsEventGraph();
+    const bool event = m_graph && m_graph->isEventGraph();
     for (QAction *eventOnly : {MenuSaveCurrentStartEndTimes, MenuRename, MenuGraphDelete})
         eventOnly->setVisible(event);
 }
@@ -196,7 +196,7 @@ void GraphWindow::FillGraphList()
         QString title = window->windowTitle();
         const auto *graphWindow = qobject_cast<const GraphWindow *>(window->widget());
         if (title.isEmpty() && graphWindow && graphWindow->m_graph)
-            title = QStringLiteral("Channel %1").arg(graphWindow->m_graph->lChannelNr1to5());
+            title = QStringLiteral("Channel %1").arg(graphWindow->m_graph->channelNr());
         ++number;
         QAction *item = MenuGraphList->addAction(QStringLiteral("&%1 %2").arg(number).arg(title));
         item->setCheckable(true);

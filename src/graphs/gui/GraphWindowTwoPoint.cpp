@@ -14,13 +14,13 @@ QString GraphWindow::sMeasure(ClickMode mode, double x1, double y1, double x2, d
     switch (mode) {
     case ClickMode::Delay: {
         const QString text =
-            QStringLiteral("T = ") + sFormat(x2 - x1, m_graph->sCurTimePattern()) + u' ' + m_graph->sCurTimeUnits();
+            QStringLiteral("T = ") + sFormat(x2 - x1, m_graph->currentTimePattern()) + u' ' + m_graph->currentTimeUnits();
         DrawResultLine(x1, y1, x2, y1, text, false);
         return text;
     }
     case ClickMode::YDifference: {
         const QString text =
-            QStringLiteral("Y = ") + sFormat(y2 - y1, QStringLiteral("0.0000")) + u' ' + m_graph->sYunits();
+            QStringLiteral("Y = ") + sFormat(y2 - y1, QStringLiteral("0.0000")) + u' ' + m_graph->yUnits();
         DrawResultLine(x1, y1, x1, y2, text, false);
         return text;
     }
@@ -28,8 +28,8 @@ QString GraphWindow::sMeasure(ClickMode mode, double x1, double y1, double x2, d
         QString text = QStringLiteral("VOD = ?");
         if (x2 != x1) {
             // Per ms of record time, whatever unit the times are shown in.
-            const double v = std::abs((y2 - y1) / ((x2 - x1) * m_graph->dCurTimeFactor())) * 1000.0;
-            text = QStringLiteral("VOD = ") + sFormat(v, QStringLiteral("#0.0")) + u' ' + m_graph->sVODunits();
+            const double v = std::abs((y2 - y1) / ((x2 - x1) * m_graph->currentTimeFactor())) * 1000.0;
+            text = QStringLiteral("VOD = ") + sFormat(v, QStringLiteral("#0.0")) + u' ' + m_graph->vodUnits();
         }
         DrawResultLine(x1, y1, x2, y2, text, false);
         return text;
@@ -44,9 +44,9 @@ QString GraphWindow::sMeasure(ClickMode mode, double x1, double y1, double x2, d
         }
         if (!success || !std::isfinite(slope) || !std::isfinite(intercept))
             return QString();
-        const QString text = sFormat(slope * 1000.0, QStringLiteral("#0.0")) + u' ' + m_graph->sVODunits();
+        const QString text = sFormat(slope * 1000.0, QStringLiteral("#0.0")) + u' ' + m_graph->vodUnits();
         // The line is fitted over record time in ms; the chart shows display time.
-        const double factor = m_graph->dCurTimeFactor();
+        const double factor = m_graph->currentTimeFactor();
         DrawResultLine(x1, slope * x1 * factor + intercept, x2, slope * x2 * factor + intercept, text, true);
         return text;
     }
@@ -89,7 +89,7 @@ qint32 GraphWindow::lAddAnnotation(qint32 kind, double x, double y, qint32 color
     // The graph's counter numbers its drawings from 1; the chart's from 0.
     qint32 number = 0;
     if (m_graph)
-        number = m_graph->lNextAnnotationNr() - 1;
+        number = m_graph->nextAnnotationNr() - 1;
     else if (!m_chart->Annotations().isEmpty())
         number = m_chart->Annotations().lastKey() + 1;
     ChartAnnotation a;

@@ -110,13 +110,13 @@ QAbstractButton *ToolsWindow::Button(const QString &key) const
 
 void ToolsWindow::ButtonPressed(QAbstractButton *button)
 {
-    if (!m_hub.bAnyDataSetOpen())
+    if (!m_hub.anyDataSetOpen())
         return;
-    const qint32 code = GraphHub::lToolbarKeyCode(button->objectName());
+    const qint32 code = GraphHub::toolbarKeyCode(button->objectName());
     m_hub.SendCurGraphMsg(code);
     // Unzoom and print act at once and choose no click mode, so they never stay pressed.
-    if (code == GraphHub::lToolbarKeyCode(QStringLiteral("UnzoomGraph"))
-        || code == GraphHub::lToolbarKeyCode(QStringLiteral("PrintGraph")))
+    if (code == GraphHub::toolbarKeyCode(QStringLiteral("UnzoomGraph"))
+        || code == GraphHub::toolbarKeyCode(QStringLiteral("PrintGraph")))
         ResetToolbar();
 }
 

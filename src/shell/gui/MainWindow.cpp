@@ -149,7 +149,7 @@ void MainWindow::UnloadIntroBox()
 
 void MainWindow::ReturnToIntro()
 {
-    if (!m_hub.bAnyDataSetOpen())
+    if (!m_hub.anyDataSetOpen())
         ShowIntroBox();
 }
 
@@ -321,7 +321,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // With data sets open a close only closes them and goes back to the intro box.
-    if (m_hub.bAnyDataSetOpen()) {
+    if (m_hub.anyDataSetOpen()) {
         m_hub.CloseAllDataSets();
         ShowIntroBox();
         event->ignore();

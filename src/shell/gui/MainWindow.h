@@ -61,7 +61,7 @@ public:
 
     // While a data set opens, nothing may start another or close the window.
     void SetBusy(bool busy);
-    bool bBusy() const { return m_busy; }
+    bool isBusy() const { return m_busy; }
 
     QMdiArea *MdiArea() const { return m_mdiArea; }
     IntroBox *introBox() const { return m_intro; }

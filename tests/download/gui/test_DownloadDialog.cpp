@@ -408,7 +408,7 @@ TEST_F(RetrieveWindowTest, TypedUnitResistanceGivesTheTracesVod)
 
     RecordingUserInterface analysisUi;
     GraphHub analysis(analysisUi);
-    ASSERT_TRUE(analysis.OpenDataSet(set, true)) << analysis.sLastOpenFailure().toStdString();
+    ASSERT_TRUE(analysis.OpenDataSet(set, true)) << analysis.lastOpenFailure().toStdString();
     bool success = false;
     double average = 0, slope = 0, intercept = 0;
     analysis.dataSet(1)->GetSlopeInterceptAverage(success, 0.05, 0.45, 1, average, slope, intercept);

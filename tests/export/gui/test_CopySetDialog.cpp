@@ -106,7 +106,7 @@ TEST_F(CopySetDialogTest, SaveCopiesTheOpenSetAndTheDialogStaysUntilTheMainWindo
     child<QLineEdit>("txtNewName")->setText("Shot2");
     child<QPushButton>("cmdSave")->click();
 
-    EXPECT_FALSE(shell->Hub().bAnyDataSetOpen());
+    EXPECT_FALSE(shell->Hub().anyDataSetOpen());
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files, QDir::Name), QStringList({"Shot2.kvp", "Shot2.raw"}));
     EXPECT_EQ(TempDir::read(target.path("Shot2.raw")), TempDir::read(sets.path("KV1.raw")));
     EXPECT_EQ(ui.messageTexts(), QStringList{QString(32, ' ') + "Copying Finished" + QString(34, ' ')});

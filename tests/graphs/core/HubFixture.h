@@ -105,8 +105,8 @@ public:
     DataSet &open(const QString &settingsFile, bool silent = true)
     {
         const bool opened = hub.OpenDataSet(settingsFile, silent);
-        EXPECT_TRUE(opened) << hub.sLastOpenFailure().toStdString();
-        DataSet *ds = hub.dataSet(hub.lDataSetCount());
+        EXPECT_TRUE(opened) << hub.lastOpenFailure().toStdString();
+        DataSet *ds = hub.dataSet(hub.dataSetCount());
         if (!opened || !ds)
             throw std::runtime_error("data set not opened");
         return *ds;

@@ -24,7 +24,7 @@ public:
     }
     void ExitClose() override
     {
-        m_log.closed.push_back(lGraphNr());
+        m_log.closed.push_back(graphNr());
         HeadlessGraphView::ExitClose();
     }
 
@@ -37,8 +37,8 @@ class GraphModel : public ::testing::Test
 protected:
     DataSet &openCodes(const std::vector<quint16> &codes)
     {
-        EXPECT_TRUE(hub.OpenDataSet(writeHandMadeSetWithEvent(dir, codes), true)) << hub.sLastOpenFailure().toStdString();
-        return *hub.dataSet(hub.lDataSetCount());
+        EXPECT_TRUE(hub.OpenDataSet(writeHandMadeSetWithEvent(dir, codes), true)) << hub.lastOpenFailure().toStdString();
+        return *hub.dataSet(hub.dataSetCount());
     }
 
     TempDir dir;
@@ -82,15 +82,15 @@ TEST_F(GraphModel, ZoomsReuseOnlyASmallCompletePlotThatCoversThem)
     EXPECT_EQ(g.Cache().dPlotStart, 2.0);
     EXPECT_EQ(g.Cache().dPlotStop, 30000.0);
     EXPECT_FALSE(g.Cache().bPlotDecimated);
-    EXPECT_EQ(g.lNrPts(), 30000);
+    EXPECT_EQ(g.pointCount(), 30000);
 
     g.ResetPlotPtsChannel(1, 69999, false, true);
     EXPECT_TRUE(g.Cache().bPlotDecimated);
     // Buckets of (2 * 69999) \ 65192 + 1 = 3 samples.
-    EXPECT_EQ(g.lNrPts(), 2 * 23333);
+    EXPECT_EQ(g.pointCount(), 2 * 23333);
     // A channel graph gets the larger budget.
     ds.graph(1)->ResetPlotPtsChannel(-1e9, 1e9, false, true);
-    EXPECT_EQ(ds.graph(1)->lNrPts(), 69999);
+    EXPECT_EQ(ds.graph(1)->pointCount(), 69999);
 }
 
 TEST_F(GraphModel, AxisLimitsGoToTheWindowAndThePoints)
@@ -99,10 +99,10 @@ TEST_F(GraphModel, AxisLimitsGoToTheWindowAndThePoints)
     hub.SetCurrentGraph(1, 2);
     hub.SetCurAxisLimits(10, 0.5, 20, 900);
     HeadlessGraphView &v = view(ds, 2);
-    EXPECT_EQ(hub.dCurGraphValue(201), 10);
-    EXPECT_EQ(hub.dCurGraphValue(203), 0.5);
-    EXPECT_EQ(hub.dCurGraphValue(202), 20);
-    EXPECT_EQ(hub.dCurGraphValue(204), 900);
+    EXPECT_EQ(hub.currentGraphValue(201), 10);
+    EXPECT_EQ(hub.currentGraphValue(203), 0.5);
+    EXPECT_EQ(hub.currentGraphValue(202), 20);
+    EXPECT_EQ(hub.currentGraphValue(204), 900);
     EXPECT_EQ(v.lCount(), 12);
     EXPECT_EQ(v.X().front(), 10.0);
 }
@@ -111,28 +111,28 @@ TEST_F(GraphModel, NumberedValuesAnsweredOrForwarded)
 {
     DataSet &ds = openCodes(std::vector<quint16>(100, 500));
     Graph &g = *ds.graph(2);
-    EXPECT_TRUE(g.bGraphSetting(Graph::kSettingIsVOD));
-    EXPECT_FALSE(g.bGraphSetting(107));
-    EXPECT_EQ(g.dGraphValue(Graph::kValueChannelNr), 1.0);
-    EXPECT_EQ(g.dGraphValue(201), 1.0);
-    EXPECT_EQ(g.dGraphValue(205), 0.0);
+    EXPECT_TRUE(g.graphSetting(Graph::kSettingIsVOD));
+    EXPECT_FALSE(g.graphSetting(107));
+    EXPECT_EQ(g.graphValue(Graph::kValueChannelNr), 1.0);
+    EXPECT_EQ(g.graphValue(201), 1.0);
+    EXPECT_EQ(g.graphValue(205), 0.0);
     g.G_SetGraphStr(223, "sub");
-    EXPECT_EQ(g.sGetGraphString(223), "sub");
+    EXPECT_EQ(g.graphString(223), "sub");
     g.G_SetGraphStr(229, "50.0 % done");
     EXPECT_TRUE(view(ds, 2).bStatusShown());
     EXPECT_EQ(view(ds, 2).sStatusText(), "50.0 % done");
     g.G_SetGraphStr(230, "");
     EXPECT_FALSE(view(ds, 2).bStatusShown());
     EXPECT_EQ(view(ds, 2).sStatusText(), " Processing Zoom");
-    EXPECT_EQ(g.sGetGraphString(227), "m");
-    EXPECT_EQ(g.sGetPrefix(), "");
+    EXPECT_EQ(g.graphString(227), "m");
+    EXPECT_EQ(g.filePrefix(), "");
 }
 
 TEST_F(GraphModel, PlottedPointsByIndexFromOne)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
     const Graph &g = *ds.graph(2);
-    ASSERT_EQ(g.lNrPts(), 4);
+    ASSERT_EQ(g.pointCount(), 4);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     g.Get2Pts(1, 4, x1, y1, x2, y2);
     EXPECT_EQ(x1, 1.0);
@@ -146,8 +146,8 @@ TEST_F(GraphModel, EditsAndMessagesReachTheWindow)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
     ds.graph(2)->SetAsCurGraph("ignored");
-    EXPECT_EQ(hub.lCurDataSetNr(), 1);
-    EXPECT_EQ(hub.lCurGraphNr(), 2);
+    EXPECT_EQ(hub.currentDataSetNr(), 1);
+    EXPECT_EQ(hub.currentGraphNr(), 2);
     hub.EditCurGraphTitle(7, "New main title", true, false, false);
     hub.EditCurGraph(5, 0, "Y label", 0, 0, 0, 0, 0, 0);
     hub.SendCurGraphMsg(43);
@@ -171,7 +171,7 @@ TEST_F(GraphModel, ExitFromAGraphClosesEverySet)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
     ds.graph(1)->ExitGraphs();
-    EXPECT_FALSE(hub.bAnyDataSetOpen());
+    EXPECT_FALSE(hub.anyDataSetOpen());
     EXPECT_EQ(ui.introBoxShown, 1);
     EXPECT_EQ(log.closed, (std::vector<qint32>{1, 2}));
 }

@@ -67,21 +67,21 @@ TEST_F(MessageHub, DataSetsAreNumberedFromOneAndAFailureKeepsTheCount)
     const QString file = setFile();
     for (int n = 1; n <= 3; ++n) {
         ASSERT_TRUE(hub.OpenDataSet(file, true));
-        EXPECT_EQ(hub.lDataSetCount(), n);
-        EXPECT_EQ(hub.dataSet(n)->lDataSetNr(), n);
-        EXPECT_EQ(hub.dataSet(n)->graph(1)->lDataSetNr(), n);
+        EXPECT_EQ(hub.dataSetCount(), n);
+        EXPECT_EQ(hub.dataSet(n)->dataSetNr(), n);
+        EXPECT_EQ(hub.dataSet(n)->graph(1)->dataSetNr(), n);
     }
     EXPECT_FALSE(hub.OpenDataSet(dir.path("missing.kvp"), true));
-    EXPECT_EQ(hub.lDataSetCount(), 3);
+    EXPECT_EQ(hub.dataSetCount(), 3);
     EXPECT_EQ(hub.dataSet(4), nullptr);
     ASSERT_TRUE(hub.OpenDataSet(file, true));
-    EXPECT_EQ(hub.dataSet(4)->lDataSetNr(), 4);
+    EXPECT_EQ(hub.dataSet(4)->dataSetNr(), 4);
 
     hub.CloseAllDataSets();
-    EXPECT_FALSE(hub.bAnyDataSetOpen());
+    EXPECT_FALSE(hub.anyDataSetOpen());
     EXPECT_EQ(hub.dataSet(1), nullptr);
     ASSERT_TRUE(hub.OpenDataSet(file, true));
-    EXPECT_EQ(hub.dataSet(1)->lDataSetNr(), 1);
+    EXPECT_EQ(hub.dataSet(1)->dataSetNr(), 1);
 }
 
 TEST_F(MessageHub, ClosingWithNothingOpenOnlyHidesTheToolbar)
@@ -89,7 +89,7 @@ TEST_F(MessageHub, ClosingWithNothingOpenOnlyHidesTheToolbar)
     ui.toolbarVisible = true;
     hub.CloseAllDataSets();
     EXPECT_FALSE(ui.toolbarVisible);
-    EXPECT_EQ(hub.lDataSetCount(), 0);
+    EXPECT_EQ(hub.dataSetCount(), 0);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -98,15 +98,15 @@ TEST_F(MessageHub, RelaysWithoutACurrentDataSetFail)
     const std::vector<std::pair<const char *, std::function<void()>>> relays = {
         {"SendCurGraphMsg", [&] { hub.SendCurGraphMsg(1); }},
         {"FocusCurGraph", [&] { hub.FocusCurGraph(); }},
-        {"bCurGraphSetting", [&] { hub.bCurGraphSetting(106); }},
-        {"dCurGraphValue", [&] { hub.dCurGraphValue(201); }},
-        {"sCurGraphString", [&] { hub.sCurGraphString(227); }},
+        {"currentGraphSetting", [&] { hub.currentGraphSetting(106); }},
+        {"currentGraphValue", [&] { hub.currentGraphValue(201); }},
+        {"currentGraphString", [&] { hub.currentGraphString(227); }},
         {"SetCurGraphString", [&] { hub.SetCurGraphString(226, "x"); }},
         {"SetCurAxisLimits", [&] { hub.SetCurAxisLimits(0, 0, 1, 1); }},
         {"SaveCurGraphAs", [&] { hub.SaveCurGraphAs("x", 16); }},
         {"EditCurGraph", [&] { hub.EditCurGraph(1, 1, "x", 0, 0, 0, 0, 0, 0); }},
         {"EditCurGraphTitle", [&] { hub.EditCurGraphTitle(7, "x", false, false, false); }},
-        {"sCurTempPlotName", [&] { hub.sCurTempPlotName(); }},
+        {"currentTempPlotName", [&] { hub.currentTempPlotName(); }},
         {"SaveCurDataSet", [&] { hub.SaveCurDataSet(); }},
         {"CopyPointsToClipboard", [&] { hub.CopyPointsToClipboard(); }},
     };
@@ -119,7 +119,7 @@ TEST_F(MessageHub, RelaysWithoutACurrentDataSetFail)
             EXPECT_EQ(e.number(), GraphHub::kErrNoCurrentDataSet);
             EXPECT_EQ(e.description(), "No data set is open.");
         }
-        EXPECT_FALSE(hub.bBusy());
+        EXPECT_FALSE(hub.isBusy());
     }
 }
 
@@ -131,11 +131,11 @@ TEST_F(MessageHub, BusyFlagDropsNestedMessagesAndClearsOnFailure)
     handled.clear();
     reentrant.SendCurGraphMsg(2);
     EXPECT_EQ(handled, std::vector<qint32>{2}); // the nested 3 was dropped
-    EXPECT_FALSE(reentrant.bBusy());
+    EXPECT_FALSE(reentrant.isBusy());
 
     reentrant.SetCurrentGraph(1, 99);
     EXPECT_THROW(reentrant.SendCurGraphMsg(1), KvError);
-    EXPECT_FALSE(reentrant.bBusy());
+    EXPECT_FALSE(reentrant.isBusy());
     reentrant.SetCurrentGraph(1, 2);
     reentrant.SendCurGraphMsg(1);
     EXPECT_EQ(handled.back(), 1);
@@ -175,16 +175,16 @@ TEST_F(MessageHub, WindowOperations)
     shell.SaveCurDataSet();
     shell.ResetToolbarAndFocus();
     EXPECT_EQ(windows.calls, (QStringList{"axis 1 2 3 4", "close axis", "zoom cursor", "data cursor",
-                                          "edit 11 3 line 255 14 at 600,900", "copy " + ds.sSettingsFile(),
+                                          "edit 11 3 line 255 14 at 600,900", "copy " + ds.settingsFileName(),
                                           "reset toolbar"}));
     EXPECT_EQ(view(ds, 1).Messages().back(), 45);
-    EXPECT_EQ(shell.sCurTempPlotName(), ds.sTempPlotName());
+    EXPECT_EQ(shell.currentTempPlotName(), ds.tempPlotName());
 
     shell.SetPendingPlotName("chart.plot000");
-    EXPECT_EQ(shell.sPendingPlotName(), "chart.plot000");
+    EXPECT_EQ(shell.pendingPlotName(), "chart.plot000");
 
     shell.ExitToOpenDialog();
-    EXPECT_FALSE(shell.bAnyDataSetOpen());
+    EXPECT_FALSE(shell.anyDataSetOpen());
     EXPECT_EQ(windows.calls.last(), "open dialog");
     shell.ExitToIntro();
     EXPECT_EQ(ui.introBoxShown, 1);
@@ -198,7 +198,7 @@ TEST_F(MessageHub, CodeTables)
         {"showdelay", 0},   {"Open", 0},       {"", 0},
     };
     for (const auto &[k, code] : keys)
-        EXPECT_EQ(GraphHub::lToolbarKeyCode(k), code) << k;
+        EXPECT_EQ(GraphHub::toolbarKeyCode(k), code) << k;
 
     const std::pair<qint32, qint32> lines[] = {{38, 13}, {43, 14}, {44, 15}};
     for (const auto &[annotation, code] : lines) {

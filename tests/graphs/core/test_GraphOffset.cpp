@@ -26,12 +26,12 @@ protected:
     {
         hub.CloseAllDataSets();
         ds = &open(m_file);
-        ASSERT_EQ(ds->lGraphCount(), 4);
+        ASSERT_EQ(ds->graphCount(), 4);
     }
     std::vector<double> plotted(qint32 graph) const
     {
         const Graph &g = *ds->graph(graph);
-        return {g.Y().begin(), g.Y().begin() + g.lNrPts()};
+        return {g.Y().begin(), g.Y().begin() + g.pointCount()};
     }
     static void expectShifted(const std::vector<double> &shifted, const std::vector<double> &original, double by)
     {
@@ -66,9 +66,9 @@ TEST_F(GraphOffset, ClickedPointReadsZeroAndTheViewMovesWithTheCurve)
     EXPECT_DOUBLE_EQ(window.dGraphValuePE(204), y2 - y);
 
     EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "T");
-    EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), DataSet::sSavedNumber(-y));
-    EXPECT_EQ(key(m_file, "Event1", "Y1"), DataSet::sSavedNumber(-3.0 - y));
-    EXPECT_EQ(key(m_file, "Event1", "Y2"), DataSet::sSavedNumber(3.0 - y));
+    EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), DataSet::savedNumber(-y));
+    EXPECT_EQ(key(m_file, "Event1", "Y1"), DataSet::savedNumber(-3.0 - y));
+    EXPECT_EQ(key(m_file, "Event1", "Y2"), DataSet::savedNumber(3.0 - y));
     // The channel's own graph is not shifted.
     EXPECT_EQ(ds->GraphTable(2).entries(), ds->ChannelTable(2).entries());
     EXPECT_TRUE(ui.messages.empty());
@@ -81,7 +81,7 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
     ds->graph(kScopeSub)->OffsetToPoint(10);
     // The second click is on the shifted curve: the offsets add up to its original value.
     ds->graph(kScopeSub)->OffsetToPoint(30);
-    EXPECT_NEAR(ds->dGraphOffset(kScopeSub), -original[29], 1e-12);
+    EXPECT_NEAR(ds->graphOffset(kScopeSub), -original[29], 1e-12);
     EXPECT_NEAR(plotted(kScopeSub)[29], 0.0, 1e-12);
 
     reopen();

@@ -38,7 +38,7 @@ protected:
         spec.channels.resize(2);
         spec.channels[1].scope = true;
         const auto set = DatasetGen::generateDataset(dir.path(), "mixed", spec);
-        EXPECT_TRUE(hub.OpenDataSet(set.settingsFile, true)) << hub.sLastOpenFailure().toStdString();
+        EXPECT_TRUE(hub.OpenDataSet(set.settingsFile, true)) << hub.lastOpenFailure().toStdString();
         hub.SetCurrentGraph(1, 1);
         return *hub.dataSet(1);
     }

@@ -72,10 +72,10 @@ protected:
     void Open()
     {
         hub = std::make_unique<GraphHub>(ui, MakeGraphViewFactory(&area), &dialogs);
-        ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->sLastOpenFailure().toStdString();
-        ds = hub->dataSet(hub->lDataSetCount());
+        ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->lastOpenFailure().toStdString();
+        ds = hub->dataSet(hub->dataSetCount());
         ASSERT_NE(ds, nullptr);
-        ASSERT_EQ(ds->lGraphCount(), 2);
+        ASSERT_EQ(ds->graphCount(), 2);
     }
 
     Graph &graph(qint32 nr) { return *ds->graph(nr); }
@@ -113,12 +113,12 @@ TEST_F(GraphWindowTest, OpenedSetShowsEveryGraphInAChildWindowWithItsLimits)
     ASSERT_NE(w.SubWindow(), nullptr);
     EXPECT_TRUE(w.SubWindow()->isVisible());
     EXPECT_EQ(area.subWindowList().size(), 2);
-    EXPECT_EQ(w.chart().lPointCount(), graph(1).lNrPts());
+    EXPECT_EQ(w.chart().lPointCount(), graph(1).pointCount());
     EXPECT_EQ(w.sGraphValuePE(222), "Korvalis");
     EXPECT_EQ(w.sGraphValuePE(223), "VOD Data");
     // A channel graph keeps 3 % of its times on both sides.
     const double first = graph(1).X().front();
-    const double last = graph(1).X()[size_t(graph(1).lNrPts() - 1)];
+    const double last = graph(1).X()[size_t(graph(1).pointCount() - 1)];
     EXPECT_NEAR(w.dGraphValuePE(201), first - 0.03 * (last - first), 1e-9 * (last - first));
     EXPECT_EQ(window(2).sCaption().isEmpty(), false);
 }
@@ -137,7 +137,7 @@ TEST_F(GraphWindowTest, ZoomBoxesStackToFortyLevelsAndUnzoomWalksBack)
     EXPECT_EQ(w.lZoomLevel(), 1);
     EXPECT_EQ(shown(w), box);
     EXPECT_FALSE(w.bStatusShown());
-    EXPECT_EQ(hub->lCurGraphNr(), 1);
+    EXPECT_EQ(hub->currentGraphNr(), 1);
 
     // A box over the whole height gets 3 % of its own height more at both ends.
     const ChartBox tall{box.dXMin, box.dXMax, box.dYMin, box.dYMax};
@@ -204,9 +204,9 @@ TEST_F(GraphWindowTest, TwoClickedPointsGiveTheDelayDrawnAsAResultLine)
 TEST_F(GraphWindowTest, SelectedPointsGiveTheVODAsTheGraphsLatestResult)
 {
     GraphWindow &w = window(1);
-    hub->SetCurrentGraph(ds->lDataSetNr(), 1);
+    hub->SetCurrentGraph(ds->dataSetNr(), 1);
     PickedPoints &picks = hub->Picks();
-    picks.SelectPickGraph(1, ds->lDataSetNr());
+    picks.SelectPickGraph(1, ds->dataSetNr());
     const auto &x = graph(1).X();
     const auto &y = graph(1).Y();
     picks.SetPickedPoint(x[700], y[700]);
@@ -215,7 +215,7 @@ TEST_F(GraphWindowTest, SelectedPointsGiveTheVODAsTheGraphsLatestResult)
     picks.SelectPoint(2);
     hub->SendCurGraphMsg(61);
     const double v = std::abs((y[900] - y[700]) / (x[900] - x[700])) * 1000.0;
-    const QString expected = QStringLiteral("VOD = %1 %2").arg(v, 0, 'f', 1).arg(graph(1).sVODunits());
+    const QString expected = QStringLiteral("VOD = %1 %2").arg(v, 0, 'f', 1).arg(graph(1).vodUnits());
     EXPECT_EQ(picks.Current().info, expected);
     EXPECT_NE(textAnnotation(w.chart(), expected + u' '), nullptr);
 }
@@ -235,15 +235,15 @@ protected:
 TEST_F(SecondsGraphWindowTest, BothVODMeasurementsGiveMetresPerSecondAndTheFitLiesOnTheData)
 {
     GraphWindow &w = window(1);
-    ASSERT_EQ(graph(1).sCurTimeUnits(), "s");
+    ASSERT_EQ(graph(1).currentTimeUnits(), "s");
     const auto &x = graph(1).X();
     const auto &y = graph(1).Y();
     // Two points well after the trigger, where the distance rises steadily.
     qint32 a = 0;
-    while (a < graph(1).lNrPts() && y[size_t(a)] < 1.0)
+    while (a < graph(1).pointCount() && y[size_t(a)] < 1.0)
         ++a;
     const qint32 b = a + 200;
-    ASSERT_LT(b, graph(1).lNrPts());
+    ASSERT_LT(b, graph(1).pointCount());
 
     for (const qint32 msg : {0, 9}) {
         if (msg == 0)
@@ -326,7 +326,7 @@ TEST_F(GraphWindowTest, ActivatedWindowBecomesTheCurrentGraphAndDropsItsHalfDone
     w.MenuCalcDelay();
     emit w.chart().DataPointClicked(2);
     area.setActiveSubWindow(w.SubWindow());
-    EXPECT_EQ(hub->lCurGraphNr(), 2);
+    EXPECT_EQ(hub->currentGraphNr(), 2);
     EXPECT_EQ(w.Mode(), GraphWindow::ClickMode::None);
     emit w.chart().DataPointClicked(4);
     EXPECT_TRUE(w.chart().Annotations().isEmpty());
@@ -340,15 +340,15 @@ TEST_F(GraphWindowTest, ChannelGraphRefusesToCloseWhileAnEventGraphKeepsItsDrawi
     EXPECT_TRUE(channel.SubWindow()->isVisible());
 
     GraphWindow &event = window(2);
-    hub->SetCurrentGraph(ds->lDataSetNr(), 2);
-    const QString plotFile = graph(2).sPlotFile();
+    hub->SetCurrentGraph(ds->dataSetNr(), 2);
+    const QString plotFile = graph(2).plotFile();
     event.MenuCalcDelay();
     emit event.chart().DataPointClicked(1);
     emit event.chart().DataPointClicked(3);
     const auto annotations = event.chart().Annotations();
     ASSERT_EQ(annotations.size(), 3);
     event.SubWindow()->close();
-    EXPECT_TRUE(graph(2).bClosedByUser());
+    EXPECT_TRUE(graph(2).isClosedByUser());
     ASSERT_TRUE(QFileInfo::exists(plotFile));
 
     hub->CloseAllDataSets();
@@ -387,7 +387,7 @@ TEST_F(GraphWindowTest, LineEditedFromItsEndChangesItsStartAndDeletingTakesBothH
     EXPECT_EQ(opened.code, 14); // the thickness of its start
 
     const qint32 blue = 16711680;
-    hub->SetCurrentGraph(ds->lDataSetNr(), 2);
+    hub->SetCurrentGraph(ds->dataSetNr(), 2);
     hub->EditCurGraph(12, end, QString(), blue, 13, 0, 0, 0, 0);
     EXPECT_EQ(chart.Annotation(end - 1).lKind, ChartAnnotation::kThinLineStart);
     EXPECT_EQ(chart.Annotation(end - 1).lColor, blue);
@@ -431,7 +431,7 @@ TEST_F(GraphWindowTest, NewTextOpensItsEditorAndIsDraggedWithTheMouse)
     EXPECT_DOUBLE_EQ(chart.Annotation(placed.number).dX, expected.x());
 
     // The editor's answer comes back through the hub.
-    hub->SetCurrentGraph(ds->lDataSetNr(), 2);
+    hub->SetCurrentGraph(ds->dataSetNr(), 2);
     hub->EditCurGraph(1, placed.number, "Primer", ChartColor::kRed, 0, 0, 0, 0, 0);
     EXPECT_EQ(chart.Annotation(placed.number).sText, "Primer");
     EXPECT_EQ(chart.Annotation(placed.number).lColor, ChartColor::kRed);
@@ -474,25 +474,25 @@ TEST_F(GraphWindowTest, SubGraphsAreSavedRenamedAndDeletedFromTheGraphMenu)
     ui.inputs.push_back(std::nullopt);
     channel.MenuSaveAsSubGraph();
     EXPECT_EQ(ui.messageTexts().last(), "Graph not saved.");
-    EXPECT_EQ(ds->lGraphCount(), 2);
+    EXPECT_EQ(ds->graphCount(), 2);
 
     channel.ProcessEditTitle(8, "Kept with the sub-graph", false, false, false);
     channel.MenuSaveAsSubGraph(); // takes the offered title
-    ASSERT_EQ(ds->lGraphCount(), 3);
+    ASSERT_EQ(ds->graphCount(), 3);
     GraphWindow &saved = window(3);
     // The settings file keeps no blanks around a value.
     EXPECT_EQ(saved.sCaption(), defaultTitle.trimmed());
     EXPECT_EQ(saved.sGraphValuePE(223), "Kept with the sub-graph");
-    EXPECT_TRUE(hub->sPendingPlotName().isEmpty());
+    EXPECT_TRUE(hub->pendingPlotName().isEmpty());
 
     ui.inputs.push_back(QStringLiteral("Deck 3"));
     saved.MenuRenameGraph();
     EXPECT_EQ(saved.sCaption(), "Deck 3");
-    EXPECT_EQ(ds->sGetGraphIniStr(3, "EventTitle"), "Deck 3");
+    EXPECT_EQ(ds->graphIniString(3, "EventTitle"), "Deck 3");
 
     saved.MenuDeleteGraph();
     EXPECT_FALSE(saved.SubWindow()->isVisible());
-    EXPECT_EQ(ds->sGetGraphIniStr(3, "Graph Deleted"), "T");
+    EXPECT_EQ(ds->graphIniString(3, "Graph Deleted"), "T");
 }
 
 TEST_F(GraphWindowTest, MenusFollowTheGraphKind)
@@ -513,17 +513,17 @@ TEST_F(GraphWindowTest, MenusFollowTheGraphKind)
 TEST_F(GraphWindowTest, UnitResistanceMenuRedrawsBothGraphsOfTheChannel)
 {
     const ChartBox before = shown(window(2));
-    const double lastY = graph(2).Y()[size_t(graph(2).lNrPts() - 1)];
+    const double lastY = graph(2).Y()[size_t(graph(2).pointCount() - 1)];
     ui.inputs = {QStringLiteral("21.48")};
     ui.answers = {true};
     window(1).findChild<QAction *>(QStringLiteral("MenuUnitResistance"))->trigger();
     ASSERT_EQ(ui.questions.size(), 2u);
     EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join(u'|').toStdString();
     // Distances halve: the same stretch of curve in view, and the chart holds the new points.
-    EXPECT_NEAR(graph(2).Y()[size_t(graph(2).lNrPts() - 1)], lastY / 2, 1e-9 * std::abs(lastY));
+    EXPECT_NEAR(graph(2).Y()[size_t(graph(2).pointCount() - 1)], lastY / 2, 1e-9 * std::abs(lastY));
     EXPECT_DOUBLE_EQ(shown(window(2)).dXMin, before.dXMin);
     EXPECT_NEAR(shown(window(2)).dYMax, before.dYMax / 2, 1e-9 * std::abs(before.dYMax));
-    EXPECT_EQ(window(2).chart().lPointCount(), graph(2).lNrPts());
+    EXPECT_EQ(window(2).chart().lPointCount(), graph(2).pointCount());
     EXPECT_TRUE(window(1).findChild<QAction *>(QStringLiteral("MenuCurrentGraphInfo"))->text().endsWith("21.48 ohms/m"));
 }
 
@@ -577,7 +577,7 @@ TEST_F(ScopeGraphWindowTest, OffsetClickZeroesThePointAndRemoveOffsetTakesItBack
 {
     GraphWindow &w = window(2);
     Chart &chart = w.chart();
-    const std::vector<double> before(graph(2).Y().begin(), graph(2).Y().begin() + graph(2).lNrPts());
+    const std::vector<double> before(graph(2).Y().begin(), graph(2).Y().begin() + graph(2).pointCount());
     ASSERT_GT(before.size(), 40u);
     const double y = before[30];
     ASSERT_NE(y, 0.0);

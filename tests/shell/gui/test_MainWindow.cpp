@@ -133,7 +133,7 @@ TEST_F(ShellTest, ClosingWithSetsOpenClosesThemAndReturnsToTheIntroBox)
     ASSERT_FALSE(intro().isVisible());
 
     main().close();
-    EXPECT_FALSE(hub.bAnyDataSetOpen());
+    EXPECT_FALSE(hub.anyDataSetOpen());
     EXPECT_TRUE(main().isVisible());
     EXPECT_TRUE(intro().isVisible());
 
@@ -145,7 +145,7 @@ TEST_F(ShellTest, ClosingWithSetsOpenClosesThemAndReturnsToTheIntroBox)
     StartShell();
     ASSERT_TRUE(shell->Hub().OpenDataSet(sets.path("KV2026Dec001.kvp"), true));
     main().findChild<QAction *>("MenuExit")->trigger();
-    EXPECT_FALSE(shell->Hub().bAnyDataSetOpen());
+    EXPECT_FALSE(shell->Hub().anyDataSetOpen());
     EXPECT_FALSE(main().isVisible());
 }
 
@@ -223,7 +223,7 @@ TEST_F(ShellTest, GraphWindowsPlugInThroughTheSeam)
     // The graph windows' Open closes every set and shows the open dialog.
     hub.ExitToOpenDialog();
     EXPECT_FALSE(toolbarShown.back());
-    EXPECT_FALSE(hub.bAnyDataSetOpen());
+    EXPECT_FALSE(hub.anyDataSetOpen());
     ASSERT_NE(main().openSetDialog(), nullptr);
     EXPECT_TRUE(main().openSetDialog()->isVisible());
     EXPECT_FALSE(intro().isVisible());

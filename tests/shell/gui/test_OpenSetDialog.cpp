@@ -115,8 +115,8 @@ TEST_F(OpenSetTest, OpensTheChosenSetThroughTheHubCountingGraphsInTheStatusStrip
     ui.onEventsRun = nullptr;
 
     EXPECT_FALSE(dialog->isVisible());
-    ASSERT_EQ(shell->Hub().lDataSetCount(), 1);
-    EXPECT_EQ(shell->Hub().dataSet(1)->sSettingsFile(), ProgramConfig::sDataFolder() + "/Examples/KV2026Dec006.kvp");
+    ASSERT_EQ(shell->Hub().dataSetCount(), 1);
+    EXPECT_EQ(shell->Hub().dataSet(1)->settingsFileName(), ProgramConfig::sDataFolder() + "/Examples/KV2026Dec006.kvp");
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), "Graph 1 of 4");
     EXPECT_TRUE(seen.contains("Graph 4 of 4")) << seen.join(" | ").toStdString();
@@ -171,7 +171,7 @@ TEST_F(OpenSetTest, OpenRefusesWhatCannotBeOpenedWithItsMessage)
         }
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(open->isEnabled());
-        EXPECT_FALSE(shell->Hub().bAnyDataSetOpen());
+        EXPECT_FALSE(shell->Hub().anyDataSetOpen());
     }
 
     auto *errorLabel = child<QLabel>("lblFileError");
@@ -185,7 +185,7 @@ TEST_F(OpenSetTest, OpenRefusesWhatCannotBeOpenedWithItsMessage)
     ui.answers = {true};
     name->setText("faulty.kvp");
     open->click();
-    EXPECT_EQ(shell->Hub().lDataSetCount(), 1);
+    EXPECT_EQ(shell->Hub().dataSetCount(), 1);
 }
 
 TEST_F(OpenSetTest, NameBoxTakesLettersDigitsAndBackspaceOnly)
