@@ -5,7 +5,7 @@
 // median in milliseconds (the goal is under 50 for both chart cases).
 #include "RatioReporter.h"
 
-#include "platform/chart/clsChart.h"
+#include "platform/chart/Chart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,7 +43,7 @@ Curve MakeCurve(double start, double end, unsigned seed)
         c.y[size_t(i)] = d + std::abs(noise(random)) * (i % 2 ? 1 : -1) - (random() % 997 == 0 ? 4.0 : 0.0);
     }
     for (qint32 i = 1000; i < kPoints; i += 9973)
-        c.y[size_t(i)] = clsChart::kNullValue;
+        c.y[size_t(i)] = Chart::kNullValue;
     c.xmin = start;
     c.xmax = end;
     c.ymin = -4.5;
@@ -63,17 +63,17 @@ const Curve &ZoomedCurve()
     return c;
 }
 
-void ShowCurve(clsChart &chart, const Curve &c)
+void ShowCurve(Chart &chart, const Curve &c)
 {
     chart.SetPoints(c.x, c.y, kPoints);
     chart.SetAxisRange(ChartAxis::X, c.xmin, c.xmax);
     chart.SetAxisRange(ChartAxis::Y, c.ymin, c.ymax);
 }
 
-clsChart &Chart()
+Chart &sharedChart()
 {
-    static clsChart *chart = [] {
-        auto *c = new clsChart;
+    static Chart *chart = [] {
+        auto *c = new Chart;
         c->resize(kChartSize);
         c->SetTitle(ChartTitleKind::Main, {QStringLiteral("Korvalis"), true, false, false});
         c->SetTitle(ChartTitleKind::Sub, {QStringLiteral("VOD Data"), false, false, false});
@@ -110,7 +110,7 @@ private:
 };
 
 // Sends what a user's drag would, to the widget under the mouse.
-void DragBox(clsChart &chart, QPoint from, QPoint to)
+void DragBox(Chart &chart, QPoint from, QPoint to)
 {
     QWidget *w = chart.childAt(from);
     const auto send = [w, &chart](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -126,7 +126,7 @@ void DragBox(clsChart &chart, QPoint from, QPoint to)
 
 void BM_Chart_FullRedraw(benchmark::State &state)
 {
-    clsChart &chart = Chart();
+    Chart &chart = sharedChart();
     ShowCurve(chart, FullCurve());
     Timed timed(state);
     for (auto _ : state) {
@@ -139,11 +139,11 @@ void BM_Chart_FullRedraw(benchmark::State &state)
 
 void BM_Chart_ZoomBoxToRedrawn(benchmark::State &state)
 {
-    clsChart &chart = Chart();
+    Chart &chart = sharedChart();
     // What the graph window does with a completed box: the box becomes the
     // view, the points of the new range come in, the chart is redrawn.
     qint64 zooms = 0;
-    const QMetaObject::Connection onBox = QObject::connect(&chart, &clsChart::ZoomBoxCompleted, [&](ChartBox box) {
+    const QMetaObject::Connection onBox = QObject::connect(&chart, &Chart::ZoomBoxCompleted, [&](ChartBox box) {
         chart.SetZoomMode(false);
         const Curve &c = ZoomedCurve();
         chart.SetPoints(c.x, c.y, kPoints);
@@ -182,7 +182,7 @@ void BM_Chart_ZoomBoxToRedrawn(benchmark::State &state)
 void BM_Baseline_PolylineIntoImage(benchmark::State &state)
 {
     const Curve &c = FullCurve();
-    const QRect area = Chart().PlotAreaRect();
+    const QRect area = sharedChart().PlotAreaRect();
     QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
     std::vector<QPointF> pixels(static_cast<size_t>(kPoints));
     Timed timed(state);

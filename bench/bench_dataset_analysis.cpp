@@ -12,9 +12,9 @@
 #include "analysis/SpikeRepair.h"
 #include "datafiles/IniProfile.h"
 #include "datafiles/PointFileAccess.h"
-#include "dataset/clsDataset.h"
-#include "graphs/core/msgGraphs.h"
-#include "shell/core/ConsoleUserInterface.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/GraphHub.h"
+#include "common/ConsoleUserInterface.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,8 +47,8 @@ struct FitFixture
 {
     QTemporaryDir dir;
     ConsoleUserInterface ui;
-    msgGraphs hub{ui};
-    clsDataset *ds = nullptr;
+    GraphHub hub{ui};
+    DataSet *ds = nullptr;
     double t1 = 0, t2 = 0; // display times of samples kFitFirst and kFitFirst + kFitSamples - 1
 
     FitFixture()
@@ -67,7 +67,7 @@ struct FitFixture
         writeKey(file, "Event1", "StartTimeInMilliSec", QStringLiteral("-1000"));
         writeKey(file, "Event1", "EndTimeMilliSec", QStringLiteral("1000"));
         writeKey(file, "Event1", "YS", QStringLiteral("F"));
-        clasSetFileEC settings;
+        SettingsFile settings;
         settings.Setup(file);
         QByteArray removed; // sorted 32-bit locations
         qint32 nrRemoved = 0;
@@ -76,11 +76,11 @@ struct FitFixture
             qToLittleEndian(s, location);
             removed.append(location, 4);
         }
-        ReplacePointFile(settings.sCustomFileName(clasSetFileEC::kRemovedPtsFile, 1), removed, QStringLiteral("bench"));
+        ReplacePointFile(settings.sCustomFileName(SettingsFile::kRemovedPtsFile, 1), removed, QStringLiteral("bench"));
         writeKey(file, "Event1", "Removed", QString::number(nrRemoved));
-        clasMovedPts moved;
-        moved.Setup(settings.sCustomFileName(clasSetFileEC::kMovedPtsLocationFile, 1),
-                    settings.sCustomFileName(clasSetFileEC::kMovedPtsValueFile, 1));
+        MovedPointStore moved;
+        moved.Setup(settings.sCustomFileName(SettingsFile::kMovedPtsLocationFile, 1),
+                    settings.sCustomFileName(SettingsFile::kMovedPtsValueFile, 1));
         std::mt19937 random(7);
         std::vector<MovedPt> points;
         for (int i = 0; i < 65536; ++i)
@@ -91,7 +91,7 @@ struct FitFixture
 
         if (!hub.OpenDataSet(file, true))
             die("cannot open the generated set");
-        ds = hub.DataSet(1);
+        ds = hub.dataSet(1);
         const SampleTiming timing = ds->Timing();
         t1 = (kFitFirst * timing.stepMs + timing.startMs) / timing.factor;
         t2 = ((kFitFirst + kFitSamples - 1) * timing.stepMs + timing.startMs) / timing.factor;
@@ -188,10 +188,10 @@ struct SpikeSet
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(ini) != ini.size())
             die("cannot write the settings file");
         file.close();
-        clasSetFileEC settings;
+        SettingsFile settings;
         settings.Setup(settingsFile);
-        QFile::remove(settings.sCustomFileName(clasSetFileEC::kMovedPtsLocationFile, 1));
-        QFile::remove(settings.sCustomFileName(clasSetFileEC::kMovedPtsValueFile, 1));
+        QFile::remove(settings.sCustomFileName(SettingsFile::kMovedPtsLocationFile, 1));
+        QFile::remove(settings.sCustomFileName(SettingsFile::kMovedPtsValueFile, 1));
     }
 };
 
@@ -202,10 +202,10 @@ void BM_SpikeRepair_65536Points(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         set.reset();
-        msgGraphs hub(ui);
+        GraphHub hub(ui);
         if (!hub.OpenDataSet(set.settingsFile, true))
             die("cannot open the spike set");
-        clsDataset &ds = *hub.DataSet(1);
+        DataSet &ds = *hub.dataSet(1);
         state.ResumeTiming();
 
         qint32 moved = kSpikes;
@@ -243,7 +243,7 @@ void BM_OpenLargeSet_ResidentGrowth(benchmark::State &state)
                                                       kBytes / 2 / kChannels);
     ConsoleUserInterface ui;
     for (auto _ : state) {
-        msgGraphs hub(ui);
+        GraphHub hub(ui);
         const qint64 rssBefore = statusKiB("VmRSS");
         const qint64 anonBefore = statusKiB("RssAnon");
         if (!hub.OpenDataSet(set.settingsFile, true))

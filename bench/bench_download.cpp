@@ -7,8 +7,8 @@
 
 #include "download/core/RetrievalView.h"
 #include "download/core/SerialLine.h"
-#include "download/core/clsRecorderDownload.h"
-#include "shell/core/UserInterface.h"
+#include "download/core/RecorderDownload.h"
+#include "common/UserInterface.h"
 
 #include <QTemporaryDir>
 
@@ -80,10 +80,10 @@ private:
             const ssize_t n = ::read(m_master, buffer, sizeof buffer);
             for (ssize_t i = 0; i < n; ++i) {
                 char reply = 0;
-                if (quint8(buffer[i]) == clsRecorderDownload::kProbeByte) {
+                if (quint8(buffer[i]) == RecorderDownload::kProbeByte) {
                     next = 1;
-                    reply = char(clsRecorderDownload::kAcknowledgeByte);
-                } else if (quint8(buffer[i]) == clsRecorderDownload::kNextByte) {
+                    reply = char(RecorderDownload::kAcknowledgeByte);
+                } else if (quint8(buffer[i]) == RecorderDownload::kNextByte) {
                     reply = char(streamByte(next++));
                 } else {
                     continue;
@@ -178,7 +178,7 @@ void BM_Download(benchmark::State &state)
     SilentUi ui;
     view.port = recorder.path();
     view.directory = dir.path();
-    clsRecorderDownload download(line, view, ui);
+    RecorderDownload download(line, view, ui);
     int n = 0;
     for (auto _ : state) {
         view.name = QStringLiteral("KVbench%1").arg(++n);
@@ -197,13 +197,13 @@ void BM_BareExchanges(benchmark::State &state)
     line.SelectPort(recorder.path());
     line.Open();
     for (auto _ : state) {
-        line.Write(clsRecorderDownload::kProbeByte);
+        line.Write(RecorderDownload::kProbeByte);
         for (int i = 0; i <= kExchanges; ++i) {
             while (line.BytesWaiting() == 0) {
             }
             benchmark::DoNotOptimize(line.ReadAll());
             if (i < kExchanges)
-                line.Write(clsRecorderDownload::kNextByte);
+                line.Write(RecorderDownload::kNextByte);
         }
     }
     state.SetItemsProcessed(state.iterations() * kExchanges);

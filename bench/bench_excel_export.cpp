@@ -6,10 +6,10 @@
 #include "RatioReporter.h"
 
 #include "DatasetGenerator.h"
-#include "dataset/clsDataset.h"
+#include "dataset/DataSet.h"
 #include "export/core/WorkbookOutput.h"
-#include "graphs/core/msgGraphs.h"
-#include "shell/core/ConsoleUserInterface.h"
+#include "graphs/core/GraphHub.h"
+#include "common/ConsoleUserInterface.h"
 
 #include <QTemporaryDir>
 #include <cstdio>
@@ -51,9 +51,9 @@ struct Fixture
 {
     QTemporaryDir dir;
     ConsoleUserInterface ui;
-    msgGraphs hub{ui};
+    GraphHub hub{ui};
     DiscardingOutput output;
-    clsDataset *ds = nullptr;
+    DataSet *ds = nullptr;
     double t1 = 0, t2 = 0; // display times of points kFirst and kFirst + kPoints - 1
 
     Fixture()
@@ -67,7 +67,7 @@ struct Fixture
         if (!hub.OpenDataSet(file, true))
             die("cannot open the generated set");
         hub.SetWorkbookOutput(&output);
-        ds = hub.DataSet(1);
+        ds = hub.dataSet(1);
         const SampleTiming timing = ds->Timing();
         t1 = (kFirst * timing.stepMs + timing.startMs) / timing.factor;
         t2 = ((kFirst + kPoints - 1) * timing.stepMs + timing.startMs) / timing.factor;

@@ -4,9 +4,9 @@
 #include "RatioReporter.h"
 
 #include "DatasetGenerator.h"
-#include "datafiles/clasRawFileSettings.h"
-#include "datafiles/clasSetFileEC.h"
-#include "dataset/clasLookupTable.h"
+#include "datafiles/RawSettingsBlock.h"
+#include "datafiles/SettingsFile.h"
+#include "dataset/LookupTables.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kWords = 1 << 20;
-constexpr int kSettingsBlockWords = clasRawFileSettings::kBlockWords;
+constexpr int kSettingsBlockWords = RawSettingsBlock::kBlockWords;
 
 // Raw words as a file holds them: 14-bit codes, bit 14 set under the
 // settings block, and now and then a word above every table.
@@ -41,9 +41,9 @@ const std::vector<quint16> &rawWords()
 struct GeneratedSet
 {
     QTemporaryDir dir;
-    clasSetFileEC settings;
-    clasRawFileSettings rawSettings;
-    clasLookupTable lookup;
+    SettingsFile settings;
+    RawSettingsBlock rawSettings;
+    LookupTables lookup;
 
     explicit GeneratedSet(const QString &kind)
     {

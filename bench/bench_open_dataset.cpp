@@ -2,8 +2,8 @@
 // reading its two files whole.
 #include "RatioReporter.h"
 
-#include "graphs/core/msgGraphs.h"
-#include "shell/core/ConsoleUserInterface.h"
+#include "graphs/core/GraphHub.h"
+#include "common/ConsoleUserInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +42,7 @@ ExampleCopy &example()
 void BM_OpenExampleSet(benchmark::State &state)
 {
     ConsoleUserInterface ui;
-    msgGraphs hub(ui);
+    GraphHub hub(ui);
     for (auto _ : state) {
         if (!hub.OpenDataSet(example().settingsFile, true))
             state.SkipWithError("the example set did not open");

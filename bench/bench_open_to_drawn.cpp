@@ -4,9 +4,9 @@
 // for the windows is under 300).
 #include "RatioReporter.h"
 
-#include "graphs/core/msgGraphs.h"
-#include "graphs/gui/frmpeGraph.h"
-#include "shell/core/ConsoleUserInterface.h"
+#include "graphs/core/GraphHub.h"
+#include "graphs/gui/GraphWindow.h"
+#include "common/ConsoleUserInterface.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +46,7 @@ ExampleCopy &example()
 }
 
 // Times the opening alone (closing is left out) and reports the median.
-void TimeOpenings(benchmark::State &state, msgGraphs &hub)
+void TimeOpenings(benchmark::State &state, GraphHub &hub)
 {
     std::vector<double> ms;
     QElapsedTimer timer;
@@ -75,14 +75,14 @@ void BM_OpenToDrawnWindows(benchmark::State &state)
     area.resize(1280, 900);
     area.show();
     QCoreApplication::processEvents();
-    msgGraphs hub(ui, MakeGraphViewFactory(&area));
+    GraphHub hub(ui, MakeGraphViewFactory(&area));
     TimeOpenings(state, hub);
 }
 
 void BM_Baseline_OpenHeadless(benchmark::State &state)
 {
     ConsoleUserInterface ui;
-    msgGraphs hub(ui);
+    GraphHub hub(ui);
     TimeOpenings(state, hub);
 }
 

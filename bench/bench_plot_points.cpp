@@ -7,11 +7,11 @@
 #include "DatasetGenerator.h"
 #include "datafiles/IniProfile.h"
 #include "datafiles/PointFileAccess.h"
-#include "datafiles/clasMovedPts.h"
-#include "dataset/clsDataset.h"
-#include "graphs/core/clsGraph.h"
-#include "graphs/core/msgGraphs.h"
-#include "shell/core/ConsoleUserInterface.h"
+#include "datafiles/MovedPointStore.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
+#include "graphs/core/GraphHub.h"
+#include "common/ConsoleUserInterface.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -32,14 +32,14 @@ struct Fixture
 {
     QTemporaryDir dir;
     ConsoleUserInterface ui;
-    msgGraphs hub{ui};
-    clsDataset *ds = nullptr;
+    GraphHub hub{ui};
+    DataSet *ds = nullptr;
     qint32 eventGraph = 0;
     qint32 last = 0;
     // A second reader of the same file for the plain passes.
-    clasSetFileEC settings;
-    clasRawFileSettings rawSettings;
-    CMapFile map;
+    SettingsFile settings;
+    RawSettingsBlock rawSettings;
+    RawDataFile map;
 
     Fixture()
     {
@@ -65,12 +65,12 @@ struct Fixture
             qToLittleEndian(s, record);
             removed.append(record, 4);
         }
-        ReplacePointFile(settings.sCustomFileName(clasSetFileEC::kRemovedPtsFile, 1), removed, "bench");
+        ReplacePointFile(settings.sCustomFileName(SettingsFile::kRemovedPtsFile, 1), removed, "bench");
         write("Event1", "Removed", QString::number(nrRemoved));
 
-        clasMovedPts moved;
-        moved.Setup(settings.sCustomFileName(clasSetFileEC::kMovedPtsLocationFile, 1),
-                    settings.sCustomFileName(clasSetFileEC::kMovedPtsValueFile, 1));
+        MovedPointStore moved;
+        moved.Setup(settings.sCustomFileName(SettingsFile::kMovedPtsLocationFile, 1),
+                    settings.sCustomFileName(SettingsFile::kMovedPtsValueFile, 1));
         std::mt19937 random(7);
         for (int i = 0; i < kMoved; ++i)
             moved.StoreMovedPtInFile(1 + qint32(random() % (kPoints - 1)), 0.5);
@@ -80,9 +80,9 @@ struct Fixture
             std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
             std::exit(1);
         }
-        ds = hub.DataSet(1);
+        ds = hub.dataSet(1);
         eventGraph = kChannels + 1;
-        last = ds->lPointsPerChannel() - 1;
+        last = ds->pointsPerChannel() - 1;
 
         bool opened = false;
         map.InitMapFileAndRead(&settings, set.rawFile, kChannels, opened, rawSettings, true);
@@ -104,7 +104,7 @@ void buildPlot(benchmark::State &state, qint32 graph)
     bool decimated = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     for (auto _ : state) {
-        f.ds->BuildPlotPoints(graph, x, y, clsGraph::kChannelGraphBudget, count, 1, f.last, decimated, xmin, xmax,
+        f.ds->BuildPlotPoints(graph, x, y, Graph::kChannelGraphBudget, count, 1, f.last, decimated, xmin, xmax,
                               ymin, ymax);
         benchmark::DoNotOptimize(count);
     }

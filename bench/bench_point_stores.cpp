@@ -5,8 +5,8 @@
 #include "RatioReporter.h"
 
 #include "datafiles/PointFileAccess.h"
-#include "datafiles/clasMovedPts.h"
-#include "datafiles/clasRemovedPts.h"
+#include "datafiles/MovedPointStore.h"
+#include "datafiles/RemovedPointStore.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -46,7 +46,7 @@ struct Fixture
         }
         ReplacePointFile(removedFile, bytes, QStringLiteral("bench"));
 
-        clasMovedPts store;
+        MovedPointStore store;
         store.Setup(locationFile, valueFile);
         std::vector<qint32> locations(kSamples);
         std::iota(locations.begin(), locations.end(), 1);
@@ -89,7 +89,7 @@ void BM_PlotPass_Baseline(benchmark::State &state)
 
 void BM_PlotPass_RemovedStore(benchmark::State &state)
 {
-    clasRemovedPts store;
+    RemovedPointStore store;
     store.Setup(fixture().removedFile);
     for (auto _ : state) {
         qint32 count = 0;
@@ -100,7 +100,7 @@ void BM_PlotPass_RemovedStore(benchmark::State &state)
     setPointCounters(state);
 }
 
-double plotPassThrough(clasMovedPts &store)
+double plotPassThrough(MovedPointStore &store)
 {
     double sum = 0;
     for (qint32 s = 1; s <= kSamples; ++s) {
@@ -113,7 +113,7 @@ double plotPassThrough(clasMovedPts &store)
 
 void BM_PlotPass_MovedStore(benchmark::State &state)
 {
-    clasMovedPts store;
+    MovedPointStore store;
     store.Setup(fixture().locationFile, fixture().valueFile);
     for (auto _ : state)
         benchmark::DoNotOptimize(plotPassThrough(store));
@@ -124,7 +124,7 @@ void BM_PlotPass_MovedStore(benchmark::State &state)
 void BM_PlotPass_MovedStoreFirstOpen(benchmark::State &state)
 {
     for (auto _ : state) {
-        clasMovedPts store;
+        MovedPointStore store;
         store.Setup(fixture().locationFile, fixture().valueFile);
         benchmark::DoNotOptimize(plotPassThrough(store));
     }
@@ -135,7 +135,7 @@ void BM_PlotPass_MovedStoreFirstOpen(benchmark::State &state)
 void BM_StoreRemovedPoint(benchmark::State &state)
 {
     QTemporaryDir dir;
-    clasRemovedPts store;
+    RemovedPointStore store;
     store.Setup(dir.filePath(QStringLiteral("edit.r01")));
     std::mt19937 random(2);
     for (auto _ : state)
@@ -147,7 +147,7 @@ void BM_StoreRemovedPoint(benchmark::State &state)
 void BM_StoreMovedPoint(benchmark::State &state)
 {
     QTemporaryDir dir;
-    clasMovedPts store;
+    MovedPointStore store;
     store.Setup(dir.filePath(QStringLiteral("edit.ml01")), dir.filePath(QStringLiteral("edit.mv01")));
     std::mt19937 random(3);
     for (auto _ : state)

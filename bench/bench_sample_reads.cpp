@@ -2,9 +2,9 @@
 // pass over the same words of the same file.
 #include "RatioReporter.h"
 
-#include "datafiles/CMapFile.h"
-#include "datafiles/clasRawFileSettings.h"
-#include "datafiles/clasSetFileEC.h"
+#include "datafiles/RawDataFile.h"
+#include "datafiles/RawSettingsBlock.h"
+#include "datafiles/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,9 +19,9 @@ constexpr int kChannel = 3;
 struct RawFixture
 {
     QTemporaryDir dir;
-    clasSetFileEC settings;
-    clasRawFileSettings rawSettings;
-    CMapFile map;
+    SettingsFile settings;
+    RawSettingsBlock rawSettings;
+    RawDataFile map;
     QFile plain;
     const uchar *plainWords = nullptr;
     qint64 pointsPerChannel = 0;

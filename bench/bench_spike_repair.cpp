@@ -6,9 +6,9 @@
 #include "RatioReporter.h"
 
 #include "analysis/SpikeRepair.h"
-#include "datafiles/clasMovedPts.h"
-#include "datafiles/clasSetFileEC.h"
-#include "shell/core/UserInterface.h"
+#include "datafiles/MovedPointStore.h"
+#include "datafiles/SettingsFile.h"
+#include "common/UserInterface.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +21,7 @@ namespace {
 constexpr qint32 kSpikes = 65536;
 constexpr qint32 kSamples = 2 * kSpikes;
 constexpr qint32 kOneAtATime = 2048;
-const QString kSection = clasSetFileEC::sEventSection(1);
+const QString kSection = SettingsFile::sEventSection(1);
 const QString kMovedKey = QStringLiteral("Moved");
 
 // Every other sample lies below its predecessor.
@@ -52,8 +52,8 @@ public:
 struct Folder
 {
     QTemporaryDir dir;
-    clasSetFileEC settings;
-    clasMovedPts store;
+    SettingsFile settings;
+    MovedPointStore store;
 
     Folder()
     {
@@ -68,10 +68,10 @@ struct Folder
 
 // The graph as the data set presents it: values with moved values applied,
 // batches stored with one counter update each.
-class Graph : public SpikeRepairSamples
+class RepairGraph : public SpikeRepairSamples
 {
 public:
-    explicit Graph(Folder &folder) : m_folder(folder) {}
+    explicit RepairGraph(Folder &folder) : m_folder(folder) {}
 
     bool bPointRemoved(qint32) override { return false; }
     double dPointValue(qint32 s) override
@@ -98,7 +98,7 @@ void BM_SpikeRepair_Move(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto folder = std::make_unique<Folder>();
-        Graph graph(*folder);
+        RepairGraph graph(*folder);
         state.ResumeTiming();
         benchmark::DoNotOptimize(lRemoveSpikes(graph, 1, kSamples, kSpikes, kMoveSpikes, ui));
         state.PauseTiming();

@@ -3,10 +3,10 @@
 #include "JsonText.h"
 
 #include "analysis/SpikeRepair.h"
-#include "dataset/clsDataset.h"
-#include "graphs/core/clsGraph.h"
-#include "shell/core/GeneralUtils.h"
-#include "shell/core/KvError.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
 
 #include <cstdio>
 
@@ -18,10 +18,10 @@ constexpr char kSpikesUsage[] = "SET --graph G --from T1 --to T2 [--repair]";
 int runFit(const CliArguments &arguments, CliSession &session)
 {
     const qint32 g = arguments.whole("graph");
-    const clsGraph &graph = session.Graph(g);
+    const Graph &graph = session.graph(g);
     bool success = false;
     double average = 0, slope = 0, intercept = 0;
-    session.DataSet().GetSlopeInterceptAverage(success, arguments.number("from"), arguments.number("to"), g, average,
+    session.dataSet().GetSlopeInterceptAverage(success, arguments.number("from"), arguments.number("to"), g, average,
                                                slope, intercept);
     JsonObjectText fit;
     fit.addBool("success", success);
@@ -32,29 +32,29 @@ int runFit(const CliArguments &arguments, CliSession &session)
             .addNumber("vod", slope * 1000.0);
     else
         fit.addNull("slope").addNull("intercept").addNull("average").addNull("vod");
-    fit.addString("vod_units", graph.sVODunits());
+    fit.addString("vod_units", graph.vodUnits());
     PrintLine(fit.text());
     return kExitOk;
 }
 
 int runSpikes(const CliArguments &arguments, CliSession &session)
 {
-    clsDataset &ds = session.DataSet();
+    DataSet &ds = session.dataSet();
     const qint32 g = arguments.whole("graph");
-    const clsGraph &graph = session.Graph(g);
+    const Graph &graph = session.graph(g);
     const double from = arguments.number("from");
     const double to = arguments.number("to");
     const bool repair = arguments.isSet("repair");
     // The graph window's refusals of a repair.
-    if (repair && !graph.bIsEventGraph()) {
-        ShowMessage(session.Ui(), clsDataset::kOriginalGraphMsg);
+    if (repair && !graph.isEventGraph()) {
+        ShowMessage(session.Ui(), DataSet::kOriginalGraphMsg);
         return kExitFailed;
     }
     qint32 count = 0;
     ds.RemoveSpikes(g, from, to, count, kCountSpikes);
-    if (repair && count > clsGraph::kMaxPointsToMove) {
+    if (repair && count > Graph::kMaxPointsToMove) {
         ShowMessage(session.Ui(), QStringLiteral("Maximum number of moved points is ")
-                                      + QString::number(clsGraph::kMaxPointsToMove)
+                                      + QString::number(Graph::kMaxPointsToMove)
                                       + QStringLiteral(".  Please zoom in to a smaller graph area. "));
         return kExitFailed;
     }

@@ -1,9 +1,9 @@
 #include "CliDataSetCommand.h"
 
-#include "dataset/clsDataset.h"
-#include "graphs/core/clsGraph.h"
-#include "shell/core/GeneralUtils.h"
-#include "shell/core/KvError.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -96,20 +96,20 @@ bool CliSession::Open(const QString &settingsFile, SetAccess access)
         return false;
     }
     if (!m_hub.OpenDataSet(info.absoluteFilePath(), true, access)) {
-        ShowMessage(m_ui, m_hub.sLastOpenFailure());
+        ShowMessage(m_ui, m_hub.lastOpenFailure());
         return false;
     }
-    m_dataSet = m_hub.DataSet(m_hub.lDataSetCount());
+    m_dataSet = m_hub.dataSet(m_hub.dataSetCount());
     return m_dataSet != nullptr;
 }
 
-clsGraph &CliSession::Graph(qint32 graph)
+Graph &CliSession::graph(qint32 graph)
 {
-    clsGraph *object = DataSet().Graph(graph);
+    Graph *object = dataSet().graph(graph);
     if (!object)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 could not be loaded").arg(graph),
                       kSource);
-    m_hub.SetCurrentGraph(DataSet().lDataSetNr(), graph);
+    m_hub.SetCurrentGraph(dataSet().dataSetNr(), graph);
     return *object;
 }
 

@@ -3,15 +3,15 @@
 #include "CliCommand.h"
 #include "CliUserInterface.h"
 #include "dataset/SetAccess.h"
-#include "graphs/core/msgGraphs.h"
+#include "graphs/core/GraphHub.h"
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <vector>
 
-class clsDataset;
-class clsGraph;
+class DataSet;
+class Graph;
 
 // The commands that work on one data set: `korvalis-cli CMD SET --option VALUE ...`.
 
@@ -58,17 +58,17 @@ public:
 
     // False when the set cannot be opened; the reason has been shown.
     bool Open(const QString &settingsFile, SetAccess access);
-    clsDataset &DataSet() const { return *m_dataSet; }
+    DataSet &dataSet() const { return *m_dataSet; }
     // A graph of the set's graph list, made the current graph, as its window
     // would be when the person works in it. Raises KvError for any other number.
-    clsGraph &Graph(qint32 graph);
-    msgGraphs &Hub() { return m_hub; }
+    Graph &graph(qint32 graph);
+    GraphHub &Hub() { return m_hub; }
     CliUserInterface &Ui() { return m_ui; }
 
 private:
     CliUserInterface &m_ui;
-    msgGraphs m_hub;
-    clsDataset *m_dataSet = nullptr;
+    GraphHub m_hub;
+    DataSet *m_dataSet = nullptr;
 };
 
 struct CliDataSetCommand

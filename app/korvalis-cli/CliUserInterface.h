@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/core/ConsoleUserInterface.h"
+#include "common/ConsoleUserInterface.h"
 
 #include <utility>
 #include <vector>

@@ -3,10 +3,10 @@
 #include "download/core/ProbeList.h"
 #include "download/core/RetrievalView.h"
 #include "download/core/TypedUnitResistance.h"
-#include "download/core/clsRecorderDownload.h"
+#include "download/core/RecorderDownload.h"
 #include "platform/serial/SerialPortLine.h"
-#include "shell/core/ConsoleUserInterface.h"
-#include "shell/core/NumberFormat.h"
+#include "common/ConsoleUserInterface.h"
+#include "common/NumberFormat.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -135,7 +135,7 @@ int runDownload(const QStringList &args, ConsoleUserInterface &ui)
             + sFormatDate(now.date(), QStringLiteral("dd mmm yyyy"));
 
     SerialPortLine line;
-    clsRecorderDownload download(line, view, ui);
+    RecorderDownload download(line, view, ui);
     if (!download.StartRetrieval())
         return kExitFailed;
     const QString setPath = QDir(view.directory).filePath(view.name + QStringLiteral(".kvp"));

@@ -3,9 +3,9 @@
 #include "CliDataSetCommand.h"
 #include "JsonText.h"
 
-#include "dataset/clsDataset.h"
+#include "dataset/DataSet.h"
 #include "graphs/core/GraphView.h"
-#include "graphs/core/clsGraph.h"
+#include "graphs/core/Graph.h"
 
 namespace {
 
@@ -20,16 +20,16 @@ constexpr qint32 kEventGraphType = 16;
 int runRemovePoint(const CliArguments &arguments, CliSession &session)
 {
     const qint32 g = arguments.whole("graph");
-    const clsGraph &graph = session.Graph(g);
-    session.DataSet().StoreRemovedPt(arguments.number("time"), g, graph.lChannelNr1to5());
+    const Graph &graph = session.graph(g);
+    session.dataSet().StoreRemovedPt(arguments.number("time"), g, graph.channelNr());
     return kExitOk;
 }
 
 int runMovePoint(const CliArguments &arguments, CliSession &session)
 {
     const qint32 g = arguments.whole("graph");
-    const clsGraph &graph = session.Graph(g);
-    session.DataSet().StoreMovedPt(g, graph.lChannelNr1to5(), arguments.number("time"), arguments.number("value"));
+    const Graph &graph = session.graph(g);
+    session.dataSet().StoreMovedPt(g, graph.channelNr(), arguments.number("time"), arguments.number("value"));
     return kExitOk;
 }
 
@@ -44,21 +44,21 @@ QString checkSaveGraph(const CliArguments &arguments)
 
 int runSaveGraph(const CliArguments &arguments, CliSession &session)
 {
-    clsGraph &source = session.Graph(arguments.whole("graph"));
+    Graph &source = session.graph(arguments.whole("graph"));
     // The new graph takes its window from the source graph's axes, as the person zoomed them.
     source.View()->ResetAxisLimits(arguments.number("from"), arguments.number("ymin"), arguments.number("to"),
                                    arguments.number("ymax"));
     const qint32 added = session.Hub().SaveCurGraphAs(arguments.text("title"), kEventGraphType);
     PrintLine(JsonObjectText()
                   .addInteger("graph", added)
-                  .addInteger("event", session.DataSet().Graph(added)->lEventNr())
+                  .addInteger("event", session.dataSet().graph(added)->eventNr())
                   .text());
     return kExitOk;
 }
 
 int runDeleteGraph(const CliArguments &arguments, CliSession &session)
 {
-    session.Graph(arguments.whole("graph")).DeleteCurGraph();
+    session.graph(arguments.whole("graph")).DeleteCurGraph();
     return kExitOk;
 }
 

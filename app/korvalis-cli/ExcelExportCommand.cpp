@@ -2,7 +2,7 @@
 #include "CliDataSetCommand.h"
 
 #include "graphs/core/HeadlessGraphView.h"
-#include "graphs/core/clsGraph.h"
+#include "graphs/core/Graph.h"
 #include "platform/workbook/XlsxWorkbookOutput.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ private:
 
 int runExportXlsx(const CliArguments &arguments, CliSession &session)
 {
-    clsGraph &graph = session.Graph(arguments.whole("graph"));
+    Graph &graph = session.graph(arguments.whole("graph"));
     CliWorkbookOutput output(arguments.text("out"));
     session.Hub().SetWorkbookOutput(&output);
     // The file information that the graph's window would show.

@@ -2,7 +2,7 @@
 // (of the graph, or of every channel over the graph's range).
 #include "CliDataSetCommand.h"
 
-#include "dataset/clsDataset.h"
+#include "dataset/DataSet.h"
 #include "export/core/ClipboardExport.h"
 
 #include <cstdio>
@@ -34,9 +34,9 @@ QString checkExport(const CliArguments &arguments)
 
 int runExport(const CliArguments &arguments, CliSession &session)
 {
-    clsDataset &ds = session.DataSet();
+    DataSet &ds = session.dataSet();
     const qint32 g = arguments.whole("graph");
-    session.Graph(g);
+    session.graph(g);
     CliUserInterface &ui = session.Ui();
     // The export tells its outcome in a message; here the output tells it.
     ui.HoldMessages();

@@ -2,30 +2,30 @@
 #include "CliDataSetCommand.h"
 #include "JsonText.h"
 
-#include "dataset/clsDataset.h"
-#include "graphs/core/clsGraph.h"
-#include "shell/core/KvError.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
+#include "common/KvError.h"
 
 #include <QDir>
 
 namespace {
 
-QByteArray graphJson(clsDataset &ds, qint32 g, const clsGraph &graph)
+QByteArray graphJson(DataSet &ds, qint32 g, const Graph &graph)
 {
     return JsonObjectText()
         .addInteger("graph", g)
-        .addString("section", ds.sSectionName(g))
-        .addInteger("event", graph.lEventNr())
-        .addInteger("channel", graph.lChannelNr1to5())
-        .addBool("vod", graph.bIsVODgraph())
-        .addString("y_units", graph.sYunits())
-        .addString("title", ds.sGetGraphIniStrDefault(g, QStringLiteral("EventTitle"), QString()))
+        .addString("section", ds.sectionName(g))
+        .addInteger("event", graph.eventNr())
+        .addInteger("channel", graph.channelNr())
+        .addBool("vod", graph.isVodGraph())
+        .addString("y_units", graph.yUnits())
+        .addString("title", ds.graphIniStringOrDefault(g, QStringLiteral("EventTitle"), QString()))
         .text();
 }
 
 int runInfo(const CliArguments &, CliSession &session)
 {
-    clsDataset &ds = session.DataSet();
+    DataSet &ds = session.dataSet();
     QString recorder;
     try {
         recorder = ds.Settings().sGetMainStr(QStringLiteral("DataCollector"));
@@ -36,26 +36,26 @@ int runInfo(const CliArguments &, CliSession &session)
     ds.GetDistanceUnitVOD(lengthUnit, lengthUnitFound);
 
     QList<QByteArray> graphs;
-    for (qint32 g = 1; g <= ds.lGraphCount(); ++g)
-        if (const clsGraph *graph = ds.Graph(g))
+    for (qint32 g = 1; g <= ds.graphCount(); ++g)
+        if (const Graph *graph = ds.graph(g))
             graphs << graphJson(ds, g, *graph);
 
     JsonObjectText info;
-    info.addString("settings_file", QDir::toNativeSeparators(ds.sSettingsFile()))
+    info.addString("settings_file", QDir::toNativeSeparators(ds.settingsFileName()))
         .addString("kind", ds.Settings().sFileExtension().toLower())
         .addString("recorder", recorder)
-        .addInteger("channels", ds.lNrChannels())
-        .addInteger("points_per_channel", ds.lPointsPerChannel())
-        .addNumber("start_time_ms", ds.dStartTimeMs());
+        .addInteger("channels", ds.channelCount())
+        .addInteger("points_per_channel", ds.pointsPerChannel())
+        .addNumber("start_time_ms", ds.startTimeMs());
     try {
-        info.addNumber("time_step_ms", ds.dTimeStepMs());
+        info.addNumber("time_step_ms", ds.timeStepMs());
     } catch (const KvError &) {
         info.addNull("time_step_ms"); // a set without a sample rate
     }
-    info.addString("time_units", ds.sTimeUnits())
-        .addNumber("time_factor", ds.dTimeFactor())
+    info.addString("time_units", ds.timeUnits())
+        .addNumber("time_factor", ds.timeFactor())
         .addString("length_unit", lengthUnitFound ? lengthUnit : QString())
-        .addBool("read_only", !ds.bTestCurIniFileWriteable())
+        .addBool("read_only", !ds.isSettingsFileWritable())
         .addJson("graphs", sJsonArray(graphs));
     PrintLine(info.text());
     return kExitOk;
@@ -63,14 +63,14 @@ int runInfo(const CliArguments &, CliSession &session)
 
 int runTable(const CliArguments &arguments, CliSession &session)
 {
-    clsDataset &ds = session.DataSet();
+    DataSet &ds = session.dataSet();
     const qint32 channel = arguments.whole("channel");
-    if (channel < 1 || channel > ds.lNrChannels())
+    if (channel < 1 || channel > ds.channelCount())
         throw KvError(KvErrorNr::SubscriptOutOfRange,
                       QStringLiteral("Channel %1 does not exist: the set has %2 channels.")
                           .arg(channel)
-                          .arg(ds.lNrChannels()),
-                      clsDataset::kSource);
+                          .arg(ds.channelCount()),
+                      DataSet::kSource);
     for (double value : ds.ChannelTable(channel).entries())
         PrintLine(sCliNumber(value));
     return kExitOk;

@@ -2,8 +2,8 @@
 #include "CliDataSetCommand.h"
 #include "JsonText.h"
 
-#include "dataset/clsDataset.h"
-#include "graphs/core/clsGraph.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ QString checkPoints(const CliArguments &arguments)
 
 int runPoints(const CliArguments &arguments, CliSession &session)
 {
-    clsDataset &ds = session.DataSet();
+    DataSet &ds = session.dataSet();
     const qint32 g = arguments.whole("graph");
-    const clsGraph &graph = session.Graph(g);
+    const Graph &graph = session.graph(g);
     const qint32 budget = arguments.isSet("budget")
                               ? arguments.whole("budget")
-                              : (graph.bIsEventGraph() ? clsGraph::kEventGraphBudget : clsGraph::kChannelGraphBudget);
+                              : (graph.isEventGraph() ? Graph::kEventGraphBudget : Graph::kChannelGraphBudget);
 
     std::vector<double> x, y;
     qint32 count = 0;
@@ -45,7 +45,7 @@ int runPoints(const CliArguments &arguments, CliSession &session)
         if (dirTimes)
             plotWindow(time1, time2);
         else
-            ds.BuildPlotPoints(g, x, y, budget, count, 1, ds.lPointsPerChannel() - 1, decimated, xmin, xmax, ymin,
+            ds.BuildPlotPoints(g, x, y, budget, count, 1, ds.pointsPerChannel() - 1, decimated, xmin, xmax, ymin,
                                ymax);
     }
 

@@ -1,12 +1,12 @@
 // render: a graph drawn by its own window, offscreen, into an image file.
 #include "CliDataSetCommand.h"
 
-#include "dataset/clsDataset.h"
-#include "graphs/core/clsGraph.h"
-#include "graphs/gui/frmpeGraph.h"
-#include "platform/chart/clsChart.h"
-#include "shell/core/GeneralUtils.h"
-#include "shell/core/KvError.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
+#include "graphs/gui/GraphWindow.h"
+#include "platform/chart/Chart.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,16 +43,16 @@ QString checkRender(const CliArguments &arguments)
 
 // Zooms the window as a zoom box would: the graph rebuilds its plot points for
 // the range, so a window shows the finer points, and the Y axis fits them.
-void zoomTo(clsGraph &graph, double from, double to)
+void zoomTo(Graph &graph, double from, double to)
 {
     graph.ResetPlotPtsChannel(from, to, true, false);
-    if (graph.lNrPts() < 1)
+    if (graph.pointCount() < 1)
         throw KvError(KvErrorNr::SubscriptOutOfRange,
                       QStringLiteral("The graph has no points between %1 and %2").arg(from).arg(to), kSource);
     double x = 0, y = 0;
     graph.Get1Pt(1, x, y);
     double ymin = y, ymax = y;
-    for (qint32 i = 2; i <= graph.lNrPts(); ++i) {
+    for (qint32 i = 2; i <= graph.pointCount(); ++i) {
         graph.Get1Pt(i, x, y);
         ymin = std::min(ymin, y);
         ymax = std::max(ymax, y);
@@ -68,7 +68,7 @@ int renderGraph(const CliArguments &arguments, CliUserInterface &ui)
 {
     const QString out = arguments.text("out");
     ChartImageFormat format{};
-    if (!clsChart::bImageFormatOfFileName(out, format)) {
+    if (!Chart::bImageFormatOfFileName(out, format)) {
         ShowMessage(ui, QStringLiteral("%1: the picture's extension must be .png, .jpg, .bmp, .svg or .wmf")
                             .arg(QDir::toNativeSeparators(out)));
         return kExitFailed;
@@ -84,22 +84,22 @@ int renderGraph(const CliArguments &arguments, CliUserInterface &ui)
     // The program's own graph windows, in an area that is never shown; the hub
     // goes before the area, so each window leaves its child window first.
     QMdiArea area;
-    msgGraphs hub(ui, MakeGraphViewFactory(&area));
+    GraphHub hub(ui, MakeGraphViewFactory(&area));
     if (!hub.OpenDataSet(set.absoluteFilePath(), true, SetAccess::Inspect)) {
-        ShowMessage(ui, hub.sLastOpenFailure());
+        ShowMessage(ui, hub.lastOpenFailure());
         return kExitFailed;
     }
-    clsDataset *dataSet = hub.DataSet(hub.lDataSetCount());
+    DataSet *dataSet = hub.dataSet(hub.dataSetCount());
     const qint32 g = arguments.whole("graph");
-    clsGraph *graph = dataSet ? dataSet->Graph(g) : nullptr;
-    auto *window = graph ? dynamic_cast<frmpeGraph *>(graph->View()) : nullptr;
+    Graph *graph = dataSet ? dataSet->graph(g) : nullptr;
+    auto *window = graph ? dynamic_cast<GraphWindow *>(graph->View()) : nullptr;
     if (!window)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 could not be loaded").arg(g), kSource);
-    hub.SetCurrentGraph(dataSet->lDataSetNr(), g);
+    hub.SetCurrentGraph(dataSet->dataSetNr(), g);
 
     if (arguments.isSet("from"))
         zoomTo(*graph, arguments.number("from"), arguments.number("to"));
-    const ChartResult saved = window->Chart().SaveImage(out, format, size);
+    const ChartResult saved = window->chart().SaveImage(out, format, size);
     if (!saved) {
         ShowMessage(ui, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out), saved.sReason));
         return kExitFailed;

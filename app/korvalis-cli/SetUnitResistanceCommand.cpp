@@ -2,7 +2,7 @@
 // that the graph window's Graph > Unit Resistance... makes.
 #include "CliDataSetCommand.h"
 
-#include "dataset/clsDataset.h"
+#include "dataset/DataSet.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ QString checkOhms(const CliArguments &arguments)
 
 int runSetUnitResistance(const CliArguments &arguments, CliSession &session)
 {
-    session.DataSet().ChangeUnitResistance(arguments.whole("channel"), arguments.number("ohms"));
+    session.dataSet().ChangeUnitResistance(arguments.whole("channel"), arguments.number("ohms"));
     return kExitOk;
 }
 

@@ -1,5 +1,5 @@
 #include "CliCommand.h"
-#include "shell/core/ConsoleUserInterface.h"
+#include "common/ConsoleUserInterface.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,13 +1,13 @@
-#include "download/gui/InstallRetrievalWindow.h"
+#include "download/gui/InstallDownloadDialog.h"
 #include "graphs/gui/GraphDialogs.h"
-#include "graphs/gui/frmShowPts.h"
-#include "graphs/gui/frmToolbar.h"
-#include "graphs/gui/frmpeGraph.h"
+#include "graphs/gui/CurrentPointBox.h"
+#include "graphs/gui/ToolsWindow.h"
+#include "graphs/gui/GraphWindow.h"
 #include "platform/dialogs/DialogUserInterface.h"
 #include "platform/workbook/XlsxWorkbookOutput.h"
 #include "shell/gui/KorvalisShell.h"
 #include "shell/gui/ShellIcons.h"
-#include "shell/gui/frmMDImain.h"
+#include "shell/gui/MainWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -52,19 +52,19 @@ int main(int argc, char **argv)
         [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     KorvalisShell shell(boxes, options);
     shell.Hub().SetWorkbookOutput(&workbooks);
-    boxes.SetParentWindow(&shell.MainWindow());
+    boxes.SetParentWindow(&shell.mainWindow());
     // Owned by the main window, so they outlive the shell's use of them.
-    auto *toolbar = new frmToolbar(shell.Hub(), &shell.MainWindow());
-    auto *pointsBox = new frmShowPts(shell.Hub(), shell.Ui(), &shell.MainWindow());
-    auto *graphDialogs = new GraphDialogs(shell.Hub(), shell.Ui(), &shell.MainWindow());
+    auto *toolbar = new ToolsWindow(shell.Hub(), &shell.mainWindow());
+    auto *pointsBox = new CurrentPointBox(shell.Hub(), shell.Ui(), &shell.mainWindow());
+    auto *graphDialogs = new GraphDialogs(shell.Hub(), shell.Ui(), &shell.mainWindow());
     GraphWindows graphWindows;
-    graphWindows.makeView = MakeGraphViewFactory(shell.MainWindow().MdiArea());
+    graphWindows.makeView = MakeGraphViewFactory(shell.mainWindow().MdiArea());
     InstallToolbar(graphWindows, *toolbar);
     InstallPointsBox(graphWindows, *pointsBox);
     graphWindows.unloadDialogs = [pointsBox] { pointsBox->Unload(); };
     InstallGraphDialogs(graphWindows, *graphDialogs);
     shell.InstallGraphWindows(graphWindows);
-    InstallRetrievalWindow(shell.MainWindow(), shell.Ui());
+    InstallDownloadDialog(shell.mainWindow(), shell.Ui());
     shell.Start();
     return app.exec();
 }

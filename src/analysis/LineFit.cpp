@@ -1,6 +1,6 @@
 #include "analysis/LineFit.h"
 
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "analysis/SpikeRepair.h"
 
-#include "shell/core/UserInterface.h"
+#include "common/UserInterface.h"
 
 #include <algorithm>
 

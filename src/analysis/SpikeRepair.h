@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datafiles/clasMovedPts.h"
+#include "datafiles/MovedPointStore.h"
 
 #include <QtGlobal>
 #include <vector>

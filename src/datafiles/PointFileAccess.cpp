@@ -1,6 +1,6 @@
 #include "datafiles/PointFileAccess.h"
 
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-// One channel's lookup table as clasLookupTable builds it: entry i is the
+// One channel's lookup table as LookupTables builds it: entry i is the
 // converted value (distance or sensor quantity) of raw code i.
 class ConversionTable
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataset/clsDataset_SampleReader.h"
+#include "dataset/GraphSampleReader.h"
 #include "export/core/ExportSamples.h"
 
 // A graph's samples as the exports walk them.

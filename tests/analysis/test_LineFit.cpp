@@ -1,5 +1,5 @@
 #include "analysis/LineFit.h"
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <gtest/gtest.h>
 

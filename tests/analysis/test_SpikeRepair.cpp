@@ -1,5 +1,5 @@
 #include "analysis/SpikeRepair.h"
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
 
@@ -178,7 +178,7 @@ TEST(SpikeRepair, FailuresEndQuietlyWithEveryPointFoundStoredAndCounted)
 class StoredGraph : public SpikeRepairSamples
 {
 public:
-    StoredGraph(std::vector<double> values, clasMovedPts &store) : m_values(std::move(values)), m_store(store) {}
+    StoredGraph(std::vector<double> values, MovedPointStore &store) : m_values(std::move(values)), m_store(store) {}
 
     bool bPointRemoved(qint32) override { return false; }
     double dPointValue(qint32 s) override
@@ -203,7 +203,7 @@ public:
 
 private:
     std::vector<double> m_values;
-    clasMovedPts &m_store;
+    MovedPointStore &m_store;
 };
 
 TEST(SpikeRepair, RepairThroughTheStoreLeavesTheFilesAndCounterOfSingleStores)
@@ -213,9 +213,9 @@ TEST(SpikeRepair, RepairThroughTheStoreLeavesTheFilesAndCounterOfSingleStores)
     const std::vector<double> values = spikes(5000);
     const std::vector<MovedPt> earlier = {{2, 1.5}, {4000, 2.5}, {9998, 3.5}, {7, 100.0}};
 
-    clasMovedPts single;
+    MovedPointStore single;
     single.Setup(dir.path(QStringLiteral("single.ml01")), dir.path(QStringLiteral("single.mv01")));
-    clasMovedPts batched;
+    MovedPointStore batched;
     batched.Setup(dir.path(QStringLiteral("batched.ml01")), dir.path(QStringLiteral("batched.mv01")));
     for (const MovedPt &p : earlier) {
         single.StoreMovedPtInFile(p.lLocation, p.dValue);

@@ -1,5 +1,5 @@
 #include "download/core/DownloadSetWriter.h"
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <QDir>
 #include <QFile>

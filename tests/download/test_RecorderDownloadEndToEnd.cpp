@@ -4,7 +4,7 @@
 #include "download/FakeRetrievalView.h"
 #include "download/PtySerialLine.h"
 #include "download/RecorderSimulator.h"
-#include "download/core/clsRecorderDownload.h"
+#include "download/core/RecorderDownload.h"
 #include "support/RecordingUserInterface.h"
 
 #include <QDir>
@@ -63,7 +63,7 @@ protected:
     PtySerialLine line;
     FakeRetrievalView view;
     RecordingUserInterface ui;
-    clsRecorderDownload download{line, view, ui};
+    RecorderDownload download{line, view, ui};
 };
 
 QByteArray expectedSettings(int stopAddress, const QString &dateLine)

@@ -1,8 +1,8 @@
 #include "download/DownloadMessages.h"
 #include "download/FakeRetrievalView.h"
 #include "download/ScriptedLine.h"
-#include "download/core/clsRecorderDownload.h"
-#include "shell/core/KvError.h"
+#include "download/core/RecorderDownload.h"
+#include "common/KvError.h"
 #include "support/RecordingUserInterface.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ using namespace DownloadMessages;
 
 namespace {
 
-constexpr char kProbe = char(clsRecorderDownload::kProbeByte);
+constexpr char kProbe = char(RecorderDownload::kProbeByte);
 
 // Pauses are counted, not waited, so limits of thousands of milliseconds cost nothing.
 class RecorderProtocolTest : public ::testing::Test
@@ -21,10 +21,10 @@ protected:
     FakeRetrievalView view;
     RecordingUserInterface ui;
     int pauses = 0;
-    clsRecorderDownload download{line, view, ui, [this](int) { ++pauses; }};
+    RecorderDownload download{line, view, ui, [this](int) { ++pauses; }};
 };
 
-int readFailureOf(clsRecorderDownload &download, quint8 request)
+int readFailureOf(RecorderDownload &download, quint8 request)
 {
     try {
         download.RequestByte(request);
@@ -92,11 +92,11 @@ TEST_F(RecorderProtocolTest, AtMostSixProbesAndAnAnswerToTheSixthComesTooLate)
         int probes = 0;
         // Status 0x00 after the acknowledgement: a recorder not triggered ends the attempt.
         probeLine.answer = [&](quint8 request) {
-            if (request == clsRecorderDownload::kProbeByte)
+            if (request == RecorderDownload::kProbeByte)
                 return ++probes == c.answeredProbe ? QByteArray("\x06") : QByteArray("\x15");
             return QByteArray(1, '\0');
         };
-        clsRecorderDownload probing(probeLine, probeView, probeUi, [](int) {});
+        RecorderDownload probing(probeLine, probeView, probeUi, [](int) {});
         EXPECT_FALSE(probing.RetrieveTest(QStringLiteral("/nonexistent/KVtest"), c.showHelp));
         EXPECT_EQ(probeUi.messageTexts(), c.messages) << "answer to probe " << c.answeredProbe;
         EXPECT_EQ(probeLine.written.count(kProbe), std::min(c.answeredProbe, 6));

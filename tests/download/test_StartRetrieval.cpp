@@ -1,7 +1,7 @@
 #include "download/DownloadMessages.h"
 #include "download/FakeRetrievalView.h"
 #include "download/ScriptedLine.h"
-#include "download/core/clsRecorderDownload.h"
+#include "download/core/RecorderDownload.h"
 #include "support/RecordingUserInterface.h"
 
 #include <QDir>
@@ -23,7 +23,7 @@ protected:
     FakeRetrievalView view;
     RecordingUserInterface ui;
     QList<int> pauses;
-    clsRecorderDownload download{line, view, ui, [this](int ms) { pauses << ms; }};
+    RecorderDownload download{line, view, ui, [this](int ms) { pauses << ms; }};
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "download/RecorderSimulator.h"
 #include "graphs/core/HubFixture.h"
 
-#include "download/core/clsRecorderDownload.h"
+#include "download/core/RecorderDownload.h"
 #include "graphs/core/UnitResistanceCommand.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@ namespace {
 constexpr double kTraceVod = 6200.0;
 constexpr double kSimulatorOhmsPerMetre = 10.74;
 
-double fittedVod(clsDataset &ds, qint32 graph, double t1, double t2)
+double fittedVod(DataSet &ds, qint32 graph, double t1, double t2)
 {
     bool success = false;
     double average = 0, slope = 0, intercept = 0;
@@ -52,7 +52,7 @@ protected:
         view.directory = dir.path();
         view.unitResistance = ohmsPerMetre;
         RecordingUserInterface downloadUi;
-        clsRecorderDownload retrieval(line, view, downloadUi, [](int) {});
+        RecorderDownload retrieval(line, view, downloadUi, [](int) {});
         EXPECT_TRUE(retrieval.StartRetrieval()) << downloadUi.messageTexts().join(u'|').toStdString();
         return dir.path(view.name + QStringLiteral(".kvp"));
     }
@@ -64,7 +64,7 @@ TEST_F(UnitResistanceCorrection, TypedResistanceGivesTheTracesVod)
 {
     const QString set = download(kSimulatorOhmsPerMetre);
     EXPECT_EQ(key(set, "Channel1", "Unit resistance"), "10.74");
-    clsDataset &ds = open(set);
+    DataSet &ds = open(set);
     EXPECT_NEAR(fittedVod(ds, 1, 0.05, 0.45), kTraceVod, kTraceVod * 0.005);
 }
 
@@ -72,7 +72,7 @@ TEST_F(UnitResistanceCorrection, WrongProbeCorrectedAfterTheDownload)
 {
     // The rigid probe's 322.5 ohms/m for a cable of 10.74: 30 times too slow.
     const QString set = download(322.5);
-    clsDataset &ds = open(set);
+    DataSet &ds = open(set);
     const double wrong = fittedVod(ds, 1, 0.05, 0.45);
     EXPECT_NEAR(wrong, kTraceVod * kSimulatorOhmsPerMetre / 322.5, kTraceVod / 30 * 0.005);
     const double wrongTop = view(ds, 1).dGraphValuePE(204);
@@ -101,8 +101,8 @@ TEST_F(UnitResistanceCorrection, EventGraphsOfTheChannelFollowAndOtherChannelsSt
     spec.events = {DatasetGen::EventSpec{1, 0.0, 0.2, 0.0, 5.0, false, QStringLiteral("ch1")},
                    DatasetGen::EventSpec{2, 0.0, 0.2, 0.0, 5.0, false, QStringLiteral("ch2")}};
     const auto gen = generate(spec);
-    clsDataset &ds = open(gen.settingsFile);
-    ASSERT_EQ(ds.lGraphCount(), 4);
+    DataSet &ds = open(gen.settingsFile);
+    ASSERT_EQ(ds.graphCount(), 4);
     std::vector<double> before;
     for (qint32 g = 1; g <= 4; ++g)
         before.push_back(fittedVod(ds, g, 0.02, 0.18));
@@ -151,12 +151,12 @@ TEST_F(UnitResistanceCorrection, RefusedWhereTheKeyDoesNotGiveTheDistances)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const auto gen = generate(c.spec, QStringLiteral("set%1").arg(++n));
-        clsDataset &ds = open(gen.settingsFile);
-        const QString reason = ds.sUnitResistanceRefusal(c.channel);
+        DataSet &ds = open(gen.settingsFile);
+        const QString reason = ds.unitResistanceRefusal(c.channel);
         if (!*c.reason) {
             EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
             ds.ChangeUnitResistance(c.channel, 5.5);
-            EXPECT_EQ(key(gen.settingsFile, clasSetFileEC::sChannelSection(c.channel), "Unit resistance"), "5.5");
+            EXPECT_EQ(key(gen.settingsFile, SettingsFile::sChannelSection(c.channel), "Unit resistance"), "5.5");
             continue;
         }
         EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << reason.toStdString();
@@ -176,7 +176,7 @@ TEST_F(UnitResistanceCorrection, RefusedWhereTheKeyDoesNotGiveTheDistances)
 TEST_F(UnitResistanceCorrection, ReadOnlySetKeepsItsTables)
 {
     const auto gen = generate({});
-    clsDataset &ds = open(gen.settingsFile);
+    DataSet &ds = open(gen.settingsFile);
     const std::vector<double> table = ds.GraphTable(1).entries();
     const QByteArray settings = TempDir::read(gen.settingsFile);
     {
@@ -190,8 +190,8 @@ TEST_F(UnitResistanceCorrection, ReadOnlySetKeepsItsTables)
 TEST_F(UnitResistanceCorrection, MenuCommandAsksBeforeItChanges)
 {
     const auto gen = generate({});
-    clsDataset &ds = open(gen.settingsFile);
-    clsGraph &graph = *ds.Graph(1);
+    DataSet &ds = open(gen.settingsFile);
+    Graph &graph = *ds.graph(1);
     const QString file = gen.settingsFile;
     const double vod = fittedVod(ds, 1, 0.05, 0.45);
 
@@ -247,10 +247,10 @@ TEST_F(UnitResistanceCorrection, MenuCommandAsksBeforeItChanges)
     // A set whose probe the recorder's own settings give says so and asks nothing.
     DatasetGen::DatasetSpec kv2;
     kv2.kind = QStringLiteral("kv2");
-    clsDataset &other = open(generate(kv2, QStringLiteral("kii")).settingsFile);
+    DataSet &other = open(generate(kv2, QStringLiteral("kii")).settingsFile);
     ui.messages.clear();
     ui.questions.clear();
-    AskUnitResistance(*other.Graph(1), ui);
+    AskUnitResistance(*other.graph(1), ui);
     EXPECT_TRUE(ui.questions.empty());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Unit Resistance");

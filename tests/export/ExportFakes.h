@@ -2,7 +2,7 @@
 
 #include "export/core/ExportProgress.h"
 #include "export/core/ExportSamples.h"
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <QStringList>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/core/WorkbookOutput.h"
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <QStringList>
 #include <deque>

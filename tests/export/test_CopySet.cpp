@@ -2,14 +2,14 @@
 // way, and the packing program that does the expansion.
 #include "DatasetGenerator.h"
 #include "datafiles/IniProfile.h"
-#include "datafiles/QuorvaneIni_Utils.h"
-#include "dataset/clsDataset.h"
+#include "datafiles/ProgramConfig.h"
+#include "dataset/DataSet.h"
 #include "export/core/CopySet.h"
 #include "export/core/ProcessRawPacker.h"
 #include "export/core/RawExpansion.h"
-#include "graphs/core/msgGraphs.h"
-#include "shell/core/GeneralUtils.h"
-#include "shell/core/PathUtils.h"
+#include "graphs/core/GraphHub.h"
+#include "common/GeneralUtils.h"
+#include "common/PathUtils.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
 
@@ -247,7 +247,7 @@ TEST_F(CopySetTest, ThePackingProgramIsWaitedForThroughTheHandshake)
 {
     if (!QFileInfo("/bin/sh").isExecutable())
         GTEST_SKIP() << "no /bin/sh";
-    const QString ini = QuorvaneIni_Utils::sSharedIniFile();
+    const QString ini = ProgramConfig::sSharedIniFile();
     const auto packerScript = [&](const QByteArray &body) {
         const QString script = dir.write("bin/rawpacker", "#!/bin/sh\nINI='" + ini.toUtf8() + "'\n" + body);
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -343,20 +343,20 @@ struct SetView
     bool fitted = false;
     double slope = 0, intercept = 0, average = 0;
 
-    static SetView of(msgGraphs &hub, const QString &settingsFile)
+    static SetView of(GraphHub &hub, const QString &settingsFile)
     {
         SetView view;
         const bool opened = hub.OpenDataSet(settingsFile, true);
-        EXPECT_TRUE(opened) << hub.sLastOpenFailure().toStdString();
+        EXPECT_TRUE(opened) << hub.lastOpenFailure().toStdString();
         if (!opened)
             return view;
-        clsDataset &ds = *hub.DataSet(1);
-        EXPECT_TRUE(ds.bHasRawData());
-        view.pointsPerChannel = ds.lPointsPerChannel();
-        for (qint32 g = 1; g <= ds.lNrChannels(); ++g) {
+        DataSet &ds = *hub.dataSet(1);
+        EXPECT_TRUE(ds.hasRawData());
+        view.pointsPerChannel = ds.pointsPerChannel();
+        for (qint32 g = 1; g <= ds.channelCount(); ++g) {
             GraphSampleReader reader = ds.SampleReader(g);
             auto &channel = view.values.emplace_back();
-            for (qint32 s = 1; s <= reader.lPointsPerChannel(); ++s)
+            for (qint32 s = 1; s <= reader.pointsPerChannel(); ++s)
                 channel.push_back(reader.dValue(s));
         }
         ds.GetSlopeInterceptAverage(view.fitted, 0.0, 0.4, 1, view.average, view.slope, view.intercept);
@@ -381,7 +381,7 @@ TEST_F(RealPackerTest, ACompressedExampleSetOpensAndCopiesLikeTheOriginal)
             ASSERT_TRUE(QFile::copy(examples + "/" + name + ext, dir.path("sets/" + name + ext)));
         const QString original = dir.path("sets/" + name + extension);
         ui = RecordingUserInterface();
-        msgGraphs hub(ui);
+        GraphHub hub(ui);
         const SetView before = SetView::of(hub, original);
         ASSERT_GT(before.pointsPerChannel, 0);
         const QByteArray rawBytes = TempDir::read(dir.path("sets/" + name + ".raw"));
@@ -416,16 +416,16 @@ TEST_F(RealPackerTest, TwoCompressedSetsOpenAtOnceReadTheirOwnExpansions)
     compress(first.settingsFile);
     compress(second.settingsFile);
 
-    msgGraphs hub(ui);
-    ASSERT_TRUE(hub.OpenDataSet(first.settingsFile, true)) << hub.sLastOpenFailure().toStdString();
-    ASSERT_TRUE(hub.OpenDataSet(second.settingsFile, true)) << hub.sLastOpenFailure().toStdString();
-    const QString firstTemp = hub.DataSet(1)->sRawFileName();
-    const QString secondTemp = hub.DataSet(2)->sRawFileName();
+    GraphHub hub(ui);
+    ASSERT_TRUE(hub.OpenDataSet(first.settingsFile, true)) << hub.lastOpenFailure().toStdString();
+    ASSERT_TRUE(hub.OpenDataSet(second.settingsFile, true)) << hub.lastOpenFailure().toStdString();
+    const QString firstTemp = hub.dataSet(1)->rawFileName();
+    const QString secondTemp = hub.dataSet(2)->rawFileName();
     EXPECT_NE(firstTemp, secondTemp);
     EXPECT_EQ(QFileInfo(firstTemp).absolutePath(), QDir(dir.path("tmp")).absolutePath());
     EXPECT_EQ(TempDir::read(firstTemp), firstBytes);
     EXPECT_EQ(TempDir::read(secondTemp), secondBytes);
-    EXPECT_EQ(hub.DataSet(2)->lPointsPerChannel(), 3000);
+    EXPECT_EQ(hub.dataSet(2)->pointsPerChannel(), 3000);
     EXPECT_EQ(QFile::permissions(secondTemp) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join('|').toStdString();
@@ -445,7 +445,7 @@ TEST_F(RealPackerTest, ADamagedCompressedSetIsToldAndNotCopied)
     const QString cmp = dir.path("sets/KV1.cmp");
     dir.write("sets/KV1.cmp", TempDir::read(cmp).chopped(3));
 
-    msgGraphs hub(ui);
+    GraphHub hub(ui);
     hub.OpenDataSet(set.settingsFile, false);
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_TRUE(ui.messages[0].text.startsWith("Error - can't open raw data file.  [" + dir.path("tmp/korvalis-")))

@@ -3,7 +3,7 @@
 // A chart shown offscreen with a straight curve of 101 points, one per graph
 // unit, so that every point lies 7 pixels or more from the next.
 
-#include "platform/chart/clsChart.h"
+#include "platform/chart/Chart.h"
 #include "support/TempDir.h"
 
 #include <QTest>
@@ -82,7 +82,7 @@ protected:
     QWidget *Under(const QPoint &p) const
     {
         QWidget *w = chart.childAt(p);
-        return w ? w : const_cast<clsChart *>(&chart);
+        return w ? w : const_cast<Chart *>(&chart);
     }
     void Click(const QPoint &p)
     {
@@ -103,7 +103,7 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFrom(&chart, to));
     }
 
-    clsChart chart;
+    Chart chart;
 };
 
 } // namespace charttest

@@ -1,7 +1,7 @@
 #include "Calibration.h"
 
 #include "ParameterValidation.h"
-#include "shell/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ParameterValidation.h"
 
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "RawFileWriter.h"
 
 #include "ParameterValidation.h"
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <QSaveFile>
 #include <QtEndian>

@@ -2,7 +2,7 @@
 
 #include "ParameterValidation.h"
 #include "datafiles/AnsiText.h"
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <QSaveFile>
 

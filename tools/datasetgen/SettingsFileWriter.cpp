@@ -4,7 +4,7 @@
 
 #include "RecordTiming.h"
 #include "SettingsDocument.h"
-#include "shell/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 
 #include <QDir>
 #include <QLocale>

@@ -1,7 +1,7 @@
 // korvalis-gen: writes a generated data set and prints its settings file path.
 
 #include "DatasetGenerator.h"
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

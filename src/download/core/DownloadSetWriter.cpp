@@ -2,9 +2,9 @@
 
 #include "datafiles/AnsiText.h"
 #include "datafiles/IniProfile.h"
-#include "datafiles/iniFunctions.h"
-#include "shell/core/KvError.h"
-#include "shell/core/NumberFormat.h"
+#include "datafiles/IniValues.h"
+#include "common/KvError.h"
+#include "common/NumberFormat.h"
 
 #include <QDir>
 #include <QFile>

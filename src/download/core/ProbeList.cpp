@@ -1,7 +1,7 @@
 #include "download/core/ProbeList.h"
 
-#include "shell/core/NumberFormat.h"
-#include "shell/core/PathUtils.h"
+#include "common/NumberFormat.h"
+#include "common/PathUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "download/core/TypedUnitResistance.h"
 
-#include "datafiles/iniFunctions.h"
+#include "datafiles/IniValues.h"
 
 #include <cmath>
 

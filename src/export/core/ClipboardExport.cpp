@@ -2,9 +2,9 @@
 
 #include "export/core/ExportProgress.h"
 #include "export/core/ExportSamples.h"
-#include "shell/core/GeneralUtils.h"
-#include "shell/core/NumberFormat.h"
-#include "shell/core/UserInterface.h"
+#include "common/GeneralUtils.h"
+#include "common/NumberFormat.h"
+#include "common/UserInterface.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "datafiles/IniProfile.h"
 #include "export/core/RawPacker.h"
-#include "shell/core/GeneralUtils.h"
-#include "shell/core/KvError.h"
-#include "shell/core/PathUtils.h"
-#include "shell/core/UserInterface.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
+#include "common/PathUtils.h"
+#include "common/UserInterface.h"
 
 #include <QDir>
 #include <QFile>

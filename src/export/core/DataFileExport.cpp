@@ -2,10 +2,10 @@
 
 #include "export/core/ExportProgress.h"
 #include "export/core/ExportSamples.h"
-#include "shell/core/GeneralUtils.h"
-#include "shell/core/KvError.h"
-#include "shell/core/NumberFormat.h"
-#include "shell/core/UserInterface.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
+#include "common/NumberFormat.h"
+#include "common/UserInterface.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "export/core/ExportSamples.h"
 #include "export/core/WorkbookOutput.h"
-#include "shell/core/GeneralUtils.h"
-#include "shell/core/KvError.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "export/core/ProcessRawPacker.h"
 
-#include "datafiles/QuorvaneIni_Utils.h"
-#include "datafiles/iniFunctions.h"
-#include "shell/core/KvError.h"
-#include "shell/core/UserInterface.h"
+#include "datafiles/ProgramConfig.h"
+#include "datafiles/IniValues.h"
+#include "common/KvError.h"
+#include "common/UserInterface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,7 +33,7 @@ constexpr int kExitWaitMs = 2000;
 bool bHandshakeFlag(const QString &key)
 {
     try {
-        return bIniSettingTrue(QuorvaneIni_Utils::sSharedIniFile(), kSection, key);
+        return bIniSettingTrue(ProgramConfig::sSharedIniFile(), kSection, key);
     } catch (const KvError &) {
         return false;
     }
@@ -122,7 +122,7 @@ bool ProcessRawPacker::bRunInto(const QString &source, const QString &target, bo
         return false;
     }
     try {
-        WriteIniStr(QuorvaneIni_Utils::sSharedIniFile(), kSection, kDone, QStringLiteral("F"));
+        WriteIniStr(ProgramConfig::sSharedIniFile(), kSection, kDone, QStringLiteral("F"));
     } catch (const KvError &e) {
         rsError = e.description();
         return false;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-class clsGraph;
-class msgGraphs;
+class Graph;
+class GraphHub;
 
 // What the graph model requires of the window that draws its graph. The
 // arrays hold point 1 at index 0; the first `count` points are plotted.
@@ -15,8 +15,8 @@ class GraphView
 public:
     virtual ~GraphView() = default;
 
-    virtual void SetParentObject(clsGraph *graph) = 0;
-    virtual void InitGraph(clsGraph *graph, qint32 dataSetNr, qint32 graphNr) = 0;
+    virtual void SetParentObject(Graph *graph) = 0;
+    virtual void InitGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr) = 0;
     // Shows the window; it takes the hub's pending plot name as it loads. A
     // window without a chart file labels its time axis in timeUnits.
     virtual void Load(const QString &timeUnits) = 0;
@@ -47,4 +47,4 @@ public:
 
 // Makes the window of a new graph; the hub holds one, so that the program
 // plugs in real windows where korvalis-cli and the tests use headless ones.
-using GraphViewFactory = std::function<std::unique_ptr<GraphView>(msgGraphs &hub)>;
+using GraphViewFactory = std::function<std::unique_ptr<GraphView>(GraphHub &hub)>;

@@ -1,7 +1,7 @@
 #include "graphs/core/HeadlessGraphView.h"
 
-#include "graphs/core/clsGraph.h"
-#include "graphs/core/msgGraphs.h"
+#include "graphs/core/Graph.h"
+#include "graphs/core/GraphHub.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -12,7 +12,7 @@ const QString kProcessingZoom = QStringLiteral(" Processing Zoom");
 
 } // namespace
 
-void HeadlessGraphView::InitGraph(clsGraph *graph, qint32 dataSetNr, qint32 graphNr)
+void HeadlessGraphView::InitGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr)
 {
     m_graph = graph;
     m_dataSetNr = dataSetNr;
@@ -22,7 +22,7 @@ void HeadlessGraphView::InitGraph(clsGraph *graph, qint32 dataSetNr, qint32 grap
 void HeadlessGraphView::Load(const QString &timeUnits)
 {
     m_loaded = true;
-    m_loadedPlotName = m_hub.sPendingPlotName();
+    m_loadedPlotName = m_hub.pendingPlotName();
     // A window keeps the chart of its plot file; without one it starts plain.
     if (!m_loadedPlotName.isEmpty() && !QFileInfo::exists(m_loadedPlotName)) {
         m_strings[224] = QStringLiteral("Time (") + timeUnits + u')';
@@ -38,11 +38,11 @@ void HeadlessGraphView::SetData(const std::vector<double> &x, const std::vector<
     m_xmax = xmax;
     m_ymin = ymin;
     m_ymax = ymax;
-    if (m_graph && !m_graph->bIsEventGraph()) {
+    if (m_graph && !m_graph->isEventGraph()) {
         m_strings[222] = QStringLiteral("Korvalis");
         m_strings[223] = QStringLiteral("VOD Data");
-        m_strings[224] = QStringLiteral("Time (") + m_graph->sCurTimeUnits() + u')';
-        m_strings[225] = m_graph->sQUstr();
+        m_strings[224] = QStringLiteral("Time (") + m_graph->currentTimeUnits() + u')';
+        m_strings[225] = m_graph->quantityUnitsText();
     }
 }
 
@@ -58,7 +58,7 @@ void HeadlessGraphView::ProcessMsg(qint32 code)
 {
     m_messages.push_back(code);
     if (code == 43 && m_graph)
-        m_strings[225] = QStringLiteral(" ") + m_graph->sQUstr();
+        m_strings[225] = QStringLiteral(" ") + m_graph->quantityUnitsText();
 }
 
 void HeadlessGraphView::ResetAxisLimits(double xmin, double ymin, double xmax, double ymax)
@@ -97,7 +97,7 @@ QString HeadlessGraphView::sGraphValuePE(qint32 code)
     case 228: {
         QString text;
         if (m_graph)
-            m_graph->bModelGraphString(code, text);
+            m_graph->modelGraphString(code, text);
         return text;
     }
     case 231:

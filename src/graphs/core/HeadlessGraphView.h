@@ -10,10 +10,10 @@
 class HeadlessGraphView : public GraphView
 {
 public:
-    explicit HeadlessGraphView(msgGraphs &hub) : m_hub(hub) {}
+    explicit HeadlessGraphView(GraphHub &hub) : m_hub(hub) {}
 
-    void SetParentObject(clsGraph *graph) override { m_graph = graph; }
-    void InitGraph(clsGraph *graph, qint32 dataSetNr, qint32 graphNr) override;
+    void SetParentObject(Graph *graph) override { m_graph = graph; }
+    void InitGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr) override;
     void Load(const QString &timeUnits) override;
     void SetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
                  double xmax, double ymin, double ymax) override;
@@ -40,8 +40,8 @@ public:
     const std::vector<double> &X() const { return m_x; }
     const std::vector<double> &Y() const { return m_y; }
     qint32 lCount() const { return m_count; }
-    qint32 lDataSetNr() const { return m_dataSetNr; }
-    qint32 lGraphNr() const { return m_graphNr; }
+    qint32 dataSetNr() const { return m_dataSetNr; }
+    qint32 graphNr() const { return m_graphNr; }
     QString sCaption() const { return m_caption; }
     QString sFileInfo() const { return m_fileInfo; }
     QString sDeviceStr() const { return m_deviceStr; }
@@ -52,8 +52,8 @@ public:
     qint32 lEdits() const { return m_edits; }
 
 private:
-    msgGraphs &m_hub;
-    clsGraph *m_graph = nullptr;
+    GraphHub &m_hub;
+    Graph *m_graph = nullptr;
     qint32 m_dataSetNr = 0;
     qint32 m_graphNr = 0;
     bool m_loaded = false;

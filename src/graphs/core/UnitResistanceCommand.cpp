@@ -1,11 +1,11 @@
 #include "graphs/core/UnitResistanceCommand.h"
 
-#include "datafiles/iniFunctions.h"
-#include "dataset/clsDataset.h"
-#include "graphs/core/clsGraph.h"
-#include "shell/core/GeneralUtils.h"
-#include "shell/core/KvError.h"
-#include "shell/core/UserInterface.h"
+#include "datafiles/IniValues.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
+#include "common/UserInterface.h"
 
 #include <cmath>
 
@@ -15,14 +15,14 @@ const QString kTitle = QStringLiteral("Unit Resistance");
 
 } // namespace
 
-void AskUnitResistance(clsGraph &graph, UserInterface &ui)
+void AskUnitResistance(Graph &graph, UserInterface &ui)
 {
-    clsDataset *dataSet = graph.DataSet();
+    DataSet *dataSet = graph.dataSet();
     if (!dataSet)
         return;
-    const qint32 channel = graph.lChannelNr1to5();
+    const qint32 channel = graph.channelNr();
     try {
-        const QString refusal = dataSet->sUnitResistanceRefusal(channel);
+        const QString refusal = dataSet->unitResistanceRefusal(channel);
         if (!refusal.isEmpty()) {
             ShowTitledMessage(ui, kTitle, refusal);
             return;

@@ -1,10 +1,10 @@
 #pragma once
 
 class UserInterface;
-class clsGraph;
+class Graph;
 
 // The graph window's "Unit Resistance..." command: asks the new unit
 // resistance of the graph's channel and, once the person confirms it,
 // changes it in the data set, which rebuilds its tables and plots.
 // Every refusal and failure is shown; nothing escapes.
-void AskUnitResistance(clsGraph &graph, UserInterface &ui);
+void AskUnitResistance(Graph &graph, UserInterface &ui);

@@ -1,13 +1,13 @@
 #include "graphs/gui/GraphDialogs.h"
 
-#include "graphs/gui/frmChangeAxes.h"
-#include "graphs/gui/frmGraphDialog.h"
+#include "graphs/gui/AxisLimitsDialog.h"
+#include "graphs/gui/AnnotationEditor.h"
 #include "shell/gui/GraphWindowsSeam.h"
 
-GraphDialogs::GraphDialogs(msgGraphs &hub, UserInterface &ui, QWidget *mainWindow)
+GraphDialogs::GraphDialogs(GraphHub &hub, UserInterface &ui, QWidget *mainWindow)
     : QObject(mainWindow), m_hub(hub), m_ui(ui), m_mainWindow(mainWindow),
-      m_editor(new frmGraphDialog(hub, ui, mainWindow)),
-      m_axes(new frmChangeAxes(hub, ui, mainWindow))
+      m_editor(new AnnotationEditor(hub, ui, mainWindow)),
+      m_axes(new AxisLimitsDialog(hub, ui, mainWindow))
 {
 }
 
@@ -41,7 +41,7 @@ void GraphDialogs::CloseAxisBox()
 void GraphDialogs::SetFileBoxForCopy(const QString &settingsFile)
 {
     if (!m_copySet)
-        m_copySet = new frmCopySet(m_hub, m_ui, m_mainWindow);
+        m_copySet = new CopySetDialog(m_hub, m_ui, m_mainWindow);
     m_copySet->SetFileBoxForCopy(settingsFile);
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "export/gui/frmCopySet.h"
+#include "export/gui/CopySetDialog.h"
 #include "graphs/core/HubWindows.h"
 
 #include <QObject>
 #include <QPointer>
 
-class frmChangeAxes;
-class frmGraphDialog;
-class msgGraphs;
+class AxisLimitsDialog;
+class AnnotationEditor;
+class GraphHub;
 class UserInterface;
 class QWidget;
 struct GraphWindows;
@@ -21,10 +21,10 @@ class GraphDialogs : public QObject, public HubWindows
     Q_OBJECT
 
 public:
-    GraphDialogs(msgGraphs &hub, UserInterface &ui, QWidget *mainWindow);
+    GraphDialogs(GraphHub &hub, UserInterface &ui, QWidget *mainWindow);
 
-    frmGraphDialog &Editor() const { return *m_editor; }
-    frmChangeAxes &Axes() const { return *m_axes; }
+    AnnotationEditor &Editor() const { return *m_editor; }
+    AxisLimitsDialog &Axes() const { return *m_axes; }
 
     void SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
                    double y1, double x2, double y2, qint32 xPos, qint32 yPos) override;
@@ -36,20 +36,20 @@ public:
     // Opens "Save Data Set As" for the set of that settings file.
     void SetFileBoxForCopy(const QString &settingsFile) override;
     // The copy-set dialog while it is loaded, else null.
-    frmCopySet *CopySetDialog() const { return m_copySet; }
+    CopySetDialog *copySetDialog() const { return m_copySet; }
 
     // The main window's unload: the editor, the copy-set dialog, then the axis
     // dialog, each if loaded.
     void Unload();
 
 private:
-    msgGraphs &m_hub;
+    GraphHub &m_hub;
     UserInterface &m_ui;
     QWidget *m_mainWindow;
-    frmGraphDialog *m_editor;
-    frmChangeAxes *m_axes;
+    AnnotationEditor *m_editor;
+    AxisLimitsDialog *m_axes;
     // Made on first use; it deletes itself when unloaded.
-    QPointer<frmCopySet> m_copySet;
+    QPointer<CopySetDialog> m_copySet;
 };
 
 // Puts the dialogs into the graph windows the shell installs; the unload that

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/core/UserInterface.h"
+#include "common/UserInterface.h"
 
 #include <QPointer>
 #include <QWidget>

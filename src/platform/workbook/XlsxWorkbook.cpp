@@ -1,6 +1,6 @@
 #include "platform/workbook/XlsxWorkbook.h"
 
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <QDir>
 #include <QFile>

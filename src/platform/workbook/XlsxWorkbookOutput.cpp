@@ -1,7 +1,7 @@
 #include "platform/workbook/XlsxWorkbookOutput.h"
 
 #include "platform/workbook/XlsxWorkbook.h"
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,7 @@ void GraphWindowsSeam::Install(GraphWindows windows)
 
 GraphViewFactory GraphWindowsSeam::Factory()
 {
-    return [this](msgGraphs &hub) -> std::unique_ptr<GraphView> {
+    return [this](GraphHub &hub) -> std::unique_ptr<GraphView> {
         if (m_windows.makeView)
             return m_windows.makeView(hub);
         return std::make_unique<HeadlessGraphView>(hub);

@@ -1,10 +1,10 @@
 #include "shell/gui/KorvalisShell.h"
 
-#include "shell/gui/frmMDImain.h"
+#include "shell/gui/MainWindow.h"
 
 KorvalisShell::KorvalisShell(UserInterface &boxes, ShellOptions options)
     : m_ui(boxes, m_seam), m_hub(m_ui, m_seam.Factory(), &m_seam, m_seam.PointsBox()),
-      m_main(std::make_unique<frmMDImain>(m_hub, m_ui, m_seam, std::move(options)))
+      m_main(std::make_unique<MainWindow>(m_hub, m_ui, m_seam, std::move(options)))
 {
     m_ui.Attach(m_main.get());
     m_seam.SetOpenSetDialog([this] { m_main->SetupForAnalysis(); });

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "graphs/core/msgGraphs.h"
+#include "graphs/core/GraphHub.h"
 #include "shell/gui/GraphWindowsSeam.h"
 #include "shell/gui/ShellOptions.h"
 #include "shell/gui/ShellUserInterface.h"
 
 #include <memory>
 
-class frmMDImain;
+class MainWindow;
 
 // The program's windows around one hub, made in the order they need each
 // other: the seam, the user interface, the hub, then the main window.
@@ -26,13 +26,13 @@ public:
     // installed must outlive the shell.
     void InstallGraphWindows(GraphWindows windows) { m_seam.Install(std::move(windows)); }
 
-    frmMDImain &MainWindow() const { return *m_main; }
-    msgGraphs &Hub() { return m_hub; }
+    MainWindow &mainWindow() const { return *m_main; }
+    GraphHub &Hub() { return m_hub; }
     UserInterface &Ui() { return m_ui; }
 
 private:
     GraphWindowsSeam m_seam;
     ShellUserInterface m_ui;
-    msgGraphs m_hub;
-    std::unique_ptr<frmMDImain> m_main;
+    GraphHub m_hub;
+    std::unique_ptr<MainWindow> m_main;
 };

@@ -1,7 +1,7 @@
 #include "shell/gui/OpenDocument.h"
 
-#include "shell/core/GeneralUtils.h"
-#include "shell/core/PathUtils.h"
+#include "common/GeneralUtils.h"
+#include "common/PathUtils.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

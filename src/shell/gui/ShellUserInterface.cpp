@@ -1,7 +1,7 @@
 #include "shell/gui/ShellUserInterface.h"
 
 #include "shell/gui/GraphWindowsSeam.h"
-#include "shell/gui/frmMDImain.h"
+#include "shell/gui/MainWindow.h"
 
 void ShellUserInterface::ShowBottomMsg(const QString &text)
 {

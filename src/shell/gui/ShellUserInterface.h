@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/core/UserInterface.h"
+#include "common/UserInterface.h"
 
-class frmMDImain;
+class MainWindow;
 class GraphWindowsSeam;
 
 // The program's UserInterface: the status strip, the intro box and the
@@ -15,7 +15,7 @@ public:
     ShellUserInterface(UserInterface &boxes, GraphWindowsSeam &seam) : m_boxes(boxes), m_seam(seam) {}
 
     // Until a main window is attached, and after it is detached, window calls do nothing.
-    void Attach(frmMDImain *mainWindow) { m_main = mainWindow; }
+    void Attach(MainWindow *mainWindow) { m_main = mainWindow; }
 
     void MessageBox(const QString &title, const QString &text) override { m_boxes.MessageBox(title, text); }
     bool Ask(const QString &title, const QString &text) override { return m_boxes.Ask(title, text); }
@@ -47,5 +47,5 @@ public:
 private:
     UserInterface &m_boxes;
     GraphWindowsSeam &m_seam;
-    frmMDImain *m_main = nullptr;
+    MainWindow *m_main = nullptr;
 };

@@ -6,11 +6,11 @@
 
 #include "DatasetGenerator.h"
 #include "datafiles/IniProfile.h"
-#include "dataset/clsDataset.h"
+#include "dataset/DataSet.h"
 #include "graphs/core/HeadlessGraphView.h"
-#include "graphs/core/clsGraph.h"
-#include "graphs/core/msgGraphs.h"
-#include "shell/core/KvError.h"
+#include "graphs/core/Graph.h"
+#include "graphs/core/GraphHub.h"
+#include "common/KvError.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
 
@@ -83,9 +83,9 @@ inline QString writeHandMadeSetWithEvent(const TempDir &dir, const std::vector<q
     return writeHandMadeSet(dir, codes, "NrEventGraphs=1\r\n", event);
 }
 
-inline HeadlessGraphView &view(clsDataset &ds, qint32 graph)
+inline HeadlessGraphView &view(DataSet &ds, qint32 graph)
 {
-    clsGraph *g = ds.Graph(graph);
+    Graph *g = ds.graph(graph);
     EXPECT_NE(g, nullptr);
     auto *v = dynamic_cast<HeadlessGraphView *>(g->View());
     EXPECT_NE(v, nullptr);
@@ -102,11 +102,11 @@ public:
     }
 
     // Opens silently unless asked; a failure fails the test.
-    clsDataset &open(const QString &settingsFile, bool silent = true)
+    DataSet &open(const QString &settingsFile, bool silent = true)
     {
         const bool opened = hub.OpenDataSet(settingsFile, silent);
-        EXPECT_TRUE(opened) << hub.sLastOpenFailure().toStdString();
-        clsDataset *ds = hub.DataSet(hub.lDataSetCount());
+        EXPECT_TRUE(opened) << hub.lastOpenFailure().toStdString();
+        DataSet *ds = hub.dataSet(hub.dataSetCount());
         if (!opened || !ds)
             throw std::runtime_error("data set not opened");
         return *ds;
@@ -114,7 +114,7 @@ public:
 
     TempDir dir;
     RecordingUserInterface ui;
-    msgGraphs hub{ui};
+    GraphHub hub{ui};
 };
 
 // Makes a file read-only for this process while it lives. Root may write any

@@ -26,12 +26,12 @@ protected:
     {
         hub.CloseAllDataSets();
         ds = &open(m_file);
-        ASSERT_EQ(ds->lGraphCount(), 4);
+        ASSERT_EQ(ds->graphCount(), 4);
     }
     std::vector<double> plotted(qint32 graph) const
     {
-        const clsGraph &g = *ds->Graph(graph);
-        return {g.Y().begin(), g.Y().begin() + g.lNrPts()};
+        const Graph &g = *ds->graph(graph);
+        return {g.Y().begin(), g.Y().begin() + g.pointCount()};
     }
     static void expectShifted(const std::vector<double> &shifted, const std::vector<double> &original, double by)
     {
@@ -41,12 +41,12 @@ protected:
     }
 
     QString m_file;
-    clsDataset *ds = nullptr;
+    DataSet *ds = nullptr;
 };
 
 TEST_F(GraphOffset, ClickedPointReadsZeroAndTheViewMovesWithTheCurve)
 {
-    clsGraph &g = *ds->Graph(kScopeSub);
+    Graph &g = *ds->graph(kScopeSub);
     HeadlessGraphView &window = view(*ds, kScopeSub);
     const std::vector<double> before = plotted(kScopeSub);
     ASSERT_GT(before.size(), 30u);
@@ -66,9 +66,9 @@ TEST_F(GraphOffset, ClickedPointReadsZeroAndTheViewMovesWithTheCurve)
     EXPECT_DOUBLE_EQ(window.dGraphValuePE(204), y2 - y);
 
     EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "T");
-    EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), clsDataset::sSavedNumber(-y));
-    EXPECT_EQ(key(m_file, "Event1", "Y1"), clsDataset::sSavedNumber(-3.0 - y));
-    EXPECT_EQ(key(m_file, "Event1", "Y2"), clsDataset::sSavedNumber(3.0 - y));
+    EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), DataSet::savedNumber(-y));
+    EXPECT_EQ(key(m_file, "Event1", "Y1"), DataSet::savedNumber(-3.0 - y));
+    EXPECT_EQ(key(m_file, "Event1", "Y2"), DataSet::savedNumber(3.0 - y));
     // The channel's own graph is not shifted.
     EXPECT_EQ(ds->GraphTable(2).entries(), ds->ChannelTable(2).entries());
     EXPECT_TRUE(ui.messages.empty());
@@ -78,10 +78,10 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
 {
     const std::vector<double> original = plotted(kScopeSub);
     ASSERT_GT(original.size(), 30u);
-    ds->Graph(kScopeSub)->OffsetToPoint(10);
+    ds->graph(kScopeSub)->OffsetToPoint(10);
     // The second click is on the shifted curve: the offsets add up to its original value.
-    ds->Graph(kScopeSub)->OffsetToPoint(30);
-    EXPECT_NEAR(ds->dGraphOffset(kScopeSub), -original[29], 1e-12);
+    ds->graph(kScopeSub)->OffsetToPoint(30);
+    EXPECT_NEAR(ds->graphOffset(kScopeSub), -original[29], 1e-12);
     EXPECT_NEAR(plotted(kScopeSub)[29], 0.0, 1e-12);
 
     reopen();
@@ -90,13 +90,13 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
         << "the saved Y window moved, it did not grow";
 
     double change = 0.0;
-    EXPECT_TRUE(ds->Graph(kScopeSub)->RemoveOffset(change));
+    EXPECT_TRUE(ds->graph(kScopeSub)->RemoveOffset(change));
     EXPECT_NEAR(change, original[29], 1e-12);
     expectShifted(plotted(kScopeSub), original, 0.0);
     EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "F");
     EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), "0");
     EXPECT_NEAR(key(m_file, "Event1", "Y1").toDouble(), -3.0, 1e-12);
-    EXPECT_FALSE(ds->Graph(kScopeSub)->RemoveOffset(change));
+    EXPECT_FALSE(ds->graph(kScopeSub)->RemoveOffset(change));
     EXPECT_EQ(change, 0.0);
 
     reopen();
@@ -105,7 +105,7 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
 
 TEST_F(GraphOffset, MovedPointsGoWithTheCurveAndRemovedOnesGiveNoOffset)
 {
-    clsGraph &g = *ds->Graph(kScopeSub);
+    Graph &g = *ds->graph(kScopeSub);
     double x = 0.0, y = 0.0;
     g.Get1Pt(8, x, y);
     g.RemovePt(x, 8);
@@ -132,9 +132,9 @@ TEST_F(GraphOffset, ChannelAndVODGraphsRefuseAndStayAsTheyWere)
         QString message;
     };
     const Case cases[] = {
-        {1, "Channel1", clsDataset::kErrOriginalGraph, clsDataset::kOffsetOriginalGraphMsg},
-        {2, "Channel2", clsDataset::kErrOriginalGraph, clsDataset::kOffsetOriginalGraphMsg},
-        {kVodSub, "Event2", clsDataset::kErrVODGraph, clsDataset::kOffsetVODGraphMsg},
+        {1, "Channel1", DataSet::kErrOriginalGraph, DataSet::kOffsetOriginalGraphMsg},
+        {2, "Channel2", DataSet::kErrOriginalGraph, DataSet::kOffsetOriginalGraphMsg},
+        {kVodSub, "Event2", DataSet::kErrVODGraph, DataSet::kOffsetVODGraphMsg},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.section);
@@ -148,10 +148,10 @@ TEST_F(GraphOffset, ChannelAndVODGraphsRefuseAndStayAsTheyWere)
                 EXPECT_EQ(e.description(), c.message);
             }
         };
-        expectRefused([&] { ds->Graph(c.graph)->OffsetToPoint(3); });
+        expectRefused([&] { ds->graph(c.graph)->OffsetToPoint(3); });
         expectRefused([&] {
             double change = 0.0;
-            ds->Graph(c.graph)->RemoveOffset(change);
+            ds->graph(c.graph)->RemoveOffset(change);
         });
         EXPECT_EQ(key(m_file, c.section, "MoveGraph"), "<absent>");
         EXPECT_EQ(key(m_file, c.section, "MoveGraphY"), "<absent>");

@@ -1,6 +1,6 @@
 #include "platform/workbook/XlsxWorkbookOutput.h"
 
-#include "shell/core/KvError.h"
+#include "common/KvError.h"
 #include "support/TempDir.h"
 
 #include <QDir>

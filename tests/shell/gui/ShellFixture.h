@@ -5,8 +5,8 @@
 // in a temporary folder, so no test touches the user's own.
 
 #include "shell/gui/KorvalisShell.h"
-#include "shell/gui/frmIntroBx.h"
-#include "shell/gui/frmMDImain.h"
+#include "shell/gui/IntroBox.h"
+#include "shell/gui/MainWindow.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
 
@@ -72,8 +72,8 @@ protected:
         shell->Start();
     }
 
-    frmMDImain &main() const { return shell->MainWindow(); }
-    frmIntroBx &intro() const { return *main().IntroBox(); }
+    MainWindow &main() const { return shell->mainWindow(); }
+    IntroBox &intro() const { return *main().introBox(); }
     QString stripText() const { return main().findChild<QLabel *>(QStringLiteral("lblMessage"))->text(); }
     bool stripShown() const { return main().findChild<QWidget *>(QStringLiteral("picMessage"))->isVisible(); }
 

@@ -1,0 +1,135 @@
+#include "datafiles/RawDataFile.h"
+
+#include "datafiles/RawSettingsBlock.h"
+#include "datafiles/SettingsFile.h"
+#include "common/KvError.h"
+
+#include <new>
+
+namespace {
+
+// File length in bytes / 2, a half rounded to the even neighbour.
+qint64 roundedWordCount(qint64 bytes)
+{
+    const qint64 whole = bytes / 2;
+    const bool half = bytes % 2 != 0;
+    return half && (whole % 2 != 0) ? whole + 1 : whole;
+}
+
+} // namespace
+
+RawDataFile::~RawDataFile()
+{
+    UnMapFile();
+}
+
+void RawDataFile::InitMapFileAndRead(const SettingsFile *settings, const QString &rawFileName, int channels,
+                                  bool &rbFileOpened, RawSettingsBlock &rawSettings, bool twoBytePoints)
+{
+    if (!twoBytePoints)
+        throw KvError(3151, QStringLiteral("File: ") + rawFileName, kSource);
+    const auto openError = [&] {
+        return KvError(3152, QStringLiteral("Error opening file: ") + rawFileName, kSource);
+    };
+    if (channels < 1 || channels > 5)
+        throw openError();
+
+    UnMapFile();
+    rbFileOpened = false;
+    m_settings = settings;
+    m_channels = channels;
+    m_frameBytes = 2 * qint64(channels);
+    m_rotationKnown = false;
+    m_channelOffset = 0;
+
+    try {
+        QFile file(rawFileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw openError();
+        const qint64 bytes = file.size();
+        m_wordCount = roundedWordCount(bytes);
+        if (m_wordCount <= kMaxWordsInMemory) {
+            m_words = QByteArray(m_wordCount * 2, '\0');
+            const qint64 toRead = std::min<qint64>(bytes, m_words.size());
+            if (file.read(m_words.data(), toRead) != toRead)
+                throw openError();
+            m_data = reinterpret_cast<const uchar *>(m_words.constData());
+            m_size = m_words.size();
+        } else {
+            m_mappedFile.setFileName(rawFileName);
+            if (!m_mappedFile.open(QIODevice::ReadOnly))
+                throw openError();
+            m_view = m_mappedFile.map(0, bytes);
+            if (!m_view) {
+                m_mappedFile.close();
+                throw openError();
+            }
+            m_data = m_view;
+            m_size = bytes;
+        }
+        m_readableEnd = m_size >= 2 ? m_size - 1 : 0;
+        m_fileName = rawFileName;
+        rbFileOpened = true;
+    } catch (const std::bad_alloc &) {
+        UnMapFile();
+        throw openError();
+    } catch (const KvError &) {
+        UnMapFile();
+        throw;
+    }
+    if (!rawSettings.RFE_InitDataFileName(rawFileName))
+        throw openError();
+}
+
+qint64 RawDataFile::lRotationOffset()
+{
+    if (!m_rotationKnown) {
+        m_rotationOffset = 0;
+        if (m_channels > 1 && m_settings) {
+            const qint64 n = m_channels;
+            if (m_settings->lMainLongWithDefault(QStringLiteral("OFL"), 1) == 0) {
+                m_rotationOffset = 2 * qint64(m_settings->lMainLongWithDefault(QStringLiteral("CableCV"), 0));
+            } else {
+                const qint64 astop = m_settings->lMainLongWithDefault(QStringLiteral("ASTOP Channel"), 1);
+                const qint64 downloaded = m_settings->lMainLongWithDefault(QStringLiteral("NumPtsDownloaded"), 0);
+                m_rotationOffset = 2 * ((downloaded % n) + n - astop);
+            }
+        }
+        m_rotationKnown = true;
+    }
+    return m_rotationOffset;
+}
+
+qint64 RawDataFile::channelByteOffset(int channel)
+{
+    if (channel < 1 || channel > 5)
+        throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Channel %1 does not exist").arg(channel),
+                      kSource);
+    return lRotationOffset() + 2 * qint64(channel - 1);
+}
+
+void RawDataFile::SetupGetInteger(int channel)
+{
+    m_channelOffset = channelByteOffset(channel);
+}
+
+quint16 RawDataFile::wGetNthIntMthChannelLnt(qint64 n, int channel)
+{
+    return wordAt((n - 1) * m_frameBytes + channelByteOffset(channel));
+}
+
+bool RawDataFile::UnMapFile()
+{
+    bool released = true;
+    if (m_view) {
+        released = m_mappedFile.unmap(m_view);
+        m_mappedFile.close();
+        m_view = nullptr;
+    }
+    m_words = QByteArray();
+    m_data = nullptr;
+    m_size = 0;
+    m_readableEnd = 0;
+    m_fileName.clear();
+    return released;
+}

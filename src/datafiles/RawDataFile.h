@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QtEndian>
+
+class RawSettingsBlock;
+class SettingsFile;
+
+// Random access to the 16-bit samples of a raw data file: channels
+// interleaved, the stream rotated by where the recorder's ring buffer stopped.
+// Files up to kMaxWordsInMemory words are read whole into memory sized to the
+// file; larger ones are mapped read-only.
+class RawDataFile
+{
+public:
+    static constexpr qint64 kMaxWordsInMemory = 8388608;
+    static inline const QString kSource = QStringLiteral("Map File");
+
+    RawDataFile() = default;
+    RawDataFile(const RawDataFile &) = delete;
+    RawDataFile &operator=(const RawDataFile &) = delete;
+    ~RawDataFile();
+
+    // Raises 3151 when two-byte points are not asked for, 3152 when the file
+    // cannot be opened, read or mapped, or its settings block cannot be read.
+    // The settings object supplies the rotation keys; it must outlive this object.
+    void InitMapFileAndRead(const SettingsFile *settings, const QString &rawFileName, int channels,
+                            bool &rbFileOpened, RawSettingsBlock &rawSettings, bool twoBytePoints);
+
+    // Chooses the channel (1 to 5) for the following wGetNthIntAfterSetup calls.
+    void SetupGetInteger(int channel);
+    // Sample n (from 1) of the channel chosen by SetupGetInteger; 0 outside the file.
+    quint16 wGetNthIntAfterSetup(qint64 n) const
+    {
+        return wordAt((n - 1) * m_frameBytes + m_channelOffset);
+    }
+    // How many leading samples of the chosen channel lie in the first 288
+    // words, whose bit 14 carries the settings block rather than data.
+    qint64 lSamplesInSettingsBlockAfterSetup() const
+    {
+        constexpr qint64 kBlockBytes = 2 * 288;
+        if (m_channelOffset >= kBlockBytes)
+            return 0;
+        return (kBlockBytes - 1 - m_channelOffset) / m_frameBytes + 1;
+    }
+    // Sample n of the given channel (1 to 5).
+    quint16 wGetNthIntMthChannelLnt(qint64 n, int channel);
+
+    // Releases the mapping or the in-memory copy; false if a mapping could not be released.
+    bool UnMapFile();
+
+    bool bIsMapped() const { return m_view != nullptr; }
+    qint64 lWordCount() const { return m_wordCount; }
+    QString sFileName() const { return m_fileName; }
+    // The rotation offset in bytes (computed on first use).
+    qint64 lRotationOffset();
+
+private:
+    qint64 channelByteOffset(int channel);
+    // One unsigned compare covers positions before the start and past the end.
+    quint16 wordAt(qint64 pos) const
+    {
+        if (quint64(pos) >= quint64(m_readableEnd))
+            return 0;
+        return qFromLittleEndian<quint16>(m_data + pos);
+    }
+
+    const SettingsFile *m_settings = nullptr;
+    int m_channels = 1;
+    qint64 m_frameBytes = 2;
+    qint64 m_wordCount = 0;
+    QByteArray m_words; // in-memory mode
+    QFile m_mappedFile; // mapped mode: the mapping keeps the file open
+    uchar *m_view = nullptr;
+    const uchar *m_data = nullptr;
+    qint64 m_size = 0;
+    qint64 m_readableEnd = 0; // a word may start below this byte position
+    QString m_fileName;
+    qint64 m_rotationOffset = 0;
+    bool m_rotationKnown = false;
+    qint64 m_channelOffset = 0;
+};

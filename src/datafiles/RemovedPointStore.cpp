@@ -1,0 +1,126 @@
+#include "datafiles/RemovedPointStore.h"
+
+#include "datafiles/PointFileAccess.h"
+#include "common/KvError.h"
+
+#include <QtEndian>
+#include <algorithm>
+
+namespace {
+
+qint32 valueAt(const QByteArray &bytes, qsizetype index)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + index * 4);
+}
+
+} // namespace
+
+void RemovedPointStore::Setup(const QString &fileName)
+{
+    m_fileName = fileName;
+    LoadState();
+}
+
+void RemovedPointStore::LoadState()
+{
+    const qint64 length = lPointFileLength(m_fileName);
+    m_noFile = length < 0;
+    m_blockLoaded = false;
+    m_curBlock = 1;
+    if (length < 1) {
+        m_lastBlock = 0;
+        return;
+    }
+    m_lastBlock = static_cast<qint32>(length / kBlockBytes + 1);
+    LoadBlock(1);
+    m_blockLoaded = true;
+}
+
+void RemovedPointStore::LoadBlock(qint32 block)
+{
+    const qint64 offset = (block - 1) * kBlockBytes;
+    // From block 2 on, the last value of the block before comes with it.
+    const qint64 lead = block >= 2 ? 4 : 0;
+    const QByteArray bytes = ReadPointFileBytes(m_fileName, offset - lead, kBlockBytes + lead, kSource);
+
+    m_prevBlockLast = lead && bytes.size() >= 4 ? valueAt(bytes, 0) : 0;
+    const qsizetype available = std::max<qsizetype>(0, (bytes.size() - lead) / 4);
+    m_blockCount = static_cast<int>(std::min<qsizetype>(available, kValuesPerBlock));
+    if (m_blockCount > 0)
+        qFromLittleEndian<qint32>(bytes.constData() + lead, m_blockCount, m_block.data());
+    std::fill(m_block.begin() + m_blockCount, m_block.end(), 0);
+    m_curBlock = block;
+    m_cursor = 0;
+}
+
+void RemovedPointStore::StoreRemovedPtInSortedFile(qint32 location)
+{
+    if (location < 1)
+        throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Invalid point location %1").arg(location),
+                      kSource);
+
+    QByteArray bytes = ReadPointFileBytes(m_fileName, 0, lPointFileLength(m_fileName), kSource);
+    bytes.truncate(bytes.size() / 4 * 4);
+
+    // The first record not less than the location: the new one goes before it.
+    qsizetype low = 0;
+    qsizetype high = bytes.size() / 4;
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (valueAt(bytes, middle) < location)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    char record[4];
+    qToLittleEndian(location, record);
+    bytes.insert(low * 4, record, 4);
+
+    ReplacePointFile(m_fileName, bytes, kSource);
+    LoadState();
+}
+
+bool RemovedPointStore::bSeek(qint32 location)
+{
+    if (m_noFile)
+        return false;
+    if (!m_blockLoaded) {
+        LoadState();
+        if (!m_blockLoaded)
+            return false;
+    }
+
+    if (location <= m_prevBlockLast)
+        LoadBlock(1);
+    // Walk forward while the block in memory is full and ends below the location.
+    while (m_blockCount == kValuesPerBlock && m_block.back() < location) {
+        if (m_curBlock >= m_lastBlock)
+            return false;
+        LoadBlock(m_curBlock + 1);
+    }
+    // Plots ask in ascending order: a cursor that steps forward answers most
+    // calls with one or two compares; a jump or a step back searches.
+    const qint32 *first = m_block.data();
+    const qint32 *end = first + m_blockCount;
+    constexpr int kLinearSteps = 4;
+    if (m_cursor > 0 && first[m_cursor - 1] >= location) {
+        m_cursor = int(std::lower_bound(first, first + m_cursor, location) - first);
+    } else {
+        int steps = 0;
+        while (m_cursor < m_blockCount && first[m_cursor] < location && ++steps <= kLinearSteps)
+            ++m_cursor;
+        if (steps > kLinearSteps)
+            m_cursor = int(std::lower_bound(first + m_cursor, end, location) - first);
+    }
+    return m_cursor < m_blockCount;
+}
+
+bool RemovedPointStore::bPointRemoved(qint32 location)
+{
+    return location >= 1 && bSeek(location) && m_block[m_cursor] == location;
+}
+
+qint32 RemovedPointStore::lNextRemoved(qint32 from)
+{
+    return bSeek(std::max(from, 1)) ? m_block[m_cursor] : kNoneAfter;
+}

@@ -1,0 +1,322 @@
+#pragma once
+
+#include "datafiles/RawDataFile.h"
+#include "datafiles/MovedPointStore.h"
+#include "datafiles/RawSettingsBlock.h"
+#include "datafiles/RemovedPointStore.h"
+#include "datafiles/SettingsFile.h"
+#include "dataset/ConversionTable.h"
+#include "dataset/SetAccess.h"
+#include "dataset/LookupTables.h"
+#include "dataset/GraphSampleReader.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class ExpandedRawFile;
+class Graph;
+class GraphHub;
+class UserInterface;
+
+// One open data set: its settings, raw data, lookup tables and graphs.
+// Channel graphs are numbered 1 to N in channel order, event graphs follow.
+// Every settings value is read from the file when it is asked for.
+//
+// The definitions are split by concern over DataSet*.cpp: Open (opening,
+// closing, units), Files (derived file names), Settings (settings access),
+// Plot (time, plot points, saved limits), Events (the graph list), Edits
+// (edited points and graph edits), Texts (units and names), and, outside
+// this folder's own work, Analysis (line fit, spike repair) and Export.
+class DataSet
+{
+public:
+    static inline const QString kSource = QStringLiteral("Data Set");
+
+    // Error numbers of the data set (source kSource).
+    static constexpr int kErrNoSamples = 3301;       // no raw data, or a sample outside the record
+    static constexpr int kErrOriginalGraph = 3302;   // a point edit or a deletion on a channel graph
+    static constexpr int kErrAllPointsRemoved = 3303; // a plot window whose every sample is removed
+    static constexpr int kErrTimeStep = 3304;        // a sample rate that gives no time step
+    static constexpr int kErrVODGraph = 3305;        // an offset on a VOD graph
+
+    // The refusal of edits on channel graphs ("[nl]" is a line break).
+    static inline const QString kOriginalGraphMsg =
+        QStringLiteral("This function can not be used with an Original graph.[nl]Save as a Sub-Graph and try again.");
+    // The refusals of an offset.
+    static inline const QString kOffsetOriginalGraphMsg =
+        QStringLiteral("Offset not available on original graphs.  [nl]"
+                       "Choose Graph-Save-As, save the current graph, then apply offset.");
+    static inline const QString kOffsetVODGraphMsg = QStringLiteral("Offset not available on VOD graphs.");
+
+    explicit DataSet(GraphHub &hub);
+    ~DataSet();
+    DataSet(const DataSet &) = delete;
+    DataSet &operator=(const DataSet &) = delete;
+
+    // ---- Opening and closing (DataSetOpen.cpp)
+
+    bool open(const QString &settingsFile, qint32 dataSetNr, bool silent,
+                             SetAccess access = SetAccess::Edit);
+    SetAccess access() const { return m_access; }
+    void CloseAll();
+    // The last failure of the opening, "Error n : Graphs not shown.", and the
+    // description of the error behind it, for callers that open silently.
+    // Both are empty after a success.
+    QString openFailure() const { return m_openFailure; }
+    QString openFailureCause() const { return m_openFailureCause; }
+
+    // Raises the settings object's error when the length unit is absent.
+    void GetCurSetFtorM(bool &rbMetres, bool &rbUnitSet) const;
+    void GetUnitResValueLnt(qint32 channel, bool &rbUnitSet, double &rdUnitRes, bool &rbMetres) const;
+
+    // ---- Derived file names (DataSetFiles.cpp)
+
+    QString graphFileName(qint32 graph, const QString &extension) const;
+    QString eventPlotName(qint32 event) const;
+    // The text export file of a graph.
+    QString asciiFileName(qint32 graph);
+    // The text export of every channel over a graph's window.
+    QString allChannelsFileName(qint32 graph);
+    // The plot file of event 0, where a window leaves its chart for a new event graph.
+    QString tempPlotName() const;
+
+    // ---- The record
+
+    bool hasRawData() const { return m_rawLoaded; }
+    qint32 channelCount() const { return m_nrChannels; }
+    qint32 pointsPerChannel() const { return m_pointsPerChannel; }
+    double startTimeMs() const { return m_startTimeMs; }
+    QString rawFileName() const { return m_rawFileName; }
+    QString settingsFileName() const { return m_settings.sSetFileName(); }
+    const SettingsFile &Settings() const { return m_settings; }
+    const ConversionTable &ChannelTable(qint32 channel) const;
+    const ConversionTable &GraphTable(qint32 graph) const;
+
+    // A pass over the samples of a graph; see GraphSampleReader. Reads the
+    // graph's "Removed" and "Moved" counters and the record timing once.
+    GraphSampleReader SampleReader(qint32 graph);
+    SampleTiming Timing() const;
+
+    // ---- Settings access (DataSetSettings.cpp)
+
+    double graphIniDouble(qint32 graph, const QString &key) const;
+    double graphIniDoubleOrDefault(qint32 graph, const QString &key, double defaultValue) const;
+    QString graphIniString(qint32 graph, const QString &key) const;
+    QString graphIniStringOrDefault(qint32 graph, const QString &key, const QString &defaultValue) const;
+    qint32 graphIniInt(qint32 graph, const QString &key) const;
+    qint32 graphIniIntOrDefault(qint32 graph, const QString &key, qint32 defaultValue) const;
+    qint32 nextGraphIniCounter(qint32 graph, const QString &key);
+    bool graphIniBool(qint32 graph, const QString &key) const;
+    void WriteGraphIniStr(qint32 graph, const QString &key, const QString &value);
+
+    qint32 mainIntOrDefault(const QString &key, qint32 defaultValue) const;
+    bool isVodChannel(qint32 channel) const;
+    void GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) const;
+    void GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const;
+    double timeStepMs() const;
+    QString lntVodQuantityUnits(qint32 channel) const;
+    void GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits);
+    void CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity, QString &rsUnits) const;
+    bool channelUsesSensorConvertFactor(qint32 channel) const;
+    void SetCurGraphStr(qint32 graph, qint32 code, const QString &text);
+    bool isSettingsFileWritable();
+    qint32 dataSetNr() const { return m_dataSetNr; }
+
+    void SendGraphMsg(qint32 graph, qint32 code);
+    void SendVibGraphMsg(qint32, qint32) {}
+    double graphValue(qint32 graph, qint32 code);
+    bool graphSetting(qint32 graph, qint32 code);
+
+    // ---- Time, plot points and saved limits (DataSetPlot.cpp)
+
+    QString timeUnits() const;
+    // The number pattern of display times: four decimals, more where the time step needs them.
+    QString displayTimePattern() const;
+    // The pattern of a start time in a sub-graph's default title: 0.01 ms, in display units.
+    QString titleTimePattern() const;
+    void SetNewTimeMultiplier(double factor, const QString &units);
+    // F: 1 unless a custom time with a factor other than 0 is set.
+    double timeFactor() const;
+
+    // Plots fill X and Y from index 0 (point 1) and size them to their capacity.
+    void SetPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
+                              qint32 &rlCount, double &rdXmin, double &rdXmax, double &rdYmin, double &rdYmax);
+    void SetPlotDataMaxMinTimes(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
+                                qint32 &rlCount, double start, double stop, bool &rbDecimated, double &rdXmin,
+                                double &rdXmax, double &rdYmin, double &rdYmax);
+    void BuildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
+                         qint32 &rlCount, qint32 first, qint32 last, bool &rbDecimated, double &rdXmin,
+                         double &rdXmax, double &rdYmin, double &rdYmax);
+    // The sample range that SetPlotDataMaxMinTimes plots; false when the record has fewer than two samples.
+    bool PlotSampleRange(double start, double stop, qint32 &rlFirst, qint32 &rlLast) const;
+
+    void GetDirSettingsTimes(bool &rbFound, double &rdTime1, double &rdTime2, bool &rbApplyAutoOffset,
+                             qint32 &rlDigitsAfterDecimal, qint32 &rlOutputDirNr) const;
+
+    void SaveNewStartEndTimes(qint32 graph, double start, double end);
+    void SaveNewStartEndYvalues(qint32 graph, double y1, double y2);
+    void SetNewAxisLimits(qint32 graph, double xmin, double ymin, double xmax, double ymax);
+    // Decimal text with up to 15 significant digits, as saved limits are written.
+    static QString savedNumber(double value);
+
+    // ---- The graph list (DataSetEvents.cpp)
+
+    qint32 graphCount() const { return qint32(m_graphs.size()); }
+    // The graph object; null for a graph closed with CloseGraphNr. Raises for a number outside the list.
+    Graph *graph(qint32 graph) const;
+    QString sectionName(qint32 graph) const;
+
+    void AddGraph(Graph *&rGraph, qint32 &rlGraphNr);
+    void AddChannelGraph(qint32 &rlGraphNr, qint32 channel);
+    void LoadEventGraphs(qint32 eventCount);
+    void LoadEventGraph(qint32 event);
+    // Returns the number of the new event graph.
+    qint32 SaveGraphAs(qint32 graph, const QString &title, qint32 graphType);
+    void PrepareGraphValues(qint32 graph, qint32 channel);
+    void CloseGraphNr(qint32 graph);
+    void DeleteTempPlotFile();
+    void DeleteGraph(qint32 graph);
+    void CopyEventPointFiles(qint32 fromEvent, qint32 toEvent);
+
+    // ---- Edited points and graph edits (DataSetEdits.cpp)
+
+    qint32 TimeToSampleIndex(double time) const;
+    bool graphHasRemovedPoints(qint32 graph) const;
+    bool graphHasMovedPoints(qint32 graph) const;
+    // Point edits are refused on channel graphs with KvError kErrOriginalGraph (kOriginalGraphMsg).
+    void StoreRemovedPt(double time, qint32 graph, qint32 channel);
+    void StoreMovedPt(qint32 graph, qint32 channel, double time, double newValue);
+    void StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue);
+    void PrepareRemovedStore(qint32 event, qint32 graph);
+    void PrepareMovedStore(qint32 event, qint32 graph);
+    bool showsOpenClosedCircuit(qint32 graph) const;
+    void ProcessCurGraphEdit(qint32 editType, qint32 graph, qint32 annotNr, const QString &text, qint32 color,
+                             qint32 code, double x1, double y1, double x2, double y2, bool vibrationMode);
+    void ProcessCurGraphEditTitle(qint32 editType, qint32 graph, const QString &text, bool bold, bool italic,
+                                  bool underlined, bool vibrationMode);
+    void SaveFile();
+
+    // ---- Offsets of sub-graphs (DataSetOffset.cpp)
+
+    // What the graph's table adds to every value ("MoveGraph", "MoveGraphY"); 0 when none.
+    double graphOffset(qint32 graph) const;
+    // Makes the offset the graph's own: stored in its settings, its table
+    // rebuilt, its moved points and its saved Y window shifted by the change.
+    // Channel graphs refuse with kErrOriginalGraph (kOffsetOriginalGraphMsg),
+    // VOD graphs with kErrVODGraph (kOffsetVODGraphMsg), both before any write.
+    void SetGraphOffset(qint32 graph, double offset);
+
+    // ---- Units and names (DataSetTexts.cpp)
+
+    QString channelUnits(qint32 channel) const;
+    void GetDistanceUnitVOD(QString &rsUnit, bool &rbFound) const;
+    void GetFormulaQuantityUnits_ChannelScopeGraph(qint32 graph, QString &rsFormula, QString &rsQuantity,
+                                                   QString &rsUnits);
+    void GetFormulaForVibration(qint32 graph, QString &rsFormula);
+    QString channelScopeGraphUnits(qint32 graph);
+    QString scopeYUnits(qint32 graph);
+    void GetSensorDeviceName(qint32 graph, QString &rsName, bool &rbFound) const;
+    void DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
+    QString graphString(qint32 graph, qint32 code);
+
+    // ---- The probe's unit resistance: defined in DataSetUnitResistance.cpp
+
+    static constexpr int kErrUnitResistance = 3305; // a change of the unit resistance refused or not written
+
+    // Why the channel's "Unit resistance" key cannot correct its distances (the
+    // recorder's own settings give them, or the channel has no probe); empty when it can.
+    QString unitResistanceRefusal(qint32 channel) const;
+    // Writes the channel's "Unit resistance" and rebuilds the lookup tables and
+    // plots it changes. Raises KvError with the reason when it is refused, the
+    // value is not positive, or the settings file cannot be written; nothing
+    // has changed then.
+    void ChangeUnitResistance(qint32 channel, double ohms);
+
+    // ---- Line fit and spike repair: defined in DataSetAnalysis.cpp
+
+    void GetSlopeInterceptAverage(bool &rbSuccess, double t1, double t2, qint32 graph, double &rdAverage,
+                                  double &rdSlope, double &rdIntercept);
+    void RemoveSpikes(qint32 graph, double start, double stop, qint32 &rlCount, qint32 mode);
+    // Stores the points as StoreMovedPtAtIndex would one by one, with the same
+    // files and "Moved" counter, but writes each page and the counter once.
+    void StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points);
+
+    // ---- Text export: defined in DataSetExport.cpp
+
+    void CopyDataToClipboardOnly(qint32 graph, int copyType, double t1, double t2);
+    void CopyGraphNrDataToFile(qint32 graph, double start, double stop);
+    // Every channel's values over the samples of the range, beside the set
+    // (as the graph's data file is placed), with the graph's window showing
+    // the progress. Failures end in a message, as the graph's data file does.
+    void CopyAllChannelsDataToFile(qint32 graph, double start, double stop);
+
+    // ---- Spreadsheet export: defined in DataSetExcel.cpp
+
+    // The points between the two times (in either order) into a new workbook
+    // beside the set, through the hub's workbook output.
+    void CopyDataToExcel(qint32 vlGraphNr, const QString &vsUnitsHeader, double vdLineTime1MilliSec,
+                         double vdLineTime2MilliSec, const QString &vsCurrentGraphInfo);
+
+    GraphHub &Hub() const { return m_hub; }
+    UserInterface &Ui() const;
+
+private:
+    struct GraphEntry
+    {
+        std::unique_ptr<Graph> graph;
+        ConversionTable table;
+        QString section;
+        qint32 event = 0; // n of the "Event" n section; 0 for a channel graph
+        std::unique_ptr<RemovedPointStore> removed;
+        bool removedReady = false;
+        std::unique_ptr<MovedPointStore> moved;
+        bool movedReady = false;
+    };
+
+    GraphEntry &Entry(qint32 graph) const;
+    // name part: what goes between the base name and ".txt".
+    QString sTextExportFileName(const QString &namePart);
+    // The export settings' times, when there are export settings, replace the range.
+    void ApplyExportSettingsTimes(double &rdStart, double &rdStop) const;
+    // Raises the settings object's error when a VOD channel's length unit is absent.
+    void GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QString &rsUnits) const;
+    Graph &GraphObject(qint32 graph) const;
+    qint32 lGraphChannel(qint32 graph) const;
+    bool bGraphIsEvent(qint32 graph) const;
+    void LoadRawData();
+    void ApplyTimeChange();
+    void ShowProgress(qint32 graph) const;
+    QString sTimeTag() const;
+    // The store of an event graph, or KvError kErrOriginalGraph.
+    RemovedPointStore &RemovedStore(qint32 graph);
+    MovedPointStore &MovedStore(qint32 graph);
+
+    GraphHub &m_hub;
+    qint32 m_dataSetNr = 0;
+    bool m_silent = false;
+    QString m_openFailure;
+    SetAccess m_access = SetAccess::Edit;
+    QString m_openFailureCause;
+
+    SettingsFile m_settings;
+    RawSettingsBlock m_rawSettings;
+    LookupTables m_lookup;
+    // A compressed set's expanded raw file; outlives the mapping of it.
+    std::unique_ptr<ExpandedRawFile> m_expandedRaw;
+    std::unique_ptr<RawDataFile> m_map;
+    bool m_rawLoaded = false;
+    std::vector<ConversionTable> m_channelTables; // channel c at c - 1
+    std::vector<std::unique_ptr<GraphEntry>> m_graphs; // graph g at g - 1
+
+    qint32 m_nrChannels = 0;
+    qint32 m_pointsPerChannel = 0;
+    double m_startTimeMs = 0.0;
+    QString m_rawFileName;
+    qint32 m_graphTotal = 0;
+
+    bool m_customTime = false;
+    double m_timeFactor = 1.0;
+    QString m_timeUnits;
+    bool m_closed = false;
+};

@@ -1,0 +1,124 @@
+#include "dataset/DataSet.h"
+
+#include "graphs/core/Graph.h"
+#include "graphs/core/GraphHub.h"
+#include "common/KvError.h"
+
+#include <algorithm>
+#include <cmath>
+
+qint32 DataSet::TimeToSampleIndex(double time) const
+{
+    const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
+    if (n < 2)
+        throw KvError(kErrNoSamples, QStringLiteral("The data set has no samples to edit or measure."), kSource);
+    const double index = (time * timeFactor() - m_startTimeMs) / timeStepMs();
+    if (std::isnan(index))
+        throw KvError(KvErrorNr::Overflow, QStringLiteral("Invalid time"), kSource);
+    return qint32(std::clamp(std::nearbyint(index), 1.0, double(n - 1)));
+}
+
+bool DataSet::graphHasRemovedPoints(qint32 graph) const
+{
+    return graphIniIntOrDefault(graph, QStringLiteral("Removed"), 0) > 0;
+}
+
+bool DataSet::graphHasMovedPoints(qint32 graph) const
+{
+    return graphIniIntOrDefault(graph, QStringLiteral("Moved"), 0) > 0;
+}
+
+RemovedPointStore &DataSet::RemovedStore(qint32 graph)
+{
+    GraphEntry &entry = Entry(graph);
+    if (!entry.removedReady || !entry.removed)
+        throw KvError(kErrOriginalGraph, kOriginalGraphMsg, kSource);
+    return *entry.removed;
+}
+
+MovedPointStore &DataSet::MovedStore(qint32 graph)
+{
+    GraphEntry &entry = Entry(graph);
+    if (!entry.movedReady || !entry.moved)
+        throw KvError(kErrOriginalGraph, kOriginalGraphMsg, kSource);
+    return *entry.moved;
+}
+
+void DataSet::StoreRemovedPt(double time, qint32 graph, qint32)
+{
+    RemovedPointStore &store = RemovedStore(graph);
+    const qint32 sample = TimeToSampleIndex(time);
+    if (store.bPointRemoved(sample))
+        return;
+    nextGraphIniCounter(graph, QStringLiteral("Removed"));
+    store.StoreRemovedPtInSortedFile(sample);
+}
+
+void DataSet::StoreMovedPt(qint32 graph, qint32, double time, double newValue)
+{
+    MovedStore(graph);
+    StoreMovedPtAtIndex(graph, TimeToSampleIndex(time), newValue);
+}
+
+void DataSet::StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue)
+{
+    MovedPointStore &store = MovedStore(graph);
+    const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
+    if (sample < 1 || sample > n)
+        throw KvError(kErrNoSamples, QStringLiteral("Sample %1 lies outside the record of %2 samples").arg(sample).arg(n),
+                      kSource);
+    if (!store.StoreMovedPtInFile(sample, newValue))
+        nextGraphIniCounter(graph, QStringLiteral("Moved"));
+}
+
+void DataSet::PrepareRemovedStore(qint32 event, qint32 graph)
+{
+    GraphEntry &entry = Entry(graph);
+    if (entry.removedReady)
+        return;
+    auto store = std::make_unique<RemovedPointStore>();
+    store->Setup(m_settings.sCustomFileName(SettingsFile::kRemovedPtsFile, event));
+    entry.removed = std::move(store);
+    entry.removedReady = true;
+}
+
+void DataSet::PrepareMovedStore(qint32 event, qint32 graph)
+{
+    GraphEntry &entry = Entry(graph);
+    if (entry.movedReady)
+        return;
+    auto store = std::make_unique<MovedPointStore>();
+    store->Setup(m_settings.sCustomFileName(SettingsFile::kMovedPtsLocationFile, event),
+                 m_settings.sCustomFileName(SettingsFile::kMovedPtsValueFile, event));
+    entry.moved = std::move(store);
+    entry.movedReady = true;
+}
+
+bool DataSet::showsOpenClosedCircuit(qint32 graph) const
+{
+    try {
+        const Graph &g = GraphObject(graph);
+        return g.isEventGraph() && g.isVodGraph() && graphIniIntOrDefault(graph, QStringLiteral("ShowOC"), 0) == 1;
+    } catch (const KvError &) {
+        return false;
+    }
+}
+
+void DataSet::ProcessCurGraphEdit(qint32 editType, qint32 graph, qint32 annotNr, const QString &text,
+                                     qint32 color, qint32 code, double x1, double y1, double x2, double y2, bool)
+{
+    if (graph >= 0)
+        GraphObject(graph).ProcessEdit(editType, annotNr, text, color, code, x1, y1, x2, y2);
+}
+
+void DataSet::ProcessCurGraphEditTitle(qint32 editType, qint32 graph, const QString &text, bool bold,
+                                          bool italic, bool underlined, bool vibrationMode)
+{
+    if (!vibrationMode)
+        GraphObject(graph).ProcessEditTitle(editType, text, bold, italic, underlined);
+}
+
+void DataSet::SaveFile()
+{
+    m_hub.Windows().SetFileBoxForCopy(m_settings.sSetFileName());
+}

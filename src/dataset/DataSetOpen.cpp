@@ -1,0 +1,253 @@
+#include "dataset/DataSet.h"
+
+#include "datafiles/IniValues.h"
+#include "export/core/ProcessRawPacker.h"
+#include "export/core/RawExpansion.h"
+#include "graphs/core/Graph.h"
+#include "graphs/core/GraphHub.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
+#include "common/PathUtils.h"
+#include "common/UserInterface.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <new>
+
+namespace {
+
+constexpr double kFeetPerMetre = 3.280839895;
+constexpr int kFileNotFound = 53;
+
+const QString kMain = QStringLiteral("settings");
+
+const QString kReadOnlyNotice =
+    QStringLiteral("The settings file is read-only.  You will not be able to save changes to graphs.[nl]"
+                   "If the files were copied from a CD, select them, then choose menu-file-properties and "
+                   "untick read-only.[nl]If the files are on a CD, you can only view them.");
+
+} // namespace
+
+DataSet::DataSet(GraphHub &hub) : m_hub(hub), m_map(std::make_unique<RawDataFile>()) {}
+
+DataSet::~DataSet()
+{
+    if (!m_closed)
+        CloseAll();
+}
+
+UserInterface &DataSet::Ui() const
+{
+    return m_hub.Ui();
+}
+
+void DataSet::ShowProgress(qint32 graph) const
+{
+    Ui().SetGraphProgress(graph, m_graphTotal, 0);
+}
+
+bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, SetAccess access)
+{
+    UserInterface &ui = Ui();
+    m_silent = silent;
+    m_access = access;
+    m_openFailure.clear();
+    m_openFailureCause.clear();
+    m_closed = false;
+    int counter = 1;
+    try {
+        m_hub.SetCurrentGraph(dataSetNr, 1);
+        ui.ShowToolbar(true);
+        ui.LetEventsRun();
+        m_dataSetNr = dataSetNr;
+
+        m_settings.Setup(settingsFile);
+        m_lookup.Setup(m_settings, m_rawSettings);
+
+        counter = 2;
+        const qint32 events = std::max(0, m_settings.lMainLongWithDefault(QStringLiteral("NrEventGraphs"), 0));
+        const qint16 channels = m_settings.wNrChannels();
+        if (channels < 1 || channels > 5)
+            throw KvError(kErrNoSamples, QStringLiteral("NrChannels must lie between 1 and 5, not %1.").arg(channels),
+                          kSource);
+        m_nrChannels = channels;
+        ApplyTimeChange();
+        m_graphTotal = events + m_nrChannels;
+        ShowProgress(1);
+
+        counter = 3;
+        LoadRawData();
+
+        counter = 4;
+        m_channelTables.assign(size_t(m_nrChannels), ConversionTable());
+        for (qint32 c = 1; c <= m_nrChannels; ++c) {
+            ShowProgress(c);
+            if (!m_settings.bSkipChannel(c))
+                m_channelTables[size_t(c - 1)] = m_lookup.MakeLookupTable(c);
+        }
+
+        counter = 5;
+        for (qint32 c = 1; c <= m_nrChannels; ++c) {
+            if (m_settings.bSkipChannel(c))
+                continue;
+            if (isVodChannel(c)) {
+                bool metres = false, unitSet = false;
+                double unitRes = 0.0;
+                GetCurSetFtorM(metres, unitSet);
+                GetUnitResValueLnt(c, unitSet, unitRes, metres);
+            }
+            qint32 graph = 0;
+            AddChannelGraph(graph, c);
+            // The same settings give the same table as the channel's.
+            Entry(graph).table = m_channelTables[size_t(c - 1)];
+            GraphObject(graph).Setup(*this, settingsFile);
+            ui.LetEventsRun();
+        }
+
+        counter = 6;
+        LoadEventGraphs(events);
+
+        counter = 7;
+        ui.CloseBottomMsg();
+        ui.LetEventsRun();
+        ui.ArrangeMinimizedWindows();
+        if (!silent)
+            ShowMessage(ui, QStringLiteral("All graphs drawn."));
+        if (!isSettingsFileWritable())
+            ShowMessage(ui, kReadOnlyNotice);
+        m_hub.FocusCurGraph();
+        return true;
+    } catch (const KvError &e) {
+        m_openFailureCause = e.description();
+    } catch (const std::bad_alloc &) {
+        m_openFailureCause = QStringLiteral("Out of memory");
+    } catch (const std::exception &e) {
+        m_openFailureCause = QString::fromLocal8Bit(e.what());
+    }
+
+    m_openFailure = QStringLiteral("Error %1 : Graphs not shown.").arg(counter);
+    if (!silent)
+        ShowMessage(ui, m_openFailure);
+    ui.CloseBottomMsg();
+    CloseAll();
+    ui.ShowToolbar(false);
+    if (!silent)
+        ui.ShowIntroBox();
+    return false;
+}
+
+void DataSet::ApplyTimeChange()
+{
+    try {
+        if (!m_settings.bIsSettingTrue(kMain, QStringLiteral("Change Time")))
+            return;
+        const qint32 factor = m_settings.lMainLongWithDefault(QStringLiteral("Change Time Factor"), 1);
+        const QString units = m_settings.sGetMainStr(QStringLiteral("Change Time Units"));
+        SetNewTimeMultiplier(factor, units);
+    } catch (const KvError &) {
+        // The record keeps its own time unit.
+    }
+}
+
+void DataSet::LoadRawData()
+{
+    UserInterface &ui = Ui();
+    m_map = std::make_unique<RawDataFile>();
+    m_expandedRaw.reset();
+    m_rawLoaded = false;
+    m_pointsPerChannel = 0;
+    m_startTimeMs = 0.0;
+    m_rawFileName.clear();
+
+    const QString settingsFile = m_settings.sSetFileName();
+    QString rawFile = sChangeExtension(settingsFile, QStringLiteral("raw"));
+    if (bRawFileCompressed(settingsFile)) {
+        ProcessRawPacker packer(ui);
+        m_expandedRaw = std::make_unique<ExpandedRawFile>();
+        rawFile = m_expandedRaw->sPath();
+        QString error;
+        if (!m_expandedRaw->bExpand(packer, m_settings.sGetLongCmpName(), error)) {
+            m_expandedRaw.reset();
+            ShowMessage(ui, QStringLiteral("Error - can't open raw data file.  [") + rawFile
+                                + QStringLiteral("]  Err:") + error);
+            return;
+        }
+    }
+    const QFileInfo info(rawFile);
+    if (!info.isFile())
+        throw KvError(kFileNotFound, QStringLiteral("Raw data file not found: ") + rawFile, kSource);
+    const qint64 words = info.size() / 2;
+
+    if (!m_settings.bIsOstravel() && !m_settings.bIsLunetta() && !m_settings.bIsKorvalis())
+        return;
+
+    const qint64 channels = m_nrChannels;
+    if (words / channels < 1) {
+        const QString text = QStringLiteral("The raw data file holds no samples.  [") + rawFile + u']';
+        if (!m_silent)
+            ShowMessage(ui, text);
+        throw KvError(kErrNoSamples, text, kSource);
+    }
+
+    try {
+        const double rate = m_settings.dGetSetDouble(kMain, QStringLiteral("SampleSpeedInHz"));
+        const qint64 preTriggerPts = m_settings.lGetSetLongInt(kMain, QStringLiteral("PreTriggerPts"));
+        const bool stopPressed = m_settings.bIsSettingTrue(kMain, QStringLiteral("Stop Pressed"));
+        const bool triggered = m_settings.bIsSettingTrue(kMain, QStringLiteral("Triggered"));
+        if (!(rate > 0.0) || !std::isfinite(rate))
+            throw KvError(kErrTimeStep, QStringLiteral("Invalid sample rate"), kSource);
+        const qint64 points = words / channels;
+        if (points >= INT32_MAX)
+            throw KvError(kErrNoSamples, QStringLiteral("Too many samples per channel"), kSource);
+        // A recording stopped by hand before any trigger is all pre-trigger data.
+        const qint64 preTrigger = stopPressed && !triggered ? words - channels : preTriggerPts;
+        const double startMs = -double(preTrigger / channels) * 1000.0 / rate;
+
+        bool opened = false;
+        m_map->InitMapFileAndRead(&m_settings, rawFile, int(channels), opened, m_rawSettings, true);
+        m_pointsPerChannel = qint32(points);
+        m_startTimeMs = startMs;
+        m_rawFileName = rawFile;
+        m_rawLoaded = true;
+    } catch (const KvError &) {
+        m_map = std::make_unique<RawDataFile>();
+        ShowMessage(ui, QStringLiteral("Can't read data - not enough virtual memory."));
+    } catch (const std::bad_alloc &) {
+        m_map = std::make_unique<RawDataFile>();
+        ShowMessage(ui, QStringLiteral("Can't read data - not enough virtual memory."));
+    }
+}
+
+void DataSet::CloseAll()
+{
+    for (qint32 g = 1; g <= graphCount(); ++g)
+        CloseGraphNr(g);
+    m_graphs.clear();
+    if (m_map)
+        m_map->UnMapFile();
+    m_map = std::make_unique<RawDataFile>();
+    m_expandedRaw.reset();
+    m_rawLoaded = false;
+    m_channelTables.clear();
+    DeleteTempPlotFile();
+    m_settings = SettingsFile();
+    m_hub.ClosePointsWindow();
+    m_closed = true;
+}
+
+void DataSet::GetCurSetFtorM(bool &rbMetres, bool &rbUnitSet) const
+{
+    const QString unit = m_settings.sGetMainStr(QStringLiteral("Length unit for unit resistance")).toLower();
+    rbMetres = unit == QLatin1String("m");
+    rbUnitSet = rbMetres || unit == QLatin1String("ft");
+}
+
+void DataSet::GetUnitResValueLnt(qint32 channel, bool &rbUnitSet, double &rdUnitRes, bool &rbMetres) const
+{
+    GetCurSetFtorM(rbMetres, rbUnitSet);
+    double perMetre = 0.0;
+    if (m_rawSettings.RFE_GetLntUnitResPerMetre(perMetre))
+        rdUnitRes = rbMetres ? perMetre : perMetre / kFeetPerMetre;
+    else
+        rdUnitRes = m_settings.dGetChannelDouble(channel, QStringLiteral("Unit resistance"));
+}

@@ -1,0 +1,230 @@
+#include "dataset/DataSet.h"
+
+#include "graphs/core/Graph.h"
+#include "common/KvError.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+const QString kMain = QStringLiteral("settings");
+
+} // namespace
+
+DataSet::GraphEntry &DataSet::Entry(qint32 graph) const
+{
+    if (graph < 1 || graph > graphCount())
+        throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 does not exist").arg(graph), kSource);
+    return *m_graphs[size_t(graph - 1)];
+}
+
+Graph &DataSet::GraphObject(qint32 graph) const
+{
+    GraphEntry &entry = Entry(graph);
+    if (!entry.graph)
+        throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 is closed").arg(graph), kSource);
+    return *entry.graph;
+}
+
+Graph *DataSet::graph(qint32 graph) const
+{
+    return Entry(graph).graph.get();
+}
+
+QString DataSet::sectionName(qint32 graph) const
+{
+    return Entry(graph).section;
+}
+
+qint32 DataSet::lGraphChannel(qint32 graph) const
+{
+    return GraphObject(graph).channelNr();
+}
+
+bool DataSet::bGraphIsEvent(qint32 graph) const
+{
+    return Entry(graph).event > 0;
+}
+
+const ConversionTable &DataSet::ChannelTable(qint32 channel) const
+{
+    if (channel < 1 || channel > qint32(m_channelTables.size()))
+        throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Channel %1 does not exist").arg(channel),
+                      kSource);
+    return m_channelTables[size_t(channel - 1)];
+}
+
+const ConversionTable &DataSet::GraphTable(qint32 graph) const
+{
+    return Entry(graph).table;
+}
+
+double DataSet::graphIniDouble(qint32 graph, const QString &key) const
+{
+    return m_settings.dGetSetDouble(sectionName(graph), key);
+}
+
+double DataSet::graphIniDoubleOrDefault(qint32 graph, const QString &key, double defaultValue) const
+{
+    return kvValueOr([&] { return graphIniDouble(graph, key); }, defaultValue);
+}
+
+QString DataSet::graphIniString(qint32 graph, const QString &key) const
+{
+    return m_settings.sCurSetStr(sectionName(graph), key);
+}
+
+QString DataSet::graphIniStringOrDefault(qint32 graph, const QString &key, const QString &defaultValue) const
+{
+    return kvValueOr([&] { return graphIniString(graph, key); }, defaultValue);
+}
+
+qint32 DataSet::graphIniInt(qint32 graph, const QString &key) const
+{
+    return m_settings.lGetSetLongInt(sectionName(graph), key);
+}
+
+qint32 DataSet::graphIniIntOrDefault(qint32 graph, const QString &key, qint32 defaultValue) const
+{
+    return kvValueOr([&] { return graphIniInt(graph, key); }, defaultValue);
+}
+
+qint32 DataSet::nextGraphIniCounter(qint32 graph, const QString &key)
+{
+    return m_settings.lRead_Increment_Return(sectionName(graph), key);
+}
+
+bool DataSet::graphIniBool(qint32 graph, const QString &key) const
+{
+    return m_settings.bIsSettingTrue(sectionName(graph), key);
+}
+
+void DataSet::WriteGraphIniStr(qint32 graph, const QString &key, const QString &value)
+{
+    m_settings.WriteStrInCurSet(sectionName(graph), key, value);
+}
+
+qint32 DataSet::mainIntOrDefault(const QString &key, qint32 defaultValue) const
+{
+    return m_settings.lMainLongWithDefault(key, defaultValue);
+}
+
+bool DataSet::isVodChannel(qint32 channel) const
+{
+    return m_settings.bIsVODchannel(channel);
+}
+
+void DataSet::GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) const
+{
+    rdMax = m_settings.dGetChannelDouble(channel, QStringLiteral("MaxVoltage"));
+    rdMin = m_settings.dGetChannelDouble(channel, QStringLiteral("MinVoltage"));
+}
+
+void DataSet::GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const
+{
+    const Graph &g = GraphObject(graph);
+    rlChannel = g.isEventGraph() ? graphIniInt(graph, QStringLiteral("EventChannelNr")) : graph;
+    rbScope = !isVodChannel(rlChannel);
+    if (rbScope)
+        rlBncNr = m_settings.lChannelLongWithDefault(rlChannel, QStringLiteral("Scope BNC Number"), rlChannel);
+}
+
+double DataSet::timeStepMs() const
+{
+    const qint32 channels = m_settings.wNrChannels();
+    const double rate = m_settings.dGetSetDouble(kMain, QStringLiteral("SampleSpeedInHz"));
+    m_settings.lGetSetLongInt(kMain, QStringLiteral("PreTriggerPts"));
+    if (!(rate > 0.0) || !std::isfinite(rate) || channels < 1)
+        throw KvError(kErrTimeStep, QStringLiteral("No time step: SampleSpeedInHz is %1").arg(rate), kSource);
+    // Those two recorders give the rate of one channel, the others of all together.
+    if (m_settings.bIsOstravel() || m_settings.bIsLunetta())
+        return 1000.0 / rate;
+    return channels * 1000.0 / rate;
+}
+
+QString DataSet::lntVodQuantityUnits(qint32) const
+{
+    return QStringLiteral("Distance (") + m_settings.sGetMainStr(QStringLiteral("Length unit for unit resistance"))
+           + u')';
+}
+
+void DataSet::GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits)
+{
+    const Graph &g = GraphObject(graph);
+    if (g.isVodGraph()) {
+        rsFormula = QStringLiteral("V");
+        rsQuantity = QStringLiteral("Distance");
+        rsUnits = m_settings.sGetMainStr(QStringLiteral("Length unit for unit resistance"));
+    } else if (!g.isEventGraph()) {
+        GetFormulaQuantityUnits_ChannelScopeGraph(graph, rsFormula, rsQuantity, rsUnits);
+    } else {
+        rsFormula = graphIniString(graph, QStringLiteral("Y formula"));
+        rsQuantity = graphIniString(graph, QStringLiteral("Y quantity"));
+        rsUnits = graphIniString(graph, QStringLiteral("Y units"));
+    }
+}
+
+void DataSet::CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity,
+                                            QString &rsUnits) const
+{
+    const QString section = SettingsFile::sChannelSection(channel);
+    rbFound = m_settings.bIsSettingTrue(section, QStringLiteral("Use Convert Factor"));
+    if (!rbFound)
+        return;
+    rsQuantity = m_settings.sGetChannelStr(channel, QStringLiteral("Convert Factor Quantity"));
+    rsUnits = m_settings.bIsSettingTrue(section, QStringLiteral("Use New Unit"))
+                  ? m_settings.sGetChannelStr(channel, QStringLiteral("New Unit Name"))
+                  : m_settings.sGetChannelStr(channel, QStringLiteral("Convert Factor Unit"));
+}
+
+bool DataSet::channelUsesSensorConvertFactor(qint32 channel) const
+{
+    return m_settings.bIsSettingTrue(SettingsFile::sChannelSection(channel), QStringLiteral("Use Convert Factor"));
+}
+
+void DataSet::SetCurGraphStr(qint32 graph, qint32 code, const QString &text)
+{
+    if (code == 226)
+        WriteGraphIniStr(graph, QStringLiteral("EventTitle"), text);
+    else
+        GraphObject(graph).G_SetGraphStr(code, text);
+}
+
+bool DataSet::isSettingsFileWritable()
+{
+    if (m_access == SetAccess::Inspect) {
+        // An inspection must not write, so it asks the file system instead of trying.
+        const QFileInfo file(m_settings.sSetFileName());
+        return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+    }
+    try {
+        const QString section = sectionName(1);
+        const QString key = QStringLiteral("Write");
+        for (const QString &value : {QStringLiteral("a"), QStringLiteral("b")}) {
+            m_settings.WriteStrInCurSet(section, key, value);
+            if (m_settings.sCurSetStr(section, key) != value)
+                return false;
+        }
+        return true;
+    } catch (const KvError &) {
+        return false;
+    }
+}
+
+void DataSet::SendGraphMsg(qint32 graph, qint32 code)
+{
+    if (graph >= 0)
+        GraphObject(graph).ProcessGraphMsg(code);
+}
+
+double DataSet::graphValue(qint32 graph, qint32 code)
+{
+    return graph < 0 ? 0.0 : GraphObject(graph).graphValue(code);
+}
+
+bool DataSet::graphSetting(qint32 graph, qint32 code)
+{
+    return graph >= 0 && GraphObject(graph).graphSetting(code);
+}

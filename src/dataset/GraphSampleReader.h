@@ -1,0 +1,103 @@
+#pragma once
+
+#include "datafiles/RawDataFile.h"
+#include "datafiles/MovedPointStore.h"
+#include "datafiles/RemovedPointStore.h"
+#include "dataset/ConversionTable.h"
+
+#include <algorithm>
+
+// The record timing of a pass over a graph's samples.
+struct SampleTiming
+{
+    qint32 pointsPerChannel = 0;
+    double stepMs = 0.0;   // P: time between two samples of one channel
+    double startMs = 0.0;  // t0: time of the record start
+    double factor = 1.0;   // F: display time = record time / F
+};
+
+// One pass over the samples of one graph: the record timing, the graph's
+// table and its point stores are looked up once when the pass starts, so
+// that reading a sample is an offset, a load and a table index. Made by
+// DataSet::SampleReader; it selects the graph's channel on the raw reader,
+// so only the reader made last (or last told to SelectChannel) may be used. Samples are numbered from 1 and
+// belong in 1 .. pointsPerChannel(); one past the end of the file reads as code 0.
+class GraphSampleReader
+{
+public:
+    GraphSampleReader(RawDataFile &map, int channel, const ConversionTable &table,
+                      RemovedPointStore *removed, MovedPointStore *moved, const SampleTiming &timing)
+        : m_map(&map), m_channel(channel), m_table(&table), m_removed(removed), m_moved(moved), m_timing(timing),
+          m_displayStep(timing.stepMs / timing.factor), m_displayStart(timing.startMs / timing.factor)
+    {
+        map.SetupGetInteger(channel);
+        m_blockEnd = qint32(std::min<qint64>(map.lSamplesInSettingsBlockAfterSetup() + 1, INT32_MAX));
+    }
+
+    // Makes this reader the one that may be used, where several take turns.
+    void SelectChannel() { m_map->SetupGetInteger(m_channel); }
+
+    qint32 pointsPerChannel() const { return m_timing.pointsPerChannel; }
+    bool bHasRemovedPts() const { return m_removed != nullptr; }
+    bool bHasMovedPts() const { return m_moved != nullptr; }
+
+    // The raw code of sample s: the file's word with bit 14 cleared under the settings block.
+    quint16 wCode(qint32 s) const
+    {
+        const quint16 word = m_map->wGetNthIntAfterSetup(s);
+        return s < m_blockEnd ? quint16(word & ~ConversionTable::kSettingsBlockBit) : word;
+    }
+    double dValueOfCode(quint16 code) const { return m_table->valueOfCode(code, false); }
+    double dTableValue(qint32 s) const { return dValueOfCode(wCode(s)); }
+
+    // Whether sample s is removed (false at once on a graph without removed
+    // points). Between two removed points of an ascending pass the store is
+    // not asked at all.
+    bool bRemoved(qint32 s)
+    {
+        if (!m_removed)
+            return false;
+        if (s < m_removedFrom || s > m_nextRemoved) {
+            m_nextRemoved = m_removed->lNextRemoved(s);
+            m_removedFrom = s;
+        }
+        return s == m_nextRemoved;
+    }
+    // The moved value of sample s when it was moved, else v.
+    double dMovedOr(qint32 s, double v)
+    {
+        if (!m_moved)
+            return v;
+        if (s < m_movedFrom || s > m_nextMoved) {
+            if (!m_moved->NextMovedPt(s, m_nextMoved, m_nextMovedValue))
+                m_nextMoved = kNoneAfter;
+            m_movedFrom = s;
+        }
+        return s == m_nextMoved ? m_nextMovedValue : v;
+    }
+    // The value of sample s on the graph: its moved value, else its table value.
+    double dValue(qint32 s) { return dMovedOr(s, dTableValue(s)); }
+
+    double dRecordTimeMs(qint32 s) const { return s * m_timing.stepMs + m_timing.startMs; }
+    double dDisplayTime(qint32 s) const { return s * m_displayStep + m_displayStart; }
+    const SampleTiming &Timing() const { return m_timing; }
+
+private:
+    static constexpr qint32 kNoneAfter = INT32_MAX;
+
+    RawDataFile *m_map;
+    int m_channel;
+    const ConversionTable *m_table;
+    RemovedPointStore *m_removed;
+    MovedPointStore *m_moved;
+    SampleTiming m_timing;
+    double m_displayStep;
+    double m_displayStart;
+    qint32 m_blockEnd = 1;
+    // No removed (moved) sample lies in [m_removedFrom, m_nextRemoved) ([m_movedFrom, m_nextMoved)).
+    qint32 m_removedFrom = kNoneAfter;
+    qint32 m_nextRemoved = kNoneAfter;
+    qint32 m_movedFrom = kNoneAfter;
+    qint32 m_nextMoved = kNoneAfter;
+    double m_nextMovedValue = 0.0;
+};

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "download/core/ProbeList.h"
+#include "download/core/RetrievalView.h"
+
+#include <QDialog>
+#include <memory>
+#include <vector>
+
+class DirectoryLists;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class SerialLine;
+class UserInterface;
+class RecorderDownload;
+class MainWindow;
+
+// Where a person prepares a retrieval from the recorder: the port, the
+// directory and name of the new data set, the probe and its unit resistance,
+// the length unit and a comment. Download reads the test over the line it
+// owns and writes the set; the window stays live meanwhile but disabled.
+class DownloadDialog : public QDialog, public RetrievalView
+{
+    Q_OBJECT
+
+public:
+    DownloadDialog(MainWindow &mainWindow, UserInterface &ui, std::unique_ptr<SerialLine> line);
+    ~DownloadDialog() override;
+
+    // Loads the window on first use, prepares it and shows it modally.
+    void Setup();
+    // The Download command.
+    bool StartRetrieval();
+    bool bLoaded() const { return m_loaded; }
+    bool bRetrieving() const { return m_retrieving; }
+    // The directory list and the file list move there.
+    void ChangeDirectory(const QString &dir);
+    // The main window closes: hidden and unloaded, without the intro box.
+    void UnloadWithMainWindow();
+
+    // What the download takes from the window and shows in it.
+    QString sPortName() const override;
+    QString sTargetDirectory() const override;
+    QString sNewName() const override;
+    bool GetUnitResistance(double &rdUnitResistance) const override;
+    bool bMetresChosen() const override;
+    QString sComment() const override;
+    void SetRetrievalEnabled(bool enable) override;
+    void ShowRetrievedMessage(const QString &text) override;
+    void ShowPercentDone(const QString &text) override;
+    void Unload() override;
+
+public slots:
+    // Cancel and Escape.
+    void reject() override;
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateControls();
+    void CreateNewDirectoryPanel();
+    void LayOutControls();
+    void ConnectControls();
+    void SetCaptions();
+    void Load();
+    void FillPortList();
+    void FillProbeList();
+    void cboProbeType_Change(int index);
+    void txtUnitResistance_Edited();
+    // A typed unit resistance that cannot be used: its message shown, true.
+    bool bTypedUnitResistanceRefused();
+    void RefreshFileList();
+    void drvList_Change(const QString &root);
+    void dirList_Change(const QString &dir);
+    void filList_Click();
+    void cmdSetStartDir_Click();
+    void cmdNewDirectory_Click();
+    void cmdNewDirOK_Click();
+    void cmdCancelNewDir_Click();
+    bool bNameKeyDiscarded(const QKeyEvent &key);
+    void Pause(int milliseconds);
+
+    MainWindow &m_main;
+    UserInterface &m_ui;
+    std::unique_ptr<SerialLine> m_line;
+    std::unique_ptr<RecorderDownload> m_download;
+    std::vector<ProbeListItem> m_probes;
+    QString m_rememberedDrive;
+    bool m_loaded = false;
+    bool m_retrieving = false;
+    bool m_busyPointer = false;
+    bool m_placed = false;
+
+    QStackedWidget *m_panels = nullptr;
+    QWidget *picDownloadKV = nullptr;
+    QGroupBox *fraTarget = nullptr;
+    QGroupBox *fraRecorder = nullptr;
+    QLabel *lblComPort = nullptr;
+    QComboBox *cboComPort = nullptr;
+    // The drive list drvList and the directory list dirList.
+    DirectoryLists *m_lists = nullptr;
+    QLabel *lblDirectory = nullptr;
+    QListWidget *filList = nullptr;
+    QPushButton *cmdSetStartDir = nullptr;
+    QPushButton *cmdNewDirectory = nullptr;
+    QLabel *lblCriteria = nullptr;
+    QLineEdit *txtNewName = nullptr;
+    QLabel *lblProbeType = nullptr;
+    QComboBox *cboProbeType = nullptr;
+    // The unit resistance of the chosen probe, or one typed in for a probe not in the list.
+    QLabel *lblUnitResistance = nullptr;
+    QLineEdit *txtUnitResistance = nullptr;
+    QLabel *lblUnitResistanceUnit = nullptr;
+    QRadioButton *radMetres = nullptr;
+    QRadioButton *radFeet = nullptr;
+    QLabel *lblEnterComment = nullptr;
+    QPlainTextEdit *txtShowComment = nullptr;
+    QLabel *lblRetrievedMessage = nullptr;
+    QLabel *lblKvPercentDone = nullptr;
+    QPushButton *cmdDownload = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    QWidget *picNewDirectory = nullptr;
+    QLabel *lblNewDir = nullptr;
+    QLineEdit *txtNewDirectory = nullptr;
+    QPushButton *cmdNewDirOK = nullptr;
+    QPushButton *cmdCancelNewDir = nullptr;
+};

@@ -1,0 +1,295 @@
+#include "export/gui/CopySetDialog.h"
+
+#include "datafiles/ProgramConfig.h"
+#include "export/core/CopySet.h"
+#include "export/core/ProcessRawPacker.h"
+#include "graphs/core/GraphHub.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
+#include "common/PathUtils.h"
+#include "common/UserInterface.h"
+#include "shell/gui/CentreInMainWindow.h"
+#include "shell/gui/DirectoryLists.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNameTooShort = QStringLiteral("File name must have more than one character.");
+const QString kEmptyNameTitle = QStringLiteral("Empty file name");
+
+// The main window's pointer shows the wait while it lives.
+class WaitPointer
+{
+public:
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer &) = delete;
+    WaitPointer &operator=(const WaitPointer &) = delete;
+};
+
+} // namespace
+
+CopySetDialog::CopySetDialog(GraphHub &hub, UserInterface &ui, QWidget *mainWindow, RawPacker *packer)
+    : QDialog(mainWindow), m_hub(hub), m_ui(ui), m_main(mainWindow)
+{
+    setObjectName(QStringLiteral("CopySetDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    if (!packer) {
+        m_ownPacker = std::make_unique<ProcessRawPacker>(ui);
+        packer = m_ownPacker.get();
+    }
+    m_copy = std::make_unique<CopySet>(ui, *packer);
+
+    CreateControls();
+    LayOutControls();
+    ConnectControls();
+    SetCaptions();
+    m_lists->FillDriveList();
+    try {
+        m_lists->GoToDirectory(ProgramConfig::sDataFolder());
+    } catch (...) {
+        // The dialog still opens wherever the lists stand.
+    }
+    txtNewName_Change();
+}
+
+CopySetDialog::~CopySetDialog() = default;
+
+void CopySetDialog::CreateControls()
+{
+    framLists = new QFrame(this);
+    framLists->setObjectName(QStringLiteral("framLists"));
+    m_lists = new DirectoryLists(framLists);
+    filList = new QListWidget(framLists);
+    filList->setObjectName(QStringLiteral("filList"));
+    filList->setMinimumWidth(220);
+    lblFileName = new QLabel(framLists);
+    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    txtNewName = new QLineEdit(framLists);
+    txtNewName->setObjectName(QStringLiteral("txtNewName"));
+    lblSetName = new QLabel(framLists);
+    lblSetName->setObjectName(QStringLiteral("lblSetName"));
+    lblSetName->setTextFormat(Qt::PlainText);
+    lblSpaceFree = new QLabel(framLists);
+    lblSpaceFree->setObjectName(QStringLiteral("lblSpaceFree"));
+    lblCopyMsg = new QLabel(this);
+    lblCopyMsg->setObjectName(QStringLiteral("lblCopyMsg"));
+    lblCopyMsg->setWordWrap(true);
+    lblNoMoreCompression = new QLabel(this);
+    lblNoMoreCompression->setObjectName(QStringLiteral("lblNoMoreCompression"));
+    lblNoMoreCompression->setStyleSheet(QStringLiteral("color: #44505c;"));
+
+    cmdSave = new QPushButton(framLists);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // Enter belongs to the name box's rules, not to a default button.
+    cmdSave->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+}
+
+void CopySetDialog::LayOutControls()
+{
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_lists->drvList());
+    left->addWidget(lblSpaceFree);
+    left->addWidget(m_lists->dirList(), 1);
+
+    auto *right = new QGridLayout;
+    right->addWidget(lblSetName, 0, 0, 1, 2);
+    right->addWidget(filList, 1, 0, 1, 2);
+    right->addWidget(lblFileName, 2, 0);
+    right->addWidget(txtNewName, 2, 1);
+    right->setRowStretch(1, 1);
+    right->setColumnStretch(1, 1);
+
+    auto *lists = new QHBoxLayout;
+    lists->setContentsMargins(0, 0, 0, 0);
+    lists->addLayout(left, 1);
+    lists->addSpacing(8);
+    lists->addLayout(right, 1);
+    auto *frame = new QVBoxLayout(framLists);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addLayout(lists, 1);
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addStretch(1);
+    saveRow->addWidget(cmdSave);
+    frame->addLayout(saveRow);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(lblNoMoreCompression, 1);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblCopyMsg);
+    layout->addWidget(framLists, 1);
+    layout->addLayout(buttons);
+    resize(700, 460);
+}
+
+void CopySetDialog::ConnectControls()
+{
+    connect(m_lists, &DirectoryLists::driveChosen, this, [this](const QString &root) { drvList_Change(root); });
+    connect(m_lists, &DirectoryLists::directoryChanged, this, [this] { RefreshFileList(); });
+    connect(filList, &QListWidget::itemClicked, this, [this] { filList_Click(); });
+    connect(txtNewName, &QLineEdit::textChanged, this, [this] { txtNewName_Change(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &CopySetDialog::reject);
+    txtNewName->installEventFilter(this);
+}
+
+void CopySetDialog::SetCaptions()
+{
+    setWindowTitle(QStringLiteral(" Save Data Set As ..."));
+    lblFileName->setText(QStringLiteral("Name"));
+    cmdSave->setText(QStringLiteral("&Save Data"));
+    cmdCancel->setText(QStringLiteral("&Cancel"));
+    lblCopyMsg->setText(QStringLiteral("      This copies the .kvp file, the .raw file, and all "
+                                       "the associated graph files."));
+    lblNoMoreCompression->setText(QStringLiteral("The compression option has been removed."));
+}
+
+void CopySetDialog::SetFileBoxForCopy(const QString &vsSetName)
+{
+    m_copy->SetSource(vsSetName);
+    txtNewName->setText(m_copy->sProposedName());
+    lblSetName->setText(m_copy->sSetNameLabel());
+    ShowFreeSpace(m_lists->sDirectory());
+    filList->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    framLists->show();
+    RefreshFileList();
+    if (!m_placed) {
+        m_placed = true;
+        const auto *main = qobject_cast<const QMainWindow *>(m_main);
+        if (main && main->centralWidget())
+            CentreInMainWindow(*this, *main->centralWidget());
+        else if (m_main)
+            CentreInMainWindow(*this, *m_main);
+    }
+    show();
+    raise();
+    activateWindow();
+    m_lists->KeepCurrentInSight();
+    txtNewName->setFocus();
+}
+
+QString CopySetDialog::sCurrentDirectory() const
+{
+    return m_lists->sDirectory();
+}
+
+void CopySetDialog::ChangeDirectory(const QString &dir)
+{
+    m_lists->GoToDirectory(dir);
+    ShowFreeSpace(dir);
+}
+
+void CopySetDialog::ShowFreeSpace(const QString &path)
+{
+    const qint32 mb = lFreeSpaceMB(path);
+    lblSpaceFree->setText(mb < 0 ? QStringLiteral("unknown") : QString::number(mb) + QStringLiteral(" MB free"));
+}
+
+void CopySetDialog::drvList_Change(const QString &root)
+{
+    if (m_lists->bChooseDrive(root))
+        ShowFreeSpace(root);
+}
+
+void CopySetDialog::RefreshFileList()
+{
+    const QSignalBlocker quiet(filList);
+    filList->clear();
+    filList->addItems(m_lists->FilesInDirectory({QStringLiteral("*.kvp")}));
+}
+
+void CopySetDialog::filList_Click()
+{
+    if (const QListWidgetItem *item = filList->currentItem())
+        txtNewName->setText(sNameBeforeFirstDot(item->text()));
+}
+
+void CopySetDialog::txtNewName_Change()
+{
+    cmdSave->setEnabled(!txtNewName->text().isEmpty());
+}
+
+void CopySetDialog::cmdSave_Click()
+{
+    const QString name = txtNewName->text();
+    if (name.isEmpty())
+        return;
+    CopySet::Result result = CopySet::Result::Failed;
+    {
+        const WaitPointer wait;
+        try {
+            result = m_copy->Save(m_lists->sDirectory(), name, [this] { m_hub.CloseAllDataSets(); });
+        } catch (...) {
+            m_ui.CloseBottomMsg();
+            ShowTitledMessage(m_ui, CopySet::kWarningTitle, CopySet::kNotSaved);
+            m_ui.ShowIntroBox();
+        }
+    }
+    if (result == CopySet::Result::TargetExists) {
+        txtNewName->setFocus();
+        return;
+    }
+    RefreshFileList();
+    ShowFreeSpace(m_lists->sDirectory());
+}
+
+bool CopySetDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtNewName && event->type() == QEvent::KeyPress) {
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            if (txtNewName->text().isEmpty())
+                ShowTitledMessage(m_ui, kEmptyNameTitle, kNameTooShort);
+            return true;
+        }
+        return bNameKeyDiscarded(key, QStringLiteral("-_&+"));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CopySetDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        RefreshFileList();
+    return QDialog::event(event);
+}
+
+void CopySetDialog::reject()
+{
+    hide();
+    close();
+}
+
+void CopySetDialog::Unload()
+{
+    close();
+}
+
+void CopySetDialog::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        emit unloaded();
+}

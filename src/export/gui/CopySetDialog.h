@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class CopySet;
+class DirectoryLists;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class RawPacker;
+class UserInterface;
+class GraphHub;
+
+// "Save Data Set As": copies every file of an open data set under a new name
+// into the chosen directory.
+class CopySetDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Without a packer given, the maker's packing program expands compressed
+    // sets.
+    CopySetDialog(GraphHub &hub, UserInterface &ui, QWidget *mainWindow, RawPacker *packer = nullptr);
+    ~CopySetDialog() override;
+
+    // Sets the dialog up for the set of that settings file and shows it, modal.
+    void SetFileBoxForCopy(const QString &vsSetName);
+    QString sCurrentDirectory() const;
+    void ChangeDirectory(const QString &dir);
+    // Hides and unloads the dialog (it deletes itself).
+    void Unload();
+
+signals:
+    void unloaded();
+
+public slots:
+    void reject() override;
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateControls();
+    void LayOutControls();
+    void ConnectControls();
+    void SetCaptions();
+    void ShowFreeSpace(const QString &path);
+    void drvList_Change(const QString &root);
+    void RefreshFileList();
+    void filList_Click();
+    void txtNewName_Change();
+    void cmdSave_Click();
+
+    GraphHub &m_hub;
+    UserInterface &m_ui;
+    QWidget *m_main;
+    std::unique_ptr<RawPacker> m_ownPacker;
+    std::unique_ptr<CopySet> m_copy;
+    bool m_placed = false;
+
+    QFrame *framLists = nullptr;
+    DirectoryLists *m_lists = nullptr;
+    QListWidget *filList = nullptr;
+    QLabel *lblFileName = nullptr;
+    QLineEdit *txtNewName = nullptr;
+    QLabel *lblSetName = nullptr;
+    QLabel *lblSpaceFree = nullptr;
+    QLabel *lblCopyMsg = nullptr;
+    QLabel *lblNoMoreCompression = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdCancel = nullptr;
+};

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "graphs/core/GraphView.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class DataSet;
+class GraphHub;
+
+// One plotted curve of an open data set and the link between the data set,
+// which owns data and settings, and the one window that draws it.
+class Graph
+{
+public:
+    static constexpr qint32 kChannelGraphBudget = 130384;
+    static constexpr qint32 kEventGraphBudget = 65192;
+    // A cached plot with more points than this is always rebuilt on a zoom.
+    static constexpr qint32 kReuseLimit = 32596;
+    static constexpr double MISSING_POINT_VALUE = -9999.19;
+    static constexpr qint32 kMaxPointsToMove = 65536;
+
+    // Numbered values answered by the graph itself.
+    static constexpr qint32 kSettingIsVOD = 106;
+    static constexpr qint32 kValueChannelNr = 211;
+
+    struct PlotCache
+    {
+        qint32 lPlotNrPts = 0;
+        double dPlotStart = 0.0;
+        double dPlotStop = 0.0;
+        bool bPlotValid = false;
+        bool bPlotDecimated = false;
+    };
+
+    Graph(GraphHub &hub, std::unique_ptr<GraphView> view);
+    ~Graph();
+    Graph(const Graph &) = delete;
+    Graph &operator=(const Graph &) = delete;
+
+    // ---- Identity
+    void SetGraphAndDataSetNr(qint32 graphNr, qint32 dataSetNr);
+    void SetChannelNr(qint32 channel) { m_channelNr = channel; }
+    void SetEventNr(qint32 event) { m_eventNr = event; }
+    void SetAsEvent(bool isEvent) { m_isEvent = isEvent; }
+    qint32 graphNr() const { return m_graphNr; }
+    qint32 dataSetNr() const { return m_dataSetNr; }
+    qint32 channelNr() const { return m_channelNr; }
+    qint32 eventNr() const { return m_eventNr; }
+    qint32 scopeBncNr() const { return m_scopeBncNr; }
+    bool isEventGraph() const { return m_isEvent; }
+    bool isVodGraph() const;
+    void GetLntChannelType(bool &rbScope, qint32 &rlScopeNr) const;
+    qint32 nextAnnotationNr();
+
+    // ---- Setup and display
+    void Setup(DataSet &dataSet, const QString &settingsFile);
+    void SetAsCurGraph(const QString &title);
+    void ProcessGraphMsg(qint32 code);
+    void SetAxisLimits(double xmin, double ymin, double xmax, double ymax);
+    void ResetPlotPtsChannel(double start, double stop, bool forceReplot, bool refreshGraph);
+    // The data set rebuilt this graph's table: replotted over the same times,
+    // its Y range times yScale, its file information anew (GraphReplot.cpp).
+    void ReplotWithNewTable(double yScale);
+    // Plotted points by index from 1; an index outside the points raises.
+    void Get1Pt(qint32 index, double &rdX, double &rdY) const;
+    void Get2Pts(qint32 index1, qint32 index2, double &rdX1, double &rdY1, double &rdX2, double &rdY2) const;
+    void MovePt(double x, double newY, qint32 index);
+    void RemovePt(double x, qint32 index);
+    void SaveStartEndTimes(double start, double end, double y1, double y2);
+    // Offsets (GraphOffset.cpp). Each changes the graph's offset through
+    // the data set and shows it at once: the points are rebuilt and the Y range
+    // moves with the curve. They return the change of the offset (0 when none),
+    // by which the window moves whatever else it drew in graph units.
+    // The plotted point at index reads 0 afterwards.
+    double OffsetToPoint(qint32 index);
+    // Takes every offset back; false when the graph had none.
+    bool RemoveOffset(double &rdChange);
+    void DeleteCurGraph();
+    void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
+                     double y1, double x2, double y2);
+    void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined);
+
+    // ---- Numbered values
+    bool graphSetting(qint32 code) const;
+    double graphValue(qint32 code);
+    QString graphString(qint32 code);
+    void G_SetGraphStr(qint32 code, const QString &text);
+
+    // ---- Units and texts
+    QString vodUnits() const;
+    QString yUnits() const;
+    QString quantityUnitsText() const;
+    QString currentTimeUnits() const;
+    // The number pattern of this graph's display times.
+    QString currentTimePattern() const;
+    // The pattern of the start time in a new sub-graph's default title.
+    QString titleTimePattern() const;
+    // Display time times this factor is record time in ms.
+    double currentTimeFactor() const;
+    QString filePrefix() const { return QString(); }
+    void GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
+    // The strings a window answers from the graph model rather than from its
+    // chart: 227 the Y units, 228 the serial number. False for any other code.
+    bool modelGraphString(qint32 code, QString &rsText) const;
+
+    // ---- File names
+    QString plotFile() const;
+    QString jpgFileName() const;
+    QString bmpFileName() const;
+    QString metaFileName() const;
+
+    // ---- Analysis and export: defined in GraphAnalysis.cpp
+    void GetCurGraphSlope(double t1, double t2, double &rdSlope, double &rdIntercept, bool &rbSuccess);
+    void RemoveSpikesInCurGraph(double start, double stop, bool &rbPointsMoved);
+    void CopyGraphDataToFile(double t1, double t2);
+    void CopyAllChannelsDataToFile(double t1, double t2);
+    void CopyGraphDataToClipboard(int copyType, double t1, double t2);
+    void ExportToExcel(double t1, double t2, const QString &currentGraphInfo);
+
+    // ---- Application commands. Both close every data set, this graph's own
+    // included: the caller must not touch the graph afterwards.
+    void ExitGraphs();
+    void AnalyzeFile();
+
+    // ---- Lifecycle
+    void SetClosedByUser() { m_closedByUser = true; }
+    bool isClosedByUser() const { return m_closedByUser; }
+    void CloseGraph();
+
+    // ---- What is plotted now
+    const std::vector<double> &X() const { return m_x; }
+    const std::vector<double> &Y() const { return m_y; }
+    qint32 pointCount() const { return m_nrPts; }
+    const PlotCache &Cache() const { return m_cache; }
+    GraphView *View() const { return m_view.get(); }
+    DataSet *dataSet() const { return m_dataSet; }
+
+private:
+    DataSet &DS() const;
+    GraphView &Window() const;
+    void InitChannelGraph();
+    void InitEventGraph();
+    void SetFileInfo(const QString &settingsFile);
+    void CheckIndex(qint32 index) const;
+
+    GraphHub &m_hub;
+    std::unique_ptr<GraphView> m_view;
+    qint32 m_graphNr = 0;
+    qint32 m_dataSetNr = 0;
+    qint32 m_channelNr = 0;
+    qint32 m_eventNr = 0;
+    qint32 m_scopeBncNr = 0;
+    bool m_closedByUser = false;
+    bool m_isEvent = false;
+    std::vector<double> m_x;
+    std::vector<double> m_y;
+    qint32 m_nrPts = 0;
+    DataSet *m_dataSet = nullptr;
+    PlotCache m_cache;
+};

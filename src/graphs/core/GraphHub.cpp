@@ -1,0 +1,299 @@
+#include "graphs/core/GraphHub.h"
+
+#include "dataset/DataSet.h"
+#include "graphs/core/HeadlessGraphView.h"
+#include "common/KvError.h"
+#include "common/UserInterface.h"
+
+#include <new>
+
+namespace {
+
+// Clears the busy flag on every way out of a relay.
+class BusyGuard
+{
+public:
+    explicit BusyGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~BusyGuard() { m_flag = false; }
+    BusyGuard(const BusyGuard &) = delete;
+    BusyGuard &operator=(const BusyGuard &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+GraphHub::GraphHub(UserInterface &ui, GraphViewFactory viewFactory, HubWindows *windows,
+                     PointsBoxView *pointsBox)
+    : m_ui(ui), m_viewFactory(std::move(viewFactory)), m_windows(windows ? windows : &m_noWindows),
+      m_pointsBox(pointsBox ? pointsBox : &m_noPointsBox), m_picks(ui, *m_pointsBox, [this](qint32 dataSetNr, qint32) { return PickTimeFormat(dataSetNr); }), m_dataSets(1), m_open(1, false)
+{
+    if (!m_viewFactory)
+        m_viewFactory = [](GraphHub &hub) { return std::make_unique<HeadlessGraphView>(hub); };
+}
+
+GraphHub::~GraphHub()
+{
+    // The data sets call back into the hub as they close.
+    for (auto &dataSet : m_dataSets) {
+        if (dataSet)
+            dataSet->CloseAll();
+        dataSet.reset();
+    }
+}
+
+std::unique_ptr<GraphView> GraphHub::CreateGraphView()
+{
+    return m_viewFactory(*this);
+}
+
+bool GraphHub::OpenDataSet(const QString &settingsFile, bool silent, SetAccess access)
+{
+    const qint32 n = m_count + 1;
+    if (qint32(m_dataSets.size()) <= n) {
+        m_dataSets.resize(size_t(n) + 1);
+        m_open.resize(size_t(n) + 1, false);
+    }
+    m_picks.ResetPickedPoints();
+    m_lastOpenFailure.clear();
+    bool opened = false;
+    try {
+        m_dataSets[size_t(n)] = std::make_unique<DataSet>(*this);
+        opened = m_dataSets[size_t(n)]->open(settingsFile, n, silent, access);
+        if (!opened) {
+            const DataSet &failed = *m_dataSets[size_t(n)];
+            m_lastOpenFailure = failed.openFailure();
+            if (!failed.openFailureCause().isEmpty())
+                m_lastOpenFailure += QStringLiteral("[nl]") + failed.openFailureCause();
+        }
+    } catch (const KvError &e) {
+        m_lastOpenFailure = e.description();
+    } catch (const std::exception &e) {
+        m_lastOpenFailure = QString::fromLocal8Bit(e.what());
+    }
+    if (opened) {
+        m_open[size_t(n)] = true;
+        m_count = n;
+        return true;
+    }
+    m_dataSets[size_t(n)].reset();
+    m_open[size_t(n)] = false;
+    return false;
+}
+
+void GraphHub::CloseAllDataSets()
+{
+    for (size_t n = 1; n < m_dataSets.size(); ++n) {
+        if (m_dataSets[n] && m_open[n])
+            m_dataSets[n]->CloseAll();
+        m_dataSets[n].reset();
+        m_open[n] = false;
+    }
+    m_dataSets.resize(1);
+    m_open.resize(1);
+    m_ui.ShowToolbar(false);
+    m_count = 0;
+}
+
+void GraphHub::ExitToIntro()
+{
+    CloseAllDataSets();
+    m_ui.ShowIntroBox();
+}
+
+void GraphHub::ExitToOpenDialog()
+{
+    CloseAllDataSets();
+    m_windows->ShowOpenSetDialog();
+}
+
+PickedPoints::TimeFormat GraphHub::PickTimeFormat(qint32 dataSetNr) const
+{
+    const DataSet *dataSet = this->dataSet(dataSetNr);
+    if (!dataSet)
+        return {};
+    return {dataSet->timeUnits(), dataSet->displayTimePattern()};
+}
+
+DataSet *GraphHub::dataSet(qint32 dataSetNr) const
+{
+    if (dataSetNr < 1 || dataSetNr >= qint32(m_dataSets.size()) || !m_open[size_t(dataSetNr)])
+        return nullptr;
+    return m_dataSets[size_t(dataSetNr)].get();
+}
+
+void GraphHub::SetCurrentGraph(qint32 dataSetNr, qint32 graphNr)
+{
+    m_curDataSetNr = dataSetNr;
+    m_curGraphNr = graphNr;
+    m_ui.ShowToolbar(true);
+    m_windows->SetToolbarToVibMode(false);
+    m_picks.SelectPickGraph(graphNr, dataSetNr);
+}
+
+DataSet &GraphHub::CurDataSet() const
+{
+    // A data set being opened is current before its opening has succeeded.
+    const qint32 n = m_curDataSetNr;
+    if (n < 1 || n >= qint32(m_dataSets.size()) || !m_dataSets[size_t(n)])
+        throw KvError(kErrNoCurrentDataSet, QStringLiteral("No data set is open."), kSource);
+    return *m_dataSets[size_t(n)];
+}
+
+void GraphHub::SendCurGraphMsg(qint32 code)
+{
+    if (m_busy)
+        return;
+    BusyGuard guard(m_busy);
+    CurDataSet().SendGraphMsg(m_curGraphNr, code);
+}
+
+void GraphHub::FocusCurGraph()
+{
+    CurDataSet().SendGraphMsg(m_curGraphNr, 45);
+}
+
+bool GraphHub::currentGraphSetting(qint32 code)
+{
+    return CurDataSet().graphSetting(m_curGraphNr, code);
+}
+
+double GraphHub::currentGraphValue(qint32 code)
+{
+    return CurDataSet().graphValue(m_curGraphNr, code);
+}
+
+QString GraphHub::currentGraphString(qint32 code)
+{
+    return CurDataSet().graphString(m_curGraphNr, code);
+}
+
+void GraphHub::SetCurGraphString(qint32 code, const QString &text)
+{
+    CurDataSet().SetCurGraphStr(m_curGraphNr, code, text);
+}
+
+void GraphHub::SetCurAxisLimits(double xmin, double ymin, double xmax, double ymax)
+{
+    CurDataSet().SetNewAxisLimits(m_curGraphNr, xmin, ymin, xmax, ymax);
+}
+
+qint32 GraphHub::SaveCurGraphAs(const QString &title, qint32 graphType)
+{
+    return CurDataSet().SaveGraphAs(m_curGraphNr, title, graphType);
+}
+
+void GraphHub::EditCurGraph(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
+                             double x1, double y1, double x2, double y2)
+{
+    CurDataSet().ProcessCurGraphEdit(editType, m_curGraphNr, annotNr, text, color, code, x1, y1, x2, y2, false);
+}
+
+void GraphHub::EditCurGraphTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined)
+{
+    CurDataSet().ProcessCurGraphEditTitle(editType, m_curGraphNr, text, bold, italic, underlined, false);
+}
+
+QString GraphHub::currentTempPlotName()
+{
+    return CurDataSet().tempPlotName();
+}
+
+void GraphHub::SaveCurDataSet()
+{
+    CurDataSet().SaveFile();
+}
+
+void GraphHub::SetZoomCursor()
+{
+    m_windows->SetZoomCursorOn();
+}
+
+void GraphHub::SetDataCursor()
+{
+    m_windows->SetDataCursorOn();
+}
+
+void GraphHub::ResetToolbarAndFocus()
+{
+    m_windows->ResetToolbar();
+    SendCurGraphMsg(45);
+}
+
+void GraphHub::OpenAxisDialog(double xmin, double ymin, double xmax, double ymax)
+{
+    m_windows->InitAxisDialog(xmin, ymin, xmax, ymax);
+}
+
+void GraphHub::CloseAxisDialog()
+{
+    if (m_windows->bAxisDialogLoaded())
+        m_windows->CloseAxisBox();
+}
+
+void GraphHub::OpenPointsWindow()
+{
+    m_pointsBox->OpenPointsBox();
+}
+
+void GraphHub::ClosePointsWindow()
+{
+    if (m_pointsBox->bEverLoaded())
+        m_pointsBox->ClosePointsBox_Final();
+}
+
+void GraphHub::OpenEditDialog(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
+                               double x1, double y1, double x2, double y2, qint32 xPos, qint32 yPos)
+{
+    m_windows->SetupEdit(editType, annotNr, text, color, code, x1, y1, x2, y2, xPos, yPos);
+}
+
+void GraphHub::OpenEditTitleDialog(qint32 editType, const QString &text, bool bold, bool italic, bool underlined,
+                                    qint32 xPos, qint32 yPos)
+{
+    m_windows->SetupEditTitle(editType, text, bold, italic, underlined, xPos, yPos);
+}
+
+void GraphHub::CopyPointsToClipboard()
+{
+    m_picks.CopyPointsToClipboard(currentGraphString(227));
+}
+
+std::optional<qint32> GraphHub::LineCodeOfAnnotation(qint32 annotationType)
+{
+    switch (annotationType) {
+    case 38:
+        return 13;
+    case 43:
+        return 14;
+    case 44:
+        return 15;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<qint32> GraphHub::AnnotationOfLineCode(qint32 code)
+{
+    switch (code) {
+    case 13:
+        return 38;
+    case 14:
+        return 43;
+    case 15:
+        return 44;
+    default:
+        return std::nullopt;
+    }
+}
+
+qint32 GraphHub::toolbarKeyCode(const QString &key)
+{
+    static const char *const keys[] = {"NormalMouse", "ZoomGraph",  "ShowDataValue", "DrawArrow", "UnzoomGraph",
+                                       "DrawLine",    "PrintGraph", "DrawText",      "CalcVOD",   "ShowDelay"};
+    for (qint32 i = 0; i < qint32(std::size(keys)); ++i)
+        if (key == QLatin1String(keys[i]))
+            return i + 1;
+    return 0;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "dataset/SetAccess.h"
+#include "graphs/core/GraphView.h"
+#include "graphs/core/HubWindows.h"
+#include "graphs/core/PickedPoints.h"
+#include "graphs/core/PointsBoxView.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DataSet;
+class UserInterface;
+class WorkbookOutput;
+
+// The hub between the windows and the open data sets: the application's
+// module state (open data sets, current graph, busy flag, pending plot name,
+// picked points). Windows and dialogs that act on the current graph go
+// through it. One instance per application, passed by reference.
+class GraphHub
+{
+public:
+    static inline const QString kSource = QStringLiteral("Graph Messages");
+    static constexpr int kErrNoCurrentDataSet = 3311;
+
+    // Missing windows, boxes or factory fall back to headless ones; the
+    // windows and the box given must outlive the hub.
+    explicit GraphHub(UserInterface &ui, GraphViewFactory viewFactory = {}, HubWindows *windows = nullptr,
+                       PointsBoxView *pointsBox = nullptr);
+    ~GraphHub();
+    GraphHub(const GraphHub &) = delete;
+    GraphHub &operator=(const GraphHub &) = delete;
+
+    // ---- Opening and closing data sets
+    bool OpenDataSet(const QString &settingsFile, bool silent, SetAccess access = SetAccess::Edit);
+    void CloseAllDataSets();
+    void ExitToIntro();
+    void ExitToOpenDialog();
+    bool anyDataSetOpen() const { return m_count > 0; }
+    qint32 dataSetCount() const { return m_count; }
+    // The open data set of that number, or null.
+    DataSet *dataSet(qint32 dataSetNr) const;
+    // A data set that the last failed opening left behind for its message; null after a success.
+    QString lastOpenFailure() const { return m_lastOpenFailure; }
+
+    // ---- Current graph
+    void SetCurrentGraph(qint32 dataSetNr, qint32 graphNr);
+    qint32 currentDataSetNr() const { return m_curDataSetNr; }
+    qint32 currentGraphNr() const { return m_curGraphNr; }
+    // The current data set; KvError kErrNoCurrentDataSet when there is none.
+    DataSet &CurDataSet() const;
+
+    // ---- Relays to the current data set and graph
+    void SendCurGraphMsg(qint32 code);
+    void FocusCurGraph();
+    bool currentGraphSetting(qint32 code);
+    double currentGraphValue(qint32 code);
+    QString currentGraphString(qint32 code);
+    void SetCurGraphString(qint32 code, const QString &text);
+    void SetCurAxisLimits(double xmin, double ymin, double xmax, double ymax);
+    // Returns the number of the new event graph.
+    qint32 SaveCurGraphAs(const QString &title, qint32 graphType);
+    void EditCurGraph(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
+                      double y1, double x2, double y2);
+    void EditCurGraphTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined);
+    QString currentTempPlotName();
+    void SaveCurDataSet();
+    bool isBusy() const { return m_busy; }
+
+    // ---- Window operations
+    void SetZoomCursor();
+    void SetDataCursor();
+    void ResetToolbarAndFocus();
+    void OpenAxisDialog(double xmin, double ymin, double xmax, double ymax);
+    void CloseAxisDialog();
+    void OpenPointsWindow();
+    void ClosePointsWindow();
+    void OpenEditDialog(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
+                        double y1, double x2, double y2, qint32 xPos, qint32 yPos);
+    void OpenEditTitleDialog(qint32 editType, const QString &text, bool bold, bool italic, bool underlined,
+                             qint32 xPos, qint32 yPos);
+    void SetPendingPlotName(const QString &name) { m_pendingPlotName = name; }
+    QString pendingPlotName() const { return m_pendingPlotName; }
+    // The "Current Point" box's copy button: the current graph's points with its Y units.
+    void CopyPointsToClipboard();
+
+    static std::optional<qint32> LineCodeOfAnnotation(qint32 annotationType);
+    static std::optional<qint32> AnnotationOfLineCode(qint32 code);
+    // The message code of a toolbar key; 0 for a key that is not a toolbar button.
+    static qint32 toolbarKeyCode(const QString &key);
+
+    // ---- What the data sets and graphs need
+    UserInterface &Ui() const { return m_ui; }
+    HubWindows &Windows() const { return *m_windows; }
+    PointsBoxView &PointsBox() const { return *m_pointsBox; }
+    PickedPoints &Picks() { return m_picks; }
+    std::unique_ptr<GraphView> CreateGraphView();
+    // Where the spreadsheet export writes; none until the program installs one,
+    // which must outlive the hub.
+    void SetWorkbookOutput(WorkbookOutput *output) { m_workbookOutput = output; }
+    WorkbookOutput *Workbooks() const { return m_workbookOutput; }
+
+private:
+    // Times of the picked points, as the data set shows them.
+    PickedPoints::TimeFormat PickTimeFormat(qint32 dataSetNr) const;
+    UserInterface &m_ui;
+    GraphViewFactory m_viewFactory;
+    HubWindows m_noWindows;
+    PointsBoxView m_noPointsBox;
+    HubWindows *m_windows;
+    PointsBoxView *m_pointsBox;
+    PickedPoints m_picks;
+    WorkbookOutput *m_workbookOutput = nullptr;
+
+    std::vector<std::unique_ptr<DataSet>> m_dataSets; // data set n at n; 0 unused
+    std::vector<bool> m_open;
+    qint32 m_count = 0;
+    qint32 m_curDataSetNr = 0;
+    qint32 m_curGraphNr = 0;
+    bool m_busy = false;
+    QString m_pendingPlotName;
+    QString m_lastOpenFailure;
+};

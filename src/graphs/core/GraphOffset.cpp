@@ -1,0 +1,48 @@
+#include "graphs/core/Graph.h"
+
+#include "dataset/DataSet.h"
+
+namespace {
+
+// Gives the graph its whole new offset and shows it; the view's Y range
+// moves by the change, so that the curve stays where it was on the screen.
+double ApplyOffset(DataSet &ds, GraphView &view, Graph &graph, double offset)
+{
+    const qint32 g = graph.graphNr();
+    const double change = offset - ds.graphOffset(g);
+    ds.SetGraphOffset(g, offset);
+    if (change == 0.0)
+        return 0.0;
+    const double x1 = view.dGraphValuePE(201), x2 = view.dGraphValuePE(202);
+    view.ResetAxisLimits(x1, view.dGraphValuePE(203) + change, x2, view.dGraphValuePE(204) + change);
+    graph.ResetPlotPtsChannel(x1, x2, true, true);
+    return change;
+}
+
+} // namespace
+
+double Graph::OffsetToPoint(qint32 index)
+{
+    CheckIndex(index);
+    const double y = m_y[size_t(index - 1)];
+    // A removed point's gap has no value to go by.
+    if (y == MISSING_POINT_VALUE)
+        return 0.0;
+    // The shift is minus the value shown, so the point reads 0; it adds to an
+    // earlier shift, since the value shown already carries that one.
+    DataSet &ds = DS();
+    return ApplyOffset(ds, Window(), *this, ds.graphOffset(m_graphNr) - y);
+}
+
+bool Graph::RemoveOffset(double &rdChange)
+{
+    rdChange = 0.0;
+    DataSet &ds = DS();
+    if (ds.graphOffset(m_graphNr) == 0.0) {
+        // Nothing to take back, but a channel or VOD graph still refuses with its own message.
+        ds.SetGraphOffset(m_graphNr, 0.0);
+        return false;
+    }
+    rdChange = ApplyOffset(ds, Window(), *this, 0.0);
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <utility>
+
+class PointsBoxView;
+class UserInterface;
+
+// The picked point and the two selected points of every graph of every open
+// data set, shown in the "Current Point" box. Records are made as graphs are
+// selected, so the table grows with the open sets and their graphs.
+class PickedPoints
+{
+public:
+    struct Record
+    {
+        bool infoSet = false;
+        QString info;
+        bool pickedSet = false;
+        double pickedX = 0.0;
+        double pickedY = 0.0;
+        double point1X = 0.0;
+        double point2X = 0.0;
+        double point1Y = 0.0;
+        double point2Y = 0.0;
+        bool point1Set = false;
+        bool point2Set = false;
+    };
+
+    // How a graph's times are written: its unit and number pattern.
+    struct TimeFormat
+    {
+        QString units = QStringLiteral("ms");
+        QString pattern = QStringLiteral("0.0000");
+    };
+    // The time format of a graph (data set, graph); without one, times are in ms.
+    using TimeFormatSource = std::function<TimeFormat(qint32 dataSetNr, qint32 graphNr)>;
+
+    PickedPoints(UserInterface &ui, PointsBoxView &box, TimeFormatSource timeFormat = {})
+        : m_ui(ui), m_box(box), m_timeFormat(std::move(timeFormat))
+    {
+    }
+
+    void ResetPickedPoints();
+    void SelectPickGraph(qint32 graphNr, qint32 dataSetNr);
+    void SetPickedPoint(double x, double y);
+    bool bPickedPointSet() const;
+    bool bBothPointsSet() const;
+    // Point 1 or 2 becomes the picked point, when there is one.
+    void SelectPoint(int point);
+    void GetTwoPoints(bool &rbBothSet, double &rdX1, double &rdY1, double &rdX2, double &rdY2) const;
+    void SetPointInfo(const QString &text);
+    // yUnits: the current graph's Y units (graph string 227).
+    void CopyPointsToClipboard(const QString &yUnits);
+    void SetAllowCloseShowPts(bool allowClosing);
+
+    // Texts of the box's fields, in the current graph's time format.
+    QString sPickedPointText(double x, double y) const;
+    QString sSelectedPointText(double x, double y) const;
+
+    const Record &Current() const;
+    qint32 lRecordCount() const { return qint32(m_records.size()); }
+
+private:
+    Record &CurrentRecord();
+    TimeFormat CurrentTimeFormat() const;
+
+    UserInterface &m_ui;
+    PointsBoxView &m_box;
+    TimeFormatSource m_timeFormat;
+    std::map<std::pair<qint32, qint32>, Record> m_records; // by (data set, graph)
+    std::pair<qint32, qint32> m_current{0, 0};
+    Record m_empty;
+};

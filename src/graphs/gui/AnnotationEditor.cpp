@@ -1,0 +1,393 @@
+#include "graphs/gui/AnnotationEditor.h"
+
+#include "graphs/core/GraphHub.h"
+#include "platform/chart/ChartColor.h"
+#include "common/GeneralUtils.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kMinTopTwips = 50;
+
+struct NamedColor
+{
+    const char *name;
+    qint32 value;
+};
+
+// In the order of the lists; "Black" first, the colour a list falls back to.
+constexpr NamedColor kColors[] = {
+    {"Black", 0},          {"Red", 255},          {"Green", 65280},     {"Blue", 16711680},
+    {"Cyan", 16776960},    {"Magenta", 16711935}, {"Yellow", 65535},    {"White", 16777215},
+};
+
+// The widgets that Tab reaches in a layout and in the layouts in it, in layout order.
+void AppendWidgets(const QLayout *layout, QList<QWidget *> &widgets)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() && (item->widget()->focusPolicy() & Qt::TabFocus))
+            widgets << item->widget();
+        else if (item->layout())
+            AppendWidgets(item->layout(), widgets);
+    }
+}
+
+QIcon Swatch(qint32 value)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(ChartColor::ColorOfValue(value));
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
+
+const QString kNoChanges = QStringLiteral("Error : No changes made.");
+
+} // namespace
+
+AnnotationEditor::AnnotationEditor(GraphHub &hub, UserInterface &ui, QWidget *mainWindow)
+    : QDialog(mainWindow), m_hub(hub), m_ui(ui), m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("AnnotationEditor"));
+    setWindowTitle(QStringLiteral("Edit"));
+    setModal(true);
+    setSizeGripEnabled(false);
+
+    m_txtEditText = TextBox(QStringLiteral("txtEditText"));
+    m_cboEditTextColors = ColorList(QStringLiteral("cboEditTextColors"));
+    auto *textForm = new QFormLayout;
+    textForm->addRow(QStringLiteral("Text:"), m_txtEditText);
+    textForm->addRow(QStringLiteral("Color:"), m_cboEditTextColors);
+    m_textPanel = Panel(QStringLiteral("fraText"), textForm,
+                        Button(QStringLiteral("cmdOKeditText"), QStringLiteral("OK"), &AnnotationEditor::OkText),
+                        Button(QStringLiteral("cmdCancelEditText"), QStringLiteral("Cancel"), &AnnotationEditor::reject),
+                        Button(QStringLiteral("cmdDeleteTextEdit"), QStringLiteral("Delete"), &AnnotationEditor::Delete));
+
+    m_txtAxis = TextBox(QStringLiteral("txtAxis"));
+    m_cboAxis = ColorList(QStringLiteral("cboAxis"));
+    auto *axisForm = new QFormLayout;
+    axisForm->addRow(QStringLiteral("Label:"), m_txtAxis);
+    axisForm->addRow(QStringLiteral("Color:"), m_cboAxis);
+    m_axisPanel = Panel(QStringLiteral("fraAxis"), axisForm,
+                        Button(QStringLiteral("cmdOkAxis"), QStringLiteral("OK"), &AnnotationEditor::OkAxis),
+                        Button(QStringLiteral("cmdCancelAxis"), QStringLiteral("Cancel"), &AnnotationEditor::reject));
+
+    m_thickness = new QButtonGroup(this);
+    auto *thicknessRow = new QHBoxLayout;
+    const std::pair<const char *, const char *> radios[] = {{"radThin", "Thin"}, {"radMedium", "Medium"},
+                                                            {"radThick", "Thick"}};
+    qint32 code = kThin;
+    for (const auto &[name, caption] : radios) {
+        auto *radio = new QRadioButton(QLatin1String(caption));
+        radio->setObjectName(QLatin1String(name));
+        m_thickness->addButton(radio, code++);
+        thicknessRow->addWidget(radio);
+    }
+    thicknessRow->addStretch();
+    m_cboEditLineColors = ColorList(QStringLiteral("cboEditLineColors"));
+    auto *lineForm = new QFormLayout;
+    lineForm->addRow(QStringLiteral("Thickness:"), thicknessRow);
+    lineForm->addRow(QStringLiteral("Color:"), m_cboEditLineColors);
+    m_linePanel = Panel(QStringLiteral("fraLine"), lineForm,
+                        Button(QStringLiteral("cmdOKeditLine"), QStringLiteral("OK"), &AnnotationEditor::OkLine),
+                        Button(QStringLiteral("cmdCancelLine"), QStringLiteral("Cancel"), &AnnotationEditor::reject),
+                        Button(QStringLiteral("cmdDeleteLine"), QStringLiteral("Delete"), &AnnotationEditor::Delete));
+
+    m_cboArrow = ColorList(QStringLiteral("cboArrow"));
+    auto *arrowForm = new QFormLayout;
+    arrowForm->addRow(QStringLiteral("Color:"), m_cboArrow);
+    m_arrowPanel = Panel(QStringLiteral("fraArrow"), arrowForm,
+                         Button(QStringLiteral("cmdOkArrow"), QStringLiteral("OK"), &AnnotationEditor::OkArrow),
+                         Button(QStringLiteral("cmdCancelArrow"), QStringLiteral("Cancel"), &AnnotationEditor::reject),
+                         Button(QStringLiteral("cmdDeleteArrow"), QStringLiteral("Delete"), &AnnotationEditor::Delete));
+
+    m_txtTitle = TextBox(QStringLiteral("txtTitle"));
+    m_chkBold = CheckBox(QStringLiteral("chkBold"), QStringLiteral("Bold"));
+    m_chkItalic = CheckBox(QStringLiteral("chkItalic"), QStringLiteral("Italic"));
+    m_chkUnderline = CheckBox(QStringLiteral("chkUnderline"), QStringLiteral("Underline"));
+    auto *styleRow = new QHBoxLayout;
+    for (QCheckBox *box : {m_chkBold, m_chkItalic, m_chkUnderline})
+        styleRow->addWidget(box);
+    styleRow->addStretch();
+    auto *titleForm = new QFormLayout;
+    titleForm->addRow(QStringLiteral("Title:"), m_txtTitle);
+    titleForm->addRow(QString(), styleRow);
+    m_titlePanel = Panel(QStringLiteral("fraTitle"), titleForm,
+                         Button(QStringLiteral("cmdOkEditTitle"), QStringLiteral("OK"), &AnnotationEditor::OkTitle),
+                         Button(QStringLiteral("cmdCancelText"), QStringLiteral("Cancel"), &AnnotationEditor::reject));
+
+    auto *panels = new QVBoxLayout(this);
+    for (QWidget *panel : {m_textPanel, m_axisPanel, m_linePanel, m_arrowPanel, m_titlePanel}) {
+        panels->addWidget(panel);
+        panel->hide();
+    }
+    // The dialog takes the size of the one panel shown.
+    panels->setSizeConstraint(QLayout::SetFixedSize);
+    ResetColorLists(-1);
+}
+
+QWidget *AnnotationEditor::Panel(const QString &name, QFormLayout *fields, QPushButton *ok, QPushButton *cancel,
+                               QPushButton *deleteButton)
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(name);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(fields);
+    column->addSpacing(6);
+    // Delete stands apart from the two that close without harm.
+    auto *buttons = new QHBoxLayout;
+    if (deleteButton)
+        buttons->addWidget(deleteButton);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    column->addLayout(buttons);
+
+    // Tab goes as the eye reads, whatever order the controls were made in.
+    QList<QWidget *> order;
+    AppendWidgets(column, order);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_okButtons.insert(panel, ok);
+    return panel;
+}
+
+QLineEdit *AnnotationEditor::TextBox(const QString &name)
+{
+    auto *box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 40);
+    return box;
+}
+
+QComboBox *AnnotationEditor::ColorList(const QString &name)
+{
+    auto *list = new QComboBox(this);
+    list->setObjectName(name);
+    for (const NamedColor &color : kColors)
+        list->addItem(Swatch(color.value), QLatin1String(color.name), color.value);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return list;
+}
+
+QCheckBox *AnnotationEditor::CheckBox(const QString &name, const QString &caption)
+{
+    auto *box = new QCheckBox(caption, this);
+    box->setObjectName(name);
+    return box;
+}
+
+QPushButton *AnnotationEditor::Button(const QString &name, const QString &caption, void (AnnotationEditor::*action)())
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, action);
+    return button;
+}
+
+void AnnotationEditor::SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
+                               double, double, double, double, qint32 xPos, qint32 yPos)
+{
+    QWidget *panel = nullptr;
+    QString caption;
+    switch (editType) {
+    case kText:
+        panel = m_textPanel;
+        caption = QStringLiteral("Edit Text");
+        m_txtEditText->setText(text);
+        break;
+    case kXAxisLabel:
+    case kYAxisLabel:
+        panel = m_axisPanel;
+        caption = editType == kXAxisLabel ? QStringLiteral("Edit X Axis") : QStringLiteral("Edit Y Axis");
+        m_txtAxis->setText(text);
+        break;
+    case kLineStart:
+    case kLineEnd: {
+        panel = m_linePanel;
+        caption = QStringLiteral("Edit Line");
+        // An exclusive group cannot be emptied while it is exclusive.
+        m_thickness->setExclusive(false);
+        for (QAbstractButton *radio : m_thickness->buttons())
+            radio->setChecked(m_thickness->id(radio) == code);
+        m_thickness->setExclusive(true);
+        break;
+    }
+    case kArrow:
+        panel = m_arrowPanel;
+        caption = QStringLiteral("Edit Arrow");
+        break;
+    default:
+        return;
+    }
+    m_editType = editType;
+    m_annotNr = annotNr;
+    m_curText = text;
+    m_curColor = color;
+    m_curCode = code;
+    ResetColorLists(color);
+    ShowPanel(panel, caption);
+    ShowAt(xPos, yPos);
+}
+
+void AnnotationEditor::SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined,
+                                    qint32 xPos, qint32 yPos)
+{
+    if (editType != kMainTitle && editType != kSubTitle)
+        return;
+    m_editType = editType;
+    m_txtTitle->setText(text);
+    m_chkBold->setChecked(bold);
+    m_chkItalic->setChecked(italic);
+    m_chkUnderline->setChecked(underlined);
+    ShowPanel(m_titlePanel, editType == kMainTitle ? QStringLiteral("Edit Main Title")
+                                                   : QStringLiteral("Edit Sub Title"));
+    ShowAt(xPos, yPos);
+}
+
+void AnnotationEditor::Unload()
+{
+    hide();
+    m_loaded = false;
+}
+
+void AnnotationEditor::showEvent(QShowEvent *event)
+{
+    m_loaded = true;
+    QDialog::showEvent(event);
+}
+
+void AnnotationEditor::ShowPanel(QWidget *panel, const QString &caption)
+{
+    for (QWidget *each : {m_textPanel, m_axisPanel, m_linePanel, m_arrowPanel, m_titlePanel})
+        each->setVisible(each == panel);
+    setWindowTitle(caption);
+    // Enter confirms the panel shown.
+    m_okButtons.value(panel)->setDefault(true);
+    if (auto *first = panel->findChild<QLineEdit *>()) {
+        first->setFocus();
+        first->selectAll();
+    } else if (auto *list = panel->findChild<QComboBox *>()) {
+        list->setFocus();
+    }
+    adjustSize();
+}
+
+void AnnotationEditor::ShowAt(qint32 xPos, qint32 yPos)
+{
+    // The openers measure from the main window's inside corner, so a click's place is where the editor opens.
+    const QPoint main = m_mainWindow ? m_mainWindow->geometry().topLeft() : QPoint();
+    int left = main.x() + xPos / kTwipsPerPixel;
+    int top = std::max(kMinTopTwips, main.y() * kTwipsPerPixel + yPos) / kTwipsPerPixel;
+    // A click near the screen's edge must not put the buttons out of reach.
+    const QScreen *screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = m_mainWindow ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        left = std::max(area.left(), std::min(left, area.right() + 1 - width()));
+        top = std::max(area.top(), std::min(top, area.bottom() + 1 - height()));
+    }
+    move(left, std::max(top, kMinTopTwips / kTwipsPerPixel));
+    show();
+    raise();
+    activateWindow();
+}
+
+void AnnotationEditor::ResetColorLists(qint32 color)
+{
+    const auto known = std::find_if(std::cbegin(kColors), std::cend(kColors),
+                                    [color](const NamedColor &c) { return c.value == color; });
+    const int index = known == std::cend(kColors) ? -1 : int(known - std::cbegin(kColors));
+    for (QComboBox *list : {m_cboEditTextColors, m_cboAxis, m_cboEditLineColors})
+        list->setCurrentIndex(std::max(index, 0));
+    m_cboArrow->setCurrentIndex(index);
+}
+
+qint32 AnnotationEditor::lSelectedColor(const QComboBox *list) const
+{
+    // An arrow of a colour not in the list keeps it unless another is chosen.
+    return list->currentIndex() < 0 ? m_curColor : list->currentData().toInt();
+}
+
+qint32 AnnotationEditor::lChosenThickness() const
+{
+    const int id = m_thickness->checkedId();
+    return id < 0 ? 0 : id;
+}
+
+template <typename Send>
+void AnnotationEditor::SendAndHide(Send send)
+{
+    try {
+        send();
+    } catch (...) {
+        ShowMessage(m_ui, kNoChanges);
+        return;
+    }
+    accept();
+}
+
+void AnnotationEditor::OkText()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraph(kText, m_annotNr, m_txtEditText->text(), lSelectedColor(m_cboEditTextColors), m_curCode,
+                           0.0, 0.0, 0.0, 0.0);
+    });
+}
+
+void AnnotationEditor::OkAxis()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraph(m_editType, m_annotNr, m_txtAxis->text(), lSelectedColor(m_cboAxis), m_curCode, 0.0, 0.0,
+                           0.0, 0.0);
+    });
+}
+
+void AnnotationEditor::OkLine()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraph(m_editType, m_annotNr, m_curText, lSelectedColor(m_cboEditLineColors),
+                           lChosenThickness(), 0.0, 0.0, 0.0, 0.0);
+    });
+}
+
+void AnnotationEditor::OkArrow()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraph(kArrow, m_annotNr, QString(), lSelectedColor(m_cboArrow), 0, 0.0, 0.0, 0.0, 0.0);
+    });
+}
+
+void AnnotationEditor::OkTitle()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraphTitle(m_editType, m_txtTitle->text(), m_chkBold->isChecked(), m_chkItalic->isChecked(),
+                                m_chkUnderline->isChecked());
+    });
+}
+
+void AnnotationEditor::Delete()
+{
+    SendAndHide([this] {
+        m_hub.EditCurGraph(kDelete, m_annotNr, m_curText, m_curColor, m_curCode, 0.0, 0.0, 0.0, 0.0);
+    });
+}

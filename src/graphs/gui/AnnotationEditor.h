@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+class GraphHub;
+class UserInterface;
+
+// The editor of an annotation, an axis label or a title of the current graph.
+// It shows one panel for the kind of thing being edited and sends what the
+// user confirms to the current graph through the hub; it never touches a
+// graph window itself. Modal, but it does not block its caller: the chart
+// click that opens it returns at once.
+class AnnotationEditor : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Edit types shared with the graph window.
+    enum EditType : qint32 {
+        kText = 1,
+        kXAxisLabel = 4,
+        kYAxisLabel = 5,
+        kMainTitle = 7,
+        kSubTitle = 8,
+        kLineStart = 11,
+        kLineEnd = 12,
+        kArrow = 16,
+        kDelete = 101,
+    };
+    // Thickness codes of the line panel.
+    static constexpr qint32 kThin = 13;
+    static constexpr qint32 kMedium = 14;
+    static constexpr qint32 kThick = 15;
+
+    // mainWindow: the window the positions are measured from and the editor stays above.
+    AnnotationEditor(GraphHub &hub, UserInterface &ui, QWidget *mainWindow);
+
+    // Positions in twips from the main window's inside top left corner (its widget origin,
+    // below any frame). The coordinates belong to the opener and are not used. An edit type
+    // without a panel opens nothing.
+    void SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
+                   double y1, double x2, double y2, qint32 xPos, qint32 yPos);
+    void SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined, qint32 xPos,
+                        qint32 yPos);
+
+    bool bLoaded() const { return m_loaded; }
+    void Unload();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *Panel(const QString &name, QFormLayout *fields, QPushButton *ok, QPushButton *cancel,
+                   QPushButton *deleteButton = nullptr);
+    QLineEdit *TextBox(const QString &name);
+    QComboBox *ColorList(const QString &name);
+    QCheckBox *CheckBox(const QString &name, const QString &caption);
+    QPushButton *Button(const QString &name, const QString &caption, void (AnnotationEditor::*action)());
+    void ShowPanel(QWidget *panel, const QString &caption);
+    void ShowAt(qint32 xPos, qint32 yPos);
+    void ResetColorLists(qint32 color);
+    qint32 lSelectedColor(const QComboBox *list) const;
+    qint32 lChosenThickness() const;
+
+    void OkText();
+    void OkAxis();
+    void OkLine();
+    void OkArrow();
+    void OkTitle();
+    void Delete();
+    // One edit to the current graph; the editor stays open when it fails.
+    template <typename Send>
+    void SendAndHide(Send send);
+
+    GraphHub &m_hub;
+    UserInterface &m_ui;
+    QWidget *m_mainWindow;
+
+    qint32 m_editType = 0;
+    qint32 m_annotNr = 0;
+    QString m_curText;
+    qint32 m_curColor = 0;
+    qint32 m_curCode = 0;
+    bool m_loaded = false;
+
+    QWidget *m_textPanel;
+    QWidget *m_axisPanel;
+    QWidget *m_linePanel;
+    QWidget *m_arrowPanel;
+    QWidget *m_titlePanel;
+    QLineEdit *m_txtEditText;
+    QComboBox *m_cboEditTextColors;
+    QLineEdit *m_txtAxis;
+    QComboBox *m_cboAxis;
+    QButtonGroup *m_thickness;
+    QComboBox *m_cboEditLineColors;
+    QComboBox *m_cboArrow;
+    QLineEdit *m_txtTitle;
+    QCheckBox *m_chkBold;
+    QCheckBox *m_chkItalic;
+    QCheckBox *m_chkUnderline;
+    QHash<QWidget *, QPushButton *> m_okButtons;
+};

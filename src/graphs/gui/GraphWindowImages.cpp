@@ -1,0 +1,90 @@
+#include "datafiles/ProgramConfig.h"
+#include "graphs/core/Graph.h"
+#include "graphs/core/GraphHub.h"
+#include "graphs/gui/GraphWindow.h"
+#include "platform/chart/Chart.h"
+#include "common/GeneralUtils.h"
+#include "common/UserInterface.h"
+
+namespace {
+
+const QString kClipboardFailed = QStringLiteral("Error - could not copy to clipboard");
+
+} // namespace
+
+void GraphWindow::CopyGraphToClipboard()
+{
+    // The chart as it is shown: a bitmap of 12000 by 12000 pixels would be too large to hand around.
+    m_chart->CopyImageToClipboard(ChartImageFormat::Bitmap, m_chart->size().expandedTo(QSize(1, 1)));
+}
+
+void GraphWindow::ImageToClipboard(ChartImageFormat format)
+{
+    QSize size(768, 1024);
+    QString done;
+    switch (format) {
+    case ChartImageFormat::Metafile:
+        size = QSize(5000, 3600);
+        done = QStringLiteral("MetaFile copied to clipboard");
+        break;
+    case ChartImageFormat::Bitmap:
+        done = QStringLiteral("Bitmap copied to clipboard");
+        break;
+    case ChartImageFormat::Jpeg:
+        done = QStringLiteral("Jpeg copied to clipboard");
+        break;
+    default:
+        return;
+    }
+    const ChartResult result = m_chart->CopyImageToClipboard(format, size);
+    if (!result)
+        qWarning("Clipboard picture: %s", qUtf8Printable(result.sReason));
+    ShowMessage(m_hub.Ui(), result ? done : kClipboardFailed);
+}
+
+void GraphWindow::ImageToFile(ChartImageFormat format)
+{
+    if (!m_graph)
+        return;
+    UserInterface &ui = m_hub.Ui();
+    QString fileName;
+    try {
+        QSize size;
+        switch (format) {
+        case ChartImageFormat::Metafile:
+            fileName = m_graph->metaFileName();
+            size = QSize(3600, 5000);
+            break;
+        case ChartImageFormat::Bitmap:
+            fileName = m_graph->bmpFileName();
+            size = QSize(1024, 768);
+            break;
+        case ChartImageFormat::Jpeg: {
+            fileName = m_graph->jpgFileName();
+            qint32 width = 0, height = 0;
+            ProgramConfig::GetJpegExportSize(width, height);
+            size = QSize(width, height);
+            break;
+        }
+        default:
+            return;
+        }
+        const ChartResult result = m_chart->SaveImage(fileName, format, size);
+        if (!result) {
+            qWarning("Picture file: %s", qUtf8Printable(result.sReason));
+            ShowMessage(ui, QStringLiteral("Error : could not make file ") + fileName);
+            return;
+        }
+        if (format == ChartImageFormat::Metafile) {
+            ui.SetClipboardText(fileName);
+            ShowMessage(ui, QStringLiteral("Created file: \r\n") + fileName +
+                                QStringLiteral("\r\nThis name has been copied to the clipboard so it can be "
+                                               "entered in a File-Open dialog box."));
+        } else {
+            ShowMessage(ui, QStringLiteral("Created file: \r\n") + fileName);
+        }
+    } catch (const std::exception &e) {
+        qWarning("Picture file: %s", e.what());
+        ShowMessage(ui, QStringLiteral("Error : could not make file ") + fileName);
+    }
+}

@@ -1,0 +1,130 @@
+#include "graphs/core/Graph.h"
+#include "graphs/core/GraphHub.h"
+#include "graphs/gui/GraphWindow.h"
+#include "platform/chart/Chart.h"
+
+#include <QLineEdit>
+#include <cmath>
+
+namespace {
+
+const QString kProcessingZoom = QStringLiteral(" Processing Zoom");
+
+} // namespace
+
+void GraphWindow::MenuZoom()
+{
+    m_chart->SetZoomMode(true);
+    m_chart->Redraw();
+    setFocus();
+}
+
+void GraphWindow::ReplotRange(double start, double stop, bool forced)
+{
+    if (!m_graph)
+        return;
+    try {
+        m_graph->ResetPlotPtsChannel(start, stop, forced, true);
+    } catch (const std::exception &e) {
+        qWarning("Replot of %g to %g: %s", start, stop, e.what());
+    }
+}
+
+void GraphWindow::StoreZoomLevel(qint32 level)
+{
+    if (level < 0 || level > kMaxZoomLevel)
+        return;
+    m_zoomStack[size_t(level)] = ChartBox{dGraphValuePE(201), dGraphValuePE(202), dGraphValuePE(203),
+                                          dGraphValuePE(204)};
+}
+
+void GraphWindow::ShowZooming(const QString &text)
+{
+    m_txtZooming->setText(text);
+    m_txtZooming->show();
+    m_txtZooming->raise();
+    LetEventsRun();
+}
+
+void GraphWindow::HideZooming()
+{
+    m_txtZooming->hide();
+    m_txtZooming->setText(kProcessingZoom);
+    LetEventsRun();
+}
+
+bool GraphWindow::bStatusShown() const
+{
+    return !m_txtZooming->isHidden();
+}
+
+void GraphWindow::OnZoomBoxCompleted(ChartBox box)
+{
+    if (!std::isfinite(box.dXMin) || !std::isfinite(box.dXMax) || !std::isfinite(box.dYMin)
+        || !std::isfinite(box.dYMax) || box.dXMax <= box.dXMin)
+        return;
+    ShowZooming(kProcessingZoom);
+    SetThisAsCurrentGraph();
+    m_chart->SetZoomMode(false);
+    m_zoomed = true;
+
+    // A box over nearly the whole height is taken as "all of it", with room to spare.
+    const ChartBox &current = m_zoomStack[size_t(std::min(m_zoomLevel, kMaxZoomLevel))];
+    const double c = std::abs(current.dYMax - current.dYMin);
+    const double f = std::abs(box.dYMax - box.dYMin);
+    double ymin = std::min(box.dYMin, box.dYMax);
+    double ymax = std::max(box.dYMin, box.dYMax);
+    if (f > 0.98 * c) {
+        ymin -= 0.03 * f;
+        ymax += 0.03 * f;
+    }
+    if (ymax <= ymin) {
+        ymin = current.dYMin;
+        ymax = current.dYMax;
+    }
+    m_chart->SetAxisRange(ChartAxis::X, box.dXMin, box.dXMax);
+    m_chart->SetAxisRange(ChartAxis::Y, ymin, ymax);
+    ReplotRange(box.dXMin, box.dXMax, false);
+    m_chart->Redraw();
+    m_hub.Windows().ResetToolbar();
+
+    // Past the top level the view still zooms; only the way back is not kept.
+    if (m_zoomLevel < kMaxZoomLevel) {
+        ++m_zoomLevel;
+        StoreZoomLevel(m_zoomLevel);
+    }
+    HideZooming();
+}
+
+void GraphWindow::Unzoom()
+{
+    if (m_zoomLevel <= 0)
+        return;
+    ShowZooming(kProcessingZoom);
+    --m_zoomLevel;
+    const ChartBox &level = m_zoomStack[size_t(m_zoomLevel)];
+    m_chart->SetAxisRange(ChartAxis::X, level.dXMin, level.dXMax);
+    m_chart->SetAxisRange(ChartAxis::Y, level.dYMin, level.dYMax);
+    ReplotRange(level.dXMin, level.dXMax, true);
+    m_chart->Redraw();
+    if (m_zoomLevel == 0)
+        m_zoomed = false;
+    HideZooming();
+}
+
+void GraphWindow::MenuResetToFullRange()
+{
+    m_zoomLevel = 1;
+    Unzoom();
+}
+
+void GraphWindow::OnFullViewRequested()
+{
+    m_zoomed = false;
+    m_zoomLevel = 0;
+    const ChartBox &full = m_zoomStack[0];
+    m_chart->SetAxisRange(ChartAxis::X, full.dXMin, full.dXMax);
+    m_chart->SetAxisRange(ChartAxis::Y, full.dYMin, full.dYMax);
+    ReplotRange(m_initialXStart, m_initialXEnd, false);
+    m_chart->Redraw();
+}

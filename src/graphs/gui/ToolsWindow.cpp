@@ -1,0 +1,146 @@
+#include "graphs/gui/ToolsWindow.h"
+
+#include "graphs/core/GraphHub.h"
+#include "graphs/gui/ToolbarIcons.h"
+#include "shell/gui/GraphWindowsSeam.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kTopBelowOwner = 670 / kTwipsPerPixel;
+constexpr int kLeftOfOwnerRight = 1070 / kTwipsPerPixel;
+
+struct ButtonText
+{
+    const char *key;
+    const char *tooltip;
+};
+
+// In the order of the row.
+constexpr ButtonText kButtons[] = {
+    {"NormalMouse", "Normal Mouse"},
+    {"DrawText", "Add Text"},
+    {"ZoomGraph", "Zoom"},
+    {"UnzoomGraph", "Unzoom"},
+    {"ShowDataValue", "Show Data Value"},
+    {"DrawLine", "Draw Line"},
+    {"CalcVOD", "VOD"},
+    {"DrawArrow", "Draw Arrow"},
+    {"ShowDelay", "Show Delay"},
+    {"PrintGraph", "Print Graph"},
+};
+
+const QString kNormalMouse = QStringLiteral("NormalMouse");
+
+} // namespace
+
+ToolsWindow::ToolsWindow(GraphHub &hub, QWidget *owner)
+    : QWidget(owner, Qt::Tool), m_hub(hub), m_buttons(new QButtonGroup(this))
+{
+    setObjectName(QStringLiteral("ToolsWindow"));
+    setWindowTitle(QStringLiteral("Tools"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(1);
+    m_buttons->setExclusive(true);
+    for (const ButtonText &text : kButtons) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QLatin1String(text.key));
+        button->setToolTip(QLatin1String(text.tooltip));
+        button->setIcon(ToolbarIcons::Icon(button->objectName()));
+        button->setIconSize(QSize(24, 24));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        m_buttons->addButton(button);
+        row->addWidget(button);
+    }
+    ShowPressed(kNormalMouse);
+    connect(m_buttons, &QButtonGroup::buttonClicked, this, &ToolsWindow::ButtonPressed);
+    setFixedSize(sizeHint());
+}
+
+void ToolsWindow::SetVisible(bool visible)
+{
+    setVisible(visible);
+    // Placed once shown, when its frame is known.
+    if (visible && !m_placed)
+        PlaceByOwner();
+}
+
+void ToolsWindow::Unload()
+{
+    hide();
+    m_placed = false;
+}
+
+// Vibration records make no graphs here, so the toolbar works the same in both modes.
+void ToolsWindow::SetToolbarToVibMode(bool) {}
+
+void ToolsWindow::SetZoomCursorOn()
+{
+    ShowPressed(QStringLiteral("ZoomGraph"));
+}
+
+void ToolsWindow::SetDataCursorOn()
+{
+    ShowPressed(QStringLiteral("ShowDataValue"));
+}
+
+void ToolsWindow::ResetToolbar()
+{
+    ShowPressed(kNormalMouse);
+}
+
+QString ToolsWindow::sPressedKey() const
+{
+    const QAbstractButton *pressed = m_buttons->checkedButton();
+    return pressed ? pressed->objectName() : QString();
+}
+
+QAbstractButton *ToolsWindow::Button(const QString &key) const
+{
+    return findChild<QAbstractButton *>(key, Qt::FindDirectChildrenOnly);
+}
+
+void ToolsWindow::ButtonPressed(QAbstractButton *button)
+{
+    if (!m_hub.anyDataSetOpen())
+        return;
+    const qint32 code = GraphHub::toolbarKeyCode(button->objectName());
+    m_hub.SendCurGraphMsg(code);
+    // Unzoom and print act at once and choose no click mode, so they never stay pressed.
+    if (code == GraphHub::toolbarKeyCode(QStringLiteral("UnzoomGraph"))
+        || code == GraphHub::toolbarKeyCode(QStringLiteral("PrintGraph")))
+        ResetToolbar();
+}
+
+void ToolsWindow::ShowPressed(const QString &key)
+{
+    if (QAbstractButton *button = Button(key))
+        button->setChecked(true);
+}
+
+void ToolsWindow::PlaceByOwner()
+{
+    const QWidget *owner = parentWidget();
+    if (!owner)
+        return;
+    const QRect frame = owner->frameGeometry();
+    // Ten buttons are wider than the gap left of the owner's right edge; the toolbar stays within the owner.
+    const int left = frame.right() + 1 - std::max(kLeftOfOwnerRight, frameGeometry().width());
+    move(left, frame.top() + kTopBelowOwner);
+    m_placed = true;
+}
+
+void InstallToolbar(GraphWindows &windows, ToolsWindow &toolbar)
+{
+    windows.toolbar = &toolbar;
+    windows.showToolbar = [&toolbar](bool visible) { toolbar.SetVisible(visible); };
+    windows.unloadToolbar = [&toolbar] { toolbar.Unload(); };
+}

@@ -1,0 +1,260 @@
+#include "platform/chart/Chart.h"
+
+#include "platform/chart/ChartFile.h"
+#include "platform/chart/Qcp.h"
+#include "platform/metafile/WmfPaintDevice.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSvgGenerator>
+#include <algorithm>
+
+namespace {
+
+// A picture for the clipboard beside a vector one: large enough to read,
+// small enough to hand around.
+constexpr int kFallbackBitmapSide = 2000;
+// Printing lays the chart out at this width and scales it to the page, so
+// that fonts and lines keep their proportions on any printer.
+constexpr int kPrintLayoutWidth = 1000;
+constexpr int kJpegQuality = 92;
+
+ChartResult CheckSize(const QSize &size, bool raster)
+{
+    const auto side = Chart::kMaxImageSide;
+    if (size.width() < 1 || size.height() < 1 || size.width() > side || size.height() > side)
+        return ChartResult::Failed(QStringLiteral("An image of %1 by %2 pixels cannot be made: each side must be "
+                                                  "from 1 to %3 pixels.")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(side));
+    if (raster && qint64(size.width()) * size.height() > Chart::kMaxImagePixels)
+        return ChartResult::Failed(QStringLiteral("An image of %1 by %2 pixels is too large for a bitmap.")
+                                       .arg(size.width())
+                                       .arg(size.height()));
+    return ChartResult::Ok();
+}
+
+const char *WriterFormat(ChartImageFormat format)
+{
+    switch (format) {
+    case ChartImageFormat::Bitmap:
+        return "bmp";
+    case ChartImageFormat::Jpeg:
+        return "jpg";
+    default:
+        return "png";
+    }
+}
+
+ChartResult Encode(const QImage &image, ChartImageFormat format, QByteArray &rBytes)
+{
+    QBuffer buffer(&rBytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, WriterFormat(format));
+    if (format == ChartImageFormat::Jpeg)
+        writer.setQuality(kJpegQuality);
+    if (!writer.write(image))
+        return ChartResult::Failed(QStringLiteral("The image could not be encoded: %1").arg(writer.errorString()));
+    return ChartResult::Ok();
+}
+
+// The plot as a placeable metafile of the asked size in units. The plot is
+// laid out at a quarter of that in pixels and drawn four times larger, so
+// that its fonts keep their proportions to the picture while lines keep
+// places finer than a pixel.
+ChartResult DrawMetafile(QCustomPlot &plot, const QSize &size, QByteArray &rWmf)
+{
+    constexpr int kUnitsPerLayoutPixel = 4;
+    WmfPaintDevice device(size);
+    QCPPainter painter;
+    if (!painter.begin(&device))
+        return ChartResult::Failed(QStringLiteral("The metafile could not be started."));
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.scale(kUnitsPerLayoutPixel, kUnitsPerLayoutPixel);
+    plot.toPainter(&painter, std::max(1, size.width() / kUnitsPerLayoutPixel),
+                   std::max(1, size.height() / kUnitsPerLayoutPixel));
+    painter.end();
+    rWmf = device.Bytes();
+    if (rWmf.isEmpty())
+        return ChartResult::Failed(QStringLiteral("The metafile could not be made."));
+    return ChartResult::Ok();
+}
+
+QSize FallbackSize(const QSize &size)
+{
+    return size.width() <= kFallbackBitmapSide && size.height() <= kFallbackBitmapSide
+               ? size
+               : size.scaled(kFallbackBitmapSide, kFallbackBitmapSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+} // namespace
+
+void Chart::RestoreLayout()
+{
+    // Drawing at another size lays the plot out for that size; lay it out
+    // for the window again so that clicks and conversions stay right.
+    m_plot->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+ChartResult Chart::RenderRaster(const QSize &size, QImage &rImage)
+{
+    if (ChartResult r = CheckSize(size, true); !r)
+        return r;
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return ChartResult::Failed(
+            QStringLiteral("There is not enough memory for an image of %1 by %2 pixels.").arg(size.width()).arg(size.height()));
+    image.fill(Qt::white);
+    SyncAnnotations();
+    QCPPainter painter(&image);
+    m_plot->toPainter(&painter, size.width(), size.height());
+    painter.end();
+    RestoreLayout();
+    rImage = std::move(image);
+    return ChartResult::Ok();
+}
+
+ChartResult Chart::RenderSvg(const QSize &size, QByteArray &rSvg)
+{
+    if (ChartResult r = CheckSize(size, false); !r)
+        return r;
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    // CSS pixels, so that other programs open the picture at the asked size.
+    generator.setResolution(96);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(Title(ChartTitleKind::Main).sText);
+    QCPPainter painter;
+    if (!painter.begin(&generator))
+        return ChartResult::Failed(QStringLiteral("The vector picture could not be started."));
+    painter.setMode(QCPPainter::pmVectorized);
+    SyncAnnotations();
+    m_plot->toPainter(&painter, size.width(), size.height());
+    painter.end();
+    RestoreLayout();
+    rSvg = std::move(svg);
+    return ChartResult::Ok();
+}
+
+QImage Chart::RenderImage(const QSize &size)
+{
+    QImage image;
+    RenderRaster(size, image);
+    return image;
+}
+
+bool Chart::bImageFormatOfFileName(const QString &path, ChartImageFormat &rFormat)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"bmp")
+        rFormat = ChartImageFormat::Bitmap;
+    else if (suffix == u"jpg" || suffix == u"jpeg")
+        rFormat = ChartImageFormat::Jpeg;
+    else if (suffix == u"png")
+        rFormat = ChartImageFormat::Png;
+    else if (suffix == u"svg")
+        rFormat = ChartImageFormat::Svg;
+    else if (suffix == u"wmf")
+        rFormat = ChartImageFormat::Metafile;
+    else
+        return false;
+    return true;
+}
+
+ChartResult Chart::SaveImage(const QString &path, ChartImageFormat format, const QSize &size)
+{
+    QByteArray bytes;
+    if (format == ChartImageFormat::Metafile) {
+        if (ChartResult r = CheckSize(size, false); !r)
+            return r;
+        SyncAnnotations();
+        const ChartResult drawn = DrawMetafile(*m_plot, size, bytes);
+        RestoreLayout();
+        if (!drawn)
+            return drawn;
+    } else if (format == ChartImageFormat::Svg) {
+        if (ChartResult r = RenderSvg(size, bytes); !r)
+            return r;
+    } else {
+        QImage image;
+        if (ChartResult r = RenderRaster(size, image); !r)
+            return r;
+        if (ChartResult r = Encode(image, format, bytes); !r)
+            return r;
+    }
+    return WriteWholeFile(path, bytes);
+}
+
+ChartResult Chart::CopyImageToClipboard(ChartImageFormat format, const QSize &size)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return ChartResult::Failed(QStringLiteral("There is no clipboard."));
+
+    auto mime = std::make_unique<QMimeData>();
+    QImage image;
+    if (format == ChartImageFormat::Svg || format == ChartImageFormat::Metafile) {
+        // A vector picture goes as SVG, with a bitmap for programs that take no SVG.
+        QByteArray svg;
+        if (ChartResult r = RenderSvg(size, svg); !r)
+            return r;
+        if (ChartResult r = RenderRaster(FallbackSize(size), image); !r)
+            return r;
+        mime->setData(QStringLiteral("image/svg+xml"), svg);
+    } else {
+        if (ChartResult r = RenderRaster(size, image); !r)
+            return r;
+        if (format == ChartImageFormat::Jpeg) {
+            QByteArray jpeg;
+            if (ChartResult r = Encode(image, format, jpeg); !r)
+                return r;
+            mime->setData(QStringLiteral("image/jpeg"), jpeg);
+        }
+    }
+    mime->setImageData(image);
+    clipboard->setMimeData(mime.release());
+    return ChartResult::Ok();
+}
+
+ChartResult Chart::Print(QPageLayout::Orientation orientation)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return ChartResult::Failed(QStringLiteral("There is no default printer."));
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageOrientation(orientation);
+    return PrintTo(printer);
+}
+
+ChartResult Chart::PrintTo(QPrinter &printer)
+{
+    printer.setDocName(Title(ChartTitleKind::Main).sText);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    if (page.width() < 1 || page.height() < 1)
+        return ChartResult::Failed(QStringLiteral("The printer's page has no room to print on."));
+    const int layoutHeight = qMax(1, qRound(double(kPrintLayoutWidth) * page.height() / page.width()));
+
+    QCPPainter painter;
+    if (!painter.begin(&printer))
+        return ChartResult::Failed(QStringLiteral("The printer could not be started."));
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.scale(double(page.width()) / kPrintLayoutWidth, double(page.width()) / kPrintLayoutWidth);
+    SyncAnnotations();
+    m_plot->toPainter(&painter, kPrintLayoutWidth, layoutHeight);
+    const bool ended = painter.end();
+    RestoreLayout();
+    if (!ended || printer.printerState() == QPrinter::Error)
+        return ChartResult::Failed(QStringLiteral("The graph could not be printed."));
+    return ChartResult::Ok();
+}

@@ -1,0 +1,342 @@
+#include "shell/gui/MainWindow.h"
+
+#include "datafiles/ProgramConfig.h"
+#include "graphs/core/GraphHub.h"
+#include "common/GeneralUtils.h"
+#include "common/PathUtils.h"
+#include "common/UserInterface.h"
+#include "shell/gui/CentreInMainWindow.h"
+#include "shell/gui/GraphWindowsSeam.h"
+#include "shell/gui/MdiArrangement.h"
+#include "shell/gui/OpenDocument.h"
+#include "shell/gui/ShellIcons.h"
+#include "shell/gui/AboutBox.h"
+#include "shell/gui/IntroBox.h"
+#include "shell/gui/OpenSetDialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kManual = QStringLiteral("Korvalis Operations Manual Edition 1.pdf");
+
+} // namespace
+
+MainWindow::MainWindow(GraphHub &hub, UserInterface &ui, GraphWindowsSeam &seam, ShellOptions options,
+                       QWidget *parent)
+    : QMainWindow(parent), m_hub(hub), m_ui(ui), m_seam(seam), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Korvalis"));
+    setWindowIcon(ShellIcon(QStringLiteral("korvalis")));
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_mdiArea = new QMdiArea(central);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->installEventFilter(this);
+    // A click on the empty area must not take the keys away from the intro box.
+    m_mdiArea->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_mdiArea, 1);
+    setCentralWidget(central);
+    CreateStatusStrip();
+    layout->addWidget(picMessage);
+    CreateMenus();
+
+    m_intro = new IntroBox(m_mdiArea);
+    m_intro->hide();
+    connect(m_intro, &IntroBox::commandChosen, this, &MainWindow::IntroCommand);
+
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 900);
+    resize(QSize(1100, 760).boundedTo(screen.size() * 0.92));
+    move(screen.center() - rect().center());
+}
+
+MainWindow::~MainWindow() = default;
+
+OpenSetDialog *MainWindow::openSetDialog() const
+{
+    return m_openSet.data();
+}
+
+void MainWindow::CreateMenus()
+{
+    MenuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    MenuExit = MenuFile->addAction(QStringLiteral("E&xit"), this, &MainWindow::MdiMain_Exit);
+    MenuExit->setObjectName(QStringLiteral("MenuExit"));
+
+    MenuAnalyze = menuBar()->addAction(QStringLiteral("&Analyze"));
+    MenuAnalyze->setObjectName(QStringLiteral("MenuAnalyze"));
+    connect(MenuAnalyze, &QAction::triggered, this, &MainWindow::SetupForAnalysis);
+
+    MenuRetrieve = menuBar()->addAction(QStringLiteral("&Retrieve"));
+    MenuRetrieve->setObjectName(QStringLiteral("MenuRetrieve"));
+    connect(MenuRetrieve, &QAction::triggered, this, &MainWindow::SetupForRetrieval);
+
+    MenuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
+    MenuManual = MenuHelp->addAction(QStringLiteral("Korvalis Operations Manual.pdf"), this, &MainWindow::OpenManual);
+    MenuManual->setObjectName(QStringLiteral("MenuManual"));
+    MenuHelpAbout = MenuHelp->addAction(QStringLiteral("About"), this, &MainWindow::ShowAbout);
+    MenuHelpAbout->setObjectName(QStringLiteral("MenuHelpAbout"));
+}
+
+void MainWindow::CreateStatusStrip()
+{
+    picMessage = new QFrame(this);
+    picMessage->setObjectName(QStringLiteral("picMessage"));
+    picMessage->setFrameShape(QFrame::StyledPanel);
+    picMessage->setFrameShadow(QFrame::Sunken);
+    picMessage->setStyleSheet(QStringLiteral("QFrame#picMessage { background: #f4f6f8; border-top: 1px solid #9aa7b4; }"));
+    auto *layout = new QHBoxLayout(picMessage);
+    layout->setContentsMargins(10, 4, 10, 4);
+    lblMessage = new QLabel(picMessage);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    layout->addWidget(lblMessage, 1);
+    picMessage->hide();
+}
+
+void MainWindow::Load()
+{
+    WriteInstallSettings();
+    ShowIntroBox();
+}
+
+void MainWindow::WriteInstallSettings() const
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    QSettings lunetta(QStringLiteral("Lunetta"));
+    lunetta.setValue(QStringLiteral("General/Installed"), QDir::toNativeSeparators(programDir));
+    lunetta.setValue(QStringLiteral("General/Drivers"),
+                     QDir::toNativeSeparators(QDir::cleanPath(programDir + QStringLiteral("/drivers"))));
+}
+
+void MainWindow::ShowIntroBox()
+{
+    CentreIntroBox();
+    m_intro->show();
+    m_intro->raise();
+    m_intro->setFocus();
+    if (m_introLoaded)
+        return;
+    m_introLoaded = true;
+    // Also makes the program's folders when they are missing.
+    QSettings korvalis(QStringLiteral("Korvalis"));
+    korvalis.setValue(QStringLiteral("Settings/Palm Synched Files Location"),
+                      QDir::toNativeSeparators(ProgramConfig::sDataFolder()));
+}
+
+void MainWindow::UnloadIntroBox()
+{
+    m_intro->hide();
+    m_introLoaded = false;
+}
+
+void MainWindow::ReturnToIntro()
+{
+    if (!m_hub.anyDataSetOpen())
+        ShowIntroBox();
+}
+
+void MainWindow::CentreIntroBox()
+{
+    CentreInMainWindow(*m_intro, *m_mdiArea);
+}
+
+void MainWindow::IntroCommand(const QString &key)
+{
+    if (key == QLatin1String("Analyze")) {
+        UnloadIntroBox();
+        SetupForAnalysis();
+    } else if (key == QLatin1String("Retrieve")) {
+        UnloadIntroBox();
+        SetupForRetrieval();
+    } else if (key == QLatin1String("Program")) {
+        if (m_ui.AskOkCancel(kMessageTitle,
+                        QStringLiteral(
+                            "Running the change settings program will cause this program to exit.  Continue? "))) {
+            UnloadIntroBox();
+            ChangeHardwareSettings();
+        }
+    } else {
+        close();
+    }
+}
+
+void MainWindow::SetupForAnalysis()
+{
+    UnloadIntroBox();
+    if (!m_openSet) {
+        m_openSet = new OpenSetDialog(m_hub, m_ui, *this, m_options.examplesFolder);
+        connect(m_openSet, &OpenSetDialog::cancelled, this, [this] {
+            if (!m_unloading)
+                ReturnToIntro();
+        });
+        connect(m_openSet, &OpenSetDialog::unloaded, this, [this] {
+            m_openSet.clear();
+            if (!m_unloading)
+                ReturnToIntro();
+        });
+    }
+    m_openSet->Setup();
+}
+
+void MainWindow::SetupForRetrieval()
+{
+    UnloadIntroBox();
+    // Without a download window (a shell built for tests) the intro box stays.
+    if (m_setupRetrieval)
+        m_setupRetrieval();
+    else
+        ReturnToIntro();
+}
+
+void MainWindow::SetRetrievalWindow(std::function<void()> setup, std::function<void()> unload)
+{
+    m_setupRetrieval = std::move(setup);
+    m_unloadRetrieval = std::move(unload);
+}
+
+void MainWindow::MdiMain_Exit()
+{
+    m_hub.CloseAllDataSets();
+    close();
+}
+
+void MainWindow::ChangeHardwareSettings()
+{
+    // Found on the program search path, started with no shell in between.
+    if (!QProcess::startDetached(m_options.settingsProgram, {})) {
+        ShowMessage(m_ui, QStringLiteral("The change settings program %1 could not be started.")
+                              .arg(m_options.settingsProgram));
+        ReturnToIntro();
+        return;
+    }
+    close();
+}
+
+void MainWindow::ShowBottomMsg(const QString &text)
+{
+    lblMessage->setText(text);
+    picMessage->show();
+}
+
+void MainWindow::CloseBottomMsg()
+{
+    picMessage->hide();
+}
+
+void MainWindow::SetNrPts2move(qint32 count)
+{
+    m_nrPts2move = count;
+}
+
+void MainWindow::SetNrPtsMoved(qint32 count)
+{
+    ShowBottomMsg(QString::number(count) + QStringLiteral(" points moved of ") + QString::number(m_nrPts2move));
+}
+
+void MainWindow::ArrangeIcons()
+{
+    MdiArrangement::ArrangeIcons(*m_mdiArea);
+}
+
+void MainWindow::TileWindows(bool horizontally)
+{
+    MdiArrangement::Tile(*m_mdiArea, horizontally);
+}
+
+void MainWindow::CascadeWindows()
+{
+    MdiArrangement::Cascade(*m_mdiArea);
+}
+
+void MainWindow::ArrangeOpenedGraphs()
+{
+    // A few windows side by side stay readable; more overlap.
+    int open = 0;
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList())
+        open += window->isVisible() && !window->isMinimized();
+    if (open <= 4)
+        TileWindows(true);
+    else
+        CascadeWindows();
+}
+
+void MainWindow::OpenManual()
+{
+    OpenDocument(m_ui, sProgramDir() + kManual, m_options.documents);
+}
+
+void MainWindow::ShowAbout()
+{
+    if (!m_about)
+        m_about = new AboutBox(this);
+    CentreInMainWindow(*m_about, *centralWidget());
+    m_about->open();
+}
+
+void MainWindow::SetBusy(bool busy)
+{
+    m_busy = busy;
+    menuBar()->setEnabled(!busy);
+    m_intro->setEnabled(!busy);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdiArea && event->type() == QEvent::Resize) {
+        // In area coordinates: a gradient relative to the painted part would
+        // show the outline of every window that closes over it.
+        QLinearGradient background(0, 0, 0, m_mdiArea->height());
+        background.setColorAt(0, QColor(0x8e, 0xa2, 0xb5));
+        background.setColorAt(1, QColor(0x5f, 0x73, 0x86));
+        m_mdiArea->setBackground(background);
+        ArrangeIcons();
+        if (m_intro->isVisible())
+            CentreIntroBox();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    // With data sets open a close only closes them and goes back to the intro box.
+    if (m_hub.anyDataSetOpen()) {
+        m_hub.CloseAllDataSets();
+        ShowIntroBox();
+        event->ignore();
+        return;
+    }
+    m_unloading = true;
+    m_seam.UnloadToolbar();
+    if (m_unloadRetrieval)
+        m_unloadRetrieval();
+    if (m_openSet)
+        m_openSet->close();
+    m_seam.UnloadDialogs();
+    if (m_about)
+        m_about->close();
+    UnloadIntroBox();
+    m_unloading = false;
+    event->accept();
+}

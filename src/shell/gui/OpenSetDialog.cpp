@@ -1,0 +1,440 @@
+#include "shell/gui/OpenSetDialog.h"
+
+#include "datafiles/ProgramConfig.h"
+#include "datafiles/IniValues.h"
+#include "graphs/core/GraphHub.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
+#include "common/PathUtils.h"
+#include "common/UserInterface.h"
+#include "shell/gui/CentreInMainWindow.h"
+#include "shell/gui/DirectoryLists.h"
+#include "shell/gui/ExampleSets.h"
+#include "shell/gui/MainWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kStartDirectoryKey = QStringLiteral("Korvalis Analysis Start Directory");
+const QString kSettings = QStringLiteral("settings");
+const QString kNameTooShort = QStringLiteral("File name must have more than one character.");
+constexpr int kScreenMargin = 4; // 50 twips, whole pixels
+
+// While it lives, nothing in the main window may start another opening.
+class BusyMainWindow
+{
+public:
+    explicit BusyMainWindow(MainWindow &main) : m_main(main) { m_main.SetBusy(true); }
+    ~BusyMainWindow() { m_main.SetBusy(false); }
+    BusyMainWindow(const BusyMainWindow &) = delete;
+    BusyMainWindow &operator=(const BusyMainWindow &) = delete;
+
+private:
+    MainWindow &m_main;
+};
+
+// The analysis start directory of the station INI file, or the data folder
+// when none is stored or the stored one has gone.
+QString sAnalysisStartDirectory()
+{
+    try {
+        const QString stored = ProgramConfig::sGetStationSetting(kStartDirectoryKey);
+        if (QFileInfo(stored).isDir())
+            return stored;
+    } catch (const KvError &) {
+    }
+    return ProgramConfig::sDataFolder();
+}
+
+} // namespace
+
+OpenSetDialog::OpenSetDialog(GraphHub &hub, UserInterface &ui, MainWindow &mainWindow, const QString &examplesFolder)
+    : QDialog(&mainWindow), m_hub(hub), m_ui(ui), m_main(mainWindow), m_examplesFolder(examplesFolder)
+{
+    m_loading = true;
+    setObjectName(QStringLiteral("OpenSetDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+
+    CreateControls();
+    LayOutControls();
+    ConnectControls();
+
+    SetCaptions();
+    m_lists->FillDriveList();
+    try {
+        GoToDirectory(sAnalysisStartDirectory());
+    } catch (...) {
+        // The dialog still opens wherever the lists stand.
+    }
+    txtNewName_Change();
+    m_loading = false;
+}
+
+void OpenSetDialog::CreateControls()
+{
+    framGFN = new QGroupBox(this);
+    framGFN->setObjectName(QStringLiteral("framGFN"));
+
+    m_lists = new DirectoryLists(framGFN);
+
+    cmdHomeDir = new QPushButton(framGFN);
+    cmdHomeDir->setObjectName(QStringLiteral("cmdHomeDir"));
+    cmdExamples = new QPushButton(framGFN);
+    cmdExamples->setObjectName(QStringLiteral("cmdExamples"));
+    cmdExamples->setToolTip(QStringLiteral("The example data sets installed with the program"));
+    cmdExamples->setVisible(QFileInfo(m_examplesFolder).isDir());
+    cmdSetStartDirectory = new QPushButton(framGFN);
+    cmdSetStartDirectory->setObjectName(QStringLiteral("cmdSetStartDirectory"));
+
+    lblDirectory = new QLabel(framGFN);
+    lblDirectory->setObjectName(QStringLiteral("lblDirectory"));
+    lblDirectory->setTextFormat(Qt::PlainText);
+    lblDirectory->setStyleSheet(QStringLiteral("color: #44505c;"));
+    lblDirectory->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    filList = new QListWidget(framGFN);
+    filList->setObjectName(QStringLiteral("filList"));
+    filList->setMinimumWidth(240);
+    cboPattern = new QComboBox(framGFN);
+    cboPattern->setObjectName(QStringLiteral("cboPattern"));
+    cboPattern->addItem(QStringLiteral("Korvalis data sets (*.kvp)"));
+    cboPattern->addItem(QStringLiteral("All recorder data sets"));
+    cboPattern->setItemData(1, QStringLiteral("*.kvp *.kv2 *.lnr *.osv *.pd2"), Qt::ToolTipRole);
+
+    lblName = new QLabel(framGFN);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    txtNewName = new QLineEdit(framGFN);
+    txtNewName->setObjectName(QStringLiteral("txtNewName"));
+    lblComments = new QLabel(framGFN);
+    lblComments->setObjectName(QStringLiteral("lblComments"));
+    txtShowComment = new QPlainTextEdit(framGFN);
+    txtShowComment->setObjectName(QStringLiteral("txtShowComment"));
+    txtShowComment->setReadOnly(true);
+    txtShowComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtShowComment->setMaximumHeight(90);
+    lblSerialNr = new QLabel(QStringLiteral("Serial #"), framGFN);
+    lblSerialNr->setObjectName(QStringLiteral("lblSerialNr"));
+    txtSerialNr = new QLineEdit(framGFN);
+    txtSerialNr->setObjectName(QStringLiteral("txtSerialNr"));
+    txtSerialNr->setReadOnly(true);
+    lblFileError = new QLabel(QStringLiteral(" File Error"), framGFN);
+    lblFileError->setObjectName(QStringLiteral("lblFileError"));
+    lblFileError->setStyleSheet(
+        QStringLiteral("color: white; background: #b3261e; font-weight: bold; padding: 2px 8px; border-radius: 3px;"));
+    lblFileError->hide();
+
+    cmdOpen = new QPushButton(this);
+    cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // Enter belongs to the name box's rules, not to a default button.
+    for (QPushButton *button : {cmdOpen, cmdCancel, cmdHomeDir, cmdExamples, cmdSetStartDirectory})
+        button->setAutoDefault(false);
+}
+
+void OpenSetDialog::LayOutControls()
+{
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_lists->drvList());
+    left->addWidget(m_lists->dirList(), 1);
+    auto *homeRow = new QHBoxLayout;
+    homeRow->addWidget(cmdHomeDir);
+    homeRow->addWidget(cmdExamples);
+    homeRow->addStretch(1);
+    left->addLayout(homeRow);
+    left->addWidget(cmdSetStartDirectory);
+
+    auto *right = new QGridLayout;
+    right->addWidget(lblDirectory, 0, 0, 1, 3);
+    right->addWidget(filList, 1, 0, 1, 3);
+    right->addWidget(cboPattern, 2, 0, 1, 3);
+    right->addWidget(lblName, 3, 0);
+    right->addWidget(txtNewName, 3, 1, 1, 2);
+    right->addWidget(lblComments, 4, 0, 1, 3);
+    right->addWidget(txtShowComment, 5, 0, 1, 3);
+    right->addWidget(lblSerialNr, 6, 0);
+    right->addWidget(txtSerialNr, 6, 1);
+    right->addWidget(lblFileError, 6, 2);
+    right->setRowStretch(1, 1);
+    right->setColumnStretch(1, 1);
+
+    auto *frame = new QHBoxLayout(framGFN);
+    frame->addLayout(left, 1);
+    frame->addSpacing(8);
+    frame->addLayout(right, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOpen);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(framGFN, 1);
+    layout->addLayout(buttons);
+    resize(780, 540);
+}
+
+void OpenSetDialog::ConnectControls()
+{
+    connect(m_lists, &DirectoryLists::driveChosen, this, [this](const QString &root) { drvList_Change(root); });
+    connect(m_lists, &DirectoryLists::directoryChanged, this, [this] { DirectoryChanged(); });
+    connect(filList, &QListWidget::currentRowChanged, this, [this] { filList_Click(); });
+    connect(filList, &QListWidget::itemDoubleClicked, this, [this] {
+        if (cmdOpen->isEnabled())
+            cmdOpen_Click();
+    });
+    connect(cboPattern, &QComboBox::currentIndexChanged, this, [this] {
+        RefreshFileList();
+        ClearChoice();
+    });
+    connect(txtNewName, &QLineEdit::textChanged, this, [this] { txtNewName_Change(); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &OpenSetDialog::reject);
+    connect(cmdHomeDir, &QPushButton::clicked, this, [this] { cmdHomeDir_Click(); });
+    connect(cmdExamples, &QPushButton::clicked, this, [this] { cmdExamples_Click(); });
+    connect(cmdSetStartDirectory, &QPushButton::clicked, this, [this] { cmdSetStartDirectory_Click(); });
+    txtNewName->installEventFilter(this);
+    filList->installEventFilter(this);
+}
+
+void OpenSetDialog::SetCaptions()
+{
+    setWindowTitle(QStringLiteral("Choose Korvalis file"));
+    lblName->setText(QStringLiteral("Name :"));
+    cmdCancel->setText(QStringLiteral("&Cancel"));
+    cmdOpen->setText(QStringLiteral("&Open"));
+    lblComments->setText(QStringLiteral("File Comments:"));
+    cmdHomeDir->setText(QStringLiteral("&Home Directory"));
+    cmdExamples->setText(QStringLiteral("&Examples"));
+    cmdSetStartDirectory->setText(QStringLiteral("Set current directory as default for data analysis"));
+}
+
+void OpenSetDialog::Setup()
+{
+    SetCaptions();
+    RefreshFileList();
+    txtNewName_Change();
+    if (!m_placed) {
+        m_placed = true;
+        CentreInMainWindow(*this, *m_main.centralWidget());
+        if (const QScreen *screen = m_main.screen()) {
+            const QRect available = screen->availableGeometry();
+            move(qMax(pos().x(), available.left() + kScreenMargin), qMax(pos().y(), available.top() + kScreenMargin));
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+    m_lists->KeepCurrentInSight();
+}
+
+QString OpenSetDialog::sGetName() const
+{
+    return txtNewName->text();
+}
+
+// ---- Browsing
+
+QString OpenSetDialog::sCurrentDirectory() const
+{
+    return m_lists->sDirectory();
+}
+
+void OpenSetDialog::GoToDirectory(const QString &dir)
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    m_lists->GoToDirectory(dir);
+    m_loading = wasLoading;
+}
+
+void OpenSetDialog::drvList_Change(const QString &root)
+{
+    lblFileError->hide();
+    txtShowComment->clear();
+    txtNewName->clear();
+    if (m_loading)
+        return;
+    m_lists->bChooseDrive(root);
+}
+
+void OpenSetDialog::ChangeDirectory(const QString &dir)
+{
+    m_lists->ChangeDirectory(dir);
+}
+
+void OpenSetDialog::DirectoryChanged()
+{
+    lblDirectory->setText(QDir::toNativeSeparators(sCurrentDirectory()));
+    lblDirectory->setToolTip(lblDirectory->text());
+    RefreshFileList();
+    ClearChoice();
+}
+
+QStringList OpenSetDialog::Patterns() const
+{
+    if (cboPattern->currentIndex() == 1)
+        return {QStringLiteral("*.kvp"), QStringLiteral("*.kv2"), QStringLiteral("*.lnr"), QStringLiteral("*.osv"),
+                QStringLiteral("*.pd2")};
+    return {QStringLiteral("*.kvp")};
+}
+
+void OpenSetDialog::RefreshFileList()
+{
+    const QString chosen = filList->currentItem() ? filList->currentItem()->text() : QString();
+    const QSignalBlocker quiet(filList);
+    filList->clear();
+    filList->addItems(m_lists->FilesInDirectory(Patterns()));
+    const auto same = filList->findItems(chosen, Qt::MatchExactly);
+    if (!chosen.isEmpty() && !same.isEmpty())
+        filList->setCurrentItem(same.first());
+}
+
+void OpenSetDialog::ClearChoice()
+{
+    txtShowComment->clear();
+    txtNewName->clear();
+    txtSerialNr->clear();
+    lblFileError->hide();
+}
+
+void OpenSetDialog::filList_Click()
+{
+    lblFileError->hide();
+    const QListWidgetItem *item = filList->currentItem();
+    if (!item)
+        return;
+    txtShowComment->clear();
+    // A set without a serial number must not show the one chosen before it.
+    txtSerialNr->clear();
+    txtNewName->setText(item->text());
+    const QString fullName = sStripTrailingBackslash(sCurrentDirectory()) + u'/' + item->text();
+    try {
+        QString comment;
+        if (GetIniMultiLineStrCheckFound(fullName, kSettings, QStringLiteral("FileComment"), comment))
+            txtShowComment->setPlainText(comment.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        QString serial;
+        if (GetIniStrCheckFound(fullName, kSettings, QStringLiteral("Serial Number"), serial) && !serial.isEmpty())
+            txtSerialNr->setText(serial);
+        lblFileError->setVisible(bIniSettingTrue(fullName, kSettings, QStringLiteral("Errors")));
+    } catch (const KvError &) {
+        // An unreadable file shows no details; opening it says what is wrong.
+    }
+}
+
+void OpenSetDialog::txtNewName_Change()
+{
+    cmdOpen->setEnabled(!txtNewName->text().isEmpty());
+}
+
+bool OpenSetDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtNewName && event->type() == QEvent::KeyPress) {
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            if (txtNewName->text().isEmpty())
+                ShowMessage(m_ui, kNameTooShort);
+            return true;
+        }
+        return bNameKeyDiscarded(key, QString());
+    }
+    if (watched == filList && event->type() == QEvent::FocusIn) {
+        if (filList->currentRow() < 0 && filList->count() > 0)
+            filList->setCurrentRow(0);
+        txtNewName_Change();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool OpenSetDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        RefreshFileList();
+    return QDialog::event(event);
+}
+
+// ---- Commands
+
+void OpenSetDialog::cmdOpen_Click()
+{
+    cmdOpen->setEnabled(false);
+    const QString name = sGetName();
+    if (name.isEmpty()) {
+        ShowMessage(m_ui, kNameTooShort);
+        cmdOpen->setEnabled(true);
+        return;
+    }
+    const QString settingsFile = sStripTrailingBackslash(sCurrentDirectory()) + u'/' + name;
+    const QString dataFile =
+        sChangeExtension(settingsFile, bRawFileCompressed(settingsFile) ? QStringLiteral("cmp") : QStringLiteral("raw"));
+    if (!bFileExists(settingsFile)) {
+        ShowMessage(m_ui, QStringLiteral("File not found."));
+        cmdOpen->setEnabled(true);
+        return;
+    }
+    if (!bFileExists(dataFile)) {
+        ShowMessage(m_ui, QStringLiteral("The data file, ") + QDir::toNativeSeparators(dataFile)
+                              + QStringLiteral(" was not found. [nl][nl]This file may not have been transferred "
+                                               "from another computer."));
+        cmdOpen->setEnabled(true);
+        return;
+    }
+    if (bIniSettingTrue(settingsFile, kSettings, QStringLiteral("Errors"))
+        && !m_ui.Ask(kMessageTitle, QStringLiteral("Errors were detected during the download of this data.\r\n"
+                                                   "                   Open file?"))) {
+        cmdOpen->setEnabled(true);
+        return;
+    }
+    const BusyMainWindow busy(m_main);
+    m_ui.LetEventsRun();
+    hide();
+    try {
+        // A failed opening has told the person why and brought back the intro box.
+        if (m_hub.OpenDataSet(settingsFile, false))
+            m_main.ArrangeOpenedGraphs();
+    } catch (...) {
+        ShowMessage(m_ui, QStringLiteral("Error - cannot open file."));
+    }
+}
+
+void OpenSetDialog::reject()
+{
+    hide();
+    emit cancelled();
+}
+
+void OpenSetDialog::cmdHomeDir_Click()
+{
+    GoToDirectory(sAnalysisStartDirectory());
+}
+
+void OpenSetDialog::cmdExamples_Click()
+{
+    GoToDirectory(sExampleSetsFolder(m_examplesFolder));
+}
+
+void OpenSetDialog::cmdSetStartDirectory_Click()
+{
+    ProgramConfig::WriteStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(sCurrentDirectory()));
+}
+
+void OpenSetDialog::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        emit unloaded();
+}

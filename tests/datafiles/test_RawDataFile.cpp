@@ -1,0 +1,244 @@
+#include "datafiles/RawDataFile.h"
+#include "datafiles/RawSettingsBlock.h"
+#include "datafiles/SettingsFile.h"
+#include "common/KvError.h"
+#include "support/TempDir.h"
+
+#include <QtEndian>
+#include <vector>
+
+namespace {
+
+QByteArray wordsToBytes(const std::vector<quint16> &words)
+{
+    QByteArray bytes(qsizetype(words.size()) * 2, '\0');
+    for (size_t i = 0; i < words.size(); ++i)
+        qToLittleEndian<quint16>(words[i], bytes.data() + 2 * i);
+    return bytes;
+}
+
+// Words 0, 1, 2 ... so that a sample's value tells which word was read.
+std::vector<quint16> countingWords(int count)
+{
+    std::vector<quint16> words(count);
+    for (int i = 0; i < count; ++i)
+        words[i] = quint16(i);
+    return words;
+}
+
+class RawFile : public ::testing::Test
+{
+protected:
+    void open(const QByteArray &settingsText, const QByteArray &raw, int channels)
+    {
+        settings.Setup(dir.write("t.kvp", settingsText));
+        bool opened = false;
+        map.InitMapFileAndRead(&settings, dir.write("t.raw", raw), channels, opened, rawSettings, true);
+        EXPECT_TRUE(opened);
+    }
+
+    TempDir dir;
+    SettingsFile settings;
+    RawSettingsBlock rawSettings;
+    RawDataFile map;
+};
+
+} // namespace
+
+TEST_F(RawFile, RotationOffsetPlacesEachChannel)
+{
+    const struct
+    {
+        const char *settings;
+        int channels;
+        qint64 offset;
+        quint16 firstWordOfChannel1;
+    } cases[] = {
+        {"[Settings]\r\nASTOP Channel=3\r\n", 1, 0, 0},
+        {"[Settings]\r\nNumPtsDownloaded=1000\r\nASTOP Channel=2\r\n", 3, 4, 2},
+        {"[Settings]\r\nOFL=0\r\nCableCV=1\r\nNumPtsDownloaded=999\r\n", 2, 2, 1},
+        {"[Settings]\r\nNumPtsDownloaded=7\r\nASTOP Channel=1\r\nOFL=1\r\n", 5, 2 * (2 + 5 - 1), 6},
+    };
+    for (const auto &c : cases) {
+        open(c.settings, wordsToBytes(countingWords(60)), c.channels);
+        EXPECT_EQ(map.lRotationOffset(), c.offset) << c.settings;
+        for (int channel = 1; channel <= c.channels; ++channel) {
+            map.SetupGetInteger(channel);
+            for (int n = 1; n <= 3; ++n) {
+                const quint16 expected = quint16(c.firstWordOfChannel1 + (channel - 1) + (n - 1) * c.channels);
+                EXPECT_EQ(map.wGetNthIntAfterSetup(n), expected) << c.settings << " ch " << channel << " n " << n;
+                EXPECT_EQ(map.wGetNthIntMthChannelLnt(n, channel), expected);
+            }
+        }
+    }
+}
+
+TEST_F(RawFile, KnowsWhichSamplesLieInTheSettingsBlock)
+{
+    // 288 words: 96 frames of 3; channel 3 of a file rotated by 4 bytes starts at word 4.
+    open("[Settings]\r\nNumPtsDownloaded=1000\r\nASTOP Channel=2\r\n", wordsToBytes(countingWords(600)), 3);
+    const struct
+    {
+        int channel;
+        qint64 samples;
+    } cases[] = {{1, 96}, {2, 95}, {3, 95}};
+    for (const auto &c : cases) {
+        map.SetupGetInteger(c.channel);
+        EXPECT_EQ(map.lSamplesInSettingsBlockAfterSetup(), c.samples) << c.channel;
+        EXPECT_LT(map.wGetNthIntAfterSetup(c.samples), 288);
+        EXPECT_GE(map.wGetNthIntAfterSetup(c.samples + 1), 288);
+    }
+}
+
+TEST_F(RawFile, ReadsOutsideTheFileGiveZero)
+{
+    // A rotation that points before the file start, and samples past its end.
+    open("[Settings]\r\nOFL=0\r\nCableCV=-4\r\n", wordsToBytes({11, 12, 13, 14, 15, 16}), 2);
+    map.SetupGetInteger(1);
+    EXPECT_EQ(map.wGetNthIntAfterSetup(1), 0);
+    EXPECT_EQ(map.wGetNthIntAfterSetup(3), 11);
+    EXPECT_EQ(map.wGetNthIntAfterSetup(6), 0);
+    EXPECT_EQ(map.wGetNthIntAfterSetup(0), 0);
+    EXPECT_EQ(map.wGetNthIntAfterSetup(-5), 0);
+    EXPECT_EQ(map.wGetNthIntAfterSetup(INT32_MAX), 0);
+    EXPECT_THROW(map.SetupGetInteger(6), KvError);
+    EXPECT_THROW(map.wGetNthIntMthChannelLnt(1, 0), KvError);
+}
+
+TEST_F(RawFile, OddAndEmptyFilesAreReadSafely)
+{
+    // 5 bytes hold 2.5 words: rounded to 2, the stray byte is dropped.
+    open("", QByteArray("\x01\x00\x02\x00\x03", 5), 1);
+    EXPECT_EQ(map.lWordCount(), 2);
+    EXPECT_EQ(map.wGetNthIntMthChannelLnt(2, 1), 2);
+    EXPECT_EQ(map.wGetNthIntMthChannelLnt(3, 1), 0);
+    // 7 bytes hold 3.5 words: rounded to 4, the missing byte reads as 0.
+    open("", QByteArray("\x01\x00\x02\x00\x03\x00\x04", 7), 1);
+    EXPECT_EQ(map.lWordCount(), 4);
+    EXPECT_EQ(map.wGetNthIntMthChannelLnt(4, 1), 4);
+
+    open("", QByteArray(), 1);
+    EXPECT_EQ(map.lWordCount(), 0);
+    EXPECT_EQ(map.wGetNthIntMthChannelLnt(1, 1), 0);
+    EXPECT_EQ(rawSettings.l_RFE_GetNthSettingLong(1), 0);
+}
+
+TEST_F(RawFile, OpeningFailuresRaiseMapFileErrors)
+{
+    bool opened = true;
+    const QString missing = dir.path("missing.raw");
+    try {
+        map.InitMapFileAndRead(&settings, missing, 1, opened, rawSettings, true);
+        FAIL();
+    } catch (const KvError &e) {
+        EXPECT_EQ(e.number(), 3152);
+        EXPECT_EQ(e.description(), "Error opening file: " + missing);
+        EXPECT_EQ(e.source(), "Map File");
+    }
+    EXPECT_FALSE(opened);
+    try {
+        map.InitMapFileAndRead(&settings, missing, 1, opened, rawSettings, false);
+        FAIL();
+    } catch (const KvError &e) {
+        EXPECT_EQ(e.number(), 3151);
+        EXPECT_EQ(e.description(), "File: " + missing);
+    }
+    EXPECT_THROW(map.InitMapFileAndRead(&settings, dir.write("x.raw", "abcd"), 0, opened, rawSettings, true), KvError);
+}
+
+TEST_F(RawFile, ASecondOpeningReplacesContentsAndRotation)
+{
+    open("[Settings]\r\nNumPtsDownloaded=1\r\nASTOP Channel=1\r\n", wordsToBytes(countingWords(10)), 2);
+    EXPECT_EQ(map.lRotationOffset(), 4);
+    open("[Settings]\r\nOFL=0\r\n", wordsToBytes({7, 8}), 2);
+    EXPECT_EQ(map.lRotationOffset(), 0);
+    EXPECT_EQ(map.wGetNthIntMthChannelLnt(1, 2), 8);
+}
+
+TEST_F(RawFile, LargeFilesAreMappedAndSmallOnesHeldInMemory)
+{
+    for (const qint64 words : {RawDataFile::kMaxWordsInMemory, RawDataFile::kMaxWordsInMemory + 1}) {
+        const QString raw = dir.path("big.raw");
+        {
+            QFile f(raw);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_TRUE(f.resize(words * 2)); // sparse: zeros
+            f.seek(words * 2 - 2);
+            f.write(wordsToBytes({0xBEEF}));
+        }
+        settings.Setup(dir.write("big.kvp", ""));
+        bool opened = false;
+        map.InitMapFileAndRead(&settings, raw, 1, opened, rawSettings, true);
+        EXPECT_EQ(map.bIsMapped(), words > RawDataFile::kMaxWordsInMemory);
+        EXPECT_EQ(map.wGetNthIntMthChannelLnt(words, 1), 0xBEEF);
+        EXPECT_EQ(map.wGetNthIntMthChannelLnt(words + 1, 1), 0);
+        EXPECT_TRUE(map.UnMapFile());
+        EXPECT_TRUE(map.sFileName().isEmpty());
+    }
+}
+
+TEST(RawFileSettingsBlock, DecodesBit14OfEachGroup)
+{
+    TempDir dir;
+    std::vector<quint16> words(400, 0x03FF); // sample values never touch bit 14 here
+    words[0] |= 0x4000;
+    words[3] |= 0x4000;
+    words[31] |= 0x4000; // the 32nd word of a group carries nothing
+    words[32 * 8 + 30] |= 0x4000;
+    RawSettingsBlock block;
+    ASSERT_TRUE(block.RFE_InitDataFileName(dir.write("b.raw", wordsToBytes(words))));
+    EXPECT_EQ(block.l_RFE_GetNthSettingLong(1), 9);
+    EXPECT_EQ(block.l_RFE_GetNthSettingLong(2), 0);
+    EXPECT_EQ(block.l_RFE_GetNthSettingLong(9), 1 << 30);
+    EXPECT_THROW(block.l_RFE_GetNthSettingLong(0), KvError);
+    EXPECT_THROW(block.l_RFE_GetNthSettingLong(10), KvError);
+    EXPECT_FALSE(block.RFE_InitDataFileName(dir.path("absent.raw")));
+}
+
+namespace {
+
+// A settings block holding the given settings (index 0 = setting 1).
+QByteArray blockWith(std::initializer_list<std::pair<int, qint32>> settings)
+{
+    std::vector<quint16> words(288, 0);
+    for (const auto &[n, value] : settings)
+        for (int i = 0; i <= 30; ++i)
+            if (value & (qint32(1) << i))
+                words[32 * (n - 1) + i] |= 0x4000;
+    return wordsToBytes(words);
+}
+
+} // namespace
+
+TEST(RawFileSettingsBlock, UnitResistanceRules)
+{
+    TempDir dir;
+    const double ft = 3.280839895;
+    const struct
+    {
+        QByteArray block;
+        bool metres;
+        double expected;
+    } korvalisII[] = {
+        {blockWith({{1, 0}, {2, 36090}}), true, 360.9},
+        {blockWith({{1, 0}, {2, 36090}}), false, 360.9 / ft},
+        {blockWith({{1, 0}, {2, 1074}}), false, 10.74 / ft},
+        {blockWith({{1, 0}, {2, 5000}}), true, 50},
+        {blockWith({{1, 0}, {2, 5000}}), false, 50},
+        {blockWith({{1, 15}, {4, 1074}}), true, 10.74},
+        {blockWith({{1, 15}, {4, 1074}}), false, 10.74 / ft},
+    };
+    RawSettingsBlock block;
+    for (const auto &c : korvalisII) {
+        ASSERT_TRUE(block.RFE_InitDataFileName(dir.write("k.raw", c.block)));
+        EXPECT_DOUBLE_EQ(block.RFE_GetKorvalisIIunitResUpToVer1p5(c.metres), c.expected);
+    }
+
+    double perMetre = -1;
+    ASSERT_TRUE(block.RFE_InitDataFileName(dir.write("l.raw", blockWith({{1, 0}, {2, 1074}}))));
+    EXPECT_FALSE(block.RFE_GetLntUnitResPerMetre(perMetre));
+    EXPECT_EQ(perMetre, -1);
+    ASSERT_TRUE(block.RFE_InitDataFileName(dir.write("l.raw", blockWith({{1, 3}, {2, 1074}}))));
+    EXPECT_TRUE(block.RFE_GetLntUnitResPerMetre(perMetre));
+    EXPECT_DOUBLE_EQ(perMetre, 10.74);
+}

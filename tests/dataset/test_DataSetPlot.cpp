@@ -1,0 +1,319 @@
+// The plot point builder and the windows it is asked for: budgets and
+// buckets, the order of a bucket's two points, the Y range, removed, moved
+// and open/closed samples, and windows at the end of the record.
+#include "graphs/core/HubFixture.h"
+
+#include <algorithm>
+
+using namespace hubtest;
+
+namespace {
+
+struct Plot
+{
+    std::vector<double> x, y;
+    qint32 count = 0;
+    bool decimated = false;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+
+    std::vector<double> xs() const { return {x.begin(), x.begin() + count}; }
+    std::vector<double> ys() const { return {y.begin(), y.begin() + count}; }
+};
+
+Plot build(DataSet &ds, qint32 graph, qint32 budget, qint32 first, qint32 last)
+{
+    Plot p;
+    ds.BuildPlotPoints(graph, p.x, p.y, budget, p.count, first, last, p.decimated, p.xmin, p.xmax, p.ymin, p.ymax);
+    return p;
+}
+
+Plot window(DataSet &ds, qint32 graph, qint32 budget, double start, double stop)
+{
+    Plot p;
+    ds.SetPlotDataMaxMinTimes(graph, p.x, p.y, budget, p.count, start, stop, p.decimated, p.xmin, p.xmax, p.ymin,
+                              p.ymax);
+    return p;
+}
+
+class PlotPoints : public ::testing::Test, public HubFixture
+{
+protected:
+    // A hand-made set of these codes, with an event graph (graph 2) over all of it.
+    DataSet &openCodes(const std::vector<quint16> &codes, const QByteArray &eventExtra = QByteArray())
+    {
+        return open(writeHandMadeSetWithEvent(dir, codes, eventExtra));
+    }
+    static double v(DataSet &ds, quint16 code) { return ds.ChannelTable(1).valueOfCode(code, false); }
+};
+
+TEST_F(PlotPoints, ABucketEmitsItsMinimumAndMaximumInTimeOrder)
+{
+    // The table falls with the code: falling codes are a rising curve.
+    struct Case
+    {
+        const char *name;
+        std::vector<quint16> codes;
+        std::vector<double> xs; // sample numbers = times in ms
+        std::vector<quint16> yCodes;
+    };
+    const Case cases[] = {
+        // Budget 4 and 6 samples: buckets of (2 * 6) \ 4 + 1 = 4 samples, then the rest.
+        {"rising", {600, 590, 580, 570, 560, 550}, {1, 4, 5, 6}, {600, 570, 560, 550}},
+        {"falling", {550, 560, 570, 580, 590, 600}, {1, 4, 5, 6}, {550, 580, 590, 600}},
+        {"peak inside", {500, 400, 300, 450, 520, 510}, {1, 3, 5, 6}, {500, 300, 520, 510}},
+        {"dip inside", {500, 600, 700, 550, 520, 510}, {1, 3, 5, 6}, {500, 700, 520, 510}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSet &ds = openCodes(c.codes);
+        const Plot p = build(ds, 1, 4, 1, 6);
+        EXPECT_TRUE(p.decimated);
+        EXPECT_EQ(p.xs(), c.xs);
+        std::vector<double> ys;
+        for (quint16 code : c.yCodes)
+            ys.push_back(v(ds, code));
+        EXPECT_EQ(p.ys(), ys);
+        EXPECT_EQ(p.xmin, c.xs.front());
+        EXPECT_EQ(p.xmax, c.xs.back());
+        hub.CloseAllDataSets();
+    }
+}
+
+TEST_F(PlotPoints, BudgetDecidesBetweenEveryPointAndBuckets)
+{
+    std::vector<quint16> codes(40);
+    for (size_t i = 0; i < codes.size(); ++i)
+        codes[i] = quint16(300 + (i * 37) % 200);
+    codes[21] = 990; // a downward spike that thinning must keep
+    DataSet &ds = openCodes(codes);
+
+    struct Case
+    {
+        qint32 budget;
+        qint32 samples;
+        bool decimated;
+        qint32 count;
+    };
+    const Case cases[] = {
+        {41, 40, false, 40}, // fewer samples than the budget
+        {31, 30, false, 30}, // budget - 1 samples: still every one
+        {30, 30, true, 20},  // buckets of 3: ten pairs
+        {10, 40, true, 10},  // buckets of 9: four pairs and a pair of four
+        {11, 40, true, 10},  // an odd budget is used as the even one below it
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "budget " << c.budget << " samples " << c.samples);
+        const Plot p = build(ds, 1, c.budget, 1, c.samples);
+        EXPECT_EQ(p.decimated, c.decimated);
+        EXPECT_EQ(p.count, c.count);
+        EXPECT_LE(p.count, c.budget);
+        EXPECT_TRUE(std::is_sorted(p.x.begin(), p.x.begin() + p.count));
+        if (c.samples > 21) {
+            EXPECT_NE(std::find(p.y.begin(), p.y.begin() + p.count, v(ds, 990)), p.y.begin() + p.count);
+        }
+        if (!c.decimated) {
+            for (qint32 s = 1; s <= c.samples; ++s)
+                ASSERT_EQ(p.y[size_t(s - 1)], v(ds, codes[size_t(s - 1)])) << s;
+        }
+    }
+}
+
+TEST_F(PlotPoints, YRangeComesFromThePairsAndTheFirstSample)
+{
+    // Without decimation buckets hold two samples; the fifth is a bucket of
+    // its own, whose single point is drawn but does not widen the range.
+    DataSet &ds = openCodes({500, 500, 500, 500, 100});
+    const Plot p = build(ds, 1, 100, 1, 5);
+    EXPECT_EQ(p.count, 5);
+    EXPECT_EQ(p.y[4], v(ds, 100));
+    EXPECT_DOUBLE_EQ(p.ymin, v(ds, 500) - 2e-8);
+    EXPECT_DOUBLE_EQ(p.ymax, v(ds, 500) + 2e-8);
+
+    hub.CloseAllDataSets();
+    DataSet &wide = openCodes({500, 400, 600, 300, 500});
+    const Plot q = build(wide, 1, 100, 1, 4);
+    EXPECT_DOUBLE_EQ(q.ymin, v(wide, 600) - 1e-8);
+    EXPECT_DOUBLE_EQ(q.ymax, v(wide, 300) + 1e-8);
+}
+
+TEST_F(PlotPoints, EnvelopeOfAThinnedRecordIsExact)
+{
+    DatasetGen::DatasetSpec spec;
+    spec.kind = "osv";
+    spec.pointsPerChannel = 200000;
+    spec.preTriggerPts = 20000;
+    spec.spikes = 20;
+    const auto gen = generate(spec);
+    DataSet &ds = open(gen.settingsFile);
+    const Plot p = build(ds, 1, 1000, 1, 199999);
+    ASSERT_TRUE(p.decimated);
+    EXPECT_EQ(p.count, 1000);
+    const auto &expected = gen.expectedValues[0];
+    const auto [lo, hi] = std::minmax_element(expected.begin(), expected.begin() + 199999);
+    EXPECT_EQ(*std::min_element(p.y.begin(), p.y.begin() + p.count), *lo);
+    EXPECT_EQ(*std::max_element(p.y.begin(), p.y.begin() + p.count), *hi);
+    // The first sample seeds the range with a margin of its own.
+    EXPECT_DOUBLE_EQ(p.ymin, std::min(expected[0] - 1e-8, *lo) - 1e-8);
+    EXPECT_DOUBLE_EQ(p.ymax, std::max(expected[0] + 1e-8, *hi) + 1e-8);
+    for (const qint64 spike : gen.spikeSamples[0]) {
+        if (spike < 199999) {
+            EXPECT_NE(std::find(p.y.begin(), p.y.begin() + p.count, expected[size_t(spike - 1)]),
+                      p.y.begin() + p.count)
+                << "spike at " << spike;
+        }
+    }
+}
+
+TEST_F(PlotPoints, RemovedSamplesLeaveAGapAndMovedOnesTheirNewValue)
+{
+    DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
+    ds.StoreRemovedPt(3.0, 2, 1);
+    ds.StoreMovedPt(2, 1, 4.0, 123.0);
+    const Plot p = build(ds, 2, 100, 1, 6);
+    EXPECT_EQ(p.xs(), (std::vector<double>{1, 2, 4, 5, 6}));
+    EXPECT_EQ(p.ys(), (std::vector<double>{v(ds, 500), v(ds, 510), 123.0, v(ds, 540), v(ds, 550)}));
+    // The channel graph of the same channel shows the record as it is.
+    EXPECT_EQ(build(ds, 1, 100, 1, 6).count, 6);
+}
+
+TEST_F(PlotPoints, ABucketLeftOpenByRemovedLastSamplesIsStillDrawn)
+{
+    DataSet &ds = openCodes({500, 510, 520, 530, 540, 550, 560});
+    ds.StoreRemovedPt(6.0, 2, 1);
+    // Pairs (1, 2), (3, 4); sample 5 opens a bucket that sample 6 would have closed.
+    EXPECT_EQ(build(ds, 2, 100, 1, 6).xs(), (std::vector<double>{1, 2, 3, 4, 5}));
+    // Thinned: a bucket of four, then sample 5 alone.
+    EXPECT_EQ(build(ds, 2, 4, 1, 6).xs(), (std::vector<double>{1, 4, 5}));
+}
+
+TEST_F(PlotPoints, AWindowWhoseEverySampleIsRemovedFails)
+{
+    DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
+    for (double t : {2.0, 3.0, 4.0})
+        ds.StoreRemovedPt(t, 2, 1);
+    try {
+        build(ds, 2, 100, 2, 4);
+        FAIL() << "no error";
+    } catch (const KvError &e) {
+        EXPECT_EQ(e.number(), DataSet::kErrAllPointsRemoved);
+    }
+    EXPECT_EQ(build(ds, 2, 100, 1, 5).xs(), (std::vector<double>{1, 5}));
+}
+
+TEST_F(PlotPoints, OpenClosedGraphShowsOnlyZeroAndOne)
+{
+    std::vector<quint16> codes(300, 500);
+    codes[1] = 16382;
+    codes[2] = 16383;
+    codes[3] = 0x4000; // the settings block's bit alone: code 0
+    codes[294] = 0x4000;
+    codes[295] = 0xFFFF;
+    DataSet &ds = openCodes(codes, "ShowOC=1\r\n");
+    EXPECT_TRUE(ds.showsOpenClosedCircuit(2));
+    EXPECT_FALSE(ds.showsOpenClosedCircuit(1));
+    const Plot p = build(ds, 2, 1000, 1, 299);
+    for (qint32 s : {1, 2, 4, 5})
+        EXPECT_EQ(p.y[size_t(s - 1)], 1.0) << s;
+    for (qint32 s : {3, 295, 296})
+        EXPECT_EQ(p.y[size_t(s - 1)], 0.0) << s;
+    EXPECT_EQ(view(ds, 2).sGraphValuePE(225), QStringLiteral("Connection  1=closed  0=open"));
+    EXPECT_EQ(view(ds, 2).dGraphValuePE(203), -1.1);
+    EXPECT_EQ(view(ds, 2).dGraphValuePE(204), 2.0);
+}
+
+TEST_F(PlotPoints, TimeWindowsStayInsideTheRecord)
+{
+    // Twenty samples at 1 ms: the last sample a plot may use is 19.
+    DataSet &ds = openCodes(std::vector<quint16>(20, 500));
+    struct Case
+    {
+        double start, stop;
+        double firstX, lastX;
+    };
+    const Case cases[] = {
+        {5, 9, 5, 10},        // the stop sample and the one after it
+        {5, 5, 5, 7},         // at least three samples
+        {4.5, 7.5, 4, 8},     // halves to even
+        {5.5, 6.5, 6, 8},
+        {-100, 100, 1, 19},   // the whole record, less its last sample
+        {18.2, 18.4, 17, 19}, // near the end: moved back to span three samples
+        {19.6, 30, 17, 19},
+        {500, 600, 17, 19},
+        {9, 3, 9, 11},        // a stop before the start
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " .. " << c.stop);
+        const Plot p = window(ds, 1, 100, c.start, c.stop);
+        ASSERT_GT(p.count, 0);
+        EXPECT_EQ(p.xmin, c.firstX);
+        EXPECT_EQ(p.xmax, c.lastX);
+    }
+    try {
+        build(ds, 1, 100, 1, 21);
+        FAIL() << "no error";
+    } catch (const KvError &e) {
+        EXPECT_EQ(e.number(), DataSet::kErrNoSamples);
+    }
+}
+
+TEST_F(PlotPoints, DirectorySettingsLimitTheWholeRecordPlot)
+{
+    DatasetGen::DatasetSpec spec;
+    spec.kind = "osv";
+    spec.dirSettings = true;
+    spec.dirTime1 = -0.05;
+    spec.dirTime2 = 0.3;
+    const auto gen = generate(spec);
+    DataSet &ds = open(gen.settingsFile);
+    const Graph &g = *ds.graph(1);
+    EXPECT_NEAR(g.X()[0], -0.05, 1e-12);
+    EXPECT_NEAR(g.X()[size_t(g.pointCount() - 1)], 0.301, 1e-12);
+
+    bool found = false, autoOffset = true;
+    double t1 = 0, t2 = 0;
+    qint32 digits = 0, outDir = 0;
+    ds.GetDirSettingsTimes(found, t1, t2, autoOffset, digits, outDir);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(t1, -0.05);
+    EXPECT_EQ(t2, 0.3);
+    EXPECT_FALSE(autoOffset);
+    EXPECT_EQ(digits, 5);
+    EXPECT_EQ(outDir, 1);
+
+    removeKey(gen.dirSettingsFile, "Time2");
+    ds.GetDirSettingsTimes(found, t1, t2, autoOffset, digits, outDir);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(PlotPoints, SampleReaderGivesTheValuesOfTheGraph)
+{
+    std::vector<quint16> codes(400, 0);
+    for (size_t i = 0; i < codes.size(); ++i)
+        codes[i] = quint16(100 + i);
+    codes[10] |= 0x4000; // under the settings block
+    codes[300] = 0x4000 | 5; // past it: a code above the table
+    DataSet &ds = openCodes(codes);
+    ds.StoreRemovedPt(7.0, 2, 1);
+    ds.StoreMovedPt(2, 1, 8.0, -4.5);
+
+    GraphSampleReader r = ds.SampleReader(2);
+    EXPECT_TRUE(r.bHasRemovedPts());
+    EXPECT_TRUE(r.bHasMovedPts());
+    EXPECT_EQ(r.pointsPerChannel(), 400);
+    EXPECT_EQ(r.wCode(11), 110);
+    EXPECT_EQ(r.wCode(301), 0x4000 | 5);
+    EXPECT_EQ(r.dTableValue(301), ds.ChannelTable(1).entries().back());
+    EXPECT_TRUE(r.bRemoved(7));
+    EXPECT_FALSE(r.bRemoved(8));
+    EXPECT_EQ(r.dValue(8), -4.5);
+    EXPECT_EQ(r.dValue(9), v(ds, 108));
+    EXPECT_EQ(r.dRecordTimeMs(9), 9.0);
+    EXPECT_EQ(r.dDisplayTime(9), 9.0);
+
+    GraphSampleReader channel = ds.SampleReader(1);
+    EXPECT_FALSE(channel.bHasRemovedPts());
+    EXPECT_FALSE(channel.bRemoved(7));
+    EXPECT_EQ(channel.dValue(8), v(ds, 107));
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// Settings access of a data set: graph sections, defaults and errors,
+// counters, channel information, the time step, the writability test and
+// the saved limits.
+#include "graphs/core/HubFixture.h"
+
+using namespace hubtest;
+using DatasetGen::ChannelSpec;
+using DatasetGen::DatasetSpec;
+
+namespace {
+
+class DatasetSettings : public ::testing::Test, public HubFixture
+{
+protected:
+    DataSet &openHandMade()
+    {
+        m_file = writeHandMadeSetWithEvent(dir, {500, 510, 520, 530, 540});
+        return open(m_file);
+    }
+    QString m_file;
+};
+
+int errorNumber(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const KvError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST_F(DatasetSettings, ChannelGraphsShareTheirChannelsSection)
+{
+    DatasetSpec spec;
+    spec.kind = "osv";
+    spec.channels.assign(2, ChannelSpec{});
+    const auto gen = generate(spec);
+    DataSet &ds = open(gen.settingsFile);
+    ds.WriteGraphIniStr(2, "Y1", "3.5");
+    EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y1"), "3.5");
+    EXPECT_EQ(key(gen.settingsFile, "Channel2", "SelectCode"), "1");
+    EXPECT_EQ(ds.graphIniDouble(2, "Y1"), 3.5);
+}
+
+TEST_F(DatasetSettings, DefaultsCoverEveryFailureAndTheOthersRaise)
+{
+    DataSet &ds = openHandMade();
+    setKey(m_file, "Event1", "Bad", "abc");
+    EXPECT_EQ(ds.graphIniStringOrDefault(2, "Y formula", "1*V+0"), "1*V+0");
+    EXPECT_EQ(ds.graphIniStringOrDefault(99, "EventTitle", "none"), "none");
+    EXPECT_EQ(ds.graphIniStringOrDefault(2, "EventTitle", "none"), "whole");
+    EXPECT_EQ(ds.graphIniDoubleOrDefault(2, "Bad", 7.5), 7.5);
+    EXPECT_EQ(ds.graphIniIntOrDefault(2, "Bad", -3), -3);
+    EXPECT_EQ(ds.graphIniIntOrDefault(-1, "Removed", 4), 4);
+
+    EXPECT_EQ(errorNumber([&] { ds.graphIniDouble(2, "Absent"); }), 3242);
+    EXPECT_EQ(errorNumber([&] { ds.graphIniDouble(2, "Bad"); }), 3245);
+    EXPECT_EQ(errorNumber([&] { ds.graphIniInt(2, "Bad"); }), 3242);
+    EXPECT_EQ(errorNumber([&] { ds.graphIniString(3, "EventTitle"); }), KvErrorNr::SubscriptOutOfRange);
+    EXPECT_EQ(errorNumber([&] { ds.WriteGraphIniStr(0, "Y1", "1"); }), KvErrorNr::SubscriptOutOfRange);
+}
+
+TEST_F(DatasetSettings, CountersStartAtOneAndAreWrittenBack)
+{
+    DataSet &ds = openHandMade();
+    EXPECT_EQ(ds.nextGraphIniCounter(2, "Counter"), 1);
+    EXPECT_EQ(key(m_file, "Event1", "Counter"), "1");
+    EXPECT_EQ(ds.nextGraphIniCounter(2, "Counter"), 2);
+    // Opening sets a channel graph's annotation counter to 0.
+    EXPECT_EQ(key(m_file, "Channel1", "NrAnnotations"), "0");
+    EXPECT_EQ(ds.graph(1)->nextAnnotationNr(), 1);
+    EXPECT_EQ(ds.graph(1)->nextAnnotationNr(), 2);
+}
+
+TEST_F(DatasetSettings, ChannelInfoOfScopeAndVodGraphs)
+{
+    DatasetSpec spec;
+    spec.kind = "osv";
+    spec.channels.assign(3, ChannelSpec{});
+    spec.channels[2].scope = true;
+    DatasetGen::EventSpec ev;
+    ev.channel = 3;
+    ev.endDisplayTime = 0.2;
+    spec.events = {ev};
+    const auto gen = generate(spec);
+    DataSet &ds = open(gen.settingsFile);
+
+    bool scope = false;
+    qint32 channel = 0, bnc = 99;
+    ds.GetChannelInfo(4, scope, channel, bnc);
+    EXPECT_TRUE(scope);
+    EXPECT_EQ(channel, 3);
+    EXPECT_EQ(bnc, 3); // no "Scope BNC Number": the channel number
+    EXPECT_EQ(ds.graph(4)->scopeBncNr(), 3);
+
+    setKey(gen.settingsFile, "Channel3", "Scope BNC Number", "7");
+    ds.GetChannelInfo(3, scope, channel, bnc);
+    EXPECT_EQ(channel, 3);
+    EXPECT_EQ(bnc, 7);
+
+    bnc = 99;
+    ds.GetChannelInfo(1, scope, channel, bnc);
+    EXPECT_FALSE(scope);
+    EXPECT_EQ(channel, 1);
+    EXPECT_EQ(bnc, 99);
+    EXPECT_EQ(ds.graph(1)->scopeBncNr(), 0);
+
+    bool lntScope = true;
+    qint32 scopeNr = -1;
+    ds.graph(4)->GetLntChannelType(lntScope, scopeNr);
+    EXPECT_TRUE(lntScope);
+    EXPECT_EQ(scopeNr, 3);
+}
+
+TEST_F(DatasetSettings, TimeStepCountsTheChannelsWhereTheRateDoes)
+{
+    struct Case
+    {
+        const char *kind;
+        int channels;
+        double stepMs;
+    };
+    const Case cases[] = {
+        {"kvp", 1, 0.001},
+        {"kvp", 4, 0.004},
+        {"kv2", 2, 0.002},
+        {"osv", 4, 0.001},
+        {"lnr", 2, 0.001},
+        {"pd2", 3, 0.001}, // written by an Ostravel recorder
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.channels);
+        DatasetSpec spec;
+        spec.kind = c.kind;
+        spec.channels.assign(size_t(c.channels), ChannelSpec{});
+        spec.preTriggerPts = 128 * c.channels;
+        const auto gen = generate(spec, QString::fromLatin1(c.kind) + QString::number(c.channels));
+        DataSet &ds = open(gen.settingsFile);
+        EXPECT_DOUBLE_EQ(ds.timeStepMs(), c.stepMs);
+        hub.CloseAllDataSets();
+    }
+}
+
+TEST_F(DatasetSettings, WritabilityTestLeavesItsKey)
+{
+    DataSet &ds = openHandMade();
+    EXPECT_TRUE(ds.isSettingsFileWritable());
+    EXPECT_EQ(key(m_file, "Channel1", "Write"), "b");
+    {
+        ReadOnlyFile readOnly(m_file, dir.path());
+        EXPECT_FALSE(ds.isSettingsFileWritable());
+    }
+}
+
+TEST_F(DatasetSettings, TitleCodeIsStoredOtherCodesGoToTheWindow)
+{
+    DataSet &ds = openHandMade();
+    ds.SetCurGraphStr(2, 226, "renamed");
+    EXPECT_EQ(key(m_file, "Event1", "EventTitle"), "renamed");
+    const QByteArray before = TempDir::read(m_file);
+    ds.SetCurGraphStr(2, 222, "Main title");
+    EXPECT_EQ(TempDir::read(m_file), before);
+    EXPECT_EQ(view(ds, 2).sGraphValuePE(222), "Main title");
+}
+
+TEST_F(DatasetSettings, SavedLimitsAreDecimalText)
+{
+    DataSet &ds = openHandMade();
+    struct Case
+    {
+        double value;
+        const char *text;
+    };
+    const Case cases[] = {
+        {-0.1, "-0.1"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {1e-5, "0.00001"},
+        {-2.5e7, "-25000000"},
+        {1.25e20, "125000000000000000000"},
+        {0.000123456789012345678, "0.000123456789012346"},
+        {0.0, "0"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(DataSet::savedNumber(c.value), c.text) << c.value;
+        // Written as 15 digits, read back within them.
+        EXPECT_NEAR(QString::fromLatin1(c.text).toDouble(), c.value, std::fabs(c.value) * 1e-14);
+    }
+    ds.graph(2)->SaveStartEndTimes(1.5, 3.25, -1e-5, 2.0 / 3.0);
+    EXPECT_EQ(key(m_file, "Event1", "StartTimeInMilliSec"), "1.5");
+    EXPECT_EQ(key(m_file, "Event1", "EndTimeMilliSec"), "3.25");
+    EXPECT_EQ(key(m_file, "Event1", "Y1"), "-0.00001");
+    EXPECT_EQ(key(m_file, "Event1", "Y2"), "0.666666666666667");
+}
+
+TEST_F(DatasetSettings, ConvertFactorUnits)
+{
+    DataSet &ds = openHandMade();
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> keys;
+        bool found;
+        const char *quantity;
+        const char *units;
+    };
+    const Case cases[] = {
+        {"off", {{"Use Convert Factor", "F"}}, false, "", ""},
+        {"factor unit", {{"Use Convert Factor", "T"}, {"Convert Factor Quantity", "Pressure"},
+                         {"Convert Factor Unit", "kPa"}, {"Use New Unit", "F"}}, true, "Pressure", "kPa"},
+        {"new unit", {{"Use New Unit", "T"}, {"New Unit Name", "psi"}}, true, "Pressure", "psi"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[k, v] : c.keys)
+            setKey(m_file, "Channel1", k, v);
+        bool found = !c.found;
+        QString quantity, units;
+        ds.CheckForConvertFactorUnits(1, found, quantity, units);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(ds.channelUsesSensorConvertFactor(1), c.found);
+        EXPECT_EQ(quantity, QString::fromLatin1(c.quantity));
+        EXPECT_EQ(units, QString::fromLatin1(c.units));
+    }
+    setKey(m_file, "Channel1", "New Unit Name", "no data");
+    bool found = false;
+    QString quantity, units;
+    EXPECT_THROW(ds.CheckForConvertFactorUnits(1, found, quantity, units), KvError);
+}
+
+TEST_F(DatasetSettings, NoGraphMeansNothingForwarded)
+{
+    DataSet &ds = openHandMade();
+    ds.SendGraphMsg(-1, 45);
+    ds.SetNewAxisLimits(-1, 0, 0, 1, 1);
+    EXPECT_EQ(ds.graphValue(-1, 211), 0.0);
+    EXPECT_FALSE(ds.graphSetting(-1, 106));
+    EXPECT_EQ(ds.graphValue(2, 211), 1.0);
+    EXPECT_TRUE(ds.graphSetting(2, 106));
+    EXPECT_EQ(view(ds, 1).Messages(), std::vector<qint32>{45}); // from the opening only
+    double maxV = 0, minV = 0;
+    EXPECT_THROW(ds.GetMaxMinVoltages(1, maxV, minV), KvError);
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// Units, names and file names a data set gives its graphs and exports.
+#include "graphs/core/HubFixture.h"
+
+#include "datafiles/ProgramConfig.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+using namespace hubtest;
+using DatasetGen::ChannelSpec;
+using DatasetGen::DatasetSpec;
+
+namespace {
+
+class DatasetTexts : public ::testing::Test, public HubFixture
+{
+protected:
+    // Two channels of an Ostravel or Lunetta set: a VOD probe, then a scope input.
+    DatasetGen::GeneratedDataset probeAndScope(const char *kind, const QString &lengthUnit = "m")
+    {
+        DatasetSpec spec;
+        spec.kind = kind;
+        spec.lengthUnit = lengthUnit;
+        spec.channels.assign(2, ChannelSpec{});
+        spec.channels[1].scope = true;
+        const auto gen = generate(spec, QString::fromLatin1(kind));
+        // A scope graph's window shows the input range.
+        setKey(gen.settingsFile, "Channel2", "MaxVoltage", "5");
+        setKey(gen.settingsFile, "Channel2", "MinVoltage", "-5");
+        return gen;
+    }
+};
+
+TEST_F(DatasetTexts, GraphFilesCarryChannelAndGraphAndATimeTagWhenTaken)
+{
+    const QString file = writeHandMadeSetWithEvent(dir, {500, 510, 520, 530});
+    DataSet &ds = open(file);
+    const QString base = dir.path("hand");
+    EXPECT_EQ(ds.graphFileName(1, ".jpg"), base + "_C1G01.jpg");
+    EXPECT_EQ(ds.graph(2)->bmpFileName(), base + "_C1G02.bmp");
+    EXPECT_EQ(ds.graph(2)->metaFileName(), base + "_C1G02.wmf");
+    EXPECT_EQ(ds.eventPlotName(5), base + ".plot005");
+    EXPECT_EQ(ds.graph(2)->plotFile(), base + ".plot001");
+    EXPECT_EQ(ds.tempPlotName(), base + ".plot000");
+
+    dir.write("hand_C1G01.jpg", "picture");
+    const QRegularExpression tagged(QRegularExpression::escape(base) + R"(_C1G01_\d\dh\d\dm\d\d\.jpg)");
+    EXPECT_TRUE(tagged.match(ds.graph(1)->jpgFileName()).hasMatch()) << ds.graphFileName(1, ".jpg").toStdString();
+}
+
+TEST_F(DatasetTexts, TextExportFileGoesBesideTheSetOrToTheDataFolder)
+{
+    TempDir home;
+    struct HomeGuard
+    {
+        QByteArray saved = qgetenv("HOME");
+        ~HomeGuard() { qputenv("HOME", saved); }
+    } guard;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QFile::setPermissions(home.path(), QFileDevice::Permissions(0x7777));
+
+    const QString file = writeHandMadeSetWithEvent(dir, {500, 510, 520, 530});
+    DataSet &ds = open(file);
+    EXPECT_EQ(ds.asciiFileName(2), dir.path("hand_Ch1G02.txt"));
+    dir.write("hand_Ch1G02.txt", "points");
+    EXPECT_TRUE(QRegularExpression(R"(hand_Ch1G02_\d\dh\d\dm\d\d\.txt$)").match(ds.asciiFileName(2)).hasMatch());
+
+    const QString dataFolder = ProgramConfig::sDataFolder();
+    QString name;
+    {
+        ReadOnlyFile readOnly(file, dir.path());
+        name = ds.asciiFileName(1);
+    }
+    // The set's name keeps its dot.
+    EXPECT_EQ(name, QDir(dataFolder).filePath("hand._Ch1G01.txt"));
+    EXPECT_TRUE(name.startsWith(home.path()));
+}
+
+TEST_F(DatasetTexts, ChannelUnitsFollowTheRecorder)
+{
+    struct Case
+    {
+        const char *kind;
+        const char *lengthUnit;
+        const char *channel1;
+        const char *channel2;
+    };
+    const Case cases[] = {
+        {"osv", "m", "m", "V"},
+        {"lnr", "ft", "ft", "V"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const auto gen = probeAndScope(c.kind, c.lengthUnit);
+        DataSet &ds = open(gen.settingsFile);
+        EXPECT_EQ(ds.channelUnits(1), c.channel1);
+        EXPECT_EQ(ds.channelUnits(2), c.channel2);
+        EXPECT_EQ(ds.graph(1)->vodUnits(), QString(c.channel1) + "/s");
+        setKey(gen.settingsFile, "Settings", "DataCollector", "Pindola");
+        EXPECT_EQ(ds.channelUnits(1), "V");
+        hub.CloseAllDataSets();
+    }
+    const auto kvp = generate(DatasetSpec{});
+    DataSet &ds = open(kvp.settingsFile);
+    EXPECT_EQ(ds.channelUnits(1), "m");
+}
+
+TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
+{
+    const QString file = writeHandMadeSetWithEvent(dir, {500, 510, 520, 530});
+    DataSet &ds = open(file);
+    const Graph &channel = *ds.graph(1);
+    const Graph &event = *ds.graph(2);
+    EXPECT_EQ(channel.yUnits(), "m");
+    EXPECT_EQ(channel.quantityUnitsText(), "Distance (m)");
+    EXPECT_EQ(event.quantityUnitsText(), "Distance (m)");
+    EXPECT_EQ(channel.currentTimeUnits(), "ms");
+    EXPECT_EQ(view(ds, 1).sGraphValuePE(227), "m");
+    QString formula, quantity, units;
+    ds.GetFormulaQuantityUnits(2, formula, quantity, units);
+    EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Distance", "m"}));
+
+    removeKey(file, "Length unit for unit resistance");
+    QString unit = "x";
+    bool found = true;
+    ds.GetDistanceUnitVOD(unit, found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(unit, "");
+    EXPECT_EQ(channel.yUnits(), "Unknown m or ft");
+    EXPECT_THROW(channel.vodUnits(), KvError);
+}
+
+TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
+{
+    const auto gen = probeAndScope("osv");
+    DataSet &ds = open(gen.settingsFile);
+    QString formula, quantity, units;
+    ds.GetFormulaQuantityUnits_ChannelScopeGraph(2, formula, quantity, units);
+    EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Voltage", "V"}));
+    EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y formula"), "<absent>");
+
+    // An empty formula reads as "V", which is written back.
+    setKey(gen.settingsFile, "Channel2", "Y formula", "");
+    ds.GetFormulaForVibration(2, formula);
+    EXPECT_EQ(formula, "V");
+    EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y formula"), "V");
+    setKey(gen.settingsFile, "Channel2", "Y formula", "2*V+1");
+
+    setKey(gen.settingsFile, "Channel2", "Use Convert Factor", "T");
+    setKey(gen.settingsFile, "Channel2", "Convert Factor Quantity", "Pressure");
+    setKey(gen.settingsFile, "Channel2", "Convert Factor Unit", "kPa");
+    ds.GetFormulaQuantityUnits(2, formula, quantity, units);
+    EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"2*V+1", "Pressure", "kPa"}));
+    EXPECT_EQ(ds.scopeYUnits(2), "kPa");
+    EXPECT_EQ(ds.graph(2)->yUnits(), "kPa");
+    EXPECT_EQ(ds.graph(2)->quantityUnitsText(), "Pressure (kPa)");
+    EXPECT_FALSE(ds.graph(2)->graphSetting(106));
+    EXPECT_TRUE(ds.graph(1)->graphSetting(106));
+}
+
+TEST_F(DatasetTexts, SensorDeviceName)
+{
+    const auto gen = probeAndScope("osv");
+    DataSet &ds = open(gen.settingsFile);
+    struct Case
+    {
+        const char *name;
+        const char *device; // nullptr: absent
+        const char *code;
+        const char *orientation;
+        bool found;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"absent", nullptr, "0", "", false, ""},
+        {"empty", "", "0", "", false, ""},
+        {"plain", "Gauge (kPa)", "0", "up", true, "Gauge (kPa)"},
+        {"oriented", "Gauge (kPa)", "1", "up", true, "Gauge (kPa) (up)"},
+        {"no orientation text", "Gauge (kPa)", "1", "", true, "Gauge (kPa)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setKey(gen.settingsFile, "Channel2", "Device name with units", c.device ? c.device : "no data");
+        setKey(gen.settingsFile, "Channel2", "Device Orientation Code", c.code);
+        setKey(gen.settingsFile, "Channel2", "Device Orientation", c.orientation);
+        QString name;
+        bool found = !c.found;
+        ds.GetSensorDeviceName(2, name, found);
+        EXPECT_EQ(found, c.found);
+        if (c.found) {
+            EXPECT_EQ(name, c.text);
+        }
+    }
+}
+
+TEST_F(DatasetTexts, FileInformationOfTheWindows)
+{
+    const auto gen = probeAndScope("osv");
+    setKey(gen.settingsFile, "Channel1", "Unit resistance", "10.744");
+    setKey(gen.settingsFile, "Channel2", "Device name with units", "Gauge (kPa)");
+    DataSet &ds = open(gen.settingsFile);
+    EXPECT_EQ(view(ds, 1).sFileInfo(), gen.settingsFile + "  VOD test  10.74 ohms/m");
+    EXPECT_EQ(view(ds, 1).sGraphValuePE(231), view(ds, 1).sFileInfo());
+    EXPECT_EQ(view(ds, 2).sFileInfo(), gen.settingsFile + " Scope Channel 2  -5.0 V to 5.0 V");
+    EXPECT_EQ(view(ds, 2).sDeviceStr(), "Gauge (kPa)");
+    EXPECT_EQ(view(ds, 1).sDeviceStr(), "");
+    hub.CloseAllDataSets();
+
+    setKey(gen.settingsFile, "Settings", "Length unit for unit resistance", "yd");
+    setKey(gen.settingsFile, "Channel2", "Device name with units", "");
+    DataSet &again = open(gen.settingsFile);
+    EXPECT_EQ(view(again, 1).sFileInfo(), gen.settingsFile + "  VOD test");
+    EXPECT_EQ(view(again, 2).sDeviceStr(), "");
+}
+
+TEST_F(DatasetTexts, RecorderSerialNumber)
+{
+    DatasetSpec spec;
+    spec.kind = "kv2";
+    spec.serialNumber = "K2-0417";
+    const auto gen = generate(spec);
+    DataSet &ds = open(gen.settingsFile);
+    QString serial;
+    bool found = false;
+    ds.graph(1)->GetKv2SerialNr(serial, found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(serial, "K2-0417");
+    EXPECT_EQ(view(ds, 1).sGraphValuePE(228), "K2-0417");
+
+    removeKey(gen.settingsFile, "Serial Nr entered");
+    ds.DS_GetKv2SerialNr(serial, found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(serial, "");
+}
+
+} // namespace

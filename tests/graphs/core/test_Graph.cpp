@@ -1,0 +1,179 @@
+// The graph model: its plot cache, numbered values, what it forwards to its
+// window and how it closes.
+#include "graphs/core/HubFixture.h"
+
+using namespace hubtest;
+
+namespace {
+
+// What the windows of one hub were asked, kept after they are gone.
+struct WindowLog
+{
+    int rebuilds = 0;
+    std::vector<qint32> closed;
+};
+
+class LoggingView : public HeadlessGraphView
+{
+public:
+    LoggingView(GraphHub &hub, WindowLog &log) : HeadlessGraphView(hub), m_log(log) {}
+    void ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, bool refresh) override
+    {
+        ++m_log.rebuilds;
+        HeadlessGraphView::ReSetData(x, y, count, refresh);
+    }
+    void ExitClose() override
+    {
+        m_log.closed.push_back(graphNr());
+        HeadlessGraphView::ExitClose();
+    }
+
+private:
+    WindowLog &m_log;
+};
+
+class GraphModel : public ::testing::Test
+{
+protected:
+    DataSet &openCodes(const std::vector<quint16> &codes)
+    {
+        EXPECT_TRUE(hub.OpenDataSet(writeHandMadeSetWithEvent(dir, codes), true)) << hub.lastOpenFailure().toStdString();
+        return *hub.dataSet(hub.dataSetCount());
+    }
+
+    TempDir dir;
+    RecordingUserInterface ui;
+    WindowLog log;
+    GraphHub hub{ui, [this](GraphHub &h) { return std::make_unique<LoggingView>(h, log); }};
+};
+
+TEST_F(GraphModel, ZoomsReuseOnlyASmallCompletePlotThatCoversThem)
+{
+    DataSet &ds = openCodes(std::vector<quint16>(70000, 500));
+    Graph &g = *ds.graph(2);
+    EXPECT_FALSE(g.Cache().bPlotValid); // setting up does not fill the cache
+    struct Step
+    {
+        double start, stop;
+        bool force;
+        bool rebuilt;
+    };
+    const Step steps[] = {
+        {10, 20, false, true},      // first zoom
+        {12, 18, false, false},     // inside a complete plot
+        {10, 20, false, false},
+        {5, 18, false, true},       // starts earlier
+        {5, 30, false, true},       // ends later
+        {6, 29, true, true},        // forced
+        {1, 69999, false, true},    // thinned
+        {10, 20, false, true},      // inside, but the plot is thinned
+        {1, 40000, false, true},    // complete, but above the reuse limit
+        {2, 30000, false, true},
+        {3, 20000, false, false},   // 30000 points may be reused
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(testing::Message() << s.start << " .. " << s.stop);
+        const int before = log.rebuilds;
+        g.ResetPlotPtsChannel(s.start, s.stop, s.force, true);
+        EXPECT_EQ(log.rebuilds - before, s.rebuilt ? 1 : 0);
+        EXPECT_TRUE(g.Cache().bPlotValid);
+    }
+    EXPECT_EQ(g.Cache().lPlotNrPts, 30000);
+    EXPECT_EQ(g.Cache().dPlotStart, 2.0);
+    EXPECT_EQ(g.Cache().dPlotStop, 30000.0);
+    EXPECT_FALSE(g.Cache().bPlotDecimated);
+    EXPECT_EQ(g.pointCount(), 30000);
+
+    g.ResetPlotPtsChannel(1, 69999, false, true);
+    EXPECT_TRUE(g.Cache().bPlotDecimated);
+    // Buckets of (2 * 69999) \ 65192 + 1 = 3 samples.
+    EXPECT_EQ(g.pointCount(), 2 * 23333);
+    // A channel graph gets the larger budget.
+    ds.graph(1)->ResetPlotPtsChannel(-1e9, 1e9, false, true);
+    EXPECT_EQ(ds.graph(1)->pointCount(), 69999);
+}
+
+TEST_F(GraphModel, AxisLimitsGoToTheWindowAndThePoints)
+{
+    DataSet &ds = openCodes(std::vector<quint16>(100, 500));
+    hub.SetCurrentGraph(1, 2);
+    hub.SetCurAxisLimits(10, 0.5, 20, 900);
+    HeadlessGraphView &v = view(ds, 2);
+    EXPECT_EQ(hub.currentGraphValue(201), 10);
+    EXPECT_EQ(hub.currentGraphValue(203), 0.5);
+    EXPECT_EQ(hub.currentGraphValue(202), 20);
+    EXPECT_EQ(hub.currentGraphValue(204), 900);
+    EXPECT_EQ(v.lCount(), 12);
+    EXPECT_EQ(v.X().front(), 10.0);
+}
+
+TEST_F(GraphModel, NumberedValuesAnsweredOrForwarded)
+{
+    DataSet &ds = openCodes(std::vector<quint16>(100, 500));
+    Graph &g = *ds.graph(2);
+    EXPECT_TRUE(g.graphSetting(Graph::kSettingIsVOD));
+    EXPECT_FALSE(g.graphSetting(107));
+    EXPECT_EQ(g.graphValue(Graph::kValueChannelNr), 1.0);
+    EXPECT_EQ(g.graphValue(201), 1.0);
+    EXPECT_EQ(g.graphValue(205), 0.0);
+    g.G_SetGraphStr(223, "sub");
+    EXPECT_EQ(g.graphString(223), "sub");
+    g.G_SetGraphStr(229, "50.0 % done");
+    EXPECT_TRUE(view(ds, 2).bStatusShown());
+    EXPECT_EQ(view(ds, 2).sStatusText(), "50.0 % done");
+    g.G_SetGraphStr(230, "");
+    EXPECT_FALSE(view(ds, 2).bStatusShown());
+    EXPECT_EQ(view(ds, 2).sStatusText(), " Processing Zoom");
+    EXPECT_EQ(g.graphString(227), "m");
+    EXPECT_EQ(g.filePrefix(), "");
+}
+
+TEST_F(GraphModel, PlottedPointsByIndexFromOne)
+{
+    DataSet &ds = openCodes({500, 510, 520, 530, 540});
+    const Graph &g = *ds.graph(2);
+    ASSERT_EQ(g.pointCount(), 4);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    g.Get2Pts(1, 4, x1, y1, x2, y2);
+    EXPECT_EQ(x1, 1.0);
+    EXPECT_EQ(x2, 4.0);
+    EXPECT_EQ(y1, ds.ChannelTable(1).valueOfCode(500, false));
+    EXPECT_THROW(g.Get1Pt(0, x1, y1), KvError);
+    EXPECT_THROW(g.Get1Pt(5, x1, y1), KvError);
+}
+
+TEST_F(GraphModel, EditsAndMessagesReachTheWindow)
+{
+    DataSet &ds = openCodes({500, 510, 520, 530, 540});
+    ds.graph(2)->SetAsCurGraph("ignored");
+    EXPECT_EQ(hub.currentDataSetNr(), 1);
+    EXPECT_EQ(hub.currentGraphNr(), 2);
+    hub.EditCurGraphTitle(7, "New main title", true, false, false);
+    hub.EditCurGraph(5, 0, "Y label", 0, 0, 0, 0, 0, 0);
+    hub.SendCurGraphMsg(43);
+    HeadlessGraphView &v = view(ds, 2);
+    EXPECT_EQ(v.sGraphValuePE(222), "New main title");
+    EXPECT_EQ(v.sGraphValuePE(225), " Distance (m)");
+    EXPECT_EQ(v.lEdits(), 2);
+    EXPECT_EQ(v.Messages().back(), 43);
+}
+
+TEST_F(GraphModel, ClosingAsksWindowsUnlessTheUserClosedThem)
+{
+    DataSet &ds = openCodes({500, 510, 520, 530, 540});
+    ds.graph(2)->SetClosedByUser();
+    hub.CloseAllDataSets();
+    EXPECT_EQ(log.closed, std::vector<qint32>{1});
+    EXPECT_FALSE(ui.toolbarVisible);
+}
+
+TEST_F(GraphModel, ExitFromAGraphClosesEverySet)
+{
+    DataSet &ds = openCodes({500, 510, 520, 530, 540});
+    ds.graph(1)->ExitGraphs();
+    EXPECT_FALSE(hub.anyDataSetOpen());
+    EXPECT_EQ(ui.introBoxShown, 1);
+    EXPECT_EQ(log.closed, (std::vector<qint32>{1, 2}));
+}
+
+} // namespace

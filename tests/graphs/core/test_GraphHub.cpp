@@ -1,0 +1,214 @@
+// The message hub: data set numbering, closing, the current graph, relays
+// and their busy flag, and the windows it drives.
+#include "graphs/core/HubFixture.h"
+
+#include <functional>
+
+using namespace hubtest;
+
+namespace {
+
+// The shell windows as the hub drives them.
+struct RecordingWindows : HubWindows
+{
+    void SetToolbarToVibMode(bool on) override { calls << QStringLiteral("vib %1").arg(int(on)); }
+    void ResetToolbar() override { calls << "reset toolbar"; }
+    void SetZoomCursorOn() override { calls << "zoom cursor"; }
+    void SetDataCursorOn() override { calls << "data cursor"; }
+    void InitAxisDialog(double a, double b, double c, double d) override
+    {
+        calls << QStringLiteral("axis %1 %2 %3 %4").arg(a).arg(b).arg(c).arg(d);
+        axisLoaded = true;
+    }
+    bool bAxisDialogLoaded() const override { return axisLoaded; }
+    void CloseAxisBox() override
+    {
+        calls << "close axis";
+        axisLoaded = false;
+    }
+    void SetupEdit(qint32 type, qint32 annot, const QString &text, qint32 color, qint32 code, double, double,
+                   double, double, qint32 x, qint32 y) override
+    {
+        calls << QStringLiteral("edit %1 %2 %3 %4 %5 at %6,%7").arg(type).arg(annot).arg(text).arg(color).arg(code).arg(x).arg(y);
+    }
+    void ShowOpenSetDialog() override { calls << "open dialog"; }
+    void SetFileBoxForCopy(const QString &file) override { calls << "copy " + file; }
+
+    QStringList calls;
+    bool axisLoaded = false;
+};
+
+// A window that sends a message of its own while it handles one.
+class ReentrantView : public HeadlessGraphView
+{
+public:
+    ReentrantView(GraphHub &hub, std::vector<qint32> &handled) : HeadlessGraphView(hub), m_hub(hub), m_handled(handled) {}
+    void ProcessMsg(qint32 code) override
+    {
+        m_handled.push_back(code);
+        if (code == 2)
+            m_hub.SendCurGraphMsg(3);
+        HeadlessGraphView::ProcessMsg(code);
+    }
+
+private:
+    GraphHub &m_hub;
+    std::vector<qint32> &m_handled;
+};
+
+class MessageHub : public ::testing::Test, public HubFixture
+{
+protected:
+    QString setFile() { return writeHandMadeSetWithEvent(dir, {500, 510, 520, 530, 540}); }
+};
+
+TEST_F(MessageHub, DataSetsAreNumberedFromOneAndAFailureKeepsTheCount)
+{
+    const QString file = setFile();
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(hub.OpenDataSet(file, true));
+        EXPECT_EQ(hub.dataSetCount(), n);
+        EXPECT_EQ(hub.dataSet(n)->dataSetNr(), n);
+        EXPECT_EQ(hub.dataSet(n)->graph(1)->dataSetNr(), n);
+    }
+    EXPECT_FALSE(hub.OpenDataSet(dir.path("missing.kvp"), true));
+    EXPECT_EQ(hub.dataSetCount(), 3);
+    EXPECT_EQ(hub.dataSet(4), nullptr);
+    ASSERT_TRUE(hub.OpenDataSet(file, true));
+    EXPECT_EQ(hub.dataSet(4)->dataSetNr(), 4);
+
+    hub.CloseAllDataSets();
+    EXPECT_FALSE(hub.anyDataSetOpen());
+    EXPECT_EQ(hub.dataSet(1), nullptr);
+    ASSERT_TRUE(hub.OpenDataSet(file, true));
+    EXPECT_EQ(hub.dataSet(1)->dataSetNr(), 1);
+}
+
+TEST_F(MessageHub, ClosingWithNothingOpenOnlyHidesTheToolbar)
+{
+    ui.toolbarVisible = true;
+    hub.CloseAllDataSets();
+    EXPECT_FALSE(ui.toolbarVisible);
+    EXPECT_EQ(hub.dataSetCount(), 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MessageHub, RelaysWithoutACurrentDataSetFail)
+{
+    const std::vector<std::pair<const char *, std::function<void()>>> relays = {
+        {"SendCurGraphMsg", [&] { hub.SendCurGraphMsg(1); }},
+        {"FocusCurGraph", [&] { hub.FocusCurGraph(); }},
+        {"currentGraphSetting", [&] { hub.currentGraphSetting(106); }},
+        {"currentGraphValue", [&] { hub.currentGraphValue(201); }},
+        {"currentGraphString", [&] { hub.currentGraphString(227); }},
+        {"SetCurGraphString", [&] { hub.SetCurGraphString(226, "x"); }},
+        {"SetCurAxisLimits", [&] { hub.SetCurAxisLimits(0, 0, 1, 1); }},
+        {"SaveCurGraphAs", [&] { hub.SaveCurGraphAs("x", 16); }},
+        {"EditCurGraph", [&] { hub.EditCurGraph(1, 1, "x", 0, 0, 0, 0, 0, 0); }},
+        {"EditCurGraphTitle", [&] { hub.EditCurGraphTitle(7, "x", false, false, false); }},
+        {"currentTempPlotName", [&] { hub.currentTempPlotName(); }},
+        {"SaveCurDataSet", [&] { hub.SaveCurDataSet(); }},
+        {"CopyPointsToClipboard", [&] { hub.CopyPointsToClipboard(); }},
+    };
+    for (const auto &[name, relay] : relays) {
+        SCOPED_TRACE(name);
+        try {
+            relay();
+            ADD_FAILURE() << "no error";
+        } catch (const KvError &e) {
+            EXPECT_EQ(e.number(), GraphHub::kErrNoCurrentDataSet);
+            EXPECT_EQ(e.description(), "No data set is open.");
+        }
+        EXPECT_FALSE(hub.isBusy());
+    }
+}
+
+TEST_F(MessageHub, BusyFlagDropsNestedMessagesAndClearsOnFailure)
+{
+    std::vector<qint32> handled;
+    GraphHub reentrant(ui, [&](GraphHub &h) { return std::make_unique<ReentrantView>(h, handled); });
+    ASSERT_TRUE(reentrant.OpenDataSet(setFile(), true));
+    handled.clear();
+    reentrant.SendCurGraphMsg(2);
+    EXPECT_EQ(handled, std::vector<qint32>{2}); // the nested 3 was dropped
+    EXPECT_FALSE(reentrant.isBusy());
+
+    reentrant.SetCurrentGraph(1, 99);
+    EXPECT_THROW(reentrant.SendCurGraphMsg(1), KvError);
+    EXPECT_FALSE(reentrant.isBusy());
+    reentrant.SetCurrentGraph(1, 2);
+    reentrant.SendCurGraphMsg(1);
+    EXPECT_EQ(handled.back(), 1);
+}
+
+TEST_F(MessageHub, CurrentGraphShowsTheToolbarAndSelectsItsPicks)
+{
+    RecordingWindows windows;
+    GraphHub shell(ui, {}, &windows);
+    ASSERT_TRUE(shell.OpenDataSet(setFile(), true));
+    shell.Picks().SetPickedPoint(1.0, 2.0);
+    ui.toolbarVisible = false;
+    windows.calls.clear();
+
+    shell.SetCurrentGraph(1, 2);
+    EXPECT_TRUE(ui.toolbarVisible);
+    EXPECT_EQ(windows.calls, QStringList{"vib 0"});
+    EXPECT_FALSE(shell.Picks().bPickedPointSet());
+    shell.SetCurrentGraph(1, 1);
+    EXPECT_TRUE(shell.Picks().bPickedPointSet());
+}
+
+TEST_F(MessageHub, WindowOperations)
+{
+    RecordingWindows windows;
+    GraphHub shell(ui, {}, &windows);
+    ASSERT_TRUE(shell.OpenDataSet(setFile(), true));
+    DataSet &ds = *shell.dataSet(1);
+    windows.calls.clear();
+
+    shell.CloseAxisDialog(); // not loaded: nothing
+    shell.OpenAxisDialog(1, 2, 3, 4);
+    shell.CloseAxisDialog();
+    shell.SetZoomCursor();
+    shell.SetDataCursor();
+    shell.OpenEditDialog(11, 3, "line", 255, 14, 0, 0, 1, 1, 600, 900);
+    shell.SaveCurDataSet();
+    shell.ResetToolbarAndFocus();
+    EXPECT_EQ(windows.calls, (QStringList{"axis 1 2 3 4", "close axis", "zoom cursor", "data cursor",
+                                          "edit 11 3 line 255 14 at 600,900", "copy " + ds.settingsFileName(),
+                                          "reset toolbar"}));
+    EXPECT_EQ(view(ds, 1).Messages().back(), 45);
+    EXPECT_EQ(shell.currentTempPlotName(), ds.tempPlotName());
+
+    shell.SetPendingPlotName("chart.plot000");
+    EXPECT_EQ(shell.pendingPlotName(), "chart.plot000");
+
+    shell.ExitToOpenDialog();
+    EXPECT_FALSE(shell.anyDataSetOpen());
+    EXPECT_EQ(windows.calls.last(), "open dialog");
+    shell.ExitToIntro();
+    EXPECT_EQ(ui.introBoxShown, 1);
+}
+
+TEST_F(MessageHub, CodeTables)
+{
+    const std::pair<const char *, qint32> keys[] = {
+        {"NormalMouse", 1}, {"ZoomGraph", 2}, {"ShowDataValue", 3}, {"DrawArrow", 4}, {"UnzoomGraph", 5},
+        {"DrawLine", 6},    {"PrintGraph", 7}, {"DrawText", 8},     {"CalcVOD", 9},   {"ShowDelay", 10},
+        {"showdelay", 0},   {"Open", 0},       {"", 0},
+    };
+    for (const auto &[k, code] : keys)
+        EXPECT_EQ(GraphHub::toolbarKeyCode(k), code) << k;
+
+    const std::pair<qint32, qint32> lines[] = {{38, 13}, {43, 14}, {44, 15}};
+    for (const auto &[annotation, code] : lines) {
+        EXPECT_EQ(GraphHub::LineCodeOfAnnotation(annotation), code);
+        EXPECT_EQ(GraphHub::AnnotationOfLineCode(code), annotation);
+    }
+    for (qint32 other : {0, 12, 16, 37, 45})
+        EXPECT_FALSE(GraphHub::LineCodeOfAnnotation(other).has_value()) << other;
+    for (qint32 other : {0, 12, 16, 38})
+        EXPECT_FALSE(GraphHub::AnnotationOfLineCode(other).has_value()) << other;
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// Point picking: the picked and selected points of each graph, what the
+// "Current Point" box shows, and the clipboard text.
+#include "graphs/core/PickedPoints.h"
+#include "graphs/core/PointsBoxView.h"
+#include "support/RecordingUserInterface.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The box's visibility and fields, written only while it is visible.
+struct FakePointsBox : PointsBoxView
+{
+    bool bEverLoaded() const override { return loaded; }
+    bool bVisible() const override { return visible; }
+    void SetVisible(bool v) override
+    {
+        visible = v;
+        loaded = loaded || v;
+    }
+    void SetClickedPtText(const QString &text) override { clicked = text; }
+    void SetSelectedPtText(int point, const QString &text) override { (point == 1 ? selected1 : selected2) = text; }
+    void SetAllowClose(bool allow) override { allowClose = allow; }
+
+    bool loaded = false;
+    bool visible = false;
+    bool allowClose = false;
+    QString clicked, selected1, selected2;
+};
+
+class PointPicking : public ::testing::Test
+{
+protected:
+    RecordingUserInterface ui;
+    FakePointsBox box;
+    PickedPoints picks{ui, box};
+};
+
+TEST_F(PointPicking, SelectingBeforeAnyClickChangesNothing)
+{
+    picks.SelectPickGraph(1, 1);
+    picks.SelectPoint(1);
+    EXPECT_FALSE(picks.bPickedPointSet());
+    EXPECT_FALSE(picks.bBothPointsSet());
+    EXPECT_FALSE(picks.Current().point1Set);
+    EXPECT_FALSE(box.visible);
+}
+
+TEST_F(PointPicking, TwoClicksGiveTwoPoints)
+{
+    picks.SelectPickGraph(2, 1);
+    picks.SetPickedPoint(1.25, 3.5);
+    EXPECT_TRUE(box.visible);
+    EXPECT_EQ(box.clicked, "1.2500,3.50000");
+    picks.SelectPoint(1);
+    picks.SetPickedPoint(-0.5, 10.0);
+    picks.SelectPoint(2);
+    picks.SelectPoint(3); // no such point
+    EXPECT_EQ(box.selected1, "1.2500,3.500000");
+    EXPECT_EQ(box.selected2, "-0.5000,10.000000");
+
+    bool both = false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    picks.GetTwoPoints(both, x1, y1, x2, y2);
+    EXPECT_TRUE(both);
+    EXPECT_EQ(std::vector<double>({x1, y1, x2, y2}), std::vector<double>({1.25, 3.5, -0.5, 10.0}));
+}
+
+TEST_F(PointPicking, SwitchingGraphsRefreshesOrHidesTheBox)
+{
+    picks.SelectPickGraph(1, 1);
+    picks.SetPickedPoint(1.0, 2.0);
+    picks.SelectPoint(1);
+    picks.SelectPickGraph(2, 1);
+    picks.SetPickedPoint(3.0, 4.0);
+    picks.SelectPoint(2);
+
+    // Graph 3 has no picked point: the box stays, with that graph's (empty) fields.
+    picks.SelectPickGraph(3, 1);
+    EXPECT_TRUE(box.visible);
+    EXPECT_EQ(box.clicked, "");
+    EXPECT_EQ(box.selected1, "");
+    EXPECT_EQ(box.selected2, "");
+
+    // A graph with a picked point hides the box and leaves its fields.
+    picks.SelectPickGraph(1, 1);
+    EXPECT_FALSE(box.visible);
+    EXPECT_EQ(box.selected1, "");
+
+    // The same graph number of another data set is another record.
+    picks.SelectPickGraph(2, 2);
+    EXPECT_FALSE(picks.bPickedPointSet());
+    picks.SelectPickGraph(2, 1);
+    EXPECT_TRUE(picks.bPickedPointSet());
+    EXPECT_TRUE(picks.Current().point2Set);
+    EXPECT_FALSE(picks.Current().point1Set);
+}
+
+TEST_F(PointPicking, TableGrowsWithGraphsAndDataSetsAndEmptiesOnReset)
+{
+    for (qint32 set = 1; set <= 200; ++set) {
+        picks.SelectPickGraph(130, set);
+        picks.SetPickedPoint(set, 1.0);
+    }
+    EXPECT_EQ(picks.lRecordCount(), 200);
+    picks.SelectPickGraph(130, 150);
+    EXPECT_EQ(picks.Current().pickedX, 150.0);
+
+    box.visible = true;
+    picks.ResetPickedPoints();
+    EXPECT_EQ(picks.lRecordCount(), 0);
+    EXPECT_FALSE(picks.bPickedPointSet());
+    EXPECT_EQ(box.clicked, "");
+}
+
+TEST_F(PointPicking, ClipboardTextWithAResult)
+{
+    picks.SelectPickGraph(1, 1);
+    picks.SetPickedPoint(0.5, 1.0);
+    picks.SelectPoint(1);
+    picks.SetPickedPoint(0.75, 2.5);
+    picks.SelectPoint(2);
+    picks.SetPointInfo("VOD = 6350.0 m/s");
+    picks.CopyPointsToClipboard("m");
+
+    EXPECT_EQ(ui.clipboard, "\r\n0.5000 ms, 1.000000 m\r\n0.7500 ms, 2.500000 m\r\nVOD = 6350.0 m/s\r\n");
+    EXPECT_EQ(ui.clipboard.split("\r\n").size(), 5);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "  Message");
+    EXPECT_EQ(ui.messages[0].text,
+              "Current point information copied to the clipboard.\r\nIt can now be pasted to another application.");
+}
+
+TEST_F(PointPicking, ClipboardTextOfThePickedPointAlone)
+{
+    picks.SelectPickGraph(1, 1);
+    picks.CopyPointsToClipboard("V");
+    EXPECT_EQ(ui.clipboard, "\r\n ms,  V\r\n");
+    picks.SetPickedPoint(-0.25, 3.141592);
+    picks.CopyPointsToClipboard("V");
+    EXPECT_EQ(ui.clipboard, "\r\n-0.2500 ms, 3.14159 V\r\n");
+
+    // With a result but an unset point, its numbers are empty.
+    picks.SelectPoint(2);
+    picks.SetPointInfo("dT = 1 ms");
+    picks.CopyPointsToClipboard("V");
+    EXPECT_EQ(ui.clipboard, "\r\n ms,  V\r\n-0.2500 ms, 3.141592 V\r\ndT = 1 ms\r\n");
+
+    picks.SetAllowCloseShowPts(true);
+    EXPECT_TRUE(box.allowClose);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "graphs/core/HubFixture.h"
+#include "graphs/gui/CurrentPointBox.h"
+#include "shell/gui/GraphWindowsSeam.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace hubtest;
+
+namespace {
+
+const QString kClickFirst = "You must click on a data point in the current graph before this button will work.";
+const QString kBothPoints = "Both Point 1 and Point 2 must be set to use this function.";
+const QString kVodOnly = "This function is only available for VOD graphs.";
+
+// The box installed the way the shell installs it, over headless graph windows.
+class PointsBox : public ::testing::Test
+{
+protected:
+    PointsBox()
+    {
+        GraphWindows windows;
+        InstallPointsBox(windows, box);
+        seam.Install(windows);
+    }
+    ~PointsBox() override
+    {
+        hub.CloseAllDataSets();
+        seam.Install({});
+    }
+
+    // Channel 1 records a probe, channel 2 a sensor on a scope input.
+    DataSet &openProbeAndScope()
+    {
+        DatasetGen::DatasetSpec spec;
+        spec.kind = "osv";
+        spec.channels.resize(2);
+        spec.channels[1].scope = true;
+        const auto set = DatasetGen::generateDataset(dir.path(), "mixed", spec);
+        EXPECT_TRUE(hub.OpenDataSet(set.settingsFile, true)) << hub.lastOpenFailure().toStdString();
+        hub.SetCurrentGraph(1, 1);
+        return *hub.dataSet(1);
+    }
+
+    void click(const char *name)
+    {
+        QAbstractButton *button = box.findChild<QAbstractButton *>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QString field(const char *name) const { return box.findChild<QLineEdit *>(name)->text(); }
+    QString tooltip(const char *name) const { return box.findChild<QAbstractButton *>(name)->toolTip(); }
+
+    TempDir dir;
+    RecordingUserInterface ui;
+    GraphWindowsSeam seam;
+    GraphHub hub{ui, seam.Factory(), &seam, seam.PointsBox()};
+    QWidget owner;
+    CurrentPointBox box{hub, ui, &owner};
+};
+
+} // namespace
+
+TEST_F(PointsBox, PickedAndSelectedPointsShowAndTheMeasurementsGoToTheCurrentGraph)
+{
+    DataSet &ds = openProbeAndScope();
+    EXPECT_EQ(box.windowTitle(), "Current Point");
+
+    click("cmdSelectPt1");
+    click("cmdDeltaT");
+    EXPECT_EQ(ui.messageTexts(), QStringList({kClickFirst, kBothPoints}));
+
+    hub.Picks().SetPickedPoint(1.5, 2.25);
+    ASSERT_TRUE(box.isVisible());
+    EXPECT_EQ(field("txtClickedPt"), "1.5000,2.25000");
+    click("cmdSelectPt1");
+    EXPECT_EQ(field("txtSelectedPt_1"), "1.5000,2.250000");
+    click("cmdDeltaY");
+    EXPECT_EQ(ui.messages.size(), 3u);
+
+    hub.Picks().SetPickedPoint(3.125, -4.5);
+    click("cmdSelectPt2");
+    EXPECT_EQ(field("txtSelectedPt_2"), "3.1250,-4.500000");
+    EXPECT_EQ(field("txtSelectedPt_1"), "1.5000,2.250000");
+
+    const size_t before = view(ds, 1).Messages().size();
+    for (const char *name : {"cmdVod2pt", "cmdVodLR", "cmdDeltaT", "cmdDeltaY"})
+        click(name);
+    const std::vector<qint32> &received = view(ds, 1).Messages();
+    EXPECT_EQ(std::vector<qint32>(received.begin() + qint64(before), received.end()),
+              std::vector<qint32>({61, 62, 63, 64}));
+    EXPECT_EQ(ui.messages.size(), 3u);
+
+    click("cmdCopy");
+    EXPECT_TRUE(ui.clipboard.contains("3.1250 ms, -4.50000"));
+    EXPECT_EQ(ui.messageTexts().size(), 4);
+}
+
+TEST_F(PointsBox, VodButtonsRefuseOnAGraphThatIsNotVod)
+{
+    DataSet &ds = openProbeAndScope();
+    hub.SetCurrentGraph(1, 2);
+    hub.Picks().SetPickedPoint(1.0, 1.0);
+    click("cmdSelectPt1");
+    hub.Picks().SetPickedPoint(2.0, 3.0);
+    click("cmdSelectPt2");
+    const std::vector<qint32> before = view(ds, 2).Messages();
+
+    click("cmdVod2pt");
+    click("cmdVodLR");
+    EXPECT_EQ(ui.messageTexts(), QStringList({kVodOnly, kVodOnly}));
+    EXPECT_EQ(view(ds, 2).Messages(), before);
+    click("cmdDeltaT");
+    EXPECT_EQ(view(ds, 2).Messages().back(), 63);
+}
+
+TEST_F(PointsBox, ButtonsExplainThemselves)
+{
+    EXPECT_EQ(tooltip("cmdSelectPt1"), "Set the current point to be point 1");
+    EXPECT_EQ(tooltip("cmdSelectPt2"), "Set the current point to be point 2");
+    EXPECT_EQ(tooltip("cmdDeltaT"), "Calculate and show the time between Point 1 and 2");
+    EXPECT_EQ(tooltip("cmdDeltaY"), "Calculate and show the difference in Y values of the 2 chosen points");
+    EXPECT_EQ(tooltip("cmdVod2pt"), "Calculate the VOD between the 2 points by connecting them.");
+    EXPECT_EQ(tooltip("cmdVodLR"), "Calculate the VOD between the 2 points using Linear Regression");
+    EXPECT_EQ(tooltip("cmdCopy"),
+              "Copy the current point and the results of the most recent calculation to the clipboard.");
+    EXPECT_EQ(box.findChild<QAbstractButton *>("cmdVod2pt")->text(), "2pt VOD");
+    EXPECT_EQ(box.findChild<QAbstractButton *>("cmdVodLR")->text(), "LR VOD");
+    for (const char *name : {"cmdSelectPt1", "cmdSelectPt2", "cmdDeltaT", "cmdDeltaY", "cmdCopy"})
+        EXPECT_FALSE(box.findChild<QAbstractButton *>(name)->icon().isNull()) << name;
+}
+
+TEST_F(PointsBox, ClosingOnlyHidesUntilClosingIsAllowed)
+{
+    openProbeAndScope();
+    hub.Picks().SetPickedPoint(1.5, 2.25);
+    click("cmdSelectPt1");
+    EXPECT_FALSE(box.close());
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_TRUE(box.bEverLoaded());
+
+    hub.OpenPointsWindow();
+    ASSERT_TRUE(box.isVisible());
+    EXPECT_EQ(field("txtClickedPt"), "");
+    EXPECT_EQ(field("txtSelectedPt_1"), "1.5000,2.250000");
+
+    hub.Picks().SetAllowCloseShowPts(true);
+    EXPECT_TRUE(box.close());
+    EXPECT_FALSE(box.bEverLoaded());
+    EXPECT_EQ(field("txtSelectedPt_1"), "");
+}

@@ -1,0 +1,624 @@
+// The graph windows on a generated set opened through the hub, each in a
+// child window of an MDI area, offscreen, with the scripted user interface.
+
+#include "DatasetGenerator.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
+#include "graphs/core/GraphHub.h"
+#include "graphs/gui/GraphWindow.h"
+#include "platform/chart/ChartColor.h"
+#include "platform/chart/Chart.h"
+#include "common/NumberFormat.h"
+#include "support/RecordingUserInterface.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QDir>
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// What the graph windows ask of the dialogs, kept for the tests to read.
+struct RecordingDialogs : HubWindows
+{
+    struct Edit
+    {
+        qint32 type, number;
+        QString text;
+        qint32 color, code, xPos, yPos;
+    };
+    std::vector<Edit> edits;
+    std::vector<std::pair<qint32, QString>> titleEdits;
+    std::vector<ChartBox> axisDialogs;
+
+    void SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double, double,
+                   double, double, qint32 xPos, qint32 yPos) override
+    {
+        edits.push_back({editType, annotNr, text, color, code, xPos, yPos});
+    }
+    void SetupEditTitle(qint32 editType, const QString &text, bool, bool, bool, qint32, qint32) override
+    {
+        titleEdits.emplace_back(editType, text);
+    }
+    void InitAxisDialog(double xmin, double ymin, double xmax, double ymax) override
+    {
+        axisDialogs.push_back(ChartBox{xmin, xmax, ymin, ymax});
+    }
+};
+
+class GraphWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        area.resize(1000, 700);
+        area.show();
+        DatasetGen::DatasetSpec spec;
+        spec.channels[0].vod = 6500;
+        spec.events = DatasetGen::autoEvents(spec, 1);
+        Adjust(spec);
+        set = DatasetGen::generateDataset(dir.path(), QStringLiteral("gw"), spec);
+        Open();
+    }
+    virtual void Adjust(DatasetGen::DatasetSpec &) {}
+
+    void Open()
+    {
+        hub = std::make_unique<GraphHub>(ui, MakeGraphViewFactory(&area), &dialogs);
+        ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->lastOpenFailure().toStdString();
+        ds = hub->dataSet(hub->dataSetCount());
+        ASSERT_NE(ds, nullptr);
+        ASSERT_EQ(ds->graphCount(), 2);
+    }
+
+    Graph &graph(qint32 nr) { return *ds->graph(nr); }
+    GraphWindow &window(qint32 nr)
+    {
+        auto *w = dynamic_cast<GraphWindow *>(graph(nr).View());
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    static ChartBox shown(GraphWindow &w)
+    {
+        return ChartBox{w.dGraphValuePE(201), w.dGraphValuePE(202), w.dGraphValuePE(203), w.dGraphValuePE(204)};
+    }
+    // The text annotations of a chart, by their text.
+    static const ChartAnnotation *textAnnotation(const Chart &chart, const QString &text)
+    {
+        for (const ChartAnnotation &a : chart.Annotations())
+            if (a.lKind == ChartAnnotation::kText && a.sText == text)
+                return &a;
+        return nullptr;
+    }
+
+    QMdiArea area;
+    TempDir dir;
+    RecordingUserInterface ui;
+    RecordingDialogs dialogs;
+    DatasetGen::GeneratedDataset set;
+    std::unique_ptr<GraphHub> hub;
+    DataSet *ds = nullptr;
+};
+
+TEST_F(GraphWindowTest, OpenedSetShowsEveryGraphInAChildWindowWithItsLimits)
+{
+    GraphWindow &w = window(1);
+    ASSERT_NE(w.SubWindow(), nullptr);
+    EXPECT_TRUE(w.SubWindow()->isVisible());
+    EXPECT_EQ(area.subWindowList().size(), 2);
+    EXPECT_EQ(w.chart().lPointCount(), graph(1).pointCount());
+    EXPECT_EQ(w.sGraphValuePE(222), "Korvalis");
+    EXPECT_EQ(w.sGraphValuePE(223), "VOD Data");
+    // A channel graph keeps 3 % of its times on both sides.
+    const double first = graph(1).X().front();
+    const double last = graph(1).X()[size_t(graph(1).pointCount() - 1)];
+    EXPECT_NEAR(w.dGraphValuePE(201), first - 0.03 * (last - first), 1e-9 * (last - first));
+    EXPECT_EQ(window(2).sCaption().isEmpty(), false);
+}
+
+TEST_F(GraphWindowTest, ZoomBoxesStackToFortyLevelsAndUnzoomWalksBack)
+{
+    GraphWindow &w = window(1);
+    const ChartBox full = shown(w);
+    const double dx = full.dXMax - full.dXMin, dy = full.dYMax - full.dYMin;
+    const ChartBox box{full.dXMin + 0.25 * dx, full.dXMin + 0.75 * dx, full.dYMin + 0.2 * dy,
+                       full.dYMin + 0.6 * dy};
+    w.ProcessMsg(2);
+    EXPECT_TRUE(w.chart().bZoomMode());
+    emit w.chart().ZoomBoxCompleted(box);
+    EXPECT_FALSE(w.chart().bZoomMode());
+    EXPECT_EQ(w.lZoomLevel(), 1);
+    EXPECT_EQ(shown(w), box);
+    EXPECT_FALSE(w.bStatusShown());
+    EXPECT_EQ(hub->currentGraphNr(), 1);
+
+    // A box over the whole height gets 3 % of its own height more at both ends.
+    const ChartBox tall{box.dXMin, box.dXMax, box.dYMin, box.dYMax};
+    emit w.chart().ZoomBoxCompleted(tall);
+    const double f = tall.dYMax - tall.dYMin;
+    EXPECT_NEAR(w.dGraphValuePE(203), tall.dYMin - 0.03 * f, 1e-12 * std::abs(f) + 1e-12);
+    EXPECT_NEAR(w.dGraphValuePE(204), tall.dYMax + 0.03 * f, 1e-12 * std::abs(f) + 1e-12);
+    EXPECT_EQ(w.lZoomLevel(), 2);
+
+    ChartBox level39;
+    for (int i = 3; i <= 45; ++i) {
+        const ChartBox view = shown(w);
+        const double part = (view.dXMax - view.dXMin) * 0.8;
+        const ChartBox smaller{view.dXMin + 0.1 * part, view.dXMin + 1.1 * part, view.dYMin,
+                               view.dYMin + 0.5 * (view.dYMax - view.dYMin)};
+        emit w.chart().ZoomBoxCompleted(smaller);
+        if (i == 39)
+            level39 = shown(w);
+        EXPECT_EQ(shown(w).dXMin, smaller.dXMin) << "zoom " << i;
+    }
+    EXPECT_EQ(w.lZoomLevel(), GraphWindow::kMaxZoomLevel);
+
+    w.ProcessMsg(5);
+    EXPECT_EQ(w.lZoomLevel(), 39);
+    EXPECT_EQ(shown(w), level39);
+
+    w.MenuResetToFullRange();
+    EXPECT_EQ(w.lZoomLevel(), 0);
+    EXPECT_EQ(shown(w), full);
+    w.ProcessMsg(5);
+    EXPECT_EQ(shown(w), full);
+}
+
+TEST_F(GraphWindowTest, TwoClickedPointsGiveTheDelayDrawnAsAResultLine)
+{
+    GraphWindow &w = window(1);
+    w.ProcessMsg(10);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "Click on 2 points.  The time between them will be shown.");
+    EXPECT_EQ(ui.messages.back().title, "  Message");
+    EXPECT_TRUE(w.chart().bPointsClickable());
+
+    emit w.chart().DataPointClicked(600);
+    emit w.chart().DataPointClicked(600); // the same point counts once
+    EXPECT_TRUE(w.chart().Annotations().isEmpty());
+    emit w.chart().DataPointClicked(400); // right to left
+    const double x1 = graph(1).X()[600], y1 = graph(1).Y()[600], x2 = graph(1).X()[400];
+    const QString expected = QStringLiteral("T = %1 ms ").arg(x2 - x1, 0, 'f', 4);
+    const ChartAnnotation *text = textAnnotation(w.chart(), expected);
+    ASSERT_NE(text, nullptr) << "annotations: " << w.chart().Annotations().size();
+    EXPECT_EQ(text->lColor, ChartColor::kBlack);
+    EXPECT_DOUBLE_EQ(text->dX, x2);
+    EXPECT_DOUBLE_EQ(text->dY, y1);
+    bool start = false, end = false;
+    for (const ChartAnnotation &a : w.chart().Annotations()) {
+        start |= ChartAnnotation::bIsLineStart(a.lKind) && a.dX == x1 && a.dY == y1 && a.lColor == ChartColor::kRed;
+        end |= a.lKind == ChartAnnotation::kLineEnd && a.dX == x2 && a.dY == y1 && a.lColor == ChartColor::kRed;
+    }
+    EXPECT_TRUE(start && end);
+    EXPECT_EQ(w.Mode(), GraphWindow::ClickMode::None);
+    EXPECT_FALSE(w.chart().bPointsClickable());
+}
+
+TEST_F(GraphWindowTest, SelectedPointsGiveTheVODAsTheGraphsLatestResult)
+{
+    GraphWindow &w = window(1);
+    hub->SetCurrentGraph(ds->dataSetNr(), 1);
+    PickedPoints &picks = hub->Picks();
+    picks.SelectPickGraph(1, ds->dataSetNr());
+    const auto &x = graph(1).X();
+    const auto &y = graph(1).Y();
+    picks.SetPickedPoint(x[700], y[700]);
+    picks.SelectPoint(1);
+    picks.SetPickedPoint(x[900], y[900]);
+    picks.SelectPoint(2);
+    hub->SendCurGraphMsg(61);
+    const double v = std::abs((y[900] - y[700]) / (x[900] - x[700])) * 1000.0;
+    const QString expected = QStringLiteral("VOD = %1 %2").arg(v, 0, 'f', 1).arg(graph(1).vodUnits());
+    EXPECT_EQ(picks.Current().info, expected);
+    EXPECT_NE(textAnnotation(w.chart(), expected + u' '), nullptr);
+}
+
+// A set whose times are shown in seconds still measures its VOD per second.
+class SecondsGraphWindowTest : public GraphWindowTest
+{
+protected:
+    void Adjust(DatasetGen::DatasetSpec &spec) override
+    {
+        spec.changeTime = true;
+        spec.noiseCodes = 0.0;
+        spec.spikes = 0;
+    }
+};
+
+TEST_F(SecondsGraphWindowTest, BothVODMeasurementsGiveMetresPerSecondAndTheFitLiesOnTheData)
+{
+    GraphWindow &w = window(1);
+    ASSERT_EQ(graph(1).currentTimeUnits(), "s");
+    const auto &x = graph(1).X();
+    const auto &y = graph(1).Y();
+    // Two points well after the trigger, where the distance rises steadily.
+    qint32 a = 0;
+    while (a < graph(1).pointCount() && y[size_t(a)] < 1.0)
+        ++a;
+    const qint32 b = a + 200;
+    ASSERT_LT(b, graph(1).pointCount());
+
+    for (const qint32 msg : {0, 9}) {
+        if (msg == 0)
+            w.MenuVOD2pt();
+        else
+            w.ProcessMsg(msg);
+        emit w.chart().DataPointClicked(a - 1);
+        emit w.chart().DataPointClicked(b - 1);
+    }
+    QStringList texts;
+    const ChartAnnotation *fitEnd = nullptr;
+    for (const ChartAnnotation &an : w.chart().Annotations()) {
+        if (an.lKind == ChartAnnotation::kText)
+            texts << an.sText;
+        if (an.lKind == ChartAnnotation::kLineEnd)
+            fitEnd = &an;
+    }
+    ASSERT_EQ(texts.size(), 2);
+    for (const QString &text : texts) {
+        const double vod = text.section(u' ', -2, -2, QString::SectionSkipEmpty).toDouble();
+        EXPECT_NEAR(vod, 6500.0, 200.0) << text.toStdString();
+    }
+    ASSERT_NE(fitEnd, nullptr);
+    EXPECT_DOUBLE_EQ(fitEnd->dX, x[size_t(b - 1)]);
+    EXPECT_NEAR(fitEnd->dY, y[size_t(b - 1)], 0.1);
+}
+
+TEST_F(GraphWindowTest, RemovedPointLeavesAGapAtOnceAndMoreFollow)
+{
+    GraphWindow &w = window(2);
+    w.MenuRemoveBadPt();
+    emit w.chart().DataPointClicked(5);
+    emit w.chart().DataPointClicked(6);
+    EXPECT_EQ(w.chart().dPointY(5), Chart::kNullValue);
+    EXPECT_EQ(w.chart().dPointY(6), Chart::kNullValue);
+    EXPECT_EQ(graph(2).Y()[5], Graph::MISSING_POINT_VALUE);
+    EXPECT_NE(w.chart().dPointY(7), Chart::kNullValue);
+    EXPECT_EQ(w.Mode(), GraphWindow::ClickMode::RemovePoint);
+    emit w.chart().DataPointClicked(-3); // outside the points: nothing
+    emit w.chart().DataPointClicked(1 << 30);
+
+    // A channel graph keeps its points.
+    GraphWindow &channel = window(1);
+    channel.MenuRemoveBadPt();
+    EXPECT_EQ(ui.messageTexts().last(),
+              "This function is unavailabe in an Orignal graph.\r\nSave as a Sub-graph and try again.");
+    EXPECT_EQ(channel.Mode(), GraphWindow::ClickMode::None);
+    EXPECT_FALSE(channel.chart().bPointsClickable());
+}
+
+TEST_F(GraphWindowTest, MovedPointTakesTheHeightOfTheNextClickNotOfTheClickThatChoseIt)
+{
+    GraphWindow &w = window(2);
+    Chart &chart = w.chart();
+    const double before = graph(2).Y()[10];
+    w.MenuMoveBadPt();
+    // The click that chooses a point is reported on the point and on the plot.
+    emit chart.DataPointClicked(10);
+    emit chart.PlotAreaClicked();
+    EXPECT_TRUE(chart.bPlacementCursor());
+    EXPECT_EQ(graph(2).Y()[10], before);
+
+    const double ymin = w.dGraphValuePE(203), ymax = w.dGraphValuePE(204);
+    const double target = ymin + 0.7 * (ymax - ymin);
+    const QPoint pixel = chart.GraphToPixel(QPointF(graph(2).X()[10], target)).toPoint();
+    QWidget *under = chart.childAt(pixel);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&chart, pixel));
+    const double pixelHeight = (ymax - ymin) / chart.PlotAreaRect().height();
+    EXPECT_NEAR(graph(2).Y()[10], target, 2 * pixelHeight);
+    EXPECT_NEAR(chart.dPointY(10), target, 2 * pixelHeight);
+    EXPECT_FALSE(chart.bPlacementCursor());
+    EXPECT_EQ(w.Mode(), GraphWindow::ClickMode::MovePoint);
+}
+
+TEST_F(GraphWindowTest, ActivatedWindowBecomesTheCurrentGraphAndDropsItsHalfDoneClicks)
+{
+    area.setActiveSubWindow(window(1).SubWindow());
+    GraphWindow &w = window(2);
+    w.MenuCalcDelay();
+    emit w.chart().DataPointClicked(2);
+    area.setActiveSubWindow(w.SubWindow());
+    EXPECT_EQ(hub->currentGraphNr(), 2);
+    EXPECT_EQ(w.Mode(), GraphWindow::ClickMode::None);
+    emit w.chart().DataPointClicked(4);
+    EXPECT_TRUE(w.chart().Annotations().isEmpty());
+}
+
+TEST_F(GraphWindowTest, ChannelGraphRefusesToCloseWhileAnEventGraphKeepsItsDrawingInItsPlotFile)
+{
+    GraphWindow &channel = window(1);
+    channel.SubWindow()->close();
+    EXPECT_EQ(ui.messageTexts().last(), "Channel graphs cannot be closed.");
+    EXPECT_TRUE(channel.SubWindow()->isVisible());
+
+    GraphWindow &event = window(2);
+    hub->SetCurrentGraph(ds->dataSetNr(), 2);
+    const QString plotFile = graph(2).plotFile();
+    event.MenuCalcDelay();
+    emit event.chart().DataPointClicked(1);
+    emit event.chart().DataPointClicked(3);
+    const auto annotations = event.chart().Annotations();
+    ASSERT_EQ(annotations.size(), 3);
+    event.SubWindow()->close();
+    EXPECT_TRUE(graph(2).isClosedByUser());
+    ASSERT_TRUE(QFileInfo::exists(plotFile));
+
+    hub->CloseAllDataSets();
+    Open();
+    EXPECT_EQ(window(2).chart().Annotations(), annotations);
+    // The program closes channel graphs silently.
+    const qsizetype before = ui.messages.size();
+    hub->CloseAllDataSets();
+    EXPECT_EQ(ui.messages.size(), before);
+}
+
+} // namespace
+
+TEST_F(GraphWindowTest, LineEditedFromItsEndChangesItsStartAndDeletingTakesBothHalves)
+{
+    GraphWindow &w = window(2);
+    Chart &chart = w.chart();
+    w.ProcessMsg(6);
+    emit chart.PlotAreaClicked();
+    emit chart.PlotAreaClicked();
+    qint32 end = -1;
+    for (auto it = chart.Annotations().cbegin(); it != chart.Annotations().cend(); ++it)
+        if (it->lKind == ChartAnnotation::kLineEnd)
+            end = it.key();
+    ASSERT_GT(end, 0);
+    ASSERT_EQ(chart.Annotation(end - 1).lKind, ChartAnnotation::kMediumLineStart);
+
+    emit chart.AnnotationClicked(end, false); // a line is not dragged
+    EXPECT_FALSE(w.bDragging());
+    emit chart.AnnotationClicked(end, true);
+    ASSERT_EQ(dialogs.edits.size(), 1u);
+    const RecordingDialogs::Edit &opened = dialogs.edits.back();
+    EXPECT_EQ(opened.type, 12);
+    EXPECT_EQ(opened.number, end);
+    EXPECT_EQ(opened.color, ChartColor::kRed);
+    EXPECT_EQ(opened.code, 14); // the thickness of its start
+
+    const qint32 blue = 16711680;
+    hub->SetCurrentGraph(ds->dataSetNr(), 2);
+    hub->EditCurGraph(12, end, QString(), blue, 13, 0, 0, 0, 0);
+    EXPECT_EQ(chart.Annotation(end - 1).lKind, ChartAnnotation::kThinLineStart);
+    EXPECT_EQ(chart.Annotation(end - 1).lColor, blue);
+    EXPECT_EQ(chart.Annotation(end).lColor, blue);
+    // No thickness chosen turns the start into a text.
+    w.ProcessEdit(11, end - 1, QString(), blue, 0, 0, 0, 0, 0);
+    EXPECT_EQ(chart.Annotation(end - 1).lKind, ChartAnnotation::kText);
+
+    w.ProcessEdit(11, end - 1, QString(), blue, 15, 0, 0, 0, 0);
+    w.ProcessEdit(101, end, QString(), blue, 0, 0, 0, 0, 0);
+    for (const qint32 n : {end - 1, end}) {
+        EXPECT_FALSE(chart.Annotation(n).bShown) << n;
+        EXPECT_EQ(chart.Annotation(n).lKind, ChartAnnotation::kText) << n;
+    }
+}
+
+TEST_F(GraphWindowTest, NewTextOpensItsEditorAndIsDraggedWithTheMouse)
+{
+    GraphWindow &w = window(2);
+    Chart &chart = w.chart();
+    w.ProcessMsg(8);
+    EXPECT_EQ(ui.messageTexts().last(), "Click on insertion point, then enter text.");
+    emit chart.PlotAreaClicked();
+    ASSERT_EQ(dialogs.edits.size(), 1u);
+    const RecordingDialogs::Edit placed = dialogs.edits.back();
+    EXPECT_EQ(placed.type, 1);
+    EXPECT_EQ(placed.text, "New Text");
+    EXPECT_EQ(chart.Annotation(placed.number).sText, "New Text");
+    EXPECT_EQ(w.Mode(), GraphWindow::ClickMode::None);
+
+    emit chart.AnnotationClicked(placed.number, false);
+    EXPECT_TRUE(w.bDragging());
+    const QRect plot = chart.PlotAreaRect();
+    const QPoint to = plot.center() + QPoint(plot.width() / 4, 0);
+    emit chart.MouseMoved(to);
+    const QPointF expected = chart.PixelToGraph(to);
+    EXPECT_DOUBLE_EQ(chart.Annotation(placed.number).dX, expected.x());
+    EXPECT_DOUBLE_EQ(chart.Annotation(placed.number).dY, expected.y());
+    emit chart.MouseReleased(to);
+    emit chart.MouseMoved(plot.center());
+    EXPECT_DOUBLE_EQ(chart.Annotation(placed.number).dX, expected.x());
+
+    // The editor's answer comes back through the hub.
+    hub->SetCurrentGraph(ds->dataSetNr(), 2);
+    hub->EditCurGraph(1, placed.number, "Primer", ChartColor::kRed, 0, 0, 0, 0, 0);
+    EXPECT_EQ(chart.Annotation(placed.number).sText, "Primer");
+    EXPECT_EQ(chart.Annotation(placed.number).lColor, ChartColor::kRed);
+}
+
+TEST_F(GraphWindowTest, TitlesAndLabelsOpenTheirEditorsAndTakeTheirAnswers)
+{
+    GraphWindow &w = window(1);
+    Chart &chart = w.chart();
+    emit chart.TitleClicked(ChartTitleKind::Main, false);
+    EXPECT_TRUE(dialogs.titleEdits.empty());
+    emit chart.TitleClicked(ChartTitleKind::Main, true);
+    ASSERT_EQ(dialogs.titleEdits.size(), 1u);
+    EXPECT_EQ(dialogs.titleEdits.back(), std::make_pair(7, QStringLiteral("Korvalis")));
+
+    emit chart.AxisLabelClicked(ChartAxis::Y, false);
+    emit chart.AxisLabelClicked(ChartAxis::Y, true); // the second click of a double click
+    ASSERT_EQ(dialogs.edits.size(), 1u);
+    EXPECT_EQ(dialogs.edits.back().type, 5);
+    EXPECT_EQ(dialogs.edits.back().number, 0);
+    EXPECT_EQ(dialogs.edits.back().text, chart.sAxisLabel(ChartAxis::Y));
+
+    w.ProcessEditTitle(8, "Hole 12", true, false, true);
+    EXPECT_EQ(chart.Title(ChartTitleKind::Sub), (ChartTitle{"Hole 12", true, false, true}));
+    w.ProcessEdit(4, 0, "Time after firing", ChartColor::kRed, 0, 0, 0, 0, 0);
+    EXPECT_EQ(chart.sAxisLabel(ChartAxis::X), "Time after firing");
+    EXPECT_EQ(chart.lAxisLabelColor(ChartAxis::X), ChartColor::kRed);
+
+    emit chart.AxisAreaClicked(false);
+    ASSERT_EQ(dialogs.axisDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.axisDialogs.back(), shown(w));
+}
+
+TEST_F(GraphWindowTest, SubGraphsAreSavedRenamedAndDeletedFromTheGraphMenu)
+{
+    GraphWindow &channel = window(1);
+    const QString defaultTitle =
+        QStringLiteral(" VOD ") + sFormat(channel.dGraphValuePE(201), QStringLiteral("#0.00")) + QStringLiteral(" ms");
+    EXPECT_EQ(channel.sDefaultSubGraphTitle(), defaultTitle);
+    ui.inputs.push_back(std::nullopt);
+    channel.MenuSaveAsSubGraph();
+    EXPECT_EQ(ui.messageTexts().last(), "Graph not saved.");
+    EXPECT_EQ(ds->graphCount(), 2);
+
+    channel.ProcessEditTitle(8, "Kept with the sub-graph", false, false, false);
+    channel.MenuSaveAsSubGraph(); // takes the offered title
+    ASSERT_EQ(ds->graphCount(), 3);
+    GraphWindow &saved = window(3);
+    // The settings file keeps no blanks around a value.
+    EXPECT_EQ(saved.sCaption(), defaultTitle.trimmed());
+    EXPECT_EQ(saved.sGraphValuePE(223), "Kept with the sub-graph");
+    EXPECT_TRUE(hub->pendingPlotName().isEmpty());
+
+    ui.inputs.push_back(QStringLiteral("Deck 3"));
+    saved.MenuRenameGraph();
+    EXPECT_EQ(saved.sCaption(), "Deck 3");
+    EXPECT_EQ(ds->graphIniString(3, "EventTitle"), "Deck 3");
+
+    saved.MenuDeleteGraph();
+    EXPECT_FALSE(saved.SubWindow()->isVisible());
+    EXPECT_EQ(ds->graphIniString(3, "Graph Deleted"), "T");
+}
+
+TEST_F(GraphWindowTest, MenusFollowTheGraphKind)
+{
+    const auto visible = [](GraphWindow &w, const char *name) {
+        const QAction *item = w.findChild<QAction *>(QString::fromLatin1(name));
+        return item && item->isVisible();
+    };
+    for (const char *eventOnly : {"MenuRename", "MenuGraphDelete", "MenuSaveCurrentStartEndTimes"}) {
+        EXPECT_FALSE(visible(window(1), eventOnly)) << eventOnly;
+        EXPECT_TRUE(visible(window(2), eventOnly)) << eventOnly;
+    }
+    for (const char *vodOnly : {"MenuVODLR", "MenuVOD2pt", "MenuRemoveDownSpikes", "MenuUnitResistance"})
+        EXPECT_TRUE(visible(window(1), vodOnly)) << vodOnly;
+    EXPECT_FALSE(visible(window(1), "MenuOffset"));
+}
+
+TEST_F(GraphWindowTest, UnitResistanceMenuRedrawsBothGraphsOfTheChannel)
+{
+    const ChartBox before = shown(window(2));
+    const double lastY = graph(2).Y()[size_t(graph(2).pointCount() - 1)];
+    ui.inputs = {QStringLiteral("21.48")};
+    ui.answers = {true};
+    window(1).findChild<QAction *>(QStringLiteral("MenuUnitResistance"))->trigger();
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join(u'|').toStdString();
+    // Distances halve: the same stretch of curve in view, and the chart holds the new points.
+    EXPECT_NEAR(graph(2).Y()[size_t(graph(2).pointCount() - 1)], lastY / 2, 1e-9 * std::abs(lastY));
+    EXPECT_DOUBLE_EQ(shown(window(2)).dXMin, before.dXMin);
+    EXPECT_NEAR(shown(window(2)).dYMax, before.dYMax / 2, 1e-9 * std::abs(before.dYMax));
+    EXPECT_EQ(window(2).chart().lPointCount(), graph(2).pointCount());
+    EXPECT_TRUE(window(1).findChild<QAction *>(QStringLiteral("MenuCurrentGraphInfo"))->text().endsWith("21.48 ohms/m"));
+}
+
+TEST_F(GraphWindowTest, PicturesAreWrittenBesideTheSetWithTheirMessages)
+{
+    GraphWindow &w = window(1);
+    for (const char *suffix : {".bmp", ".jpg"}) {
+        w.ImageToFile(suffix == QLatin1String(".bmp") ? ChartImageFormat::Bitmap : ChartImageFormat::Jpeg);
+        const QString message = ui.messageTexts().last();
+        ASSERT_TRUE(message.startsWith("Created file: \r\n")) << message.toStdString();
+        const QString file = message.section("\r\n", 1);
+        EXPECT_TRUE(file.startsWith(dir.path()) && file.endsWith(suffix)) << file.toStdString();
+        EXPECT_EQ(QImage(file).size(), QSize(1024, 768)) << file.toStdString();
+    }
+}
+
+TEST_F(GraphWindowTest, PrintPreviewGivesTheChartThePagesProportions)
+{
+    GraphWindow &w = window(1);
+    w.SubWindow()->resize(900, 700);
+    w.SetPrintPreview(2);
+    const QSize portrait = w.chart().size();
+    EXPECT_LT(portrait.width(), portrait.height());
+    w.SetPrintPreview(1);
+    EXPECT_GT(w.chart().width(), w.chart().height());
+    w.SetPrintPreview(0);
+    QApplication::processEvents();
+    EXPECT_GT(w.chart().width(), portrait.width());
+}
+
+// A set of one scope channel with a sub-graph of it.
+class ScopeGraphWindowTest : public GraphWindowTest
+{
+protected:
+    void Adjust(DatasetGen::DatasetSpec &spec) override
+    {
+        spec.kind = QStringLiteral("osv");
+        spec.channels[0].scope = true;
+        spec.events = DatasetGen::autoEvents(spec, 1);
+    }
+    static void trigger(GraphWindow &w, const char *item)
+    {
+        QAction *action = w.findChild<QAction *>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_TRUE(action->isVisible()) << item;
+        action->trigger();
+    }
+};
+
+TEST_F(ScopeGraphWindowTest, OffsetClickZeroesThePointAndRemoveOffsetTakesItBack)
+{
+    GraphWindow &w = window(2);
+    Chart &chart = w.chart();
+    const std::vector<double> before(graph(2).Y().begin(), graph(2).Y().begin() + graph(2).pointCount());
+    ASSERT_GT(before.size(), 40u);
+    const double y = before[30];
+    ASSERT_NE(y, 0.0);
+    const ChartBox shownBefore = shown(w);
+    ASSERT_TRUE(chart.SetAnnotation(0, ChartAnnotation{ChartAnnotation::kText, graph(2).X()[30], 0.5, "peak", 0, true}));
+
+    trigger(w, "MenuOffset");
+    EXPECT_EQ(ui.messageTexts().last(), "Click on a data point. The graph will be offset by that value.");
+    EXPECT_EQ(w.Mode(), GraphWindow::ClickMode::Offset);
+    emit chart.DataPointClicked(30);
+    EXPECT_NEAR(chart.dPointY(30), 0.0, 1e-12);
+    EXPECT_NEAR(chart.dPointY(35), before[35] - y, 1e-12);
+    // The view and the drawings move with the curve.
+    EXPECT_NEAR(shown(w).dYMin, shownBefore.dYMin - y, 1e-9);
+    EXPECT_NEAR(shown(w).dYMax, shownBefore.dYMax - y, 1e-9);
+    EXPECT_NEAR(chart.Annotation(0).dY, 0.5 - y, 1e-12);
+    EXPECT_EQ(w.Mode(), GraphWindow::ClickMode::None);
+    EXPECT_FALSE(chart.bPointsClickable());
+
+    trigger(w, "MenuRemoveOffset");
+    EXPECT_NEAR(chart.dPointY(30), y, 1e-12);
+    EXPECT_NEAR(chart.Annotation(0).dY, 0.5, 1e-12);
+    trigger(w, "MenuRemoveOffset");
+    EXPECT_EQ(ui.messageTexts().last(), "This graph has no offset.");
+
+    trigger(window(1), "MenuOffset");
+    EXPECT_EQ(ui.messageTexts().last(), "Offset not available on original graphs.  \r\n"
+                                        "Choose Graph-Save-As, save the current graph, then apply offset.");
+    EXPECT_EQ(window(1).Mode(), GraphWindow::ClickMode::None);
+}
+
+TEST_F(ScopeGraphWindowTest, AllChannelsDataFileCoversTheWindowsRange)
+{
+    GraphWindow &w = window(2);
+    w.SubWindow()->showMinimized();
+    trigger(w, "menuExportAsciiAllChannels");
+    EXPECT_FALSE(w.SubWindow()->isMinimized());
+    const QString file = dir.path("gw_AllChG02.txt");
+    EXPECT_EQ(ui.clipboard, QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    const QList<QByteArray> lines = TempDir::read(file).split('\n');
+    EXPECT_EQ(lines.first(), "Time (ms),Ch1 Voltage (V)\r");
+    EXPECT_NEAR(lines[1].split(',').first().toDouble(), w.dGraphValuePE(201), set.timeStepMs);
+    EXPECT_NEAR(lines[lines.size() - 2].split(',').first().toDouble(), w.dGraphValuePE(202), set.timeStepMs);
+}

@@ -1,0 +1,185 @@
+#include "ChartFixture.h"
+
+#include "platform/chart/ChartColor.h"
+
+#include <QSignalSpy>
+#include <cmath>
+
+using namespace charttest;
+
+namespace {
+
+using Kind = ChartAnnotationShape::Kind;
+
+ChartAnnotation Shown(qint32 kind, double x, double y, const QString &text = {}, qint32 color = ChartColor::kRed)
+{
+    return ChartAnnotation{kind, x, y, text, color, true};
+}
+
+struct ShapeCase
+{
+    const char *name;
+    ChartAnnotations annotations;
+    bool show;
+    QVector<ChartAnnotationShape> expected;
+};
+
+TEST(ChartAnnotationShapes, EachKindDrawsWhatItsNumberAndItsNeighbourMake)
+{
+    const ChartAnnotationShape hello{Kind::Text, 4, 4, 1, 2, 1, 2, "Hello", 0, 1.0};
+    const ShapeCase cases[] = {
+        {"a text", {{4, Shown(0, 1, 2, "Hello", 0)}}, true, {hello}},
+        {"a blank text marks a place only", {{4, Shown(0, 1, 2, " ", 0)}}, true, {}},
+        {"an arrow from the annotation before its head",
+         {{6, Shown(0, 1, 2, " ", 0)}, {7, Shown(37, 3, 4)}},
+         true,
+         {{Kind::Arrow, 6, 7, 1, 2, 3, 4, {}, ChartColor::kRed, 1.5}}},
+        {"thin, medium and thick lines to the line end after their start",
+         {{1, Shown(38, 0, 0)}, {2, Shown(45, 1, 1)}, {3, Shown(43, 2, 2)}, {4, Shown(45, 3, 3)},
+          {5, Shown(44, 4, 4)}, {6, Shown(45, 5, 5)}},
+         true,
+         {{Kind::Line, 1, 2, 0, 0, 1, 1, {}, ChartColor::kRed, 1.0},
+          {Kind::Line, 3, 4, 2, 2, 3, 3, {}, ChartColor::kRed, 2.0},
+          {Kind::Line, 5, 6, 4, 4, 5, 5, {}, ChartColor::kRed, 4.0}}},
+        {"a line takes its start's colour", {{1, Shown(43, 0, 0, {}, 0x00FF00)}, {2, Shown(45, 1, 1)}}, true,
+         {{Kind::Line, 1, 2, 0, 0, 1, 1, {}, 0x00FF00, 2.0}}},
+        {"a head without a start, a start without an end, an end alone",
+         {{0, Shown(37, 1, 1)}, {5, Shown(43, 1, 1)}, {6, Shown(0, 2, 2, " ")}, {9, Shown(45, 3, 3)}},
+         true,
+         {}},
+        {"a hidden half hides the whole", {{1, Shown(43, 0, 0)}, {2, {45, 1, 1, {}, 0, false}}}, true, {}},
+        {"a hidden text", {{4, {0, 1, 2, "Hello", 0, false}}}, true, {}},
+        {"kinds without a meaning", {{4, Shown(12, 1, 2, "Hello")}}, true, {}},
+        {"the display of annotations off", {{4, Shown(0, 1, 2, "Hello", 0)}}, false, {}},
+    };
+    for (const ShapeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnnotationShapes(c.annotations, c.show), c.expected);
+    }
+}
+
+class ChartAnnotationsDrawn : public ChartTest
+{
+protected:
+    void SetUp() override
+    {
+        ChartTest::SetUp();
+        chart.SetPoints({}, {}, 0);
+        // A text, an arrow and the three lines, far apart.
+        chart.SetAnnotation(1, Shown(0, 10, 85, QStringLiteral("Hello chart"), ChartColor::kBlack));
+        chart.SetAnnotation(2, Shown(0, 10, 60, QStringLiteral(" "), ChartColor::kBlack));
+        chart.SetAnnotation(3, Shown(37, 40, 60));
+        chart.SetAnnotation(10, Shown(38, 60, 60));
+        chart.SetAnnotation(11, Shown(45, 95, 60));
+        chart.SetAnnotation(12, Shown(43, 60, 40));
+        chart.SetAnnotation(13, Shown(45, 95, 40));
+        chart.SetAnnotation(14, Shown(44, 60, 20));
+        chart.SetAnnotation(15, Shown(45, 95, 20));
+        chart.Redraw();
+    }
+
+    // Red pixels across a horizontal segment at its middle: its drawn width.
+    int RedAcross(const QImage &screen, double x, double y)
+    {
+        const QPoint p = Pixel(x, y);
+        return CountPixels(screen, QRect(p.x(), p.y() - 8, 1, 17), bIsRed);
+    }
+};
+
+TEST_F(ChartAnnotationsDrawn, EveryKindIsDrawnWithItsWidthAndReadsBackByNumber)
+{
+    const QImage screen = Screen();
+    const QPoint text = Pixel(10, 85);
+    EXPECT_GT(CountPixels(screen, QRect(text.x(), text.y() - 8, 80, 16), bIsInk), 20);
+
+    const int arrow = RedAcross(screen, 25, 60);
+    const int thin = RedAcross(screen, 78, 60);
+    const int medium = RedAcross(screen, 78, 40);
+    const int thick = RedAcross(screen, 78, 20);
+    EXPECT_GE(arrow, 1);
+    EXPECT_GE(thin, 1);
+    EXPECT_LT(thin, medium);
+    EXPECT_LT(medium, thick);
+    // The arrow's head is wider than its shaft.
+    EXPECT_GT(RedAcross(screen, 39, 60), arrow + 2);
+
+    EXPECT_EQ(chart.Annotation(3), Shown(37, 40, 60));
+    EXPECT_EQ(chart.Annotation(99), ChartAnnotation{});
+    EXPECT_FALSE(chart.SetAnnotation(-1, Shown(0, 1, 1, "x")));
+    EXPECT_FALSE(chart.SetAnnotation(20, Shown(0, std::nan(""), 1, "x")));
+    EXPECT_EQ(chart.Annotations().size(), 9);
+}
+
+TEST_F(ChartAnnotationsDrawn, TheDisplaySwitchAndTheShownFlagHideThem)
+{
+    ChartAnnotation head = chart.Annotation(3);
+    head.bShown = false;
+    chart.SetAnnotation(3, head);
+    chart.Redraw();
+    EXPECT_EQ(RedAcross(Screen(), 25, 60), 0);
+    EXPECT_GT(RedAcross(Screen(), 78, 60), 0);
+
+    chart.SetShowAnnotations(false);
+    chart.Redraw();
+    const QImage screen = Screen();
+    EXPECT_EQ(CountPixels(screen, chart.PlotAreaRect(), bIsRed), 0);
+    const QPoint text = Pixel(10, 85);
+    EXPECT_EQ(CountPixels(screen, QRect(text.x(), text.y() - 8, 80, 16), bIsInk), 0);
+}
+
+TEST_F(ChartAnnotationsDrawn, AnAnnotationRedrawShowsAMovedAnnotation)
+{
+    ChartAnnotation end = chart.Annotation(13);
+    end.dY = 45;
+    chart.SetAnnotation(12, Shown(43, 60, 45));
+    chart.SetAnnotation(13, end);
+    EXPECT_GT(RedAcross(Screen(), 78, 40), 0) << "nothing changes before a redraw";
+
+    chart.RedrawAnnotations();
+    const QImage screen = Screen();
+    EXPECT_EQ(RedAcross(screen, 78, 36), 0);
+    EXPECT_GT(CountPixels(screen, QRect(Pixel(78, 45) - QPoint(0, 3), QSize(1, 7)), bIsRed), 0);
+}
+
+TEST_F(ChartAnnotationsDrawn, AClickReportsTheNumberOfTheTextOrOfTheNearerEndAndADoubleClickSaysSo)
+{
+    QSignalSpy clicks(&chart, &Chart::AnnotationClicked);
+    QSignalSpy plot(&chart, &Chart::PlotAreaClicked);
+    struct Target
+    {
+        QPoint at;
+        qint32 number;
+    };
+    const Target targets[] = {
+        {Pixel(10, 85) + QPoint(20, 0), 1}, // on the text
+        {Pixel(11, 60), 2},                 // the arrow's start
+        {Pixel(38, 60), 3},                 // its head
+        {Pixel(65, 60), 10},                // near the thin line's start
+        {Pixel(90, 60), 11},                // near its end
+        {Pixel(70, 20) + QPoint(0, 2), 14}, // on the thick line
+    };
+    for (const Target &t : targets) {
+        clicks.clear();
+        Click(t.at);
+        ASSERT_EQ(clicks.count(), 1) << t.number;
+        EXPECT_EQ(clicks[0][0].toInt(), t.number);
+        EXPECT_FALSE(clicks[0][1].toBool());
+    }
+    EXPECT_EQ(plot.count(), 0);
+
+    clicks.clear();
+    DoubleClick(Pixel(10, 85) + QPoint(20, 0));
+    ASSERT_GE(clicks.count(), 1);
+    EXPECT_EQ(clicks.last()[0].toInt(), 1);
+    EXPECT_TRUE(clicks.last()[1].toBool());
+
+    // Hidden annotations take no clicks.
+    chart.SetShowAnnotations(false);
+    chart.Redraw();
+    clicks.clear();
+    Click(Pixel(65, 60));
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(plot.count(), 1);
+}
+
+} // namespace
