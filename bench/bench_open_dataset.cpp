@@ -22,7 +22,7 @@ struct ExampleCopy
     ExampleCopy()
     {
         // Opening writes to the settings file, so it works on a copy.
-        const QDir examples(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../examples")));
+        const QDir examples(QStringLiteral(KV_EXAMPLES_DIR));
         settingsFile = dir.filePath(QStringLiteral("KV2026Dec001.kvp"));
         rawFile = dir.filePath(QStringLiteral("KV2026Dec001.raw"));
         if (!QFile::copy(examples.filePath(QStringLiteral("KV2026Dec001.kvp")), settingsFile)

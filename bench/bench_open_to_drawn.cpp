@@ -28,7 +28,7 @@ struct ExampleCopy
     ExampleCopy()
     {
         // Opening writes to the settings file, so it works on a copy.
-        const QDir examples(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../examples")));
+        const QDir examples(QStringLiteral(KV_EXAMPLES_DIR));
         settingsFile = dir.filePath(QStringLiteral("KV2026Dec001.kvp"));
         for (const QString &name : {QStringLiteral("KV2026Dec001.kvp"), QStringLiteral("KV2026Dec001.raw")}) {
             if (!QFile::copy(examples.filePath(name), dir.filePath(name))) {

@@ -368,7 +368,7 @@ struct SetView
 
 TEST_F(RealPackerTest, ACompressedExampleSetOpensAndCopiesLikeTheOriginal)
 {
-    const QString examples = QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../../examples");
+    const QString examples = QStringLiteral(KV_EXAMPLES_DIR);
     for (const char *example : {"KV2026Dec001.kvp", "KII2026Dec002.kv2", "LN2026Dec003.lnr"}) {
         SCOPED_TRACE(example);
         const QString name = sNameBeforeFirstDot(QString::fromLatin1(example));

@@ -37,7 +37,7 @@ public:
 
 inline QString examplesFolder()
 {
-    return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../../examples"));
+    return QStringLiteral(KV_EXAMPLES_DIR);
 }
 
 class ShellTest : public ::testing::Test
