@@ -154,22 +154,22 @@ void GraphHub::FocusCurGraph()
     CurDataSet().SendGraphMsg(m_curGraphNr, 45);
 }
 
-bool GraphHub::currentGraphSetting(qint32 code)
+bool GraphHub::currentGraphSetting(GraphSetting code)
 {
     return CurDataSet().graphSetting(m_curGraphNr, code);
 }
 
-double GraphHub::currentGraphValue(qint32 code)
+double GraphHub::currentGraphValue(GraphValue code)
 {
     return CurDataSet().graphValue(m_curGraphNr, code);
 }
 
-QString GraphHub::currentGraphString(qint32 code)
+QString GraphHub::currentGraphString(GraphText code)
 {
     return CurDataSet().graphString(m_curGraphNr, code);
 }
 
-void GraphHub::SetCurGraphString(qint32 code, const QString &text)
+void GraphHub::SetCurGraphString(GraphText code, const QString &text)
 {
     CurDataSet().SetCurGraphStr(m_curGraphNr, code, text);
 }
@@ -257,7 +257,7 @@ void GraphHub::OpenEditTitleDialog(qint32 editType, const QString &text, bool bo
 
 void GraphHub::CopyPointsToClipboard()
 {
-    m_picks.CopyPointsToClipboard(currentGraphString(227));
+    m_picks.CopyPointsToClipboard(currentGraphString(GraphText::YUnits));
 }
 
 std::optional<qint32> GraphHub::LineCodeOfAnnotation(qint32 annotationType)

@@ -55,10 +55,10 @@ public:
     // ---- Relays to the current data set and graph
     void SendCurGraphMsg(qint32 code);
     void FocusCurGraph();
-    bool currentGraphSetting(qint32 code);
-    double currentGraphValue(qint32 code);
-    QString currentGraphString(qint32 code);
-    void SetCurGraphString(qint32 code, const QString &text);
+    bool currentGraphSetting(GraphSetting code);
+    double currentGraphValue(GraphValue code);
+    QString currentGraphString(GraphText code);
+    void SetCurGraphString(GraphText code, const QString &text);
     void SetCurAxisLimits(double xmin, double ymin, double xmax, double ymax);
     // Returns the number of the new event graph.
     qint32 SaveCurGraphAs(const QString &title, qint32 graphType);

@@ -26,9 +26,9 @@ public:
     void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
     void ExitClose() override { m_closedByProgram = true; }
 
-    double dGraphValuePE(qint32 code) override;
-    QString sGraphValuePE(qint32 code) override;
-    void SetGraphStrPE(qint32 code, const QString &text) override;
+    double dGraphValuePE(GraphValue code) override;
+    QString sGraphValuePE(GraphText code) override;
+    void SetGraphStrPE(GraphText code, const QString &text) override;
 
     void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
                      double y1, double x2, double y2) override;
@@ -62,7 +62,7 @@ private:
     std::vector<double> m_y;
     qint32 m_count = 0;
     double m_xmin = 0, m_xmax = 0, m_ymin = 0, m_ymax = 0;
-    QMap<qint32, QString> m_strings;
+    QMap<GraphText, QString> m_strings;
     QString m_caption;
     QString m_fileInfo;
     QString m_deviceStr;

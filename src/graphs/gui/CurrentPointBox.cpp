@@ -174,7 +174,7 @@ void CurrentPointBox::SendTwoPointMsg(qint32 code)
 
 void CurrentPointBox::SendVodMsg(qint32 code)
 {
-    if (!m_hub.anyDataSetOpen() || !m_hub.currentGraphSetting(Graph::kSettingIsVOD)) {
+    if (!m_hub.anyDataSetOpen() || !m_hub.currentGraphSetting(GraphSetting::IsVod)) {
         ShowMessage(m_ui, QStringLiteral("This function is only available for VOD graphs."));
         return;
     }

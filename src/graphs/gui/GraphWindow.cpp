@@ -113,8 +113,8 @@ void GraphWindow::SetData(const std::vector<double> &x, const std::vector<double
     UpdateMenusForGraph();
     m_chart->Redraw();
     StoreZoomLevel(0);
-    m_initialXStart = dGraphValuePE(201);
-    m_initialXEnd = dGraphValuePE(202);
+    m_initialXStart = dGraphValuePE(GraphValue::XStart);
+    m_initialXEnd = dGraphValuePE(GraphValue::XEnd);
 }
 
 void GraphWindow::ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
@@ -236,48 +236,48 @@ void GraphWindow::ExitClose()
         close();
 }
 
-double GraphWindow::dGraphValuePE(qint32 code)
+double GraphWindow::dGraphValuePE(GraphValue code)
 {
     switch (code) {
-    case 201:
+    case GraphValue::XStart:
         return m_chart->dAxisMin(ChartAxis::X);
-    case 202:
+    case GraphValue::XEnd:
         return m_chart->dAxisMax(ChartAxis::X);
-    case 203:
+    case GraphValue::YMin:
         return m_chart->dAxisMin(ChartAxis::Y);
-    case 204:
+    case GraphValue::YMax:
         return m_chart->dAxisMax(ChartAxis::Y);
     default:
         return 0.0;
     }
 }
 
-QString GraphWindow::sGraphValuePE(qint32 code)
+QString GraphWindow::sGraphValuePE(GraphText code)
 {
     switch (code) {
-    case 222:
+    case GraphText::MainTitle:
         return m_chart->Title(ChartTitleKind::Main).sText;
-    case 223:
+    case GraphText::SubTitle:
         return m_chart->Title(ChartTitleKind::Sub).sText;
-    case 224:
+    case GraphText::XAxisLabel:
         return m_chart->sAxisLabel(ChartAxis::X);
-    case 225:
+    case GraphText::YAxisLabel:
         return m_chart->sAxisLabel(ChartAxis::Y);
-    case 227:
-    case 228: {
+    case GraphText::YUnits:
+    case GraphText::SerialNr: {
         QString text;
         if (m_graph)
             m_graph->modelGraphString(code, text);
         return text;
     }
-    case 231:
+    case GraphText::FileInfo:
         return m_fileInfo;
     default:
         return QString();
     }
 }
 
-void GraphWindow::SetGraphStrPE(qint32 code, const QString &text)
+void GraphWindow::SetGraphStrPE(GraphText code, const QString &text)
 {
     auto setTitle = [this, &text](ChartTitleKind kind) {
         ChartTitle title = m_chart->Title(kind);
@@ -285,22 +285,22 @@ void GraphWindow::SetGraphStrPE(qint32 code, const QString &text)
         m_chart->SetTitle(kind, title);
     };
     switch (code) {
-    case 222:
+    case GraphText::MainTitle:
         setTitle(ChartTitleKind::Main);
         break;
-    case 223:
+    case GraphText::SubTitle:
         setTitle(ChartTitleKind::Sub);
         break;
-    case 224:
+    case GraphText::XAxisLabel:
         m_chart->SetAxisLabel(ChartAxis::X, text);
         break;
-    case 225:
+    case GraphText::YAxisLabel:
         m_chart->SetAxisLabel(ChartAxis::Y, text);
         break;
-    case 229:
+    case GraphText::ShowProgress:
         ShowZooming(text);
         return;
-    case 230:
+    case GraphText::HideProgress:
         HideZooming();
         return;
     default:

@@ -50,9 +50,9 @@ public:
     void ProcessMsg(qint32 code) override;
     void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
     void ExitClose() override;
-    double dGraphValuePE(qint32 code) override;
-    QString sGraphValuePE(qint32 code) override;
-    void SetGraphStrPE(qint32 code, const QString &text) override;
+    double dGraphValuePE(GraphValue code) override;
+    QString sGraphValuePE(GraphText code) override;
+    void SetGraphStrPE(GraphText code, const QString &text) override;
     void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
                      double y1, double x2, double y2) override;
     void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined) override;
