@@ -9,6 +9,7 @@
 #include "dataset/SetAccess.h"
 #include "dataset/LookupTables.h"
 #include "dataset/GraphSampleReader.h"
+#include "graphs/core/GraphMessage.h"
 #include "graphs/core/GraphValues.h"
 
 #include <QString>
@@ -124,7 +125,7 @@ public:
     bool isSettingsFileWritable();
     qint32 dataSetNr() const { return m_dataSetNr; }
 
-    void SendGraphMsg(qint32 graph, qint32 code);
+    void SendGraphMsg(qint32 graph, GraphMessage code);
     void SendVibGraphMsg(qint32, qint32) {}
     double graphValue(qint32 graph, GraphValue code);
     bool graphSetting(qint32 graph, GraphSetting code);

@@ -141,11 +141,11 @@ qint32 DataSet::SaveGraphAs(qint32 graph, const QString &title, qint32)
         added->SetChannelNr(channel);
         added->Setup(*this, m_settings.sSetFileName());
 
-        SendGraphMsg(h, 43);
+        SendGraphMsg(h, GraphMessage::RelabelYAxis);
         added->G_SetGraphStr(GraphText::MainTitle, mainTitle);
         added->G_SetGraphStr(GraphText::SubTitle, subTitle);
         added->G_SetGraphStr(GraphText::XAxisLabel, xLabel);
-        SendGraphMsg(h, 44);
+        SendGraphMsg(h, GraphMessage::Restore);
     } catch (...) {
         CloseGraphNr(h);
         throw;

@@ -213,7 +213,7 @@ bool DataSet::isSettingsFileWritable()
     }
 }
 
-void DataSet::SendGraphMsg(qint32 graph, qint32 code)
+void DataSet::SendGraphMsg(qint32 graph, GraphMessage code)
 {
     if (graph >= 0)
         GraphObject(graph).ProcessGraphMsg(code);

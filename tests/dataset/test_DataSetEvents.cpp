@@ -81,7 +81,7 @@ TEST_F(EventGraphs, SavedWindowOpensAgainAsItWasSaved)
     EXPECT_EQ(key(file, "Event1", "Y formula"), "<absent>");
 
     HeadlessGraphView &saved = view(ds, h);
-    EXPECT_EQ(saved.Messages(), (std::vector<qint32>{43, 44}));
+    EXPECT_EQ(saved.Messages(), (std::vector<GraphMessage>{GraphMessage::RelabelYAxis, GraphMessage::Restore}));
     EXPECT_EQ(saved.sGraphValuePE(GraphText::MainTitle), "Korvalis");
     EXPECT_EQ(saved.sGraphValuePE(GraphText::XAxisLabel), "Time (ms)");
     EXPECT_EQ(saved.sGraphValuePE(GraphText::YAxisLabel), " Distance (m)");

@@ -89,7 +89,7 @@ TEST_F(OpenDataSet, WithMessagesEndsWithAllGraphsDrawnAndFocus)
     EXPECT_TRUE(ui.toolbarVisible);
     EXPECT_EQ(hub.currentDataSetNr(), 1);
     EXPECT_EQ(hub.currentGraphNr(), 1);
-    EXPECT_EQ(view(ds, 1).Messages(), std::vector<qint32>{45});
+    EXPECT_EQ(view(ds, 1).Messages(), std::vector<GraphMessage>{GraphMessage::Focus});
     EXPECT_EQ(ds.openFailure(), QString());
 }
 

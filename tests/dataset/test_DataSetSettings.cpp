@@ -231,13 +231,13 @@ TEST_F(DatasetSettings, ConvertFactorUnits)
 TEST_F(DatasetSettings, NoGraphMeansNothingForwarded)
 {
     DataSet &ds = openHandMade();
-    ds.SendGraphMsg(-1, 45);
+    ds.SendGraphMsg(-1, GraphMessage::Focus);
     ds.SetNewAxisLimits(-1, 0, 0, 1, 1);
     EXPECT_EQ(ds.graphValue(-1, GraphValue::ChannelNr), 0.0);
     EXPECT_FALSE(ds.graphSetting(-1, GraphSetting::IsVod));
     EXPECT_EQ(ds.graphValue(2, GraphValue::ChannelNr), 1.0);
     EXPECT_TRUE(ds.graphSetting(2, GraphSetting::IsVod));
-    EXPECT_EQ(view(ds, 1).Messages(), std::vector<qint32>{45}); // from the opening only
+    EXPECT_EQ(view(ds, 1).Messages(), std::vector<GraphMessage>{GraphMessage::Focus}); // from the opening only
     double maxV = 0, minV = 0;
     EXPECT_THROW(ds.GetMaxMinVoltages(1, maxV, minV), KvError);
 }

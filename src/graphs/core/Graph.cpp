@@ -143,7 +143,7 @@ void Graph::SetAsCurGraph(const QString &)
     m_hub.SetCurrentGraph(m_dataSetNr, m_graphNr);
 }
 
-void Graph::ProcessGraphMsg(qint32 code)
+void Graph::ProcessGraphMsg(GraphMessage code)
 {
     Window().ProcessMsg(code);
 }

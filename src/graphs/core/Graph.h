@@ -53,7 +53,7 @@ public:
     // ---- Setup and display
     void Setup(DataSet &dataSet, const QString &settingsFile);
     void SetAsCurGraph(const QString &title);
-    void ProcessGraphMsg(qint32 code);
+    void ProcessGraphMsg(GraphMessage code);
     void SetAxisLimits(double xmin, double ymin, double xmax, double ymax);
     void ResetPlotPtsChannel(double start, double stop, bool forceReplot, bool refreshGraph);
     // The data set rebuilt this graph's table: replotted over the same times,

@@ -53,7 +53,7 @@ public:
     DataSet &CurDataSet() const;
 
     // ---- Relays to the current data set and graph
-    void SendCurGraphMsg(qint32 code);
+    void SendCurGraphMsg(GraphMessage code);
     void FocusCurGraph();
     bool currentGraphSetting(GraphSetting code);
     double currentGraphValue(GraphValue code);
@@ -88,8 +88,8 @@ public:
 
     static std::optional<qint32> LineCodeOfAnnotation(qint32 annotationType);
     static std::optional<qint32> AnnotationOfLineCode(qint32 code);
-    // The message code of a toolbar key; 0 for a key that is not a toolbar button.
-    static qint32 toolbarKeyCode(const QString &key);
+    // The message of a toolbar key; None for a key that is not a toolbar button.
+    static GraphMessage toolbarKeyCode(const QString &key);
 
     // ---- What the data sets and graphs need
     UserInterface &Ui() const { return m_ui; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphs/core/GraphMessage.h"
 #include "graphs/core/GraphValues.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ public:
     virtual void SetCurrentFileInfo(const QString &text) = 0;
     virtual void SetDeviceStr(const QString &text) = 0;
     virtual void SetCurRootCaption(const QString &text) = 0;
-    virtual void ProcessMsg(qint32 code) = 0;
+    virtual void ProcessMsg(GraphMessage code) = 0;
     virtual void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) = 0;
     // Closes the window on the program's request (a channel graph's window closes too).
     virtual void ExitClose() = 0;

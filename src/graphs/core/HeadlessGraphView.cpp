@@ -54,10 +54,10 @@ void HeadlessGraphView::ReSetData(const std::vector<double> &x, const std::vecto
     m_count = qint32(n);
 }
 
-void HeadlessGraphView::ProcessMsg(qint32 code)
+void HeadlessGraphView::ProcessMsg(GraphMessage code)
 {
     m_messages.push_back(code);
-    if (code == 43 && m_graph)
+    if (code == GraphMessage::RelabelYAxis && m_graph)
         m_strings[GraphText::YAxisLabel] = QStringLiteral(" ") + m_graph->quantityUnitsText();
 }
 

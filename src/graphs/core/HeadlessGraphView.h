@@ -22,7 +22,7 @@ public:
     void SetCurrentFileInfo(const QString &text) override { m_fileInfo = text; }
     void SetDeviceStr(const QString &text) override { m_deviceStr = text; }
     void SetCurRootCaption(const QString &text) override { m_caption = text; }
-    void ProcessMsg(qint32 code) override;
+    void ProcessMsg(GraphMessage code) override;
     void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
     void ExitClose() override { m_closedByProgram = true; }
 
@@ -48,7 +48,7 @@ public:
     QString sStatusText() const { return m_statusText; }
     bool bStatusShown() const { return m_statusShown; }
     bool bClosedByProgram() const { return m_closedByProgram; }
-    const std::vector<qint32> &Messages() const { return m_messages; }
+    const std::vector<GraphMessage> &Messages() const { return m_messages; }
     qint32 lEdits() const { return m_edits; }
 
 private:
@@ -69,6 +69,6 @@ private:
     QString m_statusText;
     bool m_statusShown = false;
     bool m_closedByProgram = false;
-    std::vector<qint32> m_messages;
+    std::vector<GraphMessage> m_messages;
     qint32 m_edits = 0;
 };

@@ -152,65 +152,69 @@ void GraphWindow::SetThisAsCurrentGraph()
         m_graph->SetAsCurGraph(m_caption);
 }
 
-void GraphWindow::ProcessMsg(qint32 code)
+void GraphWindow::ProcessMsg(GraphMessage code)
 {
-    if (code >= 1 && code <= 10 && code != 5 && code != 7) {
+    // A toolbar button that chooses a click mode ends the wait for two clicks.
+    const bool isToolbarButton = code >= GraphMessage::NormalMouse && code <= GraphMessage::ShowDelay;
+    if (isToolbarButton && code != GraphMessage::Unzoom && code != GraphMessage::Print) {
         m_awaitingTwoClicks = false;
         m_hub.Windows().ResetToolbar();
     }
     switch (code) {
-    case 1:
+    case GraphMessage::NormalMouse:
         PointModeOff();
         break;
-    case 2:
+    case GraphMessage::Zoom:
         MenuZoom();
         break;
-    case 3:
+    case GraphMessage::ShowDataValue:
         PointModeOn();
         m_clickMode = ClickMode::DataCursor;
         break;
-    case 4:
-    case 6:
-        m_clickMode = code == 4 ? ClickMode::Arrow : ClickMode::Line;
-        ShowMessage(m_hub.Ui(), code == 4 ? QStringLiteral("Click on the 2 endpoints of the arrow.")
-                                          : QStringLiteral("Click on the 2 endpoints of the line."));
+    case GraphMessage::DrawArrow:
+    case GraphMessage::DrawLine: {
+        const bool arrow = code == GraphMessage::DrawArrow;
+        m_clickMode = arrow ? ClickMode::Arrow : ClickMode::Line;
+        ShowMessage(m_hub.Ui(), arrow ? QStringLiteral("Click on the 2 endpoints of the arrow.")
+                                      : QStringLiteral("Click on the 2 endpoints of the line."));
         setFocus();
         m_awaitingTwoClicks = true;
         m_endPtCount = 0;
         break;
-    case 5:
+    }
+    case GraphMessage::Unzoom:
         Unzoom();
         m_hub.Windows().ResetToolbar();
         break;
-    case 7:
+    case GraphMessage::Print:
         MenuPrint();
         m_hub.Windows().ResetToolbar();
         break;
-    case 8:
+    case GraphMessage::DrawText:
         ShowMessage(m_hub.Ui(), QStringLiteral("Click on insertion point, then enter text."));
         m_clickMode = ClickMode::InsertText;
         m_pendingText = QStringLiteral("New Text");
         break;
-    case 9:
+    case GraphMessage::CalcVod:
         MenuVODLR();
         break;
-    case 10:
+    case GraphMessage::ShowDelay:
         MenuCalcDelay();
         break;
-    case 43:
+    case GraphMessage::RelabelYAxis:
         SetYaxis();
         break;
-    case 44:
+    case GraphMessage::Restore:
         if (m_sub && m_sub->isMinimized())
             m_sub->showNormal();
         break;
-    case 45:
+    case GraphMessage::Focus:
         setFocus();
         break;
-    case 61:
-    case 62:
-    case 63:
-    case 64:
+    case GraphMessage::VodTwoPoints:
+    case GraphMessage::VodLinearRegression:
+    case GraphMessage::DeltaT:
+    case GraphMessage::DeltaY:
         HandleSelected2ptFunction(code);
         break;
     default:

@@ -47,7 +47,7 @@ public:
     void SetCurrentFileInfo(const QString &text) override;
     void SetDeviceStr(const QString &text) override;
     void SetCurRootCaption(const QString &text) override;
-    void ProcessMsg(qint32 code) override;
+    void ProcessMsg(GraphMessage code) override;
     void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
     void ExitClose() override;
     double dGraphValuePE(GraphValue code) override;
@@ -87,7 +87,7 @@ public:
     void CloseWindow();
 
     // Results of points 1 and 2 of the "Current Point" box (codes 61 to 64).
-    void HandleSelected2ptFunction(qint32 code);
+    void HandleSelected2ptFunction(GraphMessage code);
     void SetYaxis();
     void SetThisAsCurrentGraph();
 

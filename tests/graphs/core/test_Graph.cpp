@@ -150,12 +150,12 @@ TEST_F(GraphModel, EditsAndMessagesReachTheWindow)
     EXPECT_EQ(hub.currentGraphNr(), 2);
     hub.EditCurGraphTitle(7, "New main title", true, false, false);
     hub.EditCurGraph(5, 0, "Y label", 0, 0, 0, 0, 0, 0);
-    hub.SendCurGraphMsg(43);
+    hub.SendCurGraphMsg(GraphMessage::RelabelYAxis);
     HeadlessGraphView &v = view(ds, 2);
     EXPECT_EQ(v.sGraphValuePE(GraphText::MainTitle), "New main title");
     EXPECT_EQ(v.sGraphValuePE(GraphText::YAxisLabel), " Distance (m)");
     EXPECT_EQ(v.lEdits(), 2);
-    EXPECT_EQ(v.Messages().back(), 43);
+    EXPECT_EQ(v.Messages().back(), GraphMessage::RelabelYAxis);
 }
 
 TEST_F(GraphModel, ClosingAsksWindowsUnlessTheUserClosedThem)

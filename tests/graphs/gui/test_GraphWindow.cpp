@@ -130,7 +130,7 @@ TEST_F(GraphWindowTest, ZoomBoxesStackToFortyLevelsAndUnzoomWalksBack)
     const double dx = full.dXMax - full.dXMin, dy = full.dYMax - full.dYMin;
     const ChartBox box{full.dXMin + 0.25 * dx, full.dXMin + 0.75 * dx, full.dYMin + 0.2 * dy,
                        full.dYMin + 0.6 * dy};
-    w.ProcessMsg(2);
+    w.ProcessMsg(GraphMessage::Zoom);
     EXPECT_TRUE(w.chart().bZoomMode());
     emit w.chart().ZoomBoxCompleted(box);
     EXPECT_FALSE(w.chart().bZoomMode());
@@ -160,21 +160,21 @@ TEST_F(GraphWindowTest, ZoomBoxesStackToFortyLevelsAndUnzoomWalksBack)
     }
     EXPECT_EQ(w.lZoomLevel(), GraphWindow::kMaxZoomLevel);
 
-    w.ProcessMsg(5);
+    w.ProcessMsg(GraphMessage::Unzoom);
     EXPECT_EQ(w.lZoomLevel(), 39);
     EXPECT_EQ(shown(w), level39);
 
     w.MenuResetToFullRange();
     EXPECT_EQ(w.lZoomLevel(), 0);
     EXPECT_EQ(shown(w), full);
-    w.ProcessMsg(5);
+    w.ProcessMsg(GraphMessage::Unzoom);
     EXPECT_EQ(shown(w), full);
 }
 
 TEST_F(GraphWindowTest, TwoClickedPointsGiveTheDelayDrawnAsAResultLine)
 {
     GraphWindow &w = window(1);
-    w.ProcessMsg(10);
+    w.ProcessMsg(GraphMessage::ShowDelay);
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, "Click on 2 points.  The time between them will be shown.");
     EXPECT_EQ(ui.messages.back().title, "  Message");
@@ -213,7 +213,7 @@ TEST_F(GraphWindowTest, SelectedPointsGiveTheVODAsTheGraphsLatestResult)
     picks.SelectPoint(1);
     picks.SetPickedPoint(x[900], y[900]);
     picks.SelectPoint(2);
-    hub->SendCurGraphMsg(61);
+    hub->SendCurGraphMsg(GraphMessage::VodTwoPoints);
     const double v = std::abs((y[900] - y[700]) / (x[900] - x[700])) * 1000.0;
     const QString expected = QStringLiteral("VOD = %1 %2").arg(v, 0, 'f', 1).arg(graph(1).vodUnits());
     EXPECT_EQ(picks.Current().info, expected);
@@ -245,11 +245,11 @@ TEST_F(SecondsGraphWindowTest, BothVODMeasurementsGiveMetresPerSecondAndTheFitLi
     const qint32 b = a + 200;
     ASSERT_LT(b, graph(1).pointCount());
 
-    for (const qint32 msg : {0, 9}) {
-        if (msg == 0)
+    for (const bool fromMenu : {true, false}) {
+        if (fromMenu)
             w.MenuVOD2pt();
         else
-            w.ProcessMsg(msg);
+            w.ProcessMsg(GraphMessage::CalcVod);
         emit w.chart().DataPointClicked(a - 1);
         emit w.chart().DataPointClicked(b - 1);
     }
@@ -366,7 +366,7 @@ TEST_F(GraphWindowTest, LineEditedFromItsEndChangesItsStartAndDeletingTakesBothH
 {
     GraphWindow &w = window(2);
     Chart &chart = w.chart();
-    w.ProcessMsg(6);
+    w.ProcessMsg(GraphMessage::DrawLine);
     emit chart.PlotAreaClicked();
     emit chart.PlotAreaClicked();
     qint32 end = -1;
@@ -408,7 +408,7 @@ TEST_F(GraphWindowTest, NewTextOpensItsEditorAndIsDraggedWithTheMouse)
 {
     GraphWindow &w = window(2);
     Chart &chart = w.chart();
-    w.ProcessMsg(8);
+    w.ProcessMsg(GraphMessage::DrawText);
     EXPECT_EQ(ui.messageTexts().last(), "Click on insertion point, then enter text.");
     emit chart.PlotAreaClicked();
     ASSERT_EQ(dialogs.edits.size(), 1u);
