@@ -86,7 +86,7 @@ public:
     // Closes as the window's own close button does.
     void CloseWindow();
 
-    // Results of points 1 and 2 of the "Current Point" box (codes 61 to 64).
+    // Results of points 1 and 2 of the "Current Point" box: GraphMessage::VodTwoPoints to DeltaY.
     void HandleSelected2ptFunction(GraphMessage code);
     void SetYaxis();
     void SetThisAsCurrentGraph();
