@@ -9,6 +9,8 @@
 #include "dataset/SetAccess.h"
 #include "dataset/LookupTables.h"
 #include "dataset/GraphSampleReader.h"
+#include "graphs/core/GraphMessage.h"
+#include "graphs/core/GraphValues.h"
 
 #include <QString>
 #include <memory>
@@ -119,14 +121,14 @@ public:
     void GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits);
     void CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity, QString &rsUnits) const;
     bool channelUsesSensorConvertFactor(qint32 channel) const;
-    void SetCurGraphStr(qint32 graph, qint32 code, const QString &text);
+    void SetCurGraphStr(qint32 graph, GraphText code, const QString &text);
     bool isSettingsFileWritable();
     qint32 dataSetNr() const { return m_dataSetNr; }
 
-    void SendGraphMsg(qint32 graph, qint32 code);
+    void SendGraphMsg(qint32 graph, GraphMessage code);
     void SendVibGraphMsg(qint32, qint32) {}
-    double graphValue(qint32 graph, qint32 code);
-    bool graphSetting(qint32 graph, qint32 code);
+    double graphValue(qint32 graph, GraphValue code);
+    bool graphSetting(qint32 graph, GraphSetting code);
 
     // ---- Time, plot points and saved limits (DataSetPlot.cpp)
 
@@ -218,7 +220,7 @@ public:
     QString scopeYUnits(qint32 graph);
     void GetSensorDeviceName(qint32 graph, QString &rsName, bool &rbFound) const;
     void DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
-    QString graphString(qint32 graph, qint32 code);
+    QString graphString(qint32 graph, GraphText code);
 
     // ---- The probe's unit resistance: defined in DataSetUnitResistance.cpp
 

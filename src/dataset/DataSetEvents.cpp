@@ -86,15 +86,15 @@ qint32 DataSet::SaveGraphAs(qint32 graph, const QString &title, qint32)
 {
     // The new graph is described by its source graph, whose window the user saves.
     Graph &source = GraphObject(graph);
-    const double xStart = source.graphValue(201);
-    const double xEnd = source.graphValue(202);
-    const double yMin = source.graphValue(203);
-    const double yMax = source.graphValue(204);
-    const qint32 channel = qint32(source.graphValue(Graph::kValueChannelNr));
+    const double xStart = source.graphValue(GraphValue::XStart);
+    const double xEnd = source.graphValue(GraphValue::XEnd);
+    const double yMin = source.graphValue(GraphValue::YMin);
+    const double yMax = source.graphValue(GraphValue::YMax);
+    const qint32 channel = qint32(source.graphValue(GraphValue::ChannelNr));
     const qint32 annotations = graphIniIntOrDefault(graph, QStringLiteral("NrAnnotations"), 0);
-    const QString mainTitle = source.graphString(222);
-    const QString subTitle = source.graphString(223);
-    const QString xLabel = source.graphString(224);
+    const QString mainTitle = source.graphString(GraphText::MainTitle);
+    const QString subTitle = source.graphString(GraphText::SubTitle);
+    const QString xLabel = source.graphString(GraphText::XAxisLabel);
     const bool scope = !source.isVodGraph();
     QString formula, quantity, units;
     if (scope) {
@@ -141,11 +141,11 @@ qint32 DataSet::SaveGraphAs(qint32 graph, const QString &title, qint32)
         added->SetChannelNr(channel);
         added->Setup(*this, m_settings.sSetFileName());
 
-        SendGraphMsg(h, 43);
-        added->G_SetGraphStr(222, mainTitle);
-        added->G_SetGraphStr(223, subTitle);
-        added->G_SetGraphStr(224, xLabel);
-        SendGraphMsg(h, 44);
+        SendGraphMsg(h, GraphMessage::RelabelYAxis);
+        added->G_SetGraphStr(GraphText::MainTitle, mainTitle);
+        added->G_SetGraphStr(GraphText::SubTitle, subTitle);
+        added->G_SetGraphStr(GraphText::XAxisLabel, xLabel);
+        SendGraphMsg(h, GraphMessage::Restore);
     } catch (...) {
         CloseGraphNr(h);
         throw;

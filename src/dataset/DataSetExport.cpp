@@ -12,17 +12,17 @@
 
 namespace {
 
-constexpr qint32 kShowProgressText = 229;
-constexpr qint32 kHideProgressText = 230;
-
 // The progress line of the exported graph's window.
 class GraphWindowProgress : public ExportProgress
 {
 public:
     GraphWindowProgress(DataSet &dataSet, qint32 graph) : m_dataSet(dataSet), m_graph(graph) {}
 
-    void ShowProgressText(const QString &text) override { m_dataSet.SetCurGraphStr(m_graph, kShowProgressText, text); }
-    void HideProgressText() override { m_dataSet.SetCurGraphStr(m_graph, kHideProgressText, QString()); }
+    void ShowProgressText(const QString &text) override
+    {
+        m_dataSet.SetCurGraphStr(m_graph, GraphText::ShowProgress, text);
+    }
+    void HideProgressText() override { m_dataSet.SetCurGraphStr(m_graph, GraphText::HideProgress, QString()); }
 
 private:
     DataSet &m_dataSet;

@@ -184,9 +184,9 @@ bool DataSet::channelUsesSensorConvertFactor(qint32 channel) const
     return m_settings.bIsSettingTrue(SettingsFile::sChannelSection(channel), QStringLiteral("Use Convert Factor"));
 }
 
-void DataSet::SetCurGraphStr(qint32 graph, qint32 code, const QString &text)
+void DataSet::SetCurGraphStr(qint32 graph, GraphText code, const QString &text)
 {
-    if (code == 226)
+    if (code == GraphText::EventTitle)
         WriteGraphIniStr(graph, QStringLiteral("EventTitle"), text);
     else
         GraphObject(graph).G_SetGraphStr(code, text);
@@ -213,18 +213,18 @@ bool DataSet::isSettingsFileWritable()
     }
 }
 
-void DataSet::SendGraphMsg(qint32 graph, qint32 code)
+void DataSet::SendGraphMsg(qint32 graph, GraphMessage code)
 {
     if (graph >= 0)
         GraphObject(graph).ProcessGraphMsg(code);
 }
 
-double DataSet::graphValue(qint32 graph, qint32 code)
+double DataSet::graphValue(qint32 graph, GraphValue code)
 {
     return graph < 0 ? 0.0 : GraphObject(graph).graphValue(code);
 }
 
-bool DataSet::graphSetting(qint32 graph, qint32 code)
+bool DataSet::graphSetting(qint32 graph, GraphSetting code)
 {
     return graph >= 0 && GraphObject(graph).graphSetting(code);
 }

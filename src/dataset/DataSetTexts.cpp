@@ -112,7 +112,7 @@ void DataSet::DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const
     rbFound = !rsSerial.isEmpty();
 }
 
-QString DataSet::graphString(qint32 graph, qint32 code)
+QString DataSet::graphString(qint32 graph, GraphText code)
 {
     return GraphObject(graph).graphString(code);
 }

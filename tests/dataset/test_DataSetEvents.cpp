@@ -48,7 +48,7 @@ TEST_F(EventGraphs, ASetShownInSecondsWritesItsTimesInSecondsAtTheSampleResoluti
     hub.SetCurrentGraph(1, 1);
     hub.SetCurAxisLimits(-0.0001, 1.0, 0.0003, 5.5);
     const qint32 h = hub.SaveCurGraphAs("zoomed", 16);
-    EXPECT_EQ(view(ds, h).sGraphValuePE(224), "Time (s)");
+    EXPECT_EQ(view(ds, h).sGraphValuePE(GraphText::XAxisLabel), "Time (s)");
 
     hub.SetCurrentGraph(1, h);
     hub.Picks().SetPickedPoint(0.000123, 0.75);
@@ -81,10 +81,10 @@ TEST_F(EventGraphs, SavedWindowOpensAgainAsItWasSaved)
     EXPECT_EQ(key(file, "Event1", "Y formula"), "<absent>");
 
     HeadlessGraphView &saved = view(ds, h);
-    EXPECT_EQ(saved.Messages(), (std::vector<qint32>{43, 44}));
-    EXPECT_EQ(saved.sGraphValuePE(222), "Korvalis");
-    EXPECT_EQ(saved.sGraphValuePE(224), "Time (ms)");
-    EXPECT_EQ(saved.sGraphValuePE(225), " Distance (m)");
+    EXPECT_EQ(saved.Messages(), (std::vector<GraphMessage>{GraphMessage::RelabelYAxis, GraphMessage::Restore}));
+    EXPECT_EQ(saved.sGraphValuePE(GraphText::MainTitle), "Korvalis");
+    EXPECT_EQ(saved.sGraphValuePE(GraphText::XAxisLabel), "Time (ms)");
+    EXPECT_EQ(saved.sGraphValuePE(GraphText::YAxisLabel), " Distance (m)");
     EXPECT_EQ(saved.sCaption(), "zoomed");
     const std::vector<double> x = saved.X(), y = saved.Y();
     // From the start sample to the one after the end sample.
@@ -96,10 +96,10 @@ TEST_F(EventGraphs, SavedWindowOpensAgainAsItWasSaved)
     DataSet &again = open(gen.settingsFile);
     ASSERT_EQ(again.graphCount(), 2);
     HeadlessGraphView &reopened = view(again, 2);
-    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(201), -0.1);
-    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(202), 0.3);
-    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(203), 1.0);
-    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(204), 5.5);
+    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(GraphValue::XStart), -0.1);
+    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(GraphValue::XEnd), 0.3);
+    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(GraphValue::YMin), 1.0);
+    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(GraphValue::YMax), 5.5);
     EXPECT_EQ(reopened.X(), x);
     EXPECT_EQ(reopened.Y(), y);
     EXPECT_EQ(reopened.sCaption(), "zoomed");
@@ -120,7 +120,7 @@ TEST_F(EventGraphs, SavingAScopeGraphKeepsItsYDescription)
     EXPECT_EQ(key(gen.settingsFile, "Event1", "Y formula"), "1*V+0");
     EXPECT_EQ(key(gen.settingsFile, "Event1", "Y quantity"), "Voltage");
     EXPECT_EQ(key(gen.settingsFile, "Event1", "Y units"), "V");
-    EXPECT_EQ(view(ds, h).sGraphValuePE(225), " Voltage (V)");
+    EXPECT_EQ(view(ds, h).sGraphValuePE(GraphText::YAxisLabel), " Voltage (V)");
     EXPECT_EQ(ds.graph(h)->channelNr(), 2);
 }
 

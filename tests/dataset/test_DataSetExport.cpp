@@ -20,10 +20,10 @@ public:
         : HeadlessGraphView(hub), m_log(log)
     {
     }
-    void SetGraphStrPE(qint32 code, const QString &text) override
+    void SetGraphStrPE(GraphText code, const QString &text) override
     {
-        if (code == 229 || code == 230)
-            m_log.emplace_back(graphNr(), code == 229 ? text : QStringLiteral("<hidden>"));
+        if (code == GraphText::ShowProgress || code == GraphText::HideProgress)
+            m_log.emplace_back(graphNr(), code == GraphText::ShowProgress ? text : QStringLiteral("<hidden>"));
         HeadlessGraphView::SetGraphStrPE(code, text);
     }
 

@@ -89,7 +89,7 @@ TEST_F(OpenDataSet, WithMessagesEndsWithAllGraphsDrawnAndFocus)
     EXPECT_TRUE(ui.toolbarVisible);
     EXPECT_EQ(hub.currentDataSetNr(), 1);
     EXPECT_EQ(hub.currentGraphNr(), 1);
-    EXPECT_EQ(view(ds, 1).Messages(), std::vector<qint32>{45});
+    EXPECT_EQ(view(ds, 1).Messages(), std::vector<GraphMessage>{GraphMessage::Focus});
     EXPECT_EQ(ds.openFailure(), QString());
 }
 
@@ -265,8 +265,8 @@ TEST_F(OpenDataSet, EventGraphsSkipDeletedOnesButCountThem)
     const std::vector<double> &x = ds.graph(1)->X();
     EXPECT_NEAR(x[1] - x[0], 0.000001, 1e-15);
     // An event graph's window spans its stored times, not its data's.
-    EXPECT_NEAR(view(ds, 2).dGraphValuePE(201), spec.events[0].startDisplayTime, 1e-15);
-    EXPECT_NEAR(view(ds, 2).dGraphValuePE(202), spec.events[0].endDisplayTime, 1e-15);
+    EXPECT_NEAR(view(ds, 2).dGraphValuePE(GraphValue::XStart), spec.events[0].startDisplayTime, 1e-15);
+    EXPECT_NEAR(view(ds, 2).dGraphValuePE(GraphValue::XEnd), spec.events[0].endDisplayTime, 1e-15);
 }
 
 TEST_F(OpenDataSet, ChangeTimeFactorIsAWholeNumberAndNeedsUnits)

@@ -216,9 +216,9 @@ TEST_F(PlotPoints, OpenClosedGraphShowsOnlyZeroAndOne)
         EXPECT_EQ(p.y[size_t(s - 1)], 1.0) << s;
     for (qint32 s : {3, 295, 296})
         EXPECT_EQ(p.y[size_t(s - 1)], 0.0) << s;
-    EXPECT_EQ(view(ds, 2).sGraphValuePE(225), QStringLiteral("Connection  1=closed  0=open"));
-    EXPECT_EQ(view(ds, 2).dGraphValuePE(203), -1.1);
-    EXPECT_EQ(view(ds, 2).dGraphValuePE(204), 2.0);
+    EXPECT_EQ(view(ds, 2).sGraphValuePE(GraphText::YAxisLabel), QStringLiteral("Connection  1=closed  0=open"));
+    EXPECT_EQ(view(ds, 2).dGraphValuePE(GraphValue::YMin), -1.1);
+    EXPECT_EQ(view(ds, 2).dGraphValuePE(GraphValue::YMax), 2.0);
 }
 
 TEST_F(PlotPoints, TimeWindowsStayInsideTheRecord)

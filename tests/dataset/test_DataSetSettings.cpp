@@ -156,12 +156,12 @@ TEST_F(DatasetSettings, WritabilityTestLeavesItsKey)
 TEST_F(DatasetSettings, TitleCodeIsStoredOtherCodesGoToTheWindow)
 {
     DataSet &ds = openHandMade();
-    ds.SetCurGraphStr(2, 226, "renamed");
+    ds.SetCurGraphStr(2, GraphText::EventTitle, "renamed");
     EXPECT_EQ(key(m_file, "Event1", "EventTitle"), "renamed");
     const QByteArray before = TempDir::read(m_file);
-    ds.SetCurGraphStr(2, 222, "Main title");
+    ds.SetCurGraphStr(2, GraphText::MainTitle, "Main title");
     EXPECT_EQ(TempDir::read(m_file), before);
-    EXPECT_EQ(view(ds, 2).sGraphValuePE(222), "Main title");
+    EXPECT_EQ(view(ds, 2).sGraphValuePE(GraphText::MainTitle), "Main title");
 }
 
 TEST_F(DatasetSettings, SavedLimitsAreDecimalText)
@@ -231,13 +231,13 @@ TEST_F(DatasetSettings, ConvertFactorUnits)
 TEST_F(DatasetSettings, NoGraphMeansNothingForwarded)
 {
     DataSet &ds = openHandMade();
-    ds.SendGraphMsg(-1, 45);
+    ds.SendGraphMsg(-1, GraphMessage::Focus);
     ds.SetNewAxisLimits(-1, 0, 0, 1, 1);
-    EXPECT_EQ(ds.graphValue(-1, 211), 0.0);
-    EXPECT_FALSE(ds.graphSetting(-1, 106));
-    EXPECT_EQ(ds.graphValue(2, 211), 1.0);
-    EXPECT_TRUE(ds.graphSetting(2, 106));
-    EXPECT_EQ(view(ds, 1).Messages(), std::vector<qint32>{45}); // from the opening only
+    EXPECT_EQ(ds.graphValue(-1, GraphValue::ChannelNr), 0.0);
+    EXPECT_FALSE(ds.graphSetting(-1, GraphSetting::IsVod));
+    EXPECT_EQ(ds.graphValue(2, GraphValue::ChannelNr), 1.0);
+    EXPECT_TRUE(ds.graphSetting(2, GraphSetting::IsVod));
+    EXPECT_EQ(view(ds, 1).Messages(), std::vector<GraphMessage>{GraphMessage::Focus}); // from the opening only
     double maxV = 0, minV = 0;
     EXPECT_THROW(ds.GetMaxMinVoltages(1, maxV, minV), KvError);
 }

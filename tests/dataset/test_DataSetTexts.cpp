@@ -115,7 +115,7 @@ TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
     EXPECT_EQ(channel.quantityUnitsText(), "Distance (m)");
     EXPECT_EQ(event.quantityUnitsText(), "Distance (m)");
     EXPECT_EQ(channel.currentTimeUnits(), "ms");
-    EXPECT_EQ(view(ds, 1).sGraphValuePE(227), "m");
+    EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::YUnits), "m");
     QString formula, quantity, units;
     ds.GetFormulaQuantityUnits(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Distance", "m"}));
@@ -154,8 +154,8 @@ TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
     EXPECT_EQ(ds.scopeYUnits(2), "kPa");
     EXPECT_EQ(ds.graph(2)->yUnits(), "kPa");
     EXPECT_EQ(ds.graph(2)->quantityUnitsText(), "Pressure (kPa)");
-    EXPECT_FALSE(ds.graph(2)->graphSetting(106));
-    EXPECT_TRUE(ds.graph(1)->graphSetting(106));
+    EXPECT_FALSE(ds.graph(2)->graphSetting(GraphSetting::IsVod));
+    EXPECT_TRUE(ds.graph(1)->graphSetting(GraphSetting::IsVod));
 }
 
 TEST_F(DatasetTexts, SensorDeviceName)
@@ -200,7 +200,7 @@ TEST_F(DatasetTexts, FileInformationOfTheWindows)
     setKey(gen.settingsFile, "Channel2", "Device name with units", "Gauge (kPa)");
     DataSet &ds = open(gen.settingsFile);
     EXPECT_EQ(view(ds, 1).sFileInfo(), gen.settingsFile + "  VOD test  10.74 ohms/m");
-    EXPECT_EQ(view(ds, 1).sGraphValuePE(231), view(ds, 1).sFileInfo());
+    EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::FileInfo), view(ds, 1).sFileInfo());
     EXPECT_EQ(view(ds, 2).sFileInfo(), gen.settingsFile + " Scope Channel 2  -5.0 V to 5.0 V");
     EXPECT_EQ(view(ds, 2).sDeviceStr(), "Gauge (kPa)");
     EXPECT_EQ(view(ds, 1).sDeviceStr(), "");
@@ -225,7 +225,7 @@ TEST_F(DatasetTexts, RecorderSerialNumber)
     ds.graph(1)->GetKv2SerialNr(serial, found);
     EXPECT_TRUE(found);
     EXPECT_EQ(serial, "K2-0417");
-    EXPECT_EQ(view(ds, 1).sGraphValuePE(228), "K2-0417");
+    EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::SerialNr), "K2-0417");
 
     removeKey(gen.settingsFile, "Serial Nr entered");
     ds.DS_GetKv2SerialNr(serial, found);

@@ -75,7 +75,7 @@ TEST_F(UnitResistanceCorrection, WrongProbeCorrectedAfterTheDownload)
     DataSet &ds = open(set);
     const double wrong = fittedVod(ds, 1, 0.05, 0.45);
     EXPECT_NEAR(wrong, kTraceVod * kSimulatorOhmsPerMetre / 322.5, kTraceVod / 30 * 0.005);
-    const double wrongTop = view(ds, 1).dGraphValuePE(204);
+    const double wrongTop = view(ds, 1).dGraphValuePE(GraphValue::YMax);
 
     ds.ChangeUnitResistance(1, 10.74);
 
@@ -84,7 +84,7 @@ TEST_F(UnitResistanceCorrection, WrongProbeCorrectedAfterTheDownload)
     EXPECT_NEAR(right / wrong, 322.5 / 10.74, 1e-9);
     EXPECT_NEAR(right, kTraceVod, kTraceVod * 0.005);
     // The window shows the new distances over the same stretch of curve, and says which probe.
-    EXPECT_NEAR(view(ds, 1).dGraphValuePE(204), wrongTop * 322.5 / 10.74, 1e-9 * std::fabs(wrongTop) * 30);
+    EXPECT_NEAR(view(ds, 1).dGraphValuePE(GraphValue::YMax), wrongTop * 322.5 / 10.74, 1e-9 * std::fabs(wrongTop) * 30);
     EXPECT_TRUE(view(ds, 1).sFileInfo().endsWith("  VOD test  10.74 ohms/m")) << view(ds, 1).sFileInfo().toStdString();
 
     // The next opening reads the same.

@@ -129,7 +129,7 @@ void Graph::InitEventGraph()
     // Loaded first, so that the label stays over the labels a window starts with.
     view.Load(currentTimeUnits());
     if (ds.showsOpenClosedCircuit(m_graphNr)) {
-        view.SetGraphStrPE(225, QStringLiteral("Connection  1=closed  0=open"));
+        view.SetGraphStrPE(GraphText::YAxisLabel, QStringLiteral("Connection  1=closed  0=open"));
         ymin = -1.1;
         ymax = 2.0;
     }
@@ -143,7 +143,7 @@ void Graph::SetAsCurGraph(const QString &)
     m_hub.SetCurrentGraph(m_dataSetNr, m_graphNr);
 }
 
-void Graph::ProcessGraphMsg(qint32 code)
+void Graph::ProcessGraphMsg(GraphMessage code)
 {
     Window().ProcessMsg(code);
 }
@@ -232,24 +232,24 @@ void Graph::ProcessEditTitle(qint32 editType, const QString &text, bool bold, bo
     Window().ProcessEditTitle(editType, text, bold, italic, underlined);
 }
 
-bool Graph::graphSetting(qint32 code) const
+bool Graph::graphSetting(GraphSetting code) const
 {
-    return code == kSettingIsVOD && isVodGraph();
+    return code == GraphSetting::IsVod && isVodGraph();
 }
 
-double Graph::graphValue(qint32 code)
+double Graph::graphValue(GraphValue code)
 {
-    if (code == kValueChannelNr)
+    if (code == GraphValue::ChannelNr)
         return m_channelNr;
     return Window().dGraphValuePE(code);
 }
 
-QString Graph::graphString(qint32 code)
+QString Graph::graphString(GraphText code)
 {
     return Window().sGraphValuePE(code);
 }
 
-void Graph::G_SetGraphStr(qint32 code, const QString &text)
+void Graph::G_SetGraphStr(GraphText code, const QString &text)
 {
     Window().SetGraphStrPE(code, text);
 }
@@ -356,13 +356,13 @@ void Graph::CloseGraph()
     m_view.reset();
 }
 
-bool Graph::modelGraphString(qint32 code, QString &rsText) const
+bool Graph::modelGraphString(GraphText code, QString &rsText) const
 {
-    if (code == 227) {
+    if (code == GraphText::YUnits) {
         rsText = yUnits();
         return true;
     }
-    if (code == 228) {
+    if (code == GraphText::SerialNr) {
         bool found = false;
         GetKv2SerialNr(rsText, found);
         if (!found)

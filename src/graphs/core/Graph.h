@@ -21,10 +21,6 @@ public:
     static constexpr double MISSING_POINT_VALUE = -9999.19;
     static constexpr qint32 kMaxPointsToMove = 65536;
 
-    // Numbered values answered by the graph itself.
-    static constexpr qint32 kSettingIsVOD = 106;
-    static constexpr qint32 kValueChannelNr = 211;
-
     struct PlotCache
     {
         qint32 lPlotNrPts = 0;
@@ -57,7 +53,7 @@ public:
     // ---- Setup and display
     void Setup(DataSet &dataSet, const QString &settingsFile);
     void SetAsCurGraph(const QString &title);
-    void ProcessGraphMsg(qint32 code);
+    void ProcessGraphMsg(GraphMessage code);
     void SetAxisLimits(double xmin, double ymin, double xmax, double ymax);
     void ResetPlotPtsChannel(double start, double stop, bool forceReplot, bool refreshGraph);
     // The data set rebuilt this graph's table: replotted over the same times,
@@ -83,10 +79,10 @@ public:
     void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined);
 
     // ---- Numbered values
-    bool graphSetting(qint32 code) const;
-    double graphValue(qint32 code);
-    QString graphString(qint32 code);
-    void G_SetGraphStr(qint32 code, const QString &text);
+    bool graphSetting(GraphSetting code) const;
+    double graphValue(GraphValue code);
+    QString graphString(GraphText code);
+    void G_SetGraphStr(GraphText code, const QString &text);
 
     // ---- Units and texts
     QString vodUnits() const;
@@ -102,8 +98,8 @@ public:
     QString filePrefix() const { return QString(); }
     void GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
     // The strings a window answers from the graph model rather than from its
-    // chart: 227 the Y units, 228 the serial number. False for any other code.
-    bool modelGraphString(qint32 code, QString &rsText) const;
+    // chart: the Y units and the serial number. False for any other code.
+    bool modelGraphString(GraphText code, QString &rsText) const;
 
     // ---- File names
     QString plotFile() const;

@@ -6,6 +6,7 @@
 #include "common/UserInterface.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -141,7 +142,7 @@ DataSet &GraphHub::CurDataSet() const
     return *m_dataSets[size_t(n)];
 }
 
-void GraphHub::SendCurGraphMsg(qint32 code)
+void GraphHub::SendCurGraphMsg(GraphMessage code)
 {
     if (m_busy)
         return;
@@ -151,25 +152,25 @@ void GraphHub::SendCurGraphMsg(qint32 code)
 
 void GraphHub::FocusCurGraph()
 {
-    CurDataSet().SendGraphMsg(m_curGraphNr, 45);
+    CurDataSet().SendGraphMsg(m_curGraphNr, GraphMessage::Focus);
 }
 
-bool GraphHub::currentGraphSetting(qint32 code)
+bool GraphHub::currentGraphSetting(GraphSetting code)
 {
     return CurDataSet().graphSetting(m_curGraphNr, code);
 }
 
-double GraphHub::currentGraphValue(qint32 code)
+double GraphHub::currentGraphValue(GraphValue code)
 {
     return CurDataSet().graphValue(m_curGraphNr, code);
 }
 
-QString GraphHub::currentGraphString(qint32 code)
+QString GraphHub::currentGraphString(GraphText code)
 {
     return CurDataSet().graphString(m_curGraphNr, code);
 }
 
-void GraphHub::SetCurGraphString(qint32 code, const QString &text)
+void GraphHub::SetCurGraphString(GraphText code, const QString &text)
 {
     CurDataSet().SetCurGraphStr(m_curGraphNr, code, text);
 }
@@ -218,7 +219,7 @@ void GraphHub::SetDataCursor()
 void GraphHub::ResetToolbarAndFocus()
 {
     m_windows->ResetToolbar();
-    SendCurGraphMsg(45);
+    SendCurGraphMsg(GraphMessage::Focus);
 }
 
 void GraphHub::OpenAxisDialog(double xmin, double ymin, double xmax, double ymax)
@@ -257,7 +258,7 @@ void GraphHub::OpenEditTitleDialog(qint32 editType, const QString &text, bool bo
 
 void GraphHub::CopyPointsToClipboard()
 {
-    m_picks.CopyPointsToClipboard(currentGraphString(227));
+    m_picks.CopyPointsToClipboard(currentGraphString(GraphText::YUnits));
 }
 
 std::optional<qint32> GraphHub::LineCodeOfAnnotation(qint32 annotationType)
@@ -288,12 +289,17 @@ std::optional<qint32> GraphHub::AnnotationOfLineCode(qint32 code)
     }
 }
 
-qint32 GraphHub::toolbarKeyCode(const QString &key)
+GraphMessage GraphHub::toolbarKeyCode(const QString &key)
 {
-    static const char *const keys[] = {"NormalMouse", "ZoomGraph",  "ShowDataValue", "DrawArrow", "UnzoomGraph",
-                                       "DrawLine",    "PrintGraph", "DrawText",      "CalcVOD",   "ShowDelay"};
-    for (qint32 i = 0; i < qint32(std::size(keys)); ++i)
-        if (key == QLatin1String(keys[i]))
-            return i + 1;
-    return 0;
+    static const std::pair<const char *, GraphMessage> buttons[] = {
+        {"NormalMouse", GraphMessage::NormalMouse}, {"ZoomGraph", GraphMessage::Zoom},
+        {"ShowDataValue", GraphMessage::ShowDataValue}, {"DrawArrow", GraphMessage::DrawArrow},
+        {"UnzoomGraph", GraphMessage::Unzoom}, {"DrawLine", GraphMessage::DrawLine},
+        {"PrintGraph", GraphMessage::Print}, {"DrawText", GraphMessage::DrawText},
+        {"CalcVOD", GraphMessage::CalcVod}, {"ShowDelay", GraphMessage::ShowDelay},
+    };
+    for (const auto &[name, message] : buttons)
+        if (key == QLatin1String(name))
+            return message;
+    return GraphMessage::None;
 }

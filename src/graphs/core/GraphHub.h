@@ -53,12 +53,12 @@ public:
     DataSet &CurDataSet() const;
 
     // ---- Relays to the current data set and graph
-    void SendCurGraphMsg(qint32 code);
+    void SendCurGraphMsg(GraphMessage code);
     void FocusCurGraph();
-    bool currentGraphSetting(qint32 code);
-    double currentGraphValue(qint32 code);
-    QString currentGraphString(qint32 code);
-    void SetCurGraphString(qint32 code, const QString &text);
+    bool currentGraphSetting(GraphSetting code);
+    double currentGraphValue(GraphValue code);
+    QString currentGraphString(GraphText code);
+    void SetCurGraphString(GraphText code, const QString &text);
     void SetCurAxisLimits(double xmin, double ymin, double xmax, double ymax);
     // Returns the number of the new event graph.
     qint32 SaveCurGraphAs(const QString &title, qint32 graphType);
@@ -88,8 +88,8 @@ public:
 
     static std::optional<qint32> LineCodeOfAnnotation(qint32 annotationType);
     static std::optional<qint32> AnnotationOfLineCode(qint32 code);
-    // The message code of a toolbar key; 0 for a key that is not a toolbar button.
-    static qint32 toolbarKeyCode(const QString &key);
+    // The message of a toolbar key; None for a key that is not a toolbar button.
+    static GraphMessage toolbarKeyCode(const QString &key);
 
     // ---- What the data sets and graphs need
     UserInterface &Ui() const { return m_ui; }

@@ -13,8 +13,8 @@ double ApplyOffset(DataSet &ds, GraphView &view, Graph &graph, double offset)
     ds.SetGraphOffset(g, offset);
     if (change == 0.0)
         return 0.0;
-    const double x1 = view.dGraphValuePE(201), x2 = view.dGraphValuePE(202);
-    view.ResetAxisLimits(x1, view.dGraphValuePE(203) + change, x2, view.dGraphValuePE(204) + change);
+    const double x1 = view.dGraphValuePE(GraphValue::XStart), x2 = view.dGraphValuePE(GraphValue::XEnd);
+    view.ResetAxisLimits(x1, view.dGraphValuePE(GraphValue::YMin) + change, x2, view.dGraphValuePE(GraphValue::YMax) + change);
     graph.ResetPlotPtsChannel(x1, x2, true, true);
     return change;
 }

@@ -5,10 +5,10 @@
 void Graph::ReplotWithNewTable(double yScale)
 {
     GraphView &view = Window();
-    const double xmin = view.dGraphValuePE(201);
-    const double xmax = view.dGraphValuePE(202);
-    const double ymin = view.dGraphValuePE(203) * yScale;
-    const double ymax = view.dGraphValuePE(204) * yScale;
+    const double xmin = view.dGraphValuePE(GraphValue::XStart);
+    const double xmax = view.dGraphValuePE(GraphValue::XEnd);
+    const double ymin = view.dGraphValuePE(GraphValue::YMin) * yScale;
+    const double ymax = view.dGraphValuePE(GraphValue::YMax) * yScale;
     SetFileInfo(DS().settingsFileName());
     view.ResetAxisLimits(xmin, ymin, xmax, ymax);
     ResetPlotPtsChannel(xmin, xmax, true, true);

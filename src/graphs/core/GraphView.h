@@ -1,5 +1,8 @@
 #pragma once
 
+#include "graphs/core/GraphMessage.h"
+#include "graphs/core/GraphValues.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -27,17 +30,16 @@ public:
     virtual void SetCurrentFileInfo(const QString &text) = 0;
     virtual void SetDeviceStr(const QString &text) = 0;
     virtual void SetCurRootCaption(const QString &text) = 0;
-    virtual void ProcessMsg(qint32 code) = 0;
+    virtual void ProcessMsg(GraphMessage code) = 0;
     virtual void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) = 0;
     // Closes the window on the program's request (a channel graph's window closes too).
     virtual void ExitClose() = 0;
 
-    // Numbered values: 201 to 204 the X start and end and the Y minimum and
-    // maximum now shown; strings 222 to 225 titles and axis labels, 227 the Y
-    // units, 228 the recorder serial number, 231 the file information.
-    virtual double dGraphValuePE(qint32 code) = 0;
-    virtual QString sGraphValuePE(qint32 code) = 0;
-    virtual void SetGraphStrPE(qint32 code, const QString &text) = 0;
+    // Any code the window does not answer gives 0 or an empty text, and a
+    // text it does not show is ignored.
+    virtual double dGraphValuePE(GraphValue code) = 0;
+    virtual QString sGraphValuePE(GraphText code) = 0;
+    virtual void SetGraphStrPE(GraphText code, const QString &text) = 0;
 
     virtual void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
                              double x1, double y1, double x2, double y2) = 0;

@@ -25,8 +25,8 @@ void HeadlessGraphView::Load(const QString &timeUnits)
     m_loadedPlotName = m_hub.pendingPlotName();
     // A window keeps the chart of its plot file; without one it starts plain.
     if (!m_loadedPlotName.isEmpty() && !QFileInfo::exists(m_loadedPlotName)) {
-        m_strings[224] = QStringLiteral("Time (") + timeUnits + u')';
-        m_strings[225] = QStringLiteral("Distance");
+        m_strings[GraphText::XAxisLabel] = QStringLiteral("Time (") + timeUnits + u')';
+        m_strings[GraphText::YAxisLabel] = QStringLiteral("Distance");
     }
 }
 
@@ -39,10 +39,10 @@ void HeadlessGraphView::SetData(const std::vector<double> &x, const std::vector<
     m_ymin = ymin;
     m_ymax = ymax;
     if (m_graph && !m_graph->isEventGraph()) {
-        m_strings[222] = QStringLiteral("Korvalis");
-        m_strings[223] = QStringLiteral("VOD Data");
-        m_strings[224] = QStringLiteral("Time (") + m_graph->currentTimeUnits() + u')';
-        m_strings[225] = m_graph->quantityUnitsText();
+        m_strings[GraphText::MainTitle] = QStringLiteral("Korvalis");
+        m_strings[GraphText::SubTitle] = QStringLiteral("VOD Data");
+        m_strings[GraphText::XAxisLabel] = QStringLiteral("Time (") + m_graph->currentTimeUnits() + u')';
+        m_strings[GraphText::YAxisLabel] = m_graph->quantityUnitsText();
     }
 }
 
@@ -54,11 +54,11 @@ void HeadlessGraphView::ReSetData(const std::vector<double> &x, const std::vecto
     m_count = qint32(n);
 }
 
-void HeadlessGraphView::ProcessMsg(qint32 code)
+void HeadlessGraphView::ProcessMsg(GraphMessage code)
 {
     m_messages.push_back(code);
-    if (code == 43 && m_graph)
-        m_strings[225] = QStringLiteral(" ") + m_graph->quantityUnitsText();
+    if (code == GraphMessage::RelabelYAxis && m_graph)
+        m_strings[GraphText::YAxisLabel] = QStringLiteral(" ") + m_graph->quantityUnitsText();
 }
 
 void HeadlessGraphView::ResetAxisLimits(double xmin, double ymin, double xmax, double ymax)
@@ -69,54 +69,63 @@ void HeadlessGraphView::ResetAxisLimits(double xmin, double ymin, double xmax, d
     m_ymax = ymax;
 }
 
-double HeadlessGraphView::dGraphValuePE(qint32 code)
+double HeadlessGraphView::dGraphValuePE(GraphValue code)
 {
     switch (code) {
-    case 201:
+    case GraphValue::XStart:
         return m_xmin;
-    case 202:
+    case GraphValue::XEnd:
         return m_xmax;
-    case 203:
+    case GraphValue::YMin:
         return m_ymin;
-    case 204:
+    case GraphValue::YMax:
         return m_ymax;
     default:
         return 0.0;
     }
 }
 
-QString HeadlessGraphView::sGraphValuePE(qint32 code)
+QString HeadlessGraphView::sGraphValuePE(GraphText code)
 {
     switch (code) {
-    case 222:
-    case 223:
-    case 224:
-    case 225:
+    case GraphText::MainTitle:
+    case GraphText::SubTitle:
+    case GraphText::XAxisLabel:
+    case GraphText::YAxisLabel:
         return m_strings.value(code);
-    case 227:
-    case 228: {
+    case GraphText::YUnits:
+    case GraphText::SerialNr: {
         QString text;
         if (m_graph)
             m_graph->modelGraphString(code, text);
         return text;
     }
-    case 231:
+    case GraphText::FileInfo:
         return m_fileInfo;
     default:
         return QString();
     }
 }
 
-void HeadlessGraphView::SetGraphStrPE(qint32 code, const QString &text)
+void HeadlessGraphView::SetGraphStrPE(GraphText code, const QString &text)
 {
-    if (code >= 222 && code <= 225) {
+    switch (code) {
+    case GraphText::MainTitle:
+    case GraphText::SubTitle:
+    case GraphText::XAxisLabel:
+    case GraphText::YAxisLabel:
         m_strings[code] = text;
-    } else if (code == 229) {
+        break;
+    case GraphText::ShowProgress:
         m_statusText = text;
         m_statusShown = true;
-    } else if (code == 230) {
+        break;
+    case GraphText::HideProgress:
         m_statusText = kProcessingZoom;
         m_statusShown = false;
+        break;
+    default:
+        break;
     }
 }
 
@@ -125,16 +134,16 @@ void HeadlessGraphView::ProcessEdit(qint32 editType, qint32, const QString &text
 {
     ++m_edits;
     if (editType == 4)
-        m_strings[224] = text;
+        m_strings[GraphText::XAxisLabel] = text;
     else if (editType == 5)
-        m_strings[225] = text;
+        m_strings[GraphText::YAxisLabel] = text;
 }
 
 void HeadlessGraphView::ProcessEditTitle(qint32 editType, const QString &text, bool, bool, bool)
 {
     ++m_edits;
     if (editType == 7)
-        m_strings[222] = text;
+        m_strings[GraphText::MainTitle] = text;
     else if (editType == 8)
-        m_strings[223] = text;
+        m_strings[GraphText::SubTitle] = text;
 }

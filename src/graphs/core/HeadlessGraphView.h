@@ -22,13 +22,13 @@ public:
     void SetCurrentFileInfo(const QString &text) override { m_fileInfo = text; }
     void SetDeviceStr(const QString &text) override { m_deviceStr = text; }
     void SetCurRootCaption(const QString &text) override { m_caption = text; }
-    void ProcessMsg(qint32 code) override;
+    void ProcessMsg(GraphMessage code) override;
     void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
     void ExitClose() override { m_closedByProgram = true; }
 
-    double dGraphValuePE(qint32 code) override;
-    QString sGraphValuePE(qint32 code) override;
-    void SetGraphStrPE(qint32 code, const QString &text) override;
+    double dGraphValuePE(GraphValue code) override;
+    QString sGraphValuePE(GraphText code) override;
+    void SetGraphStrPE(GraphText code, const QString &text) override;
 
     void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
                      double y1, double x2, double y2) override;
@@ -48,7 +48,7 @@ public:
     QString sStatusText() const { return m_statusText; }
     bool bStatusShown() const { return m_statusShown; }
     bool bClosedByProgram() const { return m_closedByProgram; }
-    const std::vector<qint32> &Messages() const { return m_messages; }
+    const std::vector<GraphMessage> &Messages() const { return m_messages; }
     qint32 lEdits() const { return m_edits; }
 
 private:
@@ -62,13 +62,13 @@ private:
     std::vector<double> m_y;
     qint32 m_count = 0;
     double m_xmin = 0, m_xmax = 0, m_ymin = 0, m_ymax = 0;
-    QMap<qint32, QString> m_strings;
+    QMap<GraphText, QString> m_strings;
     QString m_caption;
     QString m_fileInfo;
     QString m_deviceStr;
     QString m_statusText;
     bool m_statusShown = false;
     bool m_closedByProgram = false;
-    std::vector<qint32> m_messages;
+    std::vector<GraphMessage> m_messages;
     qint32 m_edits = 0;
 };

@@ -52,7 +52,7 @@ public:
     void SelectPoint(int point);
     void GetTwoPoints(bool &rbBothSet, double &rdX1, double &rdY1, double &rdX2, double &rdY2) const;
     void SetPointInfo(const QString &text);
-    // yUnits: the current graph's Y units (graph string 227).
+    // yUnits: the current graph's Y units (GraphText::YUnits).
     void CopyPointsToClipboard(const QString &yUnits);
     void SetAllowCloseShowPts(bool allowClosing);
 

@@ -163,7 +163,7 @@ void CurrentPointBox::SelectPoint(int point)
     m_hub.Picks().SelectPoint(point);
 }
 
-void CurrentPointBox::SendTwoPointMsg(qint32 code)
+void CurrentPointBox::SendTwoPointMsg(GraphMessage code)
 {
     if (!m_hub.Picks().bBothPointsSet() || !m_hub.anyDataSetOpen()) {
         ShowMessage(m_ui, QStringLiteral("Both Point 1 and Point 2 must be set to use this function."));
@@ -172,9 +172,9 @@ void CurrentPointBox::SendTwoPointMsg(qint32 code)
     m_hub.SendCurGraphMsg(code);
 }
 
-void CurrentPointBox::SendVodMsg(qint32 code)
+void CurrentPointBox::SendVodMsg(GraphMessage code)
 {
-    if (!m_hub.anyDataSetOpen() || !m_hub.currentGraphSetting(Graph::kSettingIsVOD)) {
+    if (!m_hub.anyDataSetOpen() || !m_hub.currentGraphSetting(GraphSetting::IsVod)) {
         ShowMessage(m_ui, QStringLiteral("This function is only available for VOD graphs."));
         return;
     }

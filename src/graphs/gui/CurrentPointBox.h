@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphs/core/GraphMessage.h"
 #include "graphs/core/PointsBoxView.h"
 
 #include <QWidget>
@@ -47,12 +48,12 @@ private:
     void SelectPoint(int point);
     void SelectPoint1() { SelectPoint(1); }
     void SelectPoint2() { SelectPoint(2); }
-    void SendTwoPointMsg(qint32 code);
-    void SendVodMsg(qint32 code);
-    void DeltaT() { SendTwoPointMsg(63); }
-    void DeltaY() { SendTwoPointMsg(64); }
-    void Vod2pt() { SendVodMsg(61); }
-    void VodLR() { SendVodMsg(62); }
+    void SendTwoPointMsg(GraphMessage code);
+    void SendVodMsg(GraphMessage code);
+    void DeltaT() { SendTwoPointMsg(GraphMessage::DeltaT); }
+    void DeltaY() { SendTwoPointMsg(GraphMessage::DeltaY); }
+    void Vod2pt() { SendVodMsg(GraphMessage::VodTwoPoints); }
+    void VodLR() { SendVodMsg(GraphMessage::VodLinearRegression); }
     void Copy();
     void ClearFields();
 

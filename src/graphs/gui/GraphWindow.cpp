@@ -113,8 +113,8 @@ void GraphWindow::SetData(const std::vector<double> &x, const std::vector<double
     UpdateMenusForGraph();
     m_chart->Redraw();
     StoreZoomLevel(0);
-    m_initialXStart = dGraphValuePE(201);
-    m_initialXEnd = dGraphValuePE(202);
+    m_initialXStart = dGraphValuePE(GraphValue::XStart);
+    m_initialXEnd = dGraphValuePE(GraphValue::XEnd);
 }
 
 void GraphWindow::ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
@@ -152,65 +152,69 @@ void GraphWindow::SetThisAsCurrentGraph()
         m_graph->SetAsCurGraph(m_caption);
 }
 
-void GraphWindow::ProcessMsg(qint32 code)
+void GraphWindow::ProcessMsg(GraphMessage code)
 {
-    if (code >= 1 && code <= 10 && code != 5 && code != 7) {
+    // A toolbar button that chooses a click mode ends the wait for two clicks.
+    const bool isToolbarButton = code >= GraphMessage::NormalMouse && code <= GraphMessage::ShowDelay;
+    if (isToolbarButton && code != GraphMessage::Unzoom && code != GraphMessage::Print) {
         m_awaitingTwoClicks = false;
         m_hub.Windows().ResetToolbar();
     }
     switch (code) {
-    case 1:
+    case GraphMessage::NormalMouse:
         PointModeOff();
         break;
-    case 2:
+    case GraphMessage::Zoom:
         MenuZoom();
         break;
-    case 3:
+    case GraphMessage::ShowDataValue:
         PointModeOn();
         m_clickMode = ClickMode::DataCursor;
         break;
-    case 4:
-    case 6:
-        m_clickMode = code == 4 ? ClickMode::Arrow : ClickMode::Line;
-        ShowMessage(m_hub.Ui(), code == 4 ? QStringLiteral("Click on the 2 endpoints of the arrow.")
-                                          : QStringLiteral("Click on the 2 endpoints of the line."));
+    case GraphMessage::DrawArrow:
+    case GraphMessage::DrawLine: {
+        const bool arrow = code == GraphMessage::DrawArrow;
+        m_clickMode = arrow ? ClickMode::Arrow : ClickMode::Line;
+        ShowMessage(m_hub.Ui(), arrow ? QStringLiteral("Click on the 2 endpoints of the arrow.")
+                                      : QStringLiteral("Click on the 2 endpoints of the line."));
         setFocus();
         m_awaitingTwoClicks = true;
         m_endPtCount = 0;
         break;
-    case 5:
+    }
+    case GraphMessage::Unzoom:
         Unzoom();
         m_hub.Windows().ResetToolbar();
         break;
-    case 7:
+    case GraphMessage::Print:
         MenuPrint();
         m_hub.Windows().ResetToolbar();
         break;
-    case 8:
+    case GraphMessage::DrawText:
         ShowMessage(m_hub.Ui(), QStringLiteral("Click on insertion point, then enter text."));
         m_clickMode = ClickMode::InsertText;
         m_pendingText = QStringLiteral("New Text");
         break;
-    case 9:
+    case GraphMessage::CalcVod:
         MenuVODLR();
         break;
-    case 10:
+    case GraphMessage::ShowDelay:
         MenuCalcDelay();
         break;
-    case 43:
+    case GraphMessage::RelabelYAxis:
         SetYaxis();
         break;
-    case 44:
+    case GraphMessage::Restore:
         if (m_sub && m_sub->isMinimized())
             m_sub->showNormal();
         break;
-    case 45:
+    case GraphMessage::Focus:
         setFocus();
         break;
-    case 61:
-    case 62:
-    case 63:
-    case 64:
+    case GraphMessage::VodTwoPoints:
+    case GraphMessage::VodLinearRegression:
+    case GraphMessage::DeltaT:
+    case GraphMessage::DeltaY:
         HandleSelected2ptFunction(code);
         break;
     default:
@@ -236,48 +240,48 @@ void GraphWindow::ExitClose()
         close();
 }
 
-double GraphWindow::dGraphValuePE(qint32 code)
+double GraphWindow::dGraphValuePE(GraphValue code)
 {
     switch (code) {
-    case 201:
+    case GraphValue::XStart:
         return m_chart->dAxisMin(ChartAxis::X);
-    case 202:
+    case GraphValue::XEnd:
         return m_chart->dAxisMax(ChartAxis::X);
-    case 203:
+    case GraphValue::YMin:
         return m_chart->dAxisMin(ChartAxis::Y);
-    case 204:
+    case GraphValue::YMax:
         return m_chart->dAxisMax(ChartAxis::Y);
     default:
         return 0.0;
     }
 }
 
-QString GraphWindow::sGraphValuePE(qint32 code)
+QString GraphWindow::sGraphValuePE(GraphText code)
 {
     switch (code) {
-    case 222:
+    case GraphText::MainTitle:
         return m_chart->Title(ChartTitleKind::Main).sText;
-    case 223:
+    case GraphText::SubTitle:
         return m_chart->Title(ChartTitleKind::Sub).sText;
-    case 224:
+    case GraphText::XAxisLabel:
         return m_chart->sAxisLabel(ChartAxis::X);
-    case 225:
+    case GraphText::YAxisLabel:
         return m_chart->sAxisLabel(ChartAxis::Y);
-    case 227:
-    case 228: {
+    case GraphText::YUnits:
+    case GraphText::SerialNr: {
         QString text;
         if (m_graph)
             m_graph->modelGraphString(code, text);
         return text;
     }
-    case 231:
+    case GraphText::FileInfo:
         return m_fileInfo;
     default:
         return QString();
     }
 }
 
-void GraphWindow::SetGraphStrPE(qint32 code, const QString &text)
+void GraphWindow::SetGraphStrPE(GraphText code, const QString &text)
 {
     auto setTitle = [this, &text](ChartTitleKind kind) {
         ChartTitle title = m_chart->Title(kind);
@@ -285,22 +289,22 @@ void GraphWindow::SetGraphStrPE(qint32 code, const QString &text)
         m_chart->SetTitle(kind, title);
     };
     switch (code) {
-    case 222:
+    case GraphText::MainTitle:
         setTitle(ChartTitleKind::Main);
         break;
-    case 223:
+    case GraphText::SubTitle:
         setTitle(ChartTitleKind::Sub);
         break;
-    case 224:
+    case GraphText::XAxisLabel:
         m_chart->SetAxisLabel(ChartAxis::X, text);
         break;
-    case 225:
+    case GraphText::YAxisLabel:
         m_chart->SetAxisLabel(ChartAxis::Y, text);
         break;
-    case 229:
+    case GraphText::ShowProgress:
         ShowZooming(text);
         return;
-    case 230:
+    case GraphText::HideProgress:
         HideZooming();
         return;
     default:

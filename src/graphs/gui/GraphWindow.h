@@ -47,12 +47,12 @@ public:
     void SetCurrentFileInfo(const QString &text) override;
     void SetDeviceStr(const QString &text) override;
     void SetCurRootCaption(const QString &text) override;
-    void ProcessMsg(qint32 code) override;
+    void ProcessMsg(GraphMessage code) override;
     void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
     void ExitClose() override;
-    double dGraphValuePE(qint32 code) override;
-    QString sGraphValuePE(qint32 code) override;
-    void SetGraphStrPE(qint32 code, const QString &text) override;
+    double dGraphValuePE(GraphValue code) override;
+    QString sGraphValuePE(GraphText code) override;
+    void SetGraphStrPE(GraphText code, const QString &text) override;
     void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
                      double y1, double x2, double y2) override;
     void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined) override;
@@ -86,8 +86,8 @@ public:
     // Closes as the window's own close button does.
     void CloseWindow();
 
-    // Results of points 1 and 2 of the "Current Point" box (codes 61 to 64).
-    void HandleSelected2ptFunction(qint32 code);
+    // Results of points 1 and 2 of the "Current Point" box: GraphMessage::VodTwoPoints to DeltaY.
+    void HandleSelected2ptFunction(GraphMessage code);
     void SetYaxis();
     void SetThisAsCurrentGraph();
 

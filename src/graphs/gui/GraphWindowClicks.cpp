@@ -238,7 +238,7 @@ void GraphWindow::OnPlotAreaClicked()
             double x = 0.0, y = 0.0;
             m_graph->Get1Pt(m_movePtIndex, x, y);
             m_graph->MovePt(x, at.y(), m_movePtIndex);
-            m_graph->ResetPlotPtsChannel(dGraphValuePE(201), dGraphValuePE(202), true, true);
+            m_graph->ResetPlotPtsChannel(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd), true, true);
             m_clickMode = ClickMode::MovePoint;
             m_movePtStage = 0;
             m_chart->SetPlacementCursor(false);

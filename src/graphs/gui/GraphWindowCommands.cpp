@@ -44,7 +44,7 @@ QString GraphWindow::sDefaultSubGraphTitle()
         pattern = m_graph->titleTimePattern();
         units = m_graph->currentTimeUnits();
     }
-    const QString start = sFormat(dGraphValuePE(201), pattern) + u' ' + units;
+    const QString start = sFormat(dGraphValuePE(GraphValue::XStart), pattern) + u' ' + units;
     if (scope)
         return QStringLiteral(" S") + QString::number(scopeNr) + u' ' + start;
     return QStringLiteral(" VOD ") + start;
@@ -86,7 +86,7 @@ void GraphWindow::MenuSaveStartEndTimes()
     if (!m_graph)
         return;
     try {
-        m_graph->SaveStartEndTimes(dGraphValuePE(201), dGraphValuePE(202), dGraphValuePE(203), dGraphValuePE(204));
+        m_graph->SaveStartEndTimes(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd), dGraphValuePE(GraphValue::YMin), dGraphValuePE(GraphValue::YMax));
     } catch (const KvError &e) {
         ShowMessage(m_hub.Ui(), e.description());
     }
@@ -101,7 +101,7 @@ void GraphWindow::MenuRenameGraph()
             return;
         SetCurRootCaption(*answer);
         SetThisAsCurrentGraph();
-        m_hub.SetCurGraphString(226, *answer);
+        m_hub.SetCurGraphString(GraphText::EventTitle, *answer);
     } catch (const std::exception &e) {
         qWarning("Rename: %s", e.what());
     }
@@ -197,7 +197,7 @@ void GraphWindow::MenuPrint()
 void GraphWindow::MenuChangeAxes()
 {
     SetThisAsCurrentGraph();
-    m_hub.OpenAxisDialog(dGraphValuePE(201), dGraphValuePE(203), dGraphValuePE(202), dGraphValuePE(204));
+    m_hub.OpenAxisDialog(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::YMin), dGraphValuePE(GraphValue::XEnd), dGraphValuePE(GraphValue::YMax));
 }
 
 void GraphWindow::CopyDataToClipboard(int copyType)
@@ -205,7 +205,7 @@ void GraphWindow::CopyDataToClipboard(int copyType)
     if (!m_graph)
         return;
     try {
-        m_graph->CopyGraphDataToClipboard(copyType, dGraphValuePE(201), dGraphValuePE(202));
+        m_graph->CopyGraphDataToClipboard(copyType, dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd));
     } catch (const KvError &e) {
         ShowMessage(m_hub.Ui(), e.description());
     }
@@ -216,7 +216,7 @@ void GraphWindow::MenuMakeDataFile()
     if (!m_graph)
         return;
     try {
-        m_graph->CopyGraphDataToFile(dGraphValuePE(201), dGraphValuePE(202));
+        m_graph->CopyGraphDataToFile(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd));
     } catch (const std::exception &e) {
         qWarning("Make data file: %s", e.what());
         ShowMessage(m_hub.Ui(), QStringLiteral("Error : could not make data file."));
@@ -230,7 +230,7 @@ void GraphWindow::MenuMakeAllChannelsDataFile()
     if (!m_graph)
         return;
     try {
-        m_graph->CopyAllChannelsDataToFile(dGraphValuePE(201), dGraphValuePE(202));
+        m_graph->CopyAllChannelsDataToFile(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd));
     } catch (const std::exception &e) {
         qWarning("Make data file from all channels: %s", e.what());
         ShowMessage(m_hub.Ui(), QStringLiteral("Error : could not make data file."));
@@ -240,7 +240,7 @@ void GraphWindow::MenuMakeAllChannelsDataFile()
 void GraphWindow::MenuExportToExcel()
 {
     if (m_graph)
-        m_graph->ExportToExcel(dGraphValuePE(201), dGraphValuePE(202), m_fileInfo);
+        m_graph->ExportToExcel(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd), m_fileInfo);
 }
 
 void GraphWindow::MenuOffsetClicked()
@@ -275,7 +275,7 @@ void GraphWindow::MenuRemoveNegativeDistanceChanges()
     if (!m_graph)
         return;
     // The Y axis keeps its range while the repaired points come in.
-    const double start = dGraphValuePE(201), end = dGraphValuePE(202);
+    const double start = dGraphValuePE(GraphValue::XStart), end = dGraphValuePE(GraphValue::XEnd);
     try {
         bool moved = false;
         m_graph->RemoveSpikesInCurGraph(start, end, moved);

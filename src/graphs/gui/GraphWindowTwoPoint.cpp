@@ -55,20 +55,20 @@ QString GraphWindow::sMeasure(ClickMode mode, double x1, double y1, double x2, d
     }
 }
 
-void GraphWindow::HandleSelected2ptFunction(qint32 code)
+void GraphWindow::HandleSelected2ptFunction(GraphMessage code)
 {
     ClickMode mode = ClickMode::None;
     switch (code) {
-    case 61:
+    case GraphMessage::VodTwoPoints:
         mode = ClickMode::VOD2pt;
         break;
-    case 62:
+    case GraphMessage::VodLinearRegression:
         mode = ClickMode::VODLR;
         break;
-    case 63:
+    case GraphMessage::DeltaT:
         mode = ClickMode::Delay;
         break;
-    case 64:
+    case GraphMessage::DeltaY:
         mode = ClickMode::YDifference;
         break;
     default:

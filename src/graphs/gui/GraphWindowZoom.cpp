@@ -34,8 +34,8 @@ void GraphWindow::StoreZoomLevel(qint32 level)
 {
     if (level < 0 || level > kMaxZoomLevel)
         return;
-    m_zoomStack[size_t(level)] = ChartBox{dGraphValuePE(201), dGraphValuePE(202), dGraphValuePE(203),
-                                          dGraphValuePE(204)};
+    m_zoomStack[size_t(level)] = ChartBox{dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd), dGraphValuePE(GraphValue::YMin),
+                                          dGraphValuePE(GraphValue::YMax)};
 }
 
 void GraphWindow::ShowZooming(const QString &text)

@@ -112,11 +112,10 @@ void ToolsWindow::ButtonPressed(QAbstractButton *button)
 {
     if (!m_hub.anyDataSetOpen())
         return;
-    const qint32 code = GraphHub::toolbarKeyCode(button->objectName());
-    m_hub.SendCurGraphMsg(code);
+    const GraphMessage message = GraphHub::toolbarKeyCode(button->objectName());
+    m_hub.SendCurGraphMsg(message);
     // Unzoom and print act at once and choose no click mode, so they never stay pressed.
-    if (code == GraphHub::toolbarKeyCode(QStringLiteral("UnzoomGraph"))
-        || code == GraphHub::toolbarKeyCode(QStringLiteral("PrintGraph")))
+    if (message == GraphMessage::Unzoom || message == GraphMessage::Print)
         ResetToolbar();
 }
 

@@ -99,10 +99,10 @@ TEST_F(GraphModel, AxisLimitsGoToTheWindowAndThePoints)
     hub.SetCurrentGraph(1, 2);
     hub.SetCurAxisLimits(10, 0.5, 20, 900);
     HeadlessGraphView &v = view(ds, 2);
-    EXPECT_EQ(hub.currentGraphValue(201), 10);
-    EXPECT_EQ(hub.currentGraphValue(203), 0.5);
-    EXPECT_EQ(hub.currentGraphValue(202), 20);
-    EXPECT_EQ(hub.currentGraphValue(204), 900);
+    EXPECT_EQ(hub.currentGraphValue(GraphValue::XStart), 10);
+    EXPECT_EQ(hub.currentGraphValue(GraphValue::YMin), 0.5);
+    EXPECT_EQ(hub.currentGraphValue(GraphValue::XEnd), 20);
+    EXPECT_EQ(hub.currentGraphValue(GraphValue::YMax), 900);
     EXPECT_EQ(v.lCount(), 12);
     EXPECT_EQ(v.X().front(), 10.0);
 }
@@ -111,20 +111,20 @@ TEST_F(GraphModel, NumberedValuesAnsweredOrForwarded)
 {
     DataSet &ds = openCodes(std::vector<quint16>(100, 500));
     Graph &g = *ds.graph(2);
-    EXPECT_TRUE(g.graphSetting(Graph::kSettingIsVOD));
-    EXPECT_FALSE(g.graphSetting(107));
-    EXPECT_EQ(g.graphValue(Graph::kValueChannelNr), 1.0);
-    EXPECT_EQ(g.graphValue(201), 1.0);
-    EXPECT_EQ(g.graphValue(205), 0.0);
-    g.G_SetGraphStr(223, "sub");
-    EXPECT_EQ(g.graphString(223), "sub");
-    g.G_SetGraphStr(229, "50.0 % done");
+    EXPECT_TRUE(g.graphSetting(GraphSetting::IsVod));
+    EXPECT_FALSE(g.graphSetting(GraphSetting(107)));
+    EXPECT_EQ(g.graphValue(GraphValue::ChannelNr), 1.0);
+    EXPECT_EQ(g.graphValue(GraphValue::XStart), 1.0);
+    EXPECT_EQ(g.graphValue(GraphValue(205)), 0.0);
+    g.G_SetGraphStr(GraphText::SubTitle, "sub");
+    EXPECT_EQ(g.graphString(GraphText::SubTitle), "sub");
+    g.G_SetGraphStr(GraphText::ShowProgress, "50.0 % done");
     EXPECT_TRUE(view(ds, 2).bStatusShown());
     EXPECT_EQ(view(ds, 2).sStatusText(), "50.0 % done");
-    g.G_SetGraphStr(230, "");
+    g.G_SetGraphStr(GraphText::HideProgress, "");
     EXPECT_FALSE(view(ds, 2).bStatusShown());
     EXPECT_EQ(view(ds, 2).sStatusText(), " Processing Zoom");
-    EXPECT_EQ(g.graphString(227), "m");
+    EXPECT_EQ(g.graphString(GraphText::YUnits), "m");
     EXPECT_EQ(g.filePrefix(), "");
 }
 
@@ -150,12 +150,12 @@ TEST_F(GraphModel, EditsAndMessagesReachTheWindow)
     EXPECT_EQ(hub.currentGraphNr(), 2);
     hub.EditCurGraphTitle(7, "New main title", true, false, false);
     hub.EditCurGraph(5, 0, "Y label", 0, 0, 0, 0, 0, 0);
-    hub.SendCurGraphMsg(43);
+    hub.SendCurGraphMsg(GraphMessage::RelabelYAxis);
     HeadlessGraphView &v = view(ds, 2);
-    EXPECT_EQ(v.sGraphValuePE(222), "New main title");
-    EXPECT_EQ(v.sGraphValuePE(225), " Distance (m)");
+    EXPECT_EQ(v.sGraphValuePE(GraphText::MainTitle), "New main title");
+    EXPECT_EQ(v.sGraphValuePE(GraphText::YAxisLabel), " Distance (m)");
     EXPECT_EQ(v.lEdits(), 2);
-    EXPECT_EQ(v.Messages().back(), 43);
+    EXPECT_EQ(v.Messages().back(), GraphMessage::RelabelYAxis);
 }
 
 TEST_F(GraphModel, ClosingAsksWindowsUnlessTheUserClosedThem)

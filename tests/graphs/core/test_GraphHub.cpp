@@ -42,18 +42,21 @@ struct RecordingWindows : HubWindows
 class ReentrantView : public HeadlessGraphView
 {
 public:
-    ReentrantView(GraphHub &hub, std::vector<qint32> &handled) : HeadlessGraphView(hub), m_hub(hub), m_handled(handled) {}
-    void ProcessMsg(qint32 code) override
+    ReentrantView(GraphHub &hub, std::vector<GraphMessage> &handled)
+        : HeadlessGraphView(hub), m_hub(hub), m_handled(handled)
+    {
+    }
+    void ProcessMsg(GraphMessage code) override
     {
         m_handled.push_back(code);
-        if (code == 2)
-            m_hub.SendCurGraphMsg(3);
+        if (code == GraphMessage::Zoom)
+            m_hub.SendCurGraphMsg(GraphMessage::ShowDataValue);
         HeadlessGraphView::ProcessMsg(code);
     }
 
 private:
     GraphHub &m_hub;
-    std::vector<qint32> &m_handled;
+    std::vector<GraphMessage> &m_handled;
 };
 
 class MessageHub : public ::testing::Test, public HubFixture
@@ -96,12 +99,12 @@ TEST_F(MessageHub, ClosingWithNothingOpenOnlyHidesTheToolbar)
 TEST_F(MessageHub, RelaysWithoutACurrentDataSetFail)
 {
     const std::vector<std::pair<const char *, std::function<void()>>> relays = {
-        {"SendCurGraphMsg", [&] { hub.SendCurGraphMsg(1); }},
+        {"SendCurGraphMsg", [&] { hub.SendCurGraphMsg(GraphMessage::NormalMouse); }},
         {"FocusCurGraph", [&] { hub.FocusCurGraph(); }},
-        {"currentGraphSetting", [&] { hub.currentGraphSetting(106); }},
-        {"currentGraphValue", [&] { hub.currentGraphValue(201); }},
-        {"currentGraphString", [&] { hub.currentGraphString(227); }},
-        {"SetCurGraphString", [&] { hub.SetCurGraphString(226, "x"); }},
+        {"currentGraphSetting", [&] { hub.currentGraphSetting(GraphSetting::IsVod); }},
+        {"currentGraphValue", [&] { hub.currentGraphValue(GraphValue::XStart); }},
+        {"currentGraphString", [&] { hub.currentGraphString(GraphText::YUnits); }},
+        {"SetCurGraphString", [&] { hub.SetCurGraphString(GraphText::EventTitle, "x"); }},
         {"SetCurAxisLimits", [&] { hub.SetCurAxisLimits(0, 0, 1, 1); }},
         {"SaveCurGraphAs", [&] { hub.SaveCurGraphAs("x", 16); }},
         {"EditCurGraph", [&] { hub.EditCurGraph(1, 1, "x", 0, 0, 0, 0, 0, 0); }},
@@ -125,20 +128,20 @@ TEST_F(MessageHub, RelaysWithoutACurrentDataSetFail)
 
 TEST_F(MessageHub, BusyFlagDropsNestedMessagesAndClearsOnFailure)
 {
-    std::vector<qint32> handled;
+    std::vector<GraphMessage> handled;
     GraphHub reentrant(ui, [&](GraphHub &h) { return std::make_unique<ReentrantView>(h, handled); });
     ASSERT_TRUE(reentrant.OpenDataSet(setFile(), true));
     handled.clear();
-    reentrant.SendCurGraphMsg(2);
-    EXPECT_EQ(handled, std::vector<qint32>{2}); // the nested 3 was dropped
+    reentrant.SendCurGraphMsg(GraphMessage::Zoom);
+    EXPECT_EQ(handled, std::vector<GraphMessage>{GraphMessage::Zoom}); // the nested ShowDataValue was dropped
     EXPECT_FALSE(reentrant.isBusy());
 
     reentrant.SetCurrentGraph(1, 99);
-    EXPECT_THROW(reentrant.SendCurGraphMsg(1), KvError);
+    EXPECT_THROW(reentrant.SendCurGraphMsg(GraphMessage::NormalMouse), KvError);
     EXPECT_FALSE(reentrant.isBusy());
     reentrant.SetCurrentGraph(1, 2);
-    reentrant.SendCurGraphMsg(1);
-    EXPECT_EQ(handled.back(), 1);
+    reentrant.SendCurGraphMsg(GraphMessage::NormalMouse);
+    EXPECT_EQ(handled.back(), GraphMessage::NormalMouse);
 }
 
 TEST_F(MessageHub, CurrentGraphShowsTheToolbarAndSelectsItsPicks)
@@ -177,7 +180,7 @@ TEST_F(MessageHub, WindowOperations)
     EXPECT_EQ(windows.calls, (QStringList{"axis 1 2 3 4", "close axis", "zoom cursor", "data cursor",
                                           "edit 11 3 line 255 14 at 600,900", "copy " + ds.settingsFileName(),
                                           "reset toolbar"}));
-    EXPECT_EQ(view(ds, 1).Messages().back(), 45);
+    EXPECT_EQ(view(ds, 1).Messages().back(), GraphMessage::Focus);
     EXPECT_EQ(shell.currentTempPlotName(), ds.tempPlotName());
 
     shell.SetPendingPlotName("chart.plot000");
@@ -192,10 +195,20 @@ TEST_F(MessageHub, WindowOperations)
 
 TEST_F(MessageHub, CodeTables)
 {
-    const std::pair<const char *, qint32> keys[] = {
-        {"NormalMouse", 1}, {"ZoomGraph", 2}, {"ShowDataValue", 3}, {"DrawArrow", 4}, {"UnzoomGraph", 5},
-        {"DrawLine", 6},    {"PrintGraph", 7}, {"DrawText", 8},     {"CalcVOD", 9},   {"ShowDelay", 10},
-        {"showdelay", 0},   {"Open", 0},       {"", 0},
+    const std::pair<const char *, GraphMessage> keys[] = {
+        {"NormalMouse", GraphMessage::NormalMouse},
+        {"ZoomGraph", GraphMessage::Zoom},
+        {"ShowDataValue", GraphMessage::ShowDataValue},
+        {"DrawArrow", GraphMessage::DrawArrow},
+        {"UnzoomGraph", GraphMessage::Unzoom},
+        {"DrawLine", GraphMessage::DrawLine},
+        {"PrintGraph", GraphMessage::Print},
+        {"DrawText", GraphMessage::DrawText},
+        {"CalcVOD", GraphMessage::CalcVod},
+        {"ShowDelay", GraphMessage::ShowDelay},
+        {"showdelay", GraphMessage::None},
+        {"Open", GraphMessage::None},
+        {"", GraphMessage::None},
     };
     for (const auto &[k, code] : keys)
         EXPECT_EQ(GraphHub::toolbarKeyCode(k), code) << k;

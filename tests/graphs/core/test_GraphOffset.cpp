@@ -52,18 +52,18 @@ TEST_F(GraphOffset, ClickedPointReadsZeroAndTheViewMovesWithTheCurve)
     ASSERT_GT(before.size(), 30u);
     const double y = before[29];
     ASSERT_NE(y, 0.0);
-    const double x1 = window.dGraphValuePE(201), x2 = window.dGraphValuePE(202);
-    const double y1 = window.dGraphValuePE(203), y2 = window.dGraphValuePE(204);
+    const double x1 = window.dGraphValuePE(GraphValue::XStart), x2 = window.dGraphValuePE(GraphValue::XEnd);
+    const double y1 = window.dGraphValuePE(GraphValue::YMin), y2 = window.dGraphValuePE(GraphValue::YMax);
 
     EXPECT_EQ(g.OffsetToPoint(30), -y);
     expectShifted(plotted(kScopeSub), before, -y);
     EXPECT_NEAR(plotted(kScopeSub)[29], 0.0, 1e-12);
     // The window got the rebuilt points and a Y range that keeps the curve in view.
     EXPECT_EQ(std::vector<double>(window.Y().begin(), window.Y().begin() + window.lCount()), plotted(kScopeSub));
-    EXPECT_EQ(window.dGraphValuePE(201), x1);
-    EXPECT_EQ(window.dGraphValuePE(202), x2);
-    EXPECT_DOUBLE_EQ(window.dGraphValuePE(203), y1 - y);
-    EXPECT_DOUBLE_EQ(window.dGraphValuePE(204), y2 - y);
+    EXPECT_EQ(window.dGraphValuePE(GraphValue::XStart), x1);
+    EXPECT_EQ(window.dGraphValuePE(GraphValue::XEnd), x2);
+    EXPECT_DOUBLE_EQ(window.dGraphValuePE(GraphValue::YMin), y1 - y);
+    EXPECT_DOUBLE_EQ(window.dGraphValuePE(GraphValue::YMax), y2 - y);
 
     EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "T");
     EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), DataSet::savedNumber(-y));

@@ -61,7 +61,7 @@ protected:
     Limits graphLimits()
     {
         HeadlessGraphView &v = view(*hub.dataSet(1), 1);
-        return {v.dGraphValuePE(201), v.dGraphValuePE(203), v.dGraphValuePE(202), v.dGraphValuePE(204)};
+        return {v.dGraphValuePE(GraphValue::XStart), v.dGraphValuePE(GraphValue::YMin), v.dGraphValuePE(GraphValue::XEnd), v.dGraphValuePE(GraphValue::YMax)};
     }
     AxisLimitsDialog &axes() const { return dialogs.Axes(); }
 

@@ -87,9 +87,10 @@ TEST_F(PointsBox, PickedAndSelectedPointsShowAndTheMeasurementsGoToTheCurrentGra
     const size_t before = view(ds, 1).Messages().size();
     for (const char *name : {"cmdVod2pt", "cmdVodLR", "cmdDeltaT", "cmdDeltaY"})
         click(name);
-    const std::vector<qint32> &received = view(ds, 1).Messages();
-    EXPECT_EQ(std::vector<qint32>(received.begin() + qint64(before), received.end()),
-              std::vector<qint32>({61, 62, 63, 64}));
+    const std::vector<GraphMessage> &received = view(ds, 1).Messages();
+    EXPECT_EQ(std::vector<GraphMessage>(received.begin() + qint64(before), received.end()),
+              std::vector<GraphMessage>({GraphMessage::VodTwoPoints, GraphMessage::VodLinearRegression,
+                                         GraphMessage::DeltaT, GraphMessage::DeltaY}));
     EXPECT_EQ(ui.messages.size(), 3u);
 
     click("cmdCopy");
@@ -105,14 +106,14 @@ TEST_F(PointsBox, VodButtonsRefuseOnAGraphThatIsNotVod)
     click("cmdSelectPt1");
     hub.Picks().SetPickedPoint(2.0, 3.0);
     click("cmdSelectPt2");
-    const std::vector<qint32> before = view(ds, 2).Messages();
+    const std::vector<GraphMessage> before = view(ds, 2).Messages();
 
     click("cmdVod2pt");
     click("cmdVodLR");
     EXPECT_EQ(ui.messageTexts(), QStringList({kVodOnly, kVodOnly}));
     EXPECT_EQ(view(ds, 2).Messages(), before);
     click("cmdDeltaT");
-    EXPECT_EQ(view(ds, 2).Messages().back(), 63);
+    EXPECT_EQ(view(ds, 2).Messages().back(), GraphMessage::DeltaT);
 }
 
 TEST_F(PointsBox, ButtonsExplainThemselves)

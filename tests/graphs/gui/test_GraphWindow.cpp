@@ -87,7 +87,7 @@ protected:
     }
     static ChartBox shown(GraphWindow &w)
     {
-        return ChartBox{w.dGraphValuePE(201), w.dGraphValuePE(202), w.dGraphValuePE(203), w.dGraphValuePE(204)};
+        return ChartBox{w.dGraphValuePE(GraphValue::XStart), w.dGraphValuePE(GraphValue::XEnd), w.dGraphValuePE(GraphValue::YMin), w.dGraphValuePE(GraphValue::YMax)};
     }
     // The text annotations of a chart, by their text.
     static const ChartAnnotation *textAnnotation(const Chart &chart, const QString &text)
@@ -114,12 +114,12 @@ TEST_F(GraphWindowTest, OpenedSetShowsEveryGraphInAChildWindowWithItsLimits)
     EXPECT_TRUE(w.SubWindow()->isVisible());
     EXPECT_EQ(area.subWindowList().size(), 2);
     EXPECT_EQ(w.chart().lPointCount(), graph(1).pointCount());
-    EXPECT_EQ(w.sGraphValuePE(222), "Korvalis");
-    EXPECT_EQ(w.sGraphValuePE(223), "VOD Data");
+    EXPECT_EQ(w.sGraphValuePE(GraphText::MainTitle), "Korvalis");
+    EXPECT_EQ(w.sGraphValuePE(GraphText::SubTitle), "VOD Data");
     // A channel graph keeps 3 % of its times on both sides.
     const double first = graph(1).X().front();
     const double last = graph(1).X()[size_t(graph(1).pointCount() - 1)];
-    EXPECT_NEAR(w.dGraphValuePE(201), first - 0.03 * (last - first), 1e-9 * (last - first));
+    EXPECT_NEAR(w.dGraphValuePE(GraphValue::XStart), first - 0.03 * (last - first), 1e-9 * (last - first));
     EXPECT_EQ(window(2).sCaption().isEmpty(), false);
 }
 
@@ -130,7 +130,7 @@ TEST_F(GraphWindowTest, ZoomBoxesStackToFortyLevelsAndUnzoomWalksBack)
     const double dx = full.dXMax - full.dXMin, dy = full.dYMax - full.dYMin;
     const ChartBox box{full.dXMin + 0.25 * dx, full.dXMin + 0.75 * dx, full.dYMin + 0.2 * dy,
                        full.dYMin + 0.6 * dy};
-    w.ProcessMsg(2);
+    w.ProcessMsg(GraphMessage::Zoom);
     EXPECT_TRUE(w.chart().bZoomMode());
     emit w.chart().ZoomBoxCompleted(box);
     EXPECT_FALSE(w.chart().bZoomMode());
@@ -143,8 +143,8 @@ TEST_F(GraphWindowTest, ZoomBoxesStackToFortyLevelsAndUnzoomWalksBack)
     const ChartBox tall{box.dXMin, box.dXMax, box.dYMin, box.dYMax};
     emit w.chart().ZoomBoxCompleted(tall);
     const double f = tall.dYMax - tall.dYMin;
-    EXPECT_NEAR(w.dGraphValuePE(203), tall.dYMin - 0.03 * f, 1e-12 * std::abs(f) + 1e-12);
-    EXPECT_NEAR(w.dGraphValuePE(204), tall.dYMax + 0.03 * f, 1e-12 * std::abs(f) + 1e-12);
+    EXPECT_NEAR(w.dGraphValuePE(GraphValue::YMin), tall.dYMin - 0.03 * f, 1e-12 * std::abs(f) + 1e-12);
+    EXPECT_NEAR(w.dGraphValuePE(GraphValue::YMax), tall.dYMax + 0.03 * f, 1e-12 * std::abs(f) + 1e-12);
     EXPECT_EQ(w.lZoomLevel(), 2);
 
     ChartBox level39;
@@ -160,21 +160,21 @@ TEST_F(GraphWindowTest, ZoomBoxesStackToFortyLevelsAndUnzoomWalksBack)
     }
     EXPECT_EQ(w.lZoomLevel(), GraphWindow::kMaxZoomLevel);
 
-    w.ProcessMsg(5);
+    w.ProcessMsg(GraphMessage::Unzoom);
     EXPECT_EQ(w.lZoomLevel(), 39);
     EXPECT_EQ(shown(w), level39);
 
     w.MenuResetToFullRange();
     EXPECT_EQ(w.lZoomLevel(), 0);
     EXPECT_EQ(shown(w), full);
-    w.ProcessMsg(5);
+    w.ProcessMsg(GraphMessage::Unzoom);
     EXPECT_EQ(shown(w), full);
 }
 
 TEST_F(GraphWindowTest, TwoClickedPointsGiveTheDelayDrawnAsAResultLine)
 {
     GraphWindow &w = window(1);
-    w.ProcessMsg(10);
+    w.ProcessMsg(GraphMessage::ShowDelay);
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, "Click on 2 points.  The time between them will be shown.");
     EXPECT_EQ(ui.messages.back().title, "  Message");
@@ -213,7 +213,7 @@ TEST_F(GraphWindowTest, SelectedPointsGiveTheVODAsTheGraphsLatestResult)
     picks.SelectPoint(1);
     picks.SetPickedPoint(x[900], y[900]);
     picks.SelectPoint(2);
-    hub->SendCurGraphMsg(61);
+    hub->SendCurGraphMsg(GraphMessage::VodTwoPoints);
     const double v = std::abs((y[900] - y[700]) / (x[900] - x[700])) * 1000.0;
     const QString expected = QStringLiteral("VOD = %1 %2").arg(v, 0, 'f', 1).arg(graph(1).vodUnits());
     EXPECT_EQ(picks.Current().info, expected);
@@ -245,11 +245,11 @@ TEST_F(SecondsGraphWindowTest, BothVODMeasurementsGiveMetresPerSecondAndTheFitLi
     const qint32 b = a + 200;
     ASSERT_LT(b, graph(1).pointCount());
 
-    for (const qint32 msg : {0, 9}) {
-        if (msg == 0)
+    for (const bool fromMenu : {true, false}) {
+        if (fromMenu)
             w.MenuVOD2pt();
         else
-            w.ProcessMsg(msg);
+            w.ProcessMsg(GraphMessage::CalcVod);
         emit w.chart().DataPointClicked(a - 1);
         emit w.chart().DataPointClicked(b - 1);
     }
@@ -306,7 +306,7 @@ TEST_F(GraphWindowTest, MovedPointTakesTheHeightOfTheNextClickNotOfTheClickThatC
     EXPECT_TRUE(chart.bPlacementCursor());
     EXPECT_EQ(graph(2).Y()[10], before);
 
-    const double ymin = w.dGraphValuePE(203), ymax = w.dGraphValuePE(204);
+    const double ymin = w.dGraphValuePE(GraphValue::YMin), ymax = w.dGraphValuePE(GraphValue::YMax);
     const double target = ymin + 0.7 * (ymax - ymin);
     const QPoint pixel = chart.GraphToPixel(QPointF(graph(2).X()[10], target)).toPoint();
     QWidget *under = chart.childAt(pixel);
@@ -366,7 +366,7 @@ TEST_F(GraphWindowTest, LineEditedFromItsEndChangesItsStartAndDeletingTakesBothH
 {
     GraphWindow &w = window(2);
     Chart &chart = w.chart();
-    w.ProcessMsg(6);
+    w.ProcessMsg(GraphMessage::DrawLine);
     emit chart.PlotAreaClicked();
     emit chart.PlotAreaClicked();
     qint32 end = -1;
@@ -408,7 +408,7 @@ TEST_F(GraphWindowTest, NewTextOpensItsEditorAndIsDraggedWithTheMouse)
 {
     GraphWindow &w = window(2);
     Chart &chart = w.chart();
-    w.ProcessMsg(8);
+    w.ProcessMsg(GraphMessage::DrawText);
     EXPECT_EQ(ui.messageTexts().last(), "Click on insertion point, then enter text.");
     emit chart.PlotAreaClicked();
     ASSERT_EQ(dialogs.edits.size(), 1u);
@@ -469,7 +469,7 @@ TEST_F(GraphWindowTest, SubGraphsAreSavedRenamedAndDeletedFromTheGraphMenu)
 {
     GraphWindow &channel = window(1);
     const QString defaultTitle =
-        QStringLiteral(" VOD ") + sFormat(channel.dGraphValuePE(201), QStringLiteral("#0.00")) + QStringLiteral(" ms");
+        QStringLiteral(" VOD ") + sFormat(channel.dGraphValuePE(GraphValue::XStart), QStringLiteral("#0.00")) + QStringLiteral(" ms");
     EXPECT_EQ(channel.sDefaultSubGraphTitle(), defaultTitle);
     ui.inputs.push_back(std::nullopt);
     channel.MenuSaveAsSubGraph();
@@ -482,7 +482,7 @@ TEST_F(GraphWindowTest, SubGraphsAreSavedRenamedAndDeletedFromTheGraphMenu)
     GraphWindow &saved = window(3);
     // The settings file keeps no blanks around a value.
     EXPECT_EQ(saved.sCaption(), defaultTitle.trimmed());
-    EXPECT_EQ(saved.sGraphValuePE(223), "Kept with the sub-graph");
+    EXPECT_EQ(saved.sGraphValuePE(GraphText::SubTitle), "Kept with the sub-graph");
     EXPECT_TRUE(hub->pendingPlotName().isEmpty());
 
     ui.inputs.push_back(QStringLiteral("Deck 3"));
@@ -619,6 +619,6 @@ TEST_F(ScopeGraphWindowTest, AllChannelsDataFileCoversTheWindowsRange)
     EXPECT_EQ(ui.clipboard, QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
     const QList<QByteArray> lines = TempDir::read(file).split('\n');
     EXPECT_EQ(lines.first(), "Time (ms),Ch1 Voltage (V)\r");
-    EXPECT_NEAR(lines[1].split(',').first().toDouble(), w.dGraphValuePE(201), set.timeStepMs);
-    EXPECT_NEAR(lines[lines.size() - 2].split(',').first().toDouble(), w.dGraphValuePE(202), set.timeStepMs);
+    EXPECT_NEAR(lines[1].split(',').first().toDouble(), w.dGraphValuePE(GraphValue::XStart), set.timeStepMs);
+    EXPECT_NEAR(lines[lines.size() - 2].split(',').first().toDouble(), w.dGraphValuePE(GraphValue::XEnd), set.timeStepMs);
 }

@@ -56,11 +56,17 @@ protected:
 TEST_F(Toolbar, EachButtonSendsItsMessageToTheCurrentGraphOnly)
 {
     DataSet &ds = openWithEventGraph();
-    const std::vector<std::tuple<QString, QString, qint32>> expected = {
-        {"NormalMouse", "Normal Mouse", 1}, {"DrawText", "Add Text", 8},   {"ZoomGraph", "Zoom", 2},
-        {"UnzoomGraph", "Unzoom", 5},       {"ShowDataValue", "Show Data Value", 3},
-        {"DrawLine", "Draw Line", 6},       {"CalcVOD", "VOD", 9},         {"DrawArrow", "Draw Arrow", 4},
-        {"ShowDelay", "Show Delay", 10},    {"PrintGraph", "Print Graph", 7},
+    const std::vector<std::tuple<QString, QString, GraphMessage>> expected = {
+        {"NormalMouse", "Normal Mouse", GraphMessage::NormalMouse},
+        {"DrawText", "Add Text", GraphMessage::DrawText},
+        {"ZoomGraph", "Zoom", GraphMessage::Zoom},
+        {"UnzoomGraph", "Unzoom", GraphMessage::Unzoom},
+        {"ShowDataValue", "Show Data Value", GraphMessage::ShowDataValue},
+        {"DrawLine", "Draw Line", GraphMessage::DrawLine},
+        {"CalcVOD", "VOD", GraphMessage::CalcVod},
+        {"DrawArrow", "Draw Arrow", GraphMessage::DrawArrow},
+        {"ShowDelay", "Show Delay", GraphMessage::ShowDelay},
+        {"PrintGraph", "Print Graph", GraphMessage::Print},
     };
     QStringList keys;
     for (const auto &[key, tooltip, code] : expected)
@@ -68,7 +74,7 @@ TEST_F(Toolbar, EachButtonSendsItsMessageToTheCurrentGraphOnly)
     EXPECT_EQ(keysInRow(), keys);
 
     const size_t channelMessages = view(ds, 1).Messages().size();
-    std::vector<qint32> sent;
+    std::vector<GraphMessage> sent;
     for (const auto &[key, tooltip, code] : expected) {
         SCOPED_TRACE(key.toStdString());
         QAbstractButton *button = toolbar.Button(key);
@@ -78,9 +84,9 @@ TEST_F(Toolbar, EachButtonSendsItsMessageToTheCurrentGraphOnly)
         QTest::mouseClick(button, Qt::LeftButton);
         sent.push_back(code);
     }
-    const std::vector<qint32> &received = view(ds, 2).Messages();
+    const std::vector<GraphMessage> &received = view(ds, 2).Messages();
     ASSERT_GE(received.size(), sent.size());
-    EXPECT_EQ(std::vector<qint32>(received.end() - qint64(sent.size()), received.end()), sent);
+    EXPECT_EQ(std::vector<GraphMessage>(received.end() - qint64(sent.size()), received.end()), sent);
     EXPECT_EQ(view(ds, 1).Messages().size(), channelMessages);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -109,7 +115,7 @@ TEST_F(Toolbar, OneButtonLooksPressedAndUnzoomOrPrintGoBackToTheNormalMouse)
 TEST_F(Toolbar, HubHooksOnlyChangeThePressedButton)
 {
     DataSet &ds = openWithEventGraph();
-    const std::vector<qint32> before = view(ds, 2).Messages();
+    const std::vector<GraphMessage> before = view(ds, 2).Messages();
 
     hub.SetZoomCursor();
     EXPECT_EQ(toolbar.sPressedKey(), "ZoomGraph");
