@@ -86,7 +86,6 @@ struct Fixture
 
         bool opened = false;
         map.InitMapFileAndRead(&settings, set.rawFile, kChannels, opened, rawSettings, true);
-        map.SetupGetInteger(kChannel);
     }
 };
 
@@ -126,12 +125,12 @@ void BM_MinMax_PlainPass(benchmark::State &state)
 {
     Fixture &f = fixture();
     const ConversionTable &table = f.ds->ChannelTable(kChannel);
-    f.map.SetupGetInteger(kChannel);
+    const RawChannel samples = f.map.channel(kChannel);
     for (auto _ : state) {
         double lo = std::numeric_limits<double>::max();
         double hi = std::numeric_limits<double>::lowest();
         for (qint32 s = 1; s <= f.last; ++s) {
-            const double v = table.valueOfCode(f.map.wGetNthIntAfterSetup(s), false);
+            const double v = table.valueOfCode(samples.sample(s), false);
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }

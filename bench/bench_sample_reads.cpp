@@ -69,11 +69,11 @@ RawFixture &smallFile()
 
 void readThroughMapFile(benchmark::State &state, RawFixture &f, int channel)
 {
-    f.map.SetupGetInteger(channel);
+    const RawChannel samples = f.map.channel(channel);
     for (auto _ : state) {
         unsigned sum = 0;
         for (qint64 n = 1; n <= f.pointsPerChannel; ++n)
-            sum += f.map.wGetNthIntAfterSetup(n);
+            sum += samples.sample(n);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * f.pointsPerChannel);

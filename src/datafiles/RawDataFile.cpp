@@ -40,7 +40,6 @@ void RawDataFile::InitMapFileAndRead(const SettingsFile *settings, const QString
     m_channels = channels;
     m_frameBytes = 2 * qint64(channels);
     m_rotationKnown = false;
-    m_channelOffset = 0;
 
     try {
         QFile file(rawFileName);
@@ -108,9 +107,9 @@ qint64 RawDataFile::channelByteOffset(int channel)
     return lRotationOffset() + 2 * qint64(channel - 1);
 }
 
-void RawDataFile::SetupGetInteger(int channel)
+RawChannel RawDataFile::channel(int channel)
 {
-    m_channelOffset = channelByteOffset(channel);
+    return RawChannel(*this, channelByteOffset(channel));
 }
 
 quint16 RawDataFile::wGetNthIntMthChannelLnt(qint64 n, int channel)

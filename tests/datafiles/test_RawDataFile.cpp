@@ -63,10 +63,10 @@ TEST_F(RawFile, RotationOffsetPlacesEachChannel)
         open(c.settings, wordsToBytes(countingWords(60)), c.channels);
         EXPECT_EQ(map.lRotationOffset(), c.offset) << c.settings;
         for (int channel = 1; channel <= c.channels; ++channel) {
-            map.SetupGetInteger(channel);
+            const RawChannel samples = map.channel(channel);
             for (int n = 1; n <= 3; ++n) {
                 const quint16 expected = quint16(c.firstWordOfChannel1 + (channel - 1) + (n - 1) * c.channels);
-                EXPECT_EQ(map.wGetNthIntAfterSetup(n), expected) << c.settings << " ch " << channel << " n " << n;
+                EXPECT_EQ(samples.sample(n), expected) << c.settings << " ch " << channel << " n " << n;
                 EXPECT_EQ(map.wGetNthIntMthChannelLnt(n, channel), expected);
             }
         }
@@ -83,10 +83,10 @@ TEST_F(RawFile, KnowsWhichSamplesLieInTheSettingsBlock)
         qint64 samples;
     } cases[] = {{1, 96}, {2, 95}, {3, 95}};
     for (const auto &c : cases) {
-        map.SetupGetInteger(c.channel);
-        EXPECT_EQ(map.lSamplesInSettingsBlockAfterSetup(), c.samples) << c.channel;
-        EXPECT_LT(map.wGetNthIntAfterSetup(c.samples), 288);
-        EXPECT_GE(map.wGetNthIntAfterSetup(c.samples + 1), 288);
+        const RawChannel samples = map.channel(c.channel);
+        EXPECT_EQ(samples.samplesInSettingsBlock(), c.samples) << c.channel;
+        EXPECT_LT(samples.sample(c.samples), 288);
+        EXPECT_GE(samples.sample(c.samples + 1), 288);
     }
 }
 
@@ -94,14 +94,14 @@ TEST_F(RawFile, ReadsOutsideTheFileGiveZero)
 {
     // A rotation that points before the file start, and samples past its end.
     open("[Settings]\r\nOFL=0\r\nCableCV=-4\r\n", wordsToBytes({11, 12, 13, 14, 15, 16}), 2);
-    map.SetupGetInteger(1);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(1), 0);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(3), 11);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(6), 0);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(0), 0);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(-5), 0);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(INT32_MAX), 0);
-    EXPECT_THROW(map.SetupGetInteger(6), KvError);
+    const RawChannel samples = map.channel(1);
+    EXPECT_EQ(samples.sample(1), 0);
+    EXPECT_EQ(samples.sample(3), 11);
+    EXPECT_EQ(samples.sample(6), 0);
+    EXPECT_EQ(samples.sample(0), 0);
+    EXPECT_EQ(samples.sample(-5), 0);
+    EXPECT_EQ(samples.sample(INT32_MAX), 0);
+    EXPECT_THROW(map.channel(6), KvError);
     EXPECT_THROW(map.wGetNthIntMthChannelLnt(1, 0), KvError);
 }
 
