@@ -30,6 +30,7 @@ int runInfo(const CliArguments &, CliSession &session)
     try {
         recorder = ds.Settings().sGetMainStr(QStringLiteral("DataCollector"));
     } catch (const KvError &) {
+        // A set that names no recorder reports an empty name.
     }
     QString lengthUnit;
     bool lengthUnitFound = false;

@@ -38,7 +38,9 @@ void DataSet::AddChannelGraph(qint32 &rlGraphNr, qint32 channel)
     if (m_access == SetAccess::Edit) {
         try {
             WriteGraphIniStr(rlGraphNr, QStringLiteral("NrAnnotations"), QStringLiteral("0"));
-        } catch (const KvError &) {
+        } catch (const KvError &e) {
+            // The graph still opens; its new annotations then number on from the stored count.
+            qWarning("Annotation count of graph %d not reset: %s", int(rlGraphNr), qPrintable(e.description()));
         }
     }
 }
@@ -179,6 +181,8 @@ void DataSet::CloseGraphNr(qint32 graph)
             entry.graph->CloseGraph();
         entry.graph.reset();
     } catch (...) {
+        // Closing runs while windows and data sets go away, where nothing may escape.
+        qWarning("Graph %d did not close cleanly", int(graph));
     }
 }
 

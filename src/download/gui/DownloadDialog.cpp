@@ -57,6 +57,7 @@ QString sStartDirectory()
         if (!stored.isEmpty() && QFileInfo(stored).isDir())
             return stored;
     } catch (...) {
+        // An unreadable station file is no reason to refuse the dialog: the data folder serves.
     }
     return ProgramConfig::sDataFolder();
 }

@@ -57,6 +57,7 @@ QString sAnalysisStartDirectory()
         if (QFileInfo(stored).isDir())
             return stored;
     } catch (const KvError &) {
+        // An unreadable station file is no reason to refuse the dialog: the data folder serves.
     }
     return ProgramConfig::sDataFolder();
 }
