@@ -65,15 +65,15 @@ struct Fixture
             qToLittleEndian(s, record);
             removed.append(record, 4);
         }
-        ReplacePointFile(settings.sCustomFileName(SettingsFile::kRemovedPtsFile, 1), removed, "bench");
+        ReplacePointFile(settings.customFileName(SettingsFile::kRemovedPtsFile, 1), removed, "bench");
         write("Event1", "Removed", QString::number(nrRemoved));
 
         MovedPointStore moved;
-        moved.Setup(settings.sCustomFileName(SettingsFile::kMovedPtsLocationFile, 1),
-                    settings.sCustomFileName(SettingsFile::kMovedPtsValueFile, 1));
+        moved.Setup(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 1),
+                    settings.customFileName(SettingsFile::kMovedPtsValueFile, 1));
         std::mt19937 random(7);
         for (int i = 0; i < kMoved; ++i)
-            moved.StoreMovedPtInFile(1 + qint32(random() % (kPoints - 1)), 0.5);
+            moved.storeMoved(1 + qint32(random() % (kPoints - 1)), 0.5);
         write("Event1", "Moved", QString::number(kMoved));
 
         if (!hub.OpenDataSet(file, true)) {
@@ -85,7 +85,7 @@ struct Fixture
         last = ds->pointsPerChannel() - 1;
 
         bool opened = false;
-        map.InitMapFileAndRead(&settings, set.rawFile, kChannels, opened, rawSettings, true);
+        map.open(&settings, set.rawFile, kChannels, opened, rawSettings, true);
     }
 };
 

@@ -48,22 +48,22 @@ public:
     // Raises 3151 when two-byte points are not asked for, 3152 when the file
     // cannot be opened, read or mapped, or its settings block cannot be read.
     // The settings object supplies the rotation keys; it must outlive this object.
-    void InitMapFileAndRead(const SettingsFile *settings, const QString &rawFileName, int channels,
+    void open(const SettingsFile *settings, const QString &rawFileName, int channels,
                             bool &rbFileOpened, RawSettingsBlock &rawSettings, bool twoBytePoints);
 
     // A view of channel 1 to 5 for reading its samples; raises on any other number.
     RawChannel channel(int channel);
     // Sample n of the given channel (1 to 5).
-    quint16 wGetNthIntMthChannelLnt(qint64 n, int channel);
+    quint16 sample(qint64 n, int channel);
 
     // Releases the mapping or the in-memory copy; false if a mapping could not be released.
-    bool UnMapFile();
+    bool release();
 
-    bool bIsMapped() const { return m_view != nullptr; }
-    qint64 lWordCount() const { return m_wordCount; }
+    bool isMapped() const { return m_view != nullptr; }
+    qint64 wordCount() const { return m_wordCount; }
     QString sFileName() const { return m_fileName; }
     // The rotation offset in bytes (computed on first use).
-    qint64 lRotationOffset();
+    qint64 rotationOffset();
 
 private:
     friend class RawChannel;

@@ -54,7 +54,7 @@ public:
         if (!m_removed)
             return false;
         if (s < m_removedFrom || s > m_nextRemoved) {
-            m_nextRemoved = m_removed->lNextRemoved(s);
+            m_nextRemoved = m_removed->nextRemoved(s);
             m_removedFrom = s;
         }
         return s == m_nextRemoved;
@@ -65,7 +65,7 @@ public:
         if (!m_moved)
             return v;
         if (s < m_movedFrom || s > m_nextMoved) {
-            if (!m_moved->NextMovedPt(s, m_nextMoved, m_nextMovedValue))
+            if (!m_moved->nextMoved(s, m_nextMoved, m_nextMovedValue))
                 m_nextMoved = kNoneAfter;
             m_movedFrom = s;
         }

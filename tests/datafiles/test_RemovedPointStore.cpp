@@ -47,9 +47,9 @@ TEST_F(RemovedPtsTest, LocationsStoredOutOfOrderLandSortedInTheFile)
 {
     RemovedPointStore store;
     store.Setup(path());
-    store.StoreRemovedPtInSortedFile(50);
-    store.StoreRemovedPtInSortedFile(10);
-    store.StoreRemovedPtInSortedFile(30);
+    store.storeRemoved(50);
+    store.storeRemoved(10);
+    store.storeRemoved(30);
 
     EXPECT_EQ(QFileInfo(path()).size(), 12);
     EXPECT_EQ(fileValues(), (std::vector<qint32>{10, 30, 50}));
@@ -59,7 +59,7 @@ TEST_F(RemovedPtsTest, FileIsLittleEndianWithoutHeader)
 {
     RemovedPointStore store;
     store.Setup(path());
-    store.StoreRemovedPtInSortedFile(0x01020304);
+    store.storeRemoved(0x01020304);
 
     EXPECT_EQ(TempDir::read(path()), QByteArray("\x04\x03\x02\x01", 4));
 }
@@ -78,7 +78,7 @@ TEST_F(RemovedPtsTest, FirstStoredLocationIsSeenAtOnce)
     RemovedPointStore store;
     store.Setup(path());
     EXPECT_FALSE(store.bPointRemoved(7));
-    store.StoreRemovedPtInSortedFile(7);
+    store.storeRemoved(7);
     EXPECT_TRUE(store.bPointRemoved(7));
     EXPECT_FALSE(store.bPointRemoved(6));
     EXPECT_FALSE(store.bPointRemoved(8));
@@ -90,7 +90,7 @@ TEST_F(RemovedPtsTest, EmptyExistingFileHoldsNothingAndTakesNewLocations)
     RemovedPointStore store;
     store.Setup(path());
     EXPECT_FALSE(store.bPointRemoved(1));
-    store.StoreRemovedPtInSortedFile(3);
+    store.storeRemoved(3);
     EXPECT_TRUE(store.bPointRemoved(3));
     EXPECT_EQ(fileValues(), (std::vector<qint32>{3}));
 }
@@ -166,7 +166,7 @@ TEST_F(RemovedPtsTest, RandomOrderOfStoresAndQueriesMatchesTheSet)
         while (removed.count(location))
             location = 1 + static_cast<qint32>(random() % 20000);
         ASSERT_FALSE(store.bPointRemoved(location)) << location;
-        store.StoreRemovedPtInSortedFile(location);
+        store.storeRemoved(location);
         removed.insert(location);
         ASSERT_TRUE(store.bPointRemoved(location)) << location;
     }
@@ -184,7 +184,7 @@ TEST_F(RemovedPtsTest, RemovedPointsSurviveReopening)
         RemovedPointStore store;
         store.Setup(path());
         for (qint32 location : {400, 3, 5000, 17})
-            store.StoreRemovedPtInSortedFile(location);
+            store.storeRemoved(location);
     }
     RemovedPointStore reopened;
     reopened.Setup(path());
@@ -200,7 +200,7 @@ TEST_F(RemovedPtsTest, StoringALocationAgainKeepsTheFileSorted)
     RemovedPointStore store;
     store.Setup(path());
     for (qint32 location : {20, 10, 30, 20})
-        store.StoreRemovedPtInSortedFile(location);
+        store.storeRemoved(location);
     EXPECT_EQ(fileValues(), (std::vector<qint32>{10, 20, 20, 30}));
     EXPECT_TRUE(store.bPointRemoved(20));
 }
@@ -209,10 +209,10 @@ TEST_F(RemovedPtsTest, LocationBelowOneIsRefusedAndNeverRemoved)
 {
     RemovedPointStore store;
     store.Setup(path());
-    store.StoreRemovedPtInSortedFile(1);
+    store.storeRemoved(1);
     for (qint32 location : {0, -1, -2048}) {
         try {
-            store.StoreRemovedPtInSortedFile(location);
+            store.storeRemoved(location);
             ADD_FAILURE() << "location " << location << " was stored";
         } catch (const KvError &error) {
             EXPECT_EQ(error.number(), KvErrorNr::SubscriptOutOfRange);
@@ -229,7 +229,7 @@ TEST_F(RemovedPtsTest, UnwritableFileRaisesFileAccessError)
     store.Setup(path(QStringLiteral("no such folder/blast.r01")));
     EXPECT_FALSE(store.bPointRemoved(1));
     try {
-        store.StoreRemovedPtInSortedFile(1);
+        store.storeRemoved(1);
         ADD_FAILURE() << "a file in a missing folder was written";
     } catch (const KvError &error) {
         EXPECT_EQ(error.number(), KvErrorNr::FileAccess);
@@ -244,10 +244,10 @@ TEST_F(RemovedPtsTest, StoresOfTwoGraphsKeepApart)
     settings.Setup(path(QStringLiteral("blast.kvp")));
     RemovedPointStore graph1;
     RemovedPointStore graph2;
-    graph1.Setup(settings.sCustomFileName(SettingsFile::kRemovedPtsFile, 1));
-    graph2.Setup(settings.sCustomFileName(SettingsFile::kRemovedPtsFile, 2));
-    graph1.StoreRemovedPtInSortedFile(11);
-    graph2.StoreRemovedPtInSortedFile(22);
+    graph1.Setup(settings.customFileName(SettingsFile::kRemovedPtsFile, 1));
+    graph2.Setup(settings.customFileName(SettingsFile::kRemovedPtsFile, 2));
+    graph1.storeRemoved(11);
+    graph2.storeRemoved(22);
 
     EXPECT_TRUE(graph1.bPointRemoved(11));
     EXPECT_FALSE(graph1.bPointRemoved(22));
@@ -271,7 +271,7 @@ TEST_F(RemovedPtsTest, AHalfRecordAtTheEndIsIgnoredAndDropped)
     store.Setup(path());
     EXPECT_TRUE(store.bPointRemoved(9));
     EXPECT_FALSE(store.bPointRemoved(7));
-    store.StoreRemovedPtInSortedFile(5);
+    store.storeRemoved(5);
     EXPECT_EQ(fileValues(), (std::vector<qint32>{3, 5, 9}));
     EXPECT_EQ(QFileInfo(path()).size(), 12);
 }
@@ -290,5 +290,5 @@ TEST_F(RemovedPtsTest, NextRemovedWalksForwardAcrossBlocksAndBack)
         return it == stored.end() ? RemovedPointStore::kNoneAfter : *it;
     };
     for (const qint32 from : {-5, 1, 3, 4, 6143, 6144, 6145, 14999, 15000, 15001, 7, 20000, 2})
-        EXPECT_EQ(store.lNextRemoved(from), expected(from)) << from;
+        EXPECT_EQ(store.nextRemoved(from), expected(from)) << from;
 }
