@@ -94,7 +94,7 @@ void BM_PlotPass_RemovedStore(benchmark::State &state)
     for (auto _ : state) {
         qint32 count = 0;
         for (qint32 s = 1; s <= kSamples; ++s)
-            count += store.bPointRemoved(s);
+            count += store.isRemoved(s);
         benchmark::DoNotOptimize(count);
     }
     setPointCounters(state);

@@ -61,7 +61,7 @@ public:
 
     bool isMapped() const { return m_view != nullptr; }
     qint64 wordCount() const { return m_wordCount; }
-    QString sFileName() const { return m_fileName; }
+    QString fileName() const { return m_fileName; }
     // The rotation offset in bytes (computed on first use).
     qint64 rotationOffset();
 

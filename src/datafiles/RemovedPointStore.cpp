@@ -115,7 +115,7 @@ bool RemovedPointStore::bSeek(qint32 location)
     return m_cursor < m_blockCount;
 }
 
-bool RemovedPointStore::bPointRemoved(qint32 location)
+bool RemovedPointStore::isRemoved(qint32 location)
 {
     return location >= 1 && bSeek(location) && m_block[m_cursor] == location;
 }

@@ -24,7 +24,7 @@ public:
     void storeRemoved(qint32 location);
 
     // Whether the location is stored. A location below 1 never is.
-    bool bPointRemoved(qint32 location);
+    bool isRemoved(qint32 location);
 
     static constexpr qint32 kNoneAfter = INT32_MAX;
     // The first stored location not below from; kNoneAfter when there is none.

@@ -86,7 +86,7 @@ qint32 SettingsFile::channelInt(int channel, const QString &key) const
     }
 }
 
-QString SettingsFile::sComment() const
+QString SettingsFile::comment() const
 {
     QString comment;
     findIniMultiLineString(m_path, kMainSection, QStringLiteral("FileComment"), comment);

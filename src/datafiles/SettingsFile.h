@@ -30,7 +30,7 @@ public:
     qint32 eventIntOr(int event, const QString &key, qint32 defaultValue) const;
     qint32 channelIntOr(int channel, const QString &key, qint32 defaultValue) const;
     qint32 channelInt(int channel, const QString &key) const;
-    QString sComment() const;
+    QString comment() const;
 
     qint32 incrementCounter(const QString &section, const QString &key) const;
     qint16 incrementShortCounter(const QString &section, const QString &key) const;

@@ -48,7 +48,7 @@ void DataSet::StoreRemovedPt(double time, qint32 graph, qint32)
 {
     RemovedPointStore &store = RemovedStore(graph);
     const qint32 sample = TimeToSampleIndex(time);
-    if (store.bPointRemoved(sample))
+    if (store.isRemoved(sample))
         return;
     nextGraphIniCounter(graph, QStringLiteral("Removed"));
     store.storeRemoved(sample);

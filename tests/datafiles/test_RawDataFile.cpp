@@ -173,7 +173,7 @@ TEST_F(RawFile, LargeFilesAreMappedAndSmallOnesHeldInMemory)
         EXPECT_EQ(map.sample(words, 1), 0xBEEF);
         EXPECT_EQ(map.sample(words + 1, 1), 0);
         EXPECT_TRUE(map.release());
-        EXPECT_TRUE(map.sFileName().isEmpty());
+        EXPECT_TRUE(map.fileName().isEmpty());
     }
 }
 

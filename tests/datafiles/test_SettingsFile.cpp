@@ -157,11 +157,11 @@ TEST_F(SettingsFileTest, CommentsKeepTheirLineBreaks)
     const QString path = make("[Settings]\r\n");
     writeIniMultiLineString(path, "Settings", "FileComment", "ab\r\ncd\nef");
     EXPECT_EQ(TempDir::read(path), "[Settings]\r\nFileComment=ab[nl]cd[nl]ef\r\n");
-    EXPECT_EQ(settings.sComment(), "ab\r\ncd\r\nef");
+    EXPECT_EQ(settings.comment(), "ab\r\ncd\r\nef");
     writeIniString(path, "Settings", "FileComment", "\\ab");
-    EXPECT_EQ(settings.sComment(), "ab");
+    EXPECT_EQ(settings.comment(), "ab");
     writeIniString(path, "Settings", "FileComment", "no data");
-    EXPECT_EQ(settings.sComment(), "");
+    EXPECT_EQ(settings.comment(), "");
 }
 
 TEST_F(SettingsFileTest, TwoObjectsOnOneFileSeeEachOthersWrites)
