@@ -194,9 +194,9 @@ qint32 MovedPointStore::lNrStoredAfterFailure(const std::vector<qint32> &locatio
     }
 }
 
-void MovedPointStore::storeMovedBatch(const std::vector<MovedPt> &points, qint32 &rlNewlyMoved)
+void MovedPointStore::storeMovedBatch(const std::vector<MovedPt> &points, qint32 &newlyMoved)
 {
-    rlNewlyMoved = 0;
+    newlyMoved = 0;
     for (const MovedPt &point : points)
         if (point.lLocation < 1)
             throw KvError(KvErrorNr::SubscriptOutOfRange,
@@ -226,10 +226,10 @@ void MovedPointStore::storeMovedBatch(const std::vector<MovedPt> &points, qint32
             committed += newOnPage[page];
         }
     } catch (...) {
-        rlNewlyMoved = lNrStoredAfterFailure(newLocations, committed);
+        newlyMoved = lNrStoredAfterFailure(newLocations, committed);
         throw;
     }
-    rlNewlyMoved = committed;
+    newlyMoved = committed;
 }
 
 void MovedPointStore::BuildIndex()

@@ -44,12 +44,12 @@ public:
 
     // Stores the points in order, as many calls of storeMoved would,
     // and leaves the same bytes in both files, but writes each page touched
-    // only once (its values before its locations). rlNewlyMoved gets how many
+    // only once (its values before its locations). newlyMoved gets how many
     // locations were not moved before and now are; on a file failure, which
     // raises FileAccess part-way, it gets how many of those reached the files,
     // and the store reads its files again so that it answers what they hold.
     // A location below 1 raises SubscriptOutOfRange before anything is written.
-    void storeMovedBatch(const std::vector<MovedPt> &points, qint32 &rlNewlyMoved);
+    void storeMovedBatch(const std::vector<MovedPt> &points, qint32 &newlyMoved);
 
     // Whether the location was moved; if so rdNewValue gets its new value
     // (otherwise it is left alone). Any failure counts as not moved.

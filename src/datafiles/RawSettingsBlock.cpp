@@ -56,10 +56,10 @@ double RawSettingsBlock::korvalisIIUnitResistance(bool metres) const
     return u;
 }
 
-bool RawSettingsBlock::lunettaUnitResistancePerMetre(double &rdUnitResPerMetre) const
+bool RawSettingsBlock::lunettaUnitResistancePerMetre(double &unitResPerMetre) const
 {
     if (setting(1) == 0)
         return false;
-    rdUnitResPerMetre = setting(2) / 100.0;
+    unitResPerMetre = setting(2) / 100.0;
     return true;
 }

@@ -21,8 +21,8 @@ public:
     // Unit resistance of a Korvalis II set in ohms per metre (metres true) or per foot.
     double korvalisIIUnitResistance(bool metres) const;
     // True when the set was downloaded by firmware version 3 or later; then
-    // rdUnitResPerMetre is set, else it is left untouched.
-    bool lunettaUnitResistancePerMetre(double &rdUnitResPerMetre) const;
+    // unitResPerMetre is set, else it is left untouched.
+    bool lunettaUnitResistancePerMetre(double &unitResPerMetre) const;
 
     bool wasRead() const { return m_read; }
 
