@@ -76,17 +76,17 @@ struct FitFixture
             qToLittleEndian(s, location);
             removed.append(location, 4);
         }
-        ReplacePointFile(settings.sCustomFileName(SettingsFile::kRemovedPtsFile, 1), removed, QStringLiteral("bench"));
+        ReplacePointFile(settings.customFileName(SettingsFile::kRemovedPtsFile, 1), removed, QStringLiteral("bench"));
         writeKey(file, "Event1", "Removed", QString::number(nrRemoved));
         MovedPointStore moved;
-        moved.Setup(settings.sCustomFileName(SettingsFile::kMovedPtsLocationFile, 1),
-                    settings.sCustomFileName(SettingsFile::kMovedPtsValueFile, 1));
+        moved.Setup(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 1),
+                    settings.customFileName(SettingsFile::kMovedPtsValueFile, 1));
         std::mt19937 random(7);
         std::vector<MovedPt> points;
         for (int i = 0; i < 65536; ++i)
             points.push_back({kFitFirst + qint32(random() % kFitSamples), 0.5});
         qint32 nrMoved = 0;
-        moved.StoreMovedPtsBatch(points, nrMoved);
+        moved.storeMovedBatch(points, nrMoved);
         writeKey(file, "Event1", "Moved", QString::number(nrMoved));
 
         if (!hub.OpenDataSet(file, true))
@@ -190,8 +190,8 @@ struct SpikeSet
         file.close();
         SettingsFile settings;
         settings.Setup(settingsFile);
-        QFile::remove(settings.sCustomFileName(SettingsFile::kMovedPtsLocationFile, 1));
-        QFile::remove(settings.sCustomFileName(SettingsFile::kMovedPtsValueFile, 1));
+        QFile::remove(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 1));
+        QFile::remove(settings.customFileName(SettingsFile::kMovedPtsValueFile, 1));
     }
 };
 

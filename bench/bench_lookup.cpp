@@ -51,7 +51,7 @@ struct GeneratedSet
         spec.kind = kind;
         const auto set = DatasetGen::generateDataset(dir.path(), QStringLiteral("bench"), spec);
         settings.Setup(set.settingsFile);
-        rawSettings.RFE_InitDataFileName(set.rawFile);
+        rawSettings.readFrom(set.rawFile);
         lookup.Setup(settings, rawSettings);
     }
 };
@@ -70,7 +70,7 @@ GeneratedSet &osvSet()
 
 void BM_Convert_ValueOfCode(benchmark::State &state)
 {
-    const ConversionTable table = kvpSet().lookup.MakeLookupTable(1);
+    const ConversionTable table = kvpSet().lookup.makeTable(1);
     const std::vector<quint16> &words = rawWords();
     for (auto _ : state) {
         double sum = 0;
@@ -83,7 +83,7 @@ void BM_Convert_ValueOfCode(benchmark::State &state)
 
 void BM_Convert_PlainIndex(benchmark::State &state)
 {
-    const std::vector<double> entries = kvpSet().lookup.MakeLookupTable(1).entries();
+    const std::vector<double> entries = kvpSet().lookup.makeTable(1).entries();
     const std::vector<quint16> &words = rawWords();
     for (auto _ : state) {
         double sum = 0;
@@ -97,13 +97,13 @@ void BM_Convert_PlainIndex(benchmark::State &state)
 void BM_Build_Kvp(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(kvpSet().lookup.MakeLookupTable(1));
+        benchmark::DoNotOptimize(kvpSet().lookup.makeTable(1));
 }
 
 void BM_Build_Osv(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(osvSet().lookup.MakeLookupTable(1));
+        benchmark::DoNotOptimize(osvSet().lookup.makeTable(1));
 }
 
 // The divider rule over 16384 codes with its inputs already known.

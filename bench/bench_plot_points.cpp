@@ -65,15 +65,15 @@ struct Fixture
             qToLittleEndian(s, record);
             removed.append(record, 4);
         }
-        ReplacePointFile(settings.sCustomFileName(SettingsFile::kRemovedPtsFile, 1), removed, "bench");
+        ReplacePointFile(settings.customFileName(SettingsFile::kRemovedPtsFile, 1), removed, "bench");
         write("Event1", "Removed", QString::number(nrRemoved));
 
         MovedPointStore moved;
-        moved.Setup(settings.sCustomFileName(SettingsFile::kMovedPtsLocationFile, 1),
-                    settings.sCustomFileName(SettingsFile::kMovedPtsValueFile, 1));
+        moved.Setup(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 1),
+                    settings.customFileName(SettingsFile::kMovedPtsValueFile, 1));
         std::mt19937 random(7);
         for (int i = 0; i < kMoved; ++i)
-            moved.StoreMovedPtInFile(1 + qint32(random() % (kPoints - 1)), 0.5);
+            moved.storeMoved(1 + qint32(random() % (kPoints - 1)), 0.5);
         write("Event1", "Moved", QString::number(kMoved));
 
         if (!hub.OpenDataSet(file, true)) {
@@ -85,8 +85,7 @@ struct Fixture
         last = ds->pointsPerChannel() - 1;
 
         bool opened = false;
-        map.InitMapFileAndRead(&settings, set.rawFile, kChannels, opened, rawSettings, true);
-        map.SetupGetInteger(kChannel);
+        map.open(&settings, set.rawFile, kChannels, opened, rawSettings, true);
     }
 };
 
@@ -126,12 +125,12 @@ void BM_MinMax_PlainPass(benchmark::State &state)
 {
     Fixture &f = fixture();
     const ConversionTable &table = f.ds->ChannelTable(kChannel);
-    f.map.SetupGetInteger(kChannel);
+    const RawChannel samples = f.map.channel(kChannel);
     for (auto _ : state) {
         double lo = std::numeric_limits<double>::max();
         double hi = std::numeric_limits<double>::lowest();
         for (qint32 s = 1; s <= f.last; ++s) {
-            const double v = table.valueOfCode(f.map.wGetNthIntAfterSetup(s), false);
+            const double v = table.valueOfCode(samples.sample(s), false);
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }

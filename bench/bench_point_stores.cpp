@@ -55,7 +55,7 @@ struct Fixture
             const qint32 s = locations[i];
             moved[s] = 1;
             movedValue[s] = s * 0.5;
-            store.StoreMovedPtInFile(s, movedValue[s]);
+            store.storeMoved(s, movedValue[s]);
         }
     }
 };
@@ -94,7 +94,7 @@ void BM_PlotPass_RemovedStore(benchmark::State &state)
     for (auto _ : state) {
         qint32 count = 0;
         for (qint32 s = 1; s <= kSamples; ++s)
-            count += store.bPointRemoved(s);
+            count += store.isRemoved(s);
         benchmark::DoNotOptimize(count);
     }
     setPointCounters(state);
@@ -105,7 +105,7 @@ double plotPassThrough(MovedPointStore &store)
     double sum = 0;
     for (qint32 s = 1; s <= kSamples; ++s) {
         double value = s;
-        store.Check4MovedPt(s, value);
+        store.findMoved(s, value);
         sum += value;
     }
     return sum;
@@ -139,7 +139,7 @@ void BM_StoreRemovedPoint(benchmark::State &state)
     store.Setup(dir.filePath(QStringLiteral("edit.r01")));
     std::mt19937 random(2);
     for (auto _ : state)
-        store.StoreRemovedPtInSortedFile(1 + static_cast<qint32>(random() % kSamples));
+        store.storeRemoved(1 + static_cast<qint32>(random() % kSamples));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -151,7 +151,7 @@ void BM_StoreMovedPoint(benchmark::State &state)
     store.Setup(dir.filePath(QStringLiteral("edit.ml01")), dir.filePath(QStringLiteral("edit.mv01")));
     std::mt19937 random(3);
     for (auto _ : state)
-        store.StoreMovedPtInFile(1 + static_cast<qint32>(random() % kSamples), 1.0);
+        store.storeMoved(1 + static_cast<qint32>(random() % kSamples), 1.0);
     state.SetItemsProcessed(state.iterations());
 }
 

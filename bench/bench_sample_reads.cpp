@@ -46,8 +46,8 @@ struct RawFixture
         settings.Setup(dir.filePath("bench.kvp"));
 
         bool opened = false;
-        map.InitMapFileAndRead(&settings, raw, channels, opened, rawSettings, true);
-        pointsPerChannel = map.lWordCount() / channels;
+        map.open(&settings, raw, channels, opened, rawSettings, true);
+        pointsPerChannel = map.wordCount() / channels;
 
         plain.setFileName(raw);
         plain.open(QIODevice::ReadOnly);
@@ -69,11 +69,11 @@ RawFixture &smallFile()
 
 void readThroughMapFile(benchmark::State &state, RawFixture &f, int channel)
 {
-    f.map.SetupGetInteger(channel);
+    const RawChannel samples = f.map.channel(channel);
     for (auto _ : state) {
         unsigned sum = 0;
         for (qint64 n = 1; n <= f.pointsPerChannel; ++n)
-            sum += f.map.wGetNthIntAfterSetup(n);
+            sum += samples.sample(n);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * f.pointsPerChannel);
@@ -82,7 +82,7 @@ void readThroughMapFile(benchmark::State &state, RawFixture &f, int channel)
 void readPlainStrided(benchmark::State &state, RawFixture &f, int channel)
 {
     const qint64 stride = 2 * f.channels;
-    const uchar *first = f.plainWords + 2 * (f.map.lRotationOffset() / 2 + channel - 1);
+    const uchar *first = f.plainWords + 2 * (f.map.rotationOffset() / 2 + channel - 1);
     for (auto _ : state) {
         unsigned sum = 0;
         for (qint64 i = 0; i < f.pointsPerChannel; ++i)

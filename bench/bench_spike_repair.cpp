@@ -21,7 +21,7 @@ namespace {
 constexpr qint32 kSpikes = 65536;
 constexpr qint32 kSamples = 2 * kSpikes;
 constexpr qint32 kOneAtATime = 2048;
-const QString kSection = SettingsFile::sEventSection(1);
+const QString kSection = SettingsFile::eventSection(1);
 const QString kMovedKey = QStringLiteral("Moved");
 
 // Every other sample lies below its predecessor.
@@ -77,15 +77,15 @@ public:
     double dPointValue(qint32 s) override
     {
         double value = values()[size_t(s) - 1];
-        m_folder.store.Check4MovedPt(s, value);
+        m_folder.store.findMoved(s, value);
         return value;
     }
     void StoreMovedPts(const std::vector<MovedPt> &points) override
     {
         qint32 newlyMoved = 0;
-        m_folder.store.StoreMovedPtsBatch(points, newlyMoved);
-        const qint32 counter = m_folder.settings.lEventLongWithDefault(1, kMovedKey, 0);
-        m_folder.settings.WriteStrInCurSet(kSection, kMovedKey, QString::number(counter + newlyMoved));
+        m_folder.store.storeMovedBatch(points, newlyMoved);
+        const qint32 counter = m_folder.settings.eventIntOr(1, kMovedKey, 0);
+        m_folder.settings.writeString(kSection, kMovedKey, QString::number(counter + newlyMoved));
     }
 
 private:
@@ -116,8 +116,8 @@ void BM_SpikeRepair_OneAtATime(benchmark::State &state)
         auto folder = std::make_unique<Folder>();
         state.ResumeTiming();
         for (qint32 s = 2; s <= 2 * kOneAtATime; s += 2)
-            if (!folder->store.StoreMovedPtInFile(s, values()[size_t(s) - 2]))
-                folder->settings.lRead_Increment_Return(kSection, kMovedKey);
+            if (!folder->store.storeMoved(s, values()[size_t(s) - 2]))
+                folder->settings.incrementCounter(kSection, kMovedKey);
         state.PauseTiming();
         folder.reset();
         state.ResumeTiming();

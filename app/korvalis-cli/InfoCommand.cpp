@@ -28,8 +28,9 @@ int runInfo(const CliArguments &, CliSession &session)
     DataSet &ds = session.dataSet();
     QString recorder;
     try {
-        recorder = ds.Settings().sGetMainStr(QStringLiteral("DataCollector"));
+        recorder = ds.Settings().mainString(QStringLiteral("DataCollector"));
     } catch (const KvError &) {
+        // A set that names no recorder reports an empty name.
     }
     QString lengthUnit;
     bool lengthUnitFound = false;
@@ -42,7 +43,7 @@ int runInfo(const CliArguments &, CliSession &session)
 
     JsonObjectText info;
     info.addString("settings_file", QDir::toNativeSeparators(ds.settingsFileName()))
-        .addString("kind", ds.Settings().sFileExtension().toLower())
+        .addString("kind", ds.Settings().fileExtension().toLower())
         .addString("recorder", recorder)
         .addInteger("channels", ds.channelCount())
         .addInteger("points_per_channel", ds.pointsPerChannel())

@@ -65,24 +65,24 @@ bool bothConversionsAgree(const QByteArray &text, double &value)
 
 } // namespace
 
-bool GetIniStrCheckFound(const QString &file, const QString &section, const QString &key, QString &rsValue)
+bool findIniString(const QString &file, const QString &section, const QString &key, QString &rsValue)
 {
     rsValue = IniProfile::read(file, section, key).value_or(kNoData);
     return rsValue.compare(kNoData, Qt::CaseInsensitive) != 0;
 }
 
-QString sGetIniStrDefault(const QString &file, const QString &section, const QString &key,
+QString iniStringOr(const QString &file, const QString &section, const QString &key,
                           const QString &defaultValue)
 {
     return IniProfile::read(file, section, key).value_or(defaultValue);
 }
 
-void WriteIniStr(const QString &file, const QString &section, const QString &key, const QString &value)
+void writeIniString(const QString &file, const QString &section, const QString &key, const QString &value)
 {
     IniProfile::write(file, section, key, value);
 }
 
-qint32 lGetIniIntDefault(const QString &file, const QString &section, const QString &key, qint32 defaultValue)
+qint32 iniIntOr(const QString &file, const QString &section, const QString &key, qint32 defaultValue)
 {
     const std::optional<QString> value = IniProfile::read(file, section, key);
     if (!value)
@@ -97,25 +97,25 @@ qint32 lGetIniIntDefault(const QString &file, const QString &section, const QStr
     return qint32(std::clamp<qint64>(number, INT32_MIN, INT32_MAX));
 }
 
-bool GetIniIntCheckFound(const QString &file, const QString &section, const QString &key, qint16 &rwValue)
+bool findIniInt(const QString &file, const QString &section, const QString &key, qint16 &rwValue)
 {
-    const qint32 value = lGetIniIntDefault(file, section, key, kIniIntNotFound);
+    const qint32 value = iniIntOr(file, section, key, kIniIntNotFound);
     if (value == kIniIntNotFound || value < INT16_MIN || value > INT16_MAX)
         return false;
     rwValue = qint16(value);
     return true;
 }
 
-bool GetIniDoubleCheckFound(const QString &file, const QString &section, const QString &key, double &rdValue)
+bool findIniDouble(const QString &file, const QString &section, const QString &key, double &rdValue)
 {
-    return GetDoubleFromStrCheckFound(sGetIniStrDefault(file, section, key, QString()), rdValue);
+    return parseDouble(iniStringOr(file, section, key, QString()), rdValue);
 }
 
-bool GetIniMultiLineStrCheckFound(const QString &file, const QString &section, const QString &key,
+bool findIniMultiLineString(const QString &file, const QString &section, const QString &key,
                                   QString &rsValue)
 {
     QString value;
-    if (!GetIniStrCheckFound(file, section, key, value)) {
+    if (!findIniString(file, section, key, value)) {
         rsValue.clear();
         return false;
     }
@@ -126,7 +126,7 @@ bool GetIniMultiLineStrCheckFound(const QString &file, const QString &section, c
     return true;
 }
 
-void WriteIniMultiLineStr(const QString &file, const QString &section, const QString &key, const QString &text)
+void writeIniMultiLineString(const QString &file, const QString &section, const QString &key, const QString &text)
 {
     // CR LF, a lone CR and a lone LF are each one line break.
     QString stored;
@@ -141,40 +141,40 @@ void WriteIniMultiLineStr(const QString &file, const QString &section, const QSt
             stored += text[i];
         }
     }
-    WriteIniStr(file, section, key, stored);
+    writeIniString(file, section, key, stored);
 }
 
-bool bFlagValue(const QString &value)
+bool flagIsTrue(const QString &value)
 {
     return !value.isEmpty() && value.front().toUpper() == u'T';
 }
 
-bool bIniSettingTrue(const QString &file, const QString &section, const QString &key)
+bool iniFlag(const QString &file, const QString &section, const QString &key)
 {
-    return bFlagValue(sGetIniStrDefault(file, section, key, QStringLiteral("F")));
+    return flagIsTrue(iniStringOr(file, section, key, QStringLiteral("F")));
 }
 
-void WriteIniBool(const QString &file, const QString &section, const QString &key, bool value)
+void writeIniFlag(const QString &file, const QString &section, const QString &key, bool value)
 {
-    WriteIniStr(file, section, key, value ? QStringLiteral("T") : QStringLiteral("F"));
+    writeIniString(file, section, key, value ? QStringLiteral("T") : QStringLiteral("F"));
 }
 
-bool bRawFileCompressed(const QString &settingsFile)
+bool rawFileIsCompressed(const QString &settingsFile)
 {
-    return bIniSettingTrue(settingsFile, QStringLiteral("Settings"), QStringLiteral("RawFileCompressed"));
+    return iniFlag(settingsFile, QStringLiteral("Settings"), QStringLiteral("RawFileCompressed"));
 }
 
-qint16 wIncrementIniInt(const QString &file, const QString &section, const QString &key)
+qint16 incrementIniCounter(const QString &file, const QString &section, const QString &key)
 {
-    const qint32 current = lGetIniIntDefault(file, section, key, kIniIntNotFound);
+    const qint32 current = iniIntOr(file, section, key, kIniIntNotFound);
     const qint32 next = current == kIniIntNotFound ? 1 : current + 1;
     if (next > INT16_MAX || next < INT16_MIN)
         throw KvError(KvErrorNr::Overflow, QStringLiteral("Overflow in ") + section + key, kSetFileSource);
-    WriteIniStr(file, section, key, QString::number(next));
+    writeIniString(file, section, key, QString::number(next));
     return qint16(next);
 }
 
-bool GetDoubleFromStrCheckFound(const QString &text, double &rdValue)
+bool parseDouble(const QString &text, double &rdValue)
 {
     // Both separators are read as the decimal point. The strict conversion
     // (the whole text one number) and the leading-number conversion must
@@ -191,10 +191,10 @@ bool GetDoubleFromStrCheckFound(const QString &text, double &rdValue)
     return false;
 }
 
-bool bTextToLong(const QString &text, qint32 &rlValue)
+bool parseInt(const QString &text, qint32 &rlValue)
 {
     double value = 0.0;
-    if (!GetDoubleFromStrCheckFound(text.trimmed(), value))
+    if (!parseDouble(text.trimmed(), value))
         return false;
     const double rounded = std::nearbyint(value); // the default rounding: halves to even
     if (rounded < double(INT32_MIN) || rounded > double(INT32_MAX))
@@ -203,7 +203,7 @@ bool bTextToLong(const QString &text, qint32 &rlValue)
     return true;
 }
 
-QString sReplaceChar(const QString &text, const QString &a, const QString &b)
+QString replaceChar(const QString &text, const QString &a, const QString &b)
 {
     if (a.size() != 1 || b.size() != 1)
         throw KvError(3130, QString(), kSetFileSource);

@@ -91,7 +91,7 @@ void MovedPointStore::AppendPage(qint32 page, int slot, qint32 location, double 
     WritePointFileBytes(m_locationFileName, (page - 1) * kLocationPageBytes, locations, kSource);
 }
 
-bool MovedPointStore::StoreMovedPtInFile(qint32 location, double newValue)
+bool MovedPointStore::storeMoved(qint32 location, double newValue)
 {
     if (location < 1)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Invalid point location %1").arg(location),
@@ -194,9 +194,9 @@ qint32 MovedPointStore::lNrStoredAfterFailure(const std::vector<qint32> &locatio
     }
 }
 
-void MovedPointStore::StoreMovedPtsBatch(const std::vector<MovedPt> &points, qint32 &rlNewlyMoved)
+void MovedPointStore::storeMovedBatch(const std::vector<MovedPt> &points, qint32 &newlyMoved)
 {
-    rlNewlyMoved = 0;
+    newlyMoved = 0;
     for (const MovedPt &point : points)
         if (point.lLocation < 1)
             throw KvError(KvErrorNr::SubscriptOutOfRange,
@@ -226,10 +226,10 @@ void MovedPointStore::StoreMovedPtsBatch(const std::vector<MovedPt> &points, qin
             committed += newOnPage[page];
         }
     } catch (...) {
-        rlNewlyMoved = lNrStoredAfterFailure(newLocations, committed);
+        newlyMoved = lNrStoredAfterFailure(newLocations, committed);
         throw;
     }
-    rlNewlyMoved = committed;
+    newlyMoved = committed;
 }
 
 void MovedPointStore::BuildIndex()
@@ -277,7 +277,7 @@ bool MovedPointStore::bSeekIndex(qint32 location)
     return m_cursor < m_index.size();
 }
 
-bool MovedPointStore::Check4MovedPt(qint32 location, double &rdNewValue)
+bool MovedPointStore::findMoved(qint32 location, double &rdNewValue)
 {
     if (location < 1 || !bSeekIndex(location) || m_index[m_cursor].location != location)
         return false;
@@ -285,7 +285,7 @@ bool MovedPointStore::Check4MovedPt(qint32 location, double &rdNewValue)
     return true;
 }
 
-bool MovedPointStore::NextMovedPt(qint32 from, qint32 &rlLocation, double &rdNewValue)
+bool MovedPointStore::nextMoved(qint32 from, qint32 &rlLocation, double &rdNewValue)
 {
     if (!bSeekIndex(std::max(from, 1)))
         return false;

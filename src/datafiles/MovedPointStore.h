@@ -40,24 +40,24 @@ public:
     // Stores the location with its new value, or gives a location moved before
     // its new value in the same slot. Returns whether it was moved before.
     // A location below 1 raises SubscriptOutOfRange, a file failure FileAccess.
-    bool StoreMovedPtInFile(qint32 location, double newValue);
+    bool storeMoved(qint32 location, double newValue);
 
-    // Stores the points in order, as many calls of StoreMovedPtInFile would,
+    // Stores the points in order, as many calls of storeMoved would,
     // and leaves the same bytes in both files, but writes each page touched
-    // only once (its values before its locations). rlNewlyMoved gets how many
+    // only once (its values before its locations). newlyMoved gets how many
     // locations were not moved before and now are; on a file failure, which
     // raises FileAccess part-way, it gets how many of those reached the files,
     // and the store reads its files again so that it answers what they hold.
     // A location below 1 raises SubscriptOutOfRange before anything is written.
-    void StoreMovedPtsBatch(const std::vector<MovedPt> &points, qint32 &rlNewlyMoved);
+    void storeMovedBatch(const std::vector<MovedPt> &points, qint32 &newlyMoved);
 
     // Whether the location was moved; if so rdNewValue gets its new value
     // (otherwise it is left alone). Any failure counts as not moved.
-    bool Check4MovedPt(qint32 location, double &rdNewValue);
+    bool findMoved(qint32 location, double &rdNewValue);
     // The first moved location not below from, with its value; false when
     // there is none (or on any failure). Lets an ascending pass skip the store
     // between two moved points.
-    bool NextMovedPt(qint32 from, qint32 &rlLocation, double &rdNewValue);
+    bool nextMoved(qint32 from, qint32 &rlLocation, double &rdNewValue);
 
 private:
     // Entry i of a slot lies on page i + 1. Every slot holds at most

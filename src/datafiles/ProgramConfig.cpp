@@ -23,86 +23,86 @@ QString joined(const QString &folder, const QString &name)
 
 QString madeFolder(const QString &path)
 {
-    MakeFolderQuietly(path);
+    makeFolderQuietly(path);
     return path;
 }
 
 } // namespace
 
-QString sSpecialFolderPath(int folderNumber)
+QString specialFolderPath(int folderNumber)
 {
     if (folderNumber != kDocumentsFolder)
         return QString();
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QString sQuorvaneFolder()
+QString quorvaneFolder()
 {
-    return madeFolder(joined(sSpecialFolderPath(kDocumentsFolder), QStringLiteral("Quorvane")));
+    return madeFolder(joined(specialFolderPath(kDocumentsFolder), QStringLiteral("Quorvane")));
 }
 
-QString sKorvalisFolder()
+QString korvalisFolder()
 {
-    return madeFolder(joined(sQuorvaneFolder(), QStringLiteral("Korvalis")));
+    return madeFolder(joined(quorvaneFolder(), QStringLiteral("Korvalis")));
 }
 
-QString sDataFolder()
+QString dataFolder()
 {
-    return madeFolder(joined(sKorvalisFolder(), QStringLiteral("data")));
+    return madeFolder(joined(korvalisFolder(), QStringLiteral("data")));
 }
 
-QString sStationIniFile()
+QString stationIniFile()
 {
-    return joined(joined(sSpecialFolderPath(kDocumentsFolder), QStringLiteral("Quorvane")),
+    return joined(joined(specialFolderPath(kDocumentsFolder), QStringLiteral("Quorvane")),
                   QStringLiteral("quorvane_stn.ini"));
 }
 
-QString sSharedIniFile()
+QString sharedIniFile()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    MakeFolderQuietly(folder);
+    makeFolderQuietly(folder);
     return joined(folder, QStringLiteral("quorvane.ini"));
 }
 
-void MakeFolderQuietly(const QString &path)
+void makeFolderQuietly(const QString &path)
 {
     if (!path.isEmpty())
         QDir().mkpath(path);
 }
 
-QString sGetStationSetting(const QString &key)
+QString stationSetting(const QString &key)
 {
-    const QString value = IniProfile::read(sStationIniFile(), QStringLiteral("settings"), key)
+    const QString value = IniProfile::read(stationIniFile(), QStringLiteral("settings"), key)
                               .value_or(QStringLiteral("no data"));
     if (value == QLatin1String("no data"))
         throw KvError(3270, QStringLiteral("Data directory not found"), QStringLiteral("Quorvane ini file"));
     return value;
 }
 
-void WriteStationSetting(const QString &key, const QString &value)
+void writeStationSetting(const QString &key, const QString &value)
 {
-    WriteIniStr(sStationIniFile(), QStringLiteral("settings"), key, value);
+    writeIniString(stationIniFile(), QStringLiteral("settings"), key, value);
 }
 
-QString sNewDownloadName(const QDate &today)
+QString newDownloadName(const QDate &today)
 {
     const QString month = sFormatDate(today, QStringLiteral("yyyyMMM"));
-    sQuorvaneFolder(); // the counter is lost if its folder is missing
-    const qint16 n = wIncrementIniInt(sStationIniFile(), QStringLiteral("Number of files downloaded"), month);
+    quorvaneFolder(); // the counter is lost if its folder is missing
+    const qint16 n = incrementIniCounter(stationIniFile(), QStringLiteral("Number of files downloaded"), month);
     return QStringLiteral("KV") + month + sFormat(n, QStringLiteral("000"));
 }
 
-void GetJpegExportSize(qint32 &rlWidth, qint32 &rlHeight)
+void jpegExportSize(qint32 &rlWidth, qint32 &rlHeight)
 {
     constexpr qint32 kLargest = 2000;
     rlWidth = 1024;
     rlHeight = 768;
-    const QString file = sSharedIniFile();
+    const QString file = sharedIniFile();
     QString widthText, heightText;
     qint32 width = 0, height = 0;
-    if (!GetIniStrCheckFound(file, QStringLiteral("settings"), QStringLiteral("jpeg-w"), widthText) ||
-        !GetIniStrCheckFound(file, QStringLiteral("settings"), QStringLiteral("jpeg-h"), heightText) ||
-        !bTextToLong(widthText, width) || !bTextToLong(heightText, height))
+    if (!findIniString(file, QStringLiteral("settings"), QStringLiteral("jpeg-w"), widthText) ||
+        !findIniString(file, QStringLiteral("settings"), QStringLiteral("jpeg-h"), heightText) ||
+        !parseInt(widthText, width) || !parseInt(heightText, height))
         return;
     // A picture needs at least one pixel each way.
     if (width < 1 || height < 1)

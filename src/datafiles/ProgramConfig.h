@@ -9,26 +9,26 @@ namespace ProgramConfig {
 constexpr int kDocumentsFolder = 5;
 
 // The user's documents folder for 5; empty for any other number.
-QString sSpecialFolderPath(int folderNumber);
+QString specialFolderPath(int folderNumber);
 // Each creates its folder (and those above it) when missing.
-QString sQuorvaneFolder();
-QString sKorvalisFolder();
-QString sDataFolder();
+QString quorvaneFolder();
+QString korvalisFolder();
+QString dataFolder();
 // The station INI file; its folder is not created here.
-QString sStationIniFile();
+QString stationIniFile();
 // The INI file shared by the maker's programs (picture size, packer handshake).
-QString sSharedIniFile();
-void MakeFolderQuietly(const QString &path);
+QString sharedIniFile();
+void makeFolderQuietly(const QString &path);
 
 // Raises 3270 "Data directory not found" when the key holds no value.
-QString sGetStationSetting(const QString &key);
-void WriteStationSetting(const QString &key, const QString &value);
+QString stationSetting(const QString &key);
+void writeStationSetting(const QString &key, const QString &value);
 
 // The size of a graph's JPEG file: "jpeg-w" by "jpeg-h" of the shared INI's
 // "settings" when both are there (each at most 2000), else 1024 by 768.
-void GetJpegExportSize(qint32 &rlWidth, qint32 &rlHeight);
+void jpegExportSize(qint32 &rlWidth, qint32 &rlHeight);
 
 // "KV" + the month as yyyyMMM + the month's download counter as three digits.
-QString sNewDownloadName(const QDate &today = QDate::currentDate());
+QString newDownloadName(const QDate &today = QDate::currentDate());
 
 } // namespace ProgramConfig

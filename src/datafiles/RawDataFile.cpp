@@ -20,10 +20,10 @@ qint64 roundedWordCount(qint64 bytes)
 
 RawDataFile::~RawDataFile()
 {
-    UnMapFile();
+    release();
 }
 
-void RawDataFile::InitMapFileAndRead(const SettingsFile *settings, const QString &rawFileName, int channels,
+void RawDataFile::open(const SettingsFile *settings, const QString &rawFileName, int channels,
                                   bool &rbFileOpened, RawSettingsBlock &rawSettings, bool twoBytePoints)
 {
     if (!twoBytePoints)
@@ -34,13 +34,12 @@ void RawDataFile::InitMapFileAndRead(const SettingsFile *settings, const QString
     if (channels < 1 || channels > 5)
         throw openError();
 
-    UnMapFile();
+    release();
     rbFileOpened = false;
     m_settings = settings;
     m_channels = channels;
     m_frameBytes = 2 * qint64(channels);
     m_rotationKnown = false;
-    m_channelOffset = 0;
 
     try {
         QFile file(rawFileName);
@@ -71,27 +70,27 @@ void RawDataFile::InitMapFileAndRead(const SettingsFile *settings, const QString
         m_fileName = rawFileName;
         rbFileOpened = true;
     } catch (const std::bad_alloc &) {
-        UnMapFile();
+        release();
         throw openError();
     } catch (const KvError &) {
-        UnMapFile();
+        release();
         throw;
     }
-    if (!rawSettings.RFE_InitDataFileName(rawFileName))
+    if (!rawSettings.readFrom(rawFileName))
         throw openError();
 }
 
-qint64 RawDataFile::lRotationOffset()
+qint64 RawDataFile::rotationOffset()
 {
     if (!m_rotationKnown) {
         m_rotationOffset = 0;
         if (m_channels > 1 && m_settings) {
             const qint64 n = m_channels;
-            if (m_settings->lMainLongWithDefault(QStringLiteral("OFL"), 1) == 0) {
-                m_rotationOffset = 2 * qint64(m_settings->lMainLongWithDefault(QStringLiteral("CableCV"), 0));
+            if (m_settings->mainIntOr(QStringLiteral("OFL"), 1) == 0) {
+                m_rotationOffset = 2 * qint64(m_settings->mainIntOr(QStringLiteral("CableCV"), 0));
             } else {
-                const qint64 astop = m_settings->lMainLongWithDefault(QStringLiteral("ASTOP Channel"), 1);
-                const qint64 downloaded = m_settings->lMainLongWithDefault(QStringLiteral("NumPtsDownloaded"), 0);
+                const qint64 astop = m_settings->mainIntOr(QStringLiteral("ASTOP Channel"), 1);
+                const qint64 downloaded = m_settings->mainIntOr(QStringLiteral("NumPtsDownloaded"), 0);
                 m_rotationOffset = 2 * ((downloaded % n) + n - astop);
             }
         }
@@ -105,20 +104,20 @@ qint64 RawDataFile::channelByteOffset(int channel)
     if (channel < 1 || channel > 5)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Channel %1 does not exist").arg(channel),
                       kSource);
-    return lRotationOffset() + 2 * qint64(channel - 1);
+    return rotationOffset() + 2 * qint64(channel - 1);
 }
 
-void RawDataFile::SetupGetInteger(int channel)
+RawChannel RawDataFile::channel(int channel)
 {
-    m_channelOffset = channelByteOffset(channel);
+    return RawChannel(*this, channelByteOffset(channel));
 }
 
-quint16 RawDataFile::wGetNthIntMthChannelLnt(qint64 n, int channel)
+quint16 RawDataFile::sample(qint64 n, int channel)
 {
     return wordAt((n - 1) * m_frameBytes + channelByteOffset(channel));
 }
 
-bool RawDataFile::UnMapFile()
+bool RawDataFile::release()
 {
     bool released = true;
     if (m_view) {

@@ -5,8 +5,30 @@
 #include <QString>
 #include <QtEndian>
 
+class RawDataFile;
 class RawSettingsBlock;
 class SettingsFile;
+
+// One channel of an open raw data file. Each view keeps its own channel, so
+// views of different channels can be read side by side; it reads through the
+// file object, which must outlive it (after the file is released every read
+// gives 0).
+class RawChannel
+{
+public:
+    // Sample n (from 1); 0 outside the file.
+    quint16 sample(qint64 n) const;
+    // How many leading samples lie in the first 288 words, whose bit 14
+    // carries the settings block rather than data.
+    qint64 samplesInSettingsBlock() const;
+
+private:
+    friend class RawDataFile;
+    RawChannel(const RawDataFile &file, qint64 byteOffset) : m_file(&file), m_byteOffset(byteOffset) {}
+
+    const RawDataFile *m_file;
+    qint64 m_byteOffset;
+};
 
 // Random access to the 16-bit samples of a raw data file: channels
 // interleaved, the stream rotated by where the recorder's ring buffer stopped.
@@ -26,38 +48,25 @@ public:
     // Raises 3151 when two-byte points are not asked for, 3152 when the file
     // cannot be opened, read or mapped, or its settings block cannot be read.
     // The settings object supplies the rotation keys; it must outlive this object.
-    void InitMapFileAndRead(const SettingsFile *settings, const QString &rawFileName, int channels,
+    void open(const SettingsFile *settings, const QString &rawFileName, int channels,
                             bool &rbFileOpened, RawSettingsBlock &rawSettings, bool twoBytePoints);
 
-    // Chooses the channel (1 to 5) for the following wGetNthIntAfterSetup calls.
-    void SetupGetInteger(int channel);
-    // Sample n (from 1) of the channel chosen by SetupGetInteger; 0 outside the file.
-    quint16 wGetNthIntAfterSetup(qint64 n) const
-    {
-        return wordAt((n - 1) * m_frameBytes + m_channelOffset);
-    }
-    // How many leading samples of the chosen channel lie in the first 288
-    // words, whose bit 14 carries the settings block rather than data.
-    qint64 lSamplesInSettingsBlockAfterSetup() const
-    {
-        constexpr qint64 kBlockBytes = 2 * 288;
-        if (m_channelOffset >= kBlockBytes)
-            return 0;
-        return (kBlockBytes - 1 - m_channelOffset) / m_frameBytes + 1;
-    }
+    // A view of channel 1 to 5 for reading its samples; raises on any other number.
+    RawChannel channel(int channel);
     // Sample n of the given channel (1 to 5).
-    quint16 wGetNthIntMthChannelLnt(qint64 n, int channel);
+    quint16 sample(qint64 n, int channel);
 
     // Releases the mapping or the in-memory copy; false if a mapping could not be released.
-    bool UnMapFile();
+    bool release();
 
-    bool bIsMapped() const { return m_view != nullptr; }
-    qint64 lWordCount() const { return m_wordCount; }
-    QString sFileName() const { return m_fileName; }
+    bool isMapped() const { return m_view != nullptr; }
+    qint64 wordCount() const { return m_wordCount; }
+    QString fileName() const { return m_fileName; }
     // The rotation offset in bytes (computed on first use).
-    qint64 lRotationOffset();
+    qint64 rotationOffset();
 
 private:
+    friend class RawChannel;
     qint64 channelByteOffset(int channel);
     // One unsigned compare covers positions before the start and past the end.
     quint16 wordAt(qint64 pos) const
@@ -80,5 +89,17 @@ private:
     QString m_fileName;
     qint64 m_rotationOffset = 0;
     bool m_rotationKnown = false;
-    qint64 m_channelOffset = 0;
 };
+
+inline quint16 RawChannel::sample(qint64 n) const
+{
+    return m_file->wordAt((n - 1) * m_file->m_frameBytes + m_byteOffset);
+}
+
+inline qint64 RawChannel::samplesInSettingsBlock() const
+{
+    constexpr qint64 kBlockBytes = 2 * 288;
+    if (m_byteOffset >= kBlockBytes)
+        return 0;
+    return (kBlockBytes - 1 - m_byteOffset) / m_file->m_frameBytes + 1;
+}

@@ -14,7 +14,7 @@ bool strictlyBetween(double value, double low, double high)
 }
 } // namespace
 
-bool RawSettingsBlock::RFE_InitDataFileName(const QString &rawFileName)
+bool RawSettingsBlock::readFrom(const QString &rawFileName)
 {
     m_words.fill(0);
     m_read = false;
@@ -30,7 +30,7 @@ bool RawSettingsBlock::RFE_InitDataFileName(const QString &rawFileName)
     return true;
 }
 
-qint32 RawSettingsBlock::l_RFE_GetNthSettingLong(int n) const
+qint32 RawSettingsBlock::setting(int n) const
 {
     if (n < 1 || n > 9)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Raw file setting %1 does not exist").arg(n),
@@ -43,23 +43,23 @@ qint32 RawSettingsBlock::l_RFE_GetNthSettingLong(int n) const
     return value;
 }
 
-double RawSettingsBlock::RFE_GetKorvalisIIunitResUpToVer1p5(bool metres) const
+double RawSettingsBlock::korvalisIIUnitResistance(bool metres) const
 {
-    if (l_RFE_GetNthSettingLong(1) == 15) {
-        const double perMetre = l_RFE_GetNthSettingLong(4) / 100.0;
+    if (setting(1) == 15) {
+        const double perMetre = setting(4) / 100.0;
         return metres ? perMetre : perMetre / kFeetPerMetre;
     }
-    const double u = l_RFE_GetNthSettingLong(2) / 100.0;
+    const double u = setting(2) / 100.0;
     // Only the two standard probes are known to be stored per metre.
     if (!metres && (strictlyBetween(u, 360.89, 360.91) || strictlyBetween(u, 10.73, 10.75)))
         return u / kFeetPerMetre;
     return u;
 }
 
-bool RawSettingsBlock::RFE_GetLntUnitResPerMetre(double &rdUnitResPerMetre) const
+bool RawSettingsBlock::lunettaUnitResistancePerMetre(double &unitResPerMetre) const
 {
-    if (l_RFE_GetNthSettingLong(1) == 0)
+    if (setting(1) == 0)
         return false;
-    rdUnitResPerMetre = l_RFE_GetNthSettingLong(2) / 100.0;
+    unitResPerMetre = setting(2) / 100.0;
     return true;
 }

@@ -14,17 +14,17 @@ public:
 
     // Reads the first 576 bytes; a shorter file leaves the rest clear.
     // False when the file cannot be opened or read.
-    bool RFE_InitDataFileName(const QString &rawFileName);
+    bool readFrom(const QString &rawFileName);
 
     // Setting n (1 to 9): bit i of it is bit 14 of word 32 (n - 1) + i, i = 0 .. 30.
-    qint32 l_RFE_GetNthSettingLong(int n) const;
+    qint32 setting(int n) const;
     // Unit resistance of a Korvalis II set in ohms per metre (metres true) or per foot.
-    double RFE_GetKorvalisIIunitResUpToVer1p5(bool metres) const;
+    double korvalisIIUnitResistance(bool metres) const;
     // True when the set was downloaded by firmware version 3 or later; then
-    // rdUnitResPerMetre is set, else it is left untouched.
-    bool RFE_GetLntUnitResPerMetre(double &rdUnitResPerMetre) const;
+    // unitResPerMetre is set, else it is left untouched.
+    bool lunettaUnitResistancePerMetre(double &unitResPerMetre) const;
 
-    bool bBlockRead() const { return m_read; }
+    bool wasRead() const { return m_read; }
 
 private:
     std::array<quint16, kBlockWords> m_words{};

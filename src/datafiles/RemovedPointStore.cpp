@@ -53,7 +53,7 @@ void RemovedPointStore::LoadBlock(qint32 block)
     m_cursor = 0;
 }
 
-void RemovedPointStore::StoreRemovedPtInSortedFile(qint32 location)
+void RemovedPointStore::storeRemoved(qint32 location)
 {
     if (location < 1)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Invalid point location %1").arg(location),
@@ -115,12 +115,12 @@ bool RemovedPointStore::bSeek(qint32 location)
     return m_cursor < m_blockCount;
 }
 
-bool RemovedPointStore::bPointRemoved(qint32 location)
+bool RemovedPointStore::isRemoved(qint32 location)
 {
     return location >= 1 && bSeek(location) && m_block[m_cursor] == location;
 }
 
-qint32 RemovedPointStore::lNextRemoved(qint32 from)
+qint32 RemovedPointStore::nextRemoved(qint32 from)
 {
     return bSeek(std::max(from, 1)) ? m_block[m_cursor] : kNoneAfter;
 }

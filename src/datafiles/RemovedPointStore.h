@@ -21,15 +21,15 @@ public:
 
     // Inserts the location in order; a new location goes before equal ones.
     // A location below 1 raises SubscriptOutOfRange, a file failure FileAccess.
-    void StoreRemovedPtInSortedFile(qint32 location);
+    void storeRemoved(qint32 location);
 
     // Whether the location is stored. A location below 1 never is.
-    bool bPointRemoved(qint32 location);
+    bool isRemoved(qint32 location);
 
     static constexpr qint32 kNoneAfter = INT32_MAX;
     // The first stored location not below from; kNoneAfter when there is none.
     // A pass in ascending order can then skip the store between two removed points.
-    qint32 lNextRemoved(qint32 from);
+    qint32 nextRemoved(qint32 from);
 
 private:
     void LoadState();

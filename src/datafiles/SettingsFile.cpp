@@ -21,224 +21,224 @@ void SettingsFile::Setup(const QString &path)
     m_path = path;
 }
 
-bool SettingsFile::SetupWithCheck(const QString &path)
+bool SettingsFile::setupIfPresent(const QString &path)
 {
     Setup(path);
     return bFileExists(path);
 }
 
-bool SettingsFile::bSkipChannel(int) const
+bool SettingsFile::skipsChannel(int) const
 {
     return false;
 }
 
-bool SettingsFile::bIsVODchannel(int channel) const
+bool SettingsFile::isVodChannel(int channel) const
 {
-    if (bIsKorvalis())
+    if (isKorvalis())
         return true;
-    if (bIsLunetta())
-        return bIsSettingTrue(sChannelSection(channel), QStringLiteral("LunettaVOD"));
-    return lChannelLongWithDefault(channel, QStringLiteral("SelectCode"), 0) == 1;
+    if (isLunetta())
+        return isTrue(channelSection(channel), QStringLiteral("LunettaVOD"));
+    return channelIntOr(channel, QStringLiteral("SelectCode"), 0) == 1;
 }
 
-double SettingsFile::dChannelDoubleWithDefault(int channel, const QString &key, double defaultValue) const
+double SettingsFile::channelDoubleOr(int channel, const QString &key, double defaultValue) const
 {
-    return kvValueOr([&] { return dGetChannelDouble(channel, key); }, defaultValue);
+    return kvValueOr([&] { return channelDouble(channel, key); }, defaultValue);
 }
 
-bool SettingsFile::bIsSettingTrue(const QString &section, const QString &key) const
+bool SettingsFile::isTrue(const QString &section, const QString &key) const
 {
-    return kvValueOr([&] { return bFlagValue(sCurSetStr(section, key)); }, false);
+    return kvValueOr([&] { return flagIsTrue(stringIn(section, key)); }, false);
 }
 
-qint32 SettingsFile::lMainLongWithDefault(const QString &key, qint32 defaultValue) const
+qint32 SettingsFile::mainIntOr(const QString &key, qint32 defaultValue) const
 {
-    return kvValueOr([&] { return lGetSetLongInt(kMainSection, key); }, defaultValue);
+    return kvValueOr([&] { return intIn(kMainSection, key); }, defaultValue);
 }
 
-qint32 SettingsFile::lPalmCodesValue(const QString &key) const
+qint32 SettingsFile::palmCodesValue(const QString &key) const
 {
-    return lGetSetLongInt(kPalmCodes, key);
+    return intIn(kPalmCodes, key);
 }
 
-qint32 SettingsFile::lPalmCodeSettingNrValue(int number) const
+qint32 SettingsFile::palmCodeSettingValue(int number) const
 {
-    return lPalmCodesValue(QStringLiteral("PS") + sFormat(number, QStringLiteral("000")));
+    return palmCodesValue(QStringLiteral("PS") + sFormat(number, QStringLiteral("000")));
 }
 
-qint32 SettingsFile::lEventLongWithDefault(int event, const QString &key, qint32 defaultValue) const
+qint32 SettingsFile::eventIntOr(int event, const QString &key, qint32 defaultValue) const
 {
-    return kvValueOr([&] { return lGetSetLongInt(sEventSection(event), key); }, defaultValue);
+    return kvValueOr([&] { return intIn(eventSection(event), key); }, defaultValue);
 }
 
-qint32 SettingsFile::lChannelLongWithDefault(int channel, const QString &key, qint32 defaultValue) const
+qint32 SettingsFile::channelIntOr(int channel, const QString &key, qint32 defaultValue) const
 {
-    return kvValueOr([&] { return lGetSetLongInt(sChannelSection(channel), key); }, defaultValue);
+    return kvValueOr([&] { return intIn(channelSection(channel), key); }, defaultValue);
 }
 
-qint32 SettingsFile::lChannelLong(int channel, const QString &key) const
+qint32 SettingsFile::channelInt(int channel, const QString &key) const
 {
-    const QString section = sChannelSection(channel);
+    const QString section = channelSection(channel);
     try {
-        return lGetSetLongInt(section, key);
+        return intIn(section, key);
     } catch (const KvError &) {
         throw KvError(3242, QStringLiteral("Integer not found in ") + section + key, kSource);
     }
 }
 
-QString SettingsFile::sComment() const
+QString SettingsFile::comment() const
 {
     QString comment;
-    GetIniMultiLineStrCheckFound(m_path, kMainSection, QStringLiteral("FileComment"), comment);
+    findIniMultiLineString(m_path, kMainSection, QStringLiteral("FileComment"), comment);
     return comment;
 }
 
-qint32 SettingsFile::lRead_Increment_Return(const QString &section, const QString &key) const
+qint32 SettingsFile::incrementCounter(const QString &section, const QString &key) const
 {
     qint32 value = 0;
     try {
-        value = lGetSetLongInt(section, key);
+        value = intIn(section, key);
     } catch (const KvError &) {
-        WriteStrInCurSet(section, key, QStringLiteral("1"));
+        writeString(section, key, QStringLiteral("1"));
         return 1;
     }
     if (value == INT32_MAX)
         throw KvError(KvErrorNr::Overflow, QStringLiteral("Overflow in ") + section + key, kSource);
     ++value;
-    WriteStrInCurSet(section, key, QString::number(value));
+    writeString(section, key, QString::number(value));
     return value;
 }
 
-qint16 SettingsFile::wRead_Increment_Return(const QString &section, const QString &key) const
+qint16 SettingsFile::incrementShortCounter(const QString &section, const QString &key) const
 {
     qint16 value = 0;
     try {
-        value = wGetIntInCurSet(section, key);
+        value = shortIn(section, key);
     } catch (const KvError &) {
-        WriteStrInCurSet(section, key, QStringLiteral("1"));
+        writeString(section, key, QStringLiteral("1"));
         return 1;
     }
     if (value == INT16_MAX)
         throw KvError(KvErrorNr::Overflow, QStringLiteral("Overflow in ") + section + key, kSource);
     ++value;
-    WriteStrInCurSet(section, key, QString::number(value));
+    writeString(section, key, QString::number(value));
     return value;
 }
 
-double SettingsFile::dGetChannelDouble(int channel, const QString &key) const
+double SettingsFile::channelDouble(int channel, const QString &key) const
 {
-    return dGetSetDouble(sChannelSection(channel), key);
+    return doubleIn(channelSection(channel), key);
 }
 
-QString SettingsFile::sGetChannelStr(int channel, const QString &key) const
+QString SettingsFile::channelString(int channel, const QString &key) const
 {
-    return sCurSetStr(sChannelSection(channel), key);
+    return stringIn(channelSection(channel), key);
 }
 
-QString SettingsFile::sEventSection(int event)
+QString SettingsFile::eventSection(int event)
 {
     return QStringLiteral("Event") + QString::number(event);
 }
 
-QString SettingsFile::sChannelSection(int channel)
+QString SettingsFile::channelSection(int channel)
 {
     return QStringLiteral("Channel") + QString::number(channel);
 }
 
-QString SettingsFile::sFileExtension() const
+QString SettingsFile::fileExtension() const
 {
     return m_path.right(3);
 }
 
-qint16 SettingsFile::wNrChannels() const
+qint16 SettingsFile::channelCount() const
 {
-    return wGetIntInCurSet(QStringLiteral("settings"), QStringLiteral("NrChannels"));
+    return shortIn(QStringLiteral("settings"), QStringLiteral("NrChannels"));
 }
 
-void SettingsFile::WriteChannelStr(int channel, const QString &key, const QString &value) const
+void SettingsFile::writeChannelString(int channel, const QString &key, const QString &value) const
 {
-    WriteStrInCurSet(sChannelSection(channel), key, value);
+    writeString(channelSection(channel), key, value);
 }
 
-QString SettingsFile::sDirFileChannelSection_lnrFile(int channel) const
+QString SettingsFile::dirFileChannelSection(int channel) const
 {
-    return sGetMainStr(QStringLiteral("Serial Number")) + QStringLiteral("_C") + QString::number(channel);
+    return mainString(QStringLiteral("Serial Number")) + QStringLiteral("_C") + QString::number(channel);
 }
 
-QString SettingsFile::sGetMainStr(const QString &key) const
+QString SettingsFile::mainString(const QString &key) const
 {
-    return sCurSetStr(kMainSection, key);
+    return stringIn(kMainSection, key);
 }
 
-void SettingsFile::WriteStrInCurSet(const QString &section, const QString &key, const QString &value) const
+void SettingsFile::writeString(const QString &section, const QString &key, const QString &value) const
 {
-    WriteIniStr(m_path, section, key, value);
+    writeIniString(m_path, section, key, value);
 }
 
-bool SettingsFile::bDataCollectorIs(const QString &kind) const
+bool SettingsFile::dataCollectorIs(const QString &kind) const
 {
-    return kvValueOr([&] { return sGetMainStr(QStringLiteral("DataCollector")) == kind; }, false);
+    return kvValueOr([&] { return mainString(QStringLiteral("DataCollector")) == kind; }, false);
 }
 
-bool SettingsFile::bIsOstravel() const
+bool SettingsFile::isOstravel() const
 {
-    return bDataCollectorIs(QStringLiteral("Ostravel"));
+    return dataCollectorIs(QStringLiteral("Ostravel"));
 }
 
-bool SettingsFile::bIsLunetta() const
+bool SettingsFile::isLunetta() const
 {
-    return bDataCollectorIs(QStringLiteral("Lunetta"));
+    return dataCollectorIs(QStringLiteral("Lunetta"));
 }
 
-bool SettingsFile::bIsKorvalis() const
+bool SettingsFile::isKorvalis() const
 {
-    return bDataCollectorIs(QStringLiteral("Korvalis"));
+    return dataCollectorIs(QStringLiteral("Korvalis"));
 }
 
-void SettingsFile::WriteMainStr(const QString &key, const QString &value) const
+void SettingsFile::writeMainString(const QString &key, const QString &value) const
 {
-    WriteStrInCurSet(kMainSection, key, value);
+    writeString(kMainSection, key, value);
 }
 
-QString SettingsFile::sCurSetStr(const QString &section, const QString &key) const
+QString SettingsFile::stringIn(const QString &section, const QString &key) const
 {
     QString value;
-    if (!GetIniStrCheckFound(m_path, section, key, value))
+    if (!findIniString(m_path, section, key, value))
         throw KvError(3242, QStringLiteral("String not found in ") + section + key, kSource);
     return value;
 }
 
-qint32 SettingsFile::lGetSetLongInt(const QString &section, const QString &key) const
+qint32 SettingsFile::intIn(const QString &section, const QString &key) const
 {
     qint32 value = 0;
-    if (!bTextToLong(sCurSetStr(section, key), value))
+    if (!parseInt(stringIn(section, key), value))
         throw KvError(3242, QStringLiteral("Integer not found in ") + section + key, kSource);
     return value;
 }
 
-double SettingsFile::dGetSetDouble(const QString &section, const QString &key) const
+double SettingsFile::doubleIn(const QString &section, const QString &key) const
 {
     double value = 0.0;
-    if (!GetDoubleFromStrCheckFound(sCurSetStr(section, key), value))
+    if (!parseDouble(stringIn(section, key), value))
         throw KvError(3245, QStringLiteral("Invalid number at ") + section + key, kSource);
     return value;
 }
 
-bool SettingsFile::GetSetDoubleCheckFound(const QString &section, const QString &key, double &rdValue) const
+bool SettingsFile::findDoubleIn(const QString &section, const QString &key, double &rdValue) const
 {
     try {
-        rdValue = dGetSetDouble(section, key);
+        rdValue = doubleIn(section, key);
         return true;
     } catch (const KvError &) {
         return false;
     }
 }
 
-qint16 SettingsFile::wGetIntInCurSet(const QString &section, const QString &key) const
+qint16 SettingsFile::shortIn(const QString &section, const QString &key) const
 {
     qint32 value = 0;
     try {
-        value = lGetSetLongInt(section, key);
+        value = intIn(section, key);
     } catch (const KvError &) {
         value = INT32_MAX;
     }
@@ -247,28 +247,28 @@ qint16 SettingsFile::wGetIntInCurSet(const QString &section, const QString &key)
     return qint16(value);
 }
 
-QString SettingsFile::sBaseName() const
+QString SettingsFile::baseName() const
 {
     return sNameBeforeFirstDot(m_path);
 }
 
-QString SettingsFile::sCustomFileName(int fileKind, int graphNr) const
+QString SettingsFile::customFileName(int fileKind, int graphNr) const
 {
     if (graphNr > 300 || graphNr < 0)
         throw KvError(3001, QString(), kSource);
     switch (fileKind) {
     case kRemovedPtsFile:
         if (graphNr < 100)
-            return sBaseName() + QStringLiteral(".r") + twoDigits(graphNr);
+            return baseName() + QStringLiteral(".r") + twoDigits(graphNr);
         if (graphNr < 200)
-            return sBaseName() + QStringLiteral(".s") + twoDigits(graphNr - 100);
+            return baseName() + QStringLiteral(".s") + twoDigits(graphNr - 100);
         if (graphNr < 300)
-            return sBaseName() + QStringLiteral(".t") + twoDigits(graphNr - 200);
+            return baseName() + QStringLiteral(".t") + twoDigits(graphNr - 200);
         return QString();
     case kMovedPtsLocationFile:
-        return sBaseName() + QStringLiteral(".ml") + twoDigits(graphNr);
+        return baseName() + QStringLiteral(".ml") + twoDigits(graphNr);
     case kMovedPtsValueFile:
-        return sBaseName() + QStringLiteral(".mv") + twoDigits(graphNr);
+        return baseName() + QStringLiteral(".mv") + twoDigits(graphNr);
     case kDirSettingsFile:
         return SplitPath(m_path).directory + QStringLiteral("dir-settings.txt");
     default:
@@ -276,12 +276,12 @@ QString SettingsFile::sCustomFileName(int fileKind, int graphNr) const
     }
 }
 
-QString SettingsFile::sGetNameNoPathNoExtDotAtEnd() const
+QString SettingsFile::stemWithDot() const
 {
     return sNameBeforeFirstDot(sNameAfterLastBackslash(m_path)) + u'.';
 }
 
-QString SettingsFile::sGetLongCmpName() const
+QString SettingsFile::cmpFileName() const
 {
-    return sBaseName() + QStringLiteral(".cmp");
+    return baseName() + QStringLiteral(".cmp");
 }

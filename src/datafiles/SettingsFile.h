@@ -7,7 +7,7 @@
 class SettingsFile
 {
 public:
-    // File kinds of sCustomFileName.
+    // File kinds of customFileName.
     static constexpr int kRemovedPtsFile = 70101;
     static constexpr int kMovedPtsLocationFile = 70108;
     static constexpr int kMovedPtsValueFile = 70109;
@@ -17,57 +17,57 @@ public:
     static inline const QString kMainSection = QStringLiteral("Settings");
 
     void Setup(const QString &path);
-    bool SetupWithCheck(const QString &path);
+    bool setupIfPresent(const QString &path);
 
-    bool bSkipChannel(int channel) const;
-    bool bIsVODchannel(int channel) const;
+    bool skipsChannel(int channel) const;
+    bool isVodChannel(int channel) const;
 
-    double dChannelDoubleWithDefault(int channel, const QString &key, double defaultValue) const;
-    bool bIsSettingTrue(const QString &section, const QString &key) const;
-    qint32 lMainLongWithDefault(const QString &key, qint32 defaultValue) const;
-    qint32 lPalmCodesValue(const QString &key) const;
-    qint32 lPalmCodeSettingNrValue(int number) const;
-    qint32 lEventLongWithDefault(int event, const QString &key, qint32 defaultValue) const;
-    qint32 lChannelLongWithDefault(int channel, const QString &key, qint32 defaultValue) const;
-    qint32 lChannelLong(int channel, const QString &key) const;
-    QString sComment() const;
+    double channelDoubleOr(int channel, const QString &key, double defaultValue) const;
+    bool isTrue(const QString &section, const QString &key) const;
+    qint32 mainIntOr(const QString &key, qint32 defaultValue) const;
+    qint32 palmCodesValue(const QString &key) const;
+    qint32 palmCodeSettingValue(int number) const;
+    qint32 eventIntOr(int event, const QString &key, qint32 defaultValue) const;
+    qint32 channelIntOr(int channel, const QString &key, qint32 defaultValue) const;
+    qint32 channelInt(int channel, const QString &key) const;
+    QString comment() const;
 
-    qint32 lRead_Increment_Return(const QString &section, const QString &key) const;
-    qint16 wRead_Increment_Return(const QString &section, const QString &key) const;
+    qint32 incrementCounter(const QString &section, const QString &key) const;
+    qint16 incrementShortCounter(const QString &section, const QString &key) const;
 
-    double dGetChannelDouble(int channel, const QString &key) const;
-    QString sGetChannelStr(int channel, const QString &key) const;
-    static QString sEventSection(int event);
-    static QString sChannelSection(int channel);
+    double channelDouble(int channel, const QString &key) const;
+    QString channelString(int channel, const QString &key) const;
+    static QString eventSection(int event);
+    static QString channelSection(int channel);
 
-    QString sSetFileName() const { return m_path; }
-    QString sFileExtension() const;
-    qint16 wNrChannels() const;
-    void WriteChannelStr(int channel, const QString &key, const QString &value) const;
-    QString sDirFileChannelSection_lnrFile(int channel) const;
-    QString sGetMainStr(const QString &key) const;
-    void WriteStrInCurSet(const QString &section, const QString &key, const QString &value) const;
+    QString filePath() const { return m_path; }
+    QString fileExtension() const;
+    qint16 channelCount() const;
+    void writeChannelString(int channel, const QString &key, const QString &value) const;
+    QString dirFileChannelSection(int channel) const;
+    QString mainString(const QString &key) const;
+    void writeString(const QString &section, const QString &key, const QString &value) const;
 
-    bool bIsOstravel() const;
-    bool bIsLunetta() const;
-    bool bIsKorvalis() const;
+    bool isOstravel() const;
+    bool isLunetta() const;
+    bool isKorvalis() const;
 
-    void WriteMainStr(const QString &key, const QString &value) const;
-    QString sCurSetStr(const QString &section, const QString &key) const;
-    qint32 lGetSetLongInt(const QString &section, const QString &key) const;
-    double dGetSetDouble(const QString &section, const QString &key) const;
-    bool GetSetDoubleCheckFound(const QString &section, const QString &key, double &rdValue) const;
-    qint16 wGetIntInCurSet(const QString &section, const QString &key) const;
+    void writeMainString(const QString &key, const QString &value) const;
+    QString stringIn(const QString &section, const QString &key) const;
+    qint32 intIn(const QString &section, const QString &key) const;
+    double doubleIn(const QString &section, const QString &key) const;
+    bool findDoubleIn(const QString &section, const QString &key, double &rdValue) const;
+    qint16 shortIn(const QString &section, const QString &key) const;
 
-    QString sCustomFileName(int fileKind, int graphNr) const;
-    QString sGetNameNoPathNoExtDotAtEnd() const;
-    QString sGetLongCmpName() const;
+    QString customFileName(int fileKind, int graphNr) const;
+    QString stemWithDot() const;
+    QString cmpFileName() const;
 
     // The path up to the first "." of its file name: the stem every file of the set shares.
-    QString sBaseName() const;
+    QString baseName() const;
 
 private:
-    bool bDataCollectorIs(const QString &kind) const;
+    bool dataCollectorIs(const QString &kind) const;
 
     QString m_path;
 };

@@ -90,7 +90,7 @@ public:
     qint32 pointsPerChannel() const { return m_pointsPerChannel; }
     double startTimeMs() const { return m_startTimeMs; }
     QString rawFileName() const { return m_rawFileName; }
-    QString settingsFileName() const { return m_settings.sSetFileName(); }
+    QString settingsFileName() const { return m_settings.filePath(); }
     const SettingsFile &Settings() const { return m_settings; }
     const ConversionTable &ChannelTable(qint32 channel) const;
     const ConversionTable &GraphTable(qint32 graph) const;

@@ -102,7 +102,7 @@ void DataSet::StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &p
         WriteGraphIniStr(graph, key, QString::number(after));
     };
     try {
-        store.StoreMovedPtsBatch(points, newlyMoved);
+        store.storeMovedBatch(points, newlyMoved);
     } catch (...) {
         addToCounter();
         throw;

@@ -48,10 +48,10 @@ void DataSet::StoreRemovedPt(double time, qint32 graph, qint32)
 {
     RemovedPointStore &store = RemovedStore(graph);
     const qint32 sample = TimeToSampleIndex(time);
-    if (store.bPointRemoved(sample))
+    if (store.isRemoved(sample))
         return;
     nextGraphIniCounter(graph, QStringLiteral("Removed"));
-    store.StoreRemovedPtInSortedFile(sample);
+    store.storeRemoved(sample);
 }
 
 void DataSet::StoreMovedPt(qint32 graph, qint32, double time, double newValue)
@@ -67,7 +67,7 @@ void DataSet::StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue)
     if (sample < 1 || sample > n)
         throw KvError(kErrNoSamples, QStringLiteral("Sample %1 lies outside the record of %2 samples").arg(sample).arg(n),
                       kSource);
-    if (!store.StoreMovedPtInFile(sample, newValue))
+    if (!store.storeMoved(sample, newValue))
         nextGraphIniCounter(graph, QStringLiteral("Moved"));
 }
 
@@ -77,7 +77,7 @@ void DataSet::PrepareRemovedStore(qint32 event, qint32 graph)
     if (entry.removedReady)
         return;
     auto store = std::make_unique<RemovedPointStore>();
-    store->Setup(m_settings.sCustomFileName(SettingsFile::kRemovedPtsFile, event));
+    store->Setup(m_settings.customFileName(SettingsFile::kRemovedPtsFile, event));
     entry.removed = std::move(store);
     entry.removedReady = true;
 }
@@ -88,8 +88,8 @@ void DataSet::PrepareMovedStore(qint32 event, qint32 graph)
     if (entry.movedReady)
         return;
     auto store = std::make_unique<MovedPointStore>();
-    store->Setup(m_settings.sCustomFileName(SettingsFile::kMovedPtsLocationFile, event),
-                 m_settings.sCustomFileName(SettingsFile::kMovedPtsValueFile, event));
+    store->Setup(m_settings.customFileName(SettingsFile::kMovedPtsLocationFile, event),
+                 m_settings.customFileName(SettingsFile::kMovedPtsValueFile, event));
     entry.moved = std::move(store);
     entry.movedReady = true;
 }
@@ -120,5 +120,5 @@ void DataSet::ProcessCurGraphEditTitle(qint32 editType, qint32 graph, const QStr
 
 void DataSet::SaveFile()
 {
-    m_hub.Windows().SetFileBoxForCopy(m_settings.sSetFileName());
+    m_hub.Windows().SetFileBoxForCopy(m_settings.filePath());
 }

@@ -31,14 +31,16 @@ void DataSet::AddChannelGraph(qint32 &rlGraphNr, qint32 channel)
     m_hub.SetPendingPlotName(QString());
     Graph *graph = nullptr;
     AddGraph(graph, rlGraphNr);
-    Entry(rlGraphNr).section = SettingsFile::sChannelSection(channel);
+    Entry(rlGraphNr).section = SettingsFile::channelSection(channel);
     graph->SetAsEvent(false);
     graph->SetChannelNr(channel);
     // Annotations of a channel graph are numbered afresh in each editing session.
     if (m_access == SetAccess::Edit) {
         try {
             WriteGraphIniStr(rlGraphNr, QStringLiteral("NrAnnotations"), QStringLiteral("0"));
-        } catch (const KvError &) {
+        } catch (const KvError &e) {
+            // The graph still opens; its new annotations then number on from the stored count.
+            qWarning("Annotation count of graph %d not reset: %s", int(rlGraphNr), qPrintable(e.description()));
         }
     }
 }
@@ -48,7 +50,7 @@ void DataSet::LoadEventGraphs(qint32 eventCount)
     for (qint32 e = 1; e <= eventCount; ++e) {
         ShowProgress(e + m_nrChannels);
         Ui().LetEventsRun();
-        if (!m_settings.bIsSettingTrue(SettingsFile::sEventSection(e), QStringLiteral("Graph Deleted")))
+        if (!m_settings.isTrue(SettingsFile::eventSection(e), QStringLiteral("Graph Deleted")))
             LoadEventGraph(e);
     }
 }
@@ -57,21 +59,21 @@ void DataSet::LoadEventGraph(qint32 event)
 {
     qint32 graphNr = 0;
     try {
-        const qint32 channel = m_settings.lEventLongWithDefault(event, QStringLiteral("EventChannelNr"), 1);
+        const qint32 channel = m_settings.eventIntOr(event, QStringLiteral("EventChannelNr"), 1);
         m_hub.SetPendingPlotName(eventPlotName(event));
         Graph *graph = nullptr;
         AddGraph(graph, graphNr);
         PrepareMovedStore(event, graphNr);
         PrepareRemovedStore(event, graphNr);
         GraphEntry &entry = Entry(graphNr);
-        entry.section = SettingsFile::sEventSection(event);
+        entry.section = SettingsFile::eventSection(event);
         entry.event = event;
         graph->SetAsEvent(true);
         graph->SetEventNr(event);
         graph->SetChannelNr(channel);
 
         PrepareGraphValues(graphNr, channel);
-        graph->Setup(*this, m_settings.sSetFileName());
+        graph->Setup(*this, m_settings.filePath());
         Ui().LetEventsRun();
     } catch (const std::exception &) {
         // A broken event graph is left out; the others still load.
@@ -106,13 +108,13 @@ qint32 DataSet::SaveGraphAs(qint32 graph, const QString &title, qint32)
     const qint32 removedCount = graphIniIntOrDefault(graph, QStringLiteral("Removed"), 0);
     const qint32 movedCount = graphIniIntOrDefault(graph, QStringLiteral("Moved"), 0);
 
-    const qint32 event = m_settings.wRead_Increment_Return(kMain, QStringLiteral("NrEventGraphs"));
+    const qint32 event = m_settings.incrementShortCounter(kMain, QStringLiteral("NrEventGraphs"));
     Graph *added = nullptr;
     qint32 h = 0;
     AddGraph(added, h);
     try {
         GraphEntry &entry = Entry(h);
-        entry.section = SettingsFile::sEventSection(event);
+        entry.section = SettingsFile::eventSection(event);
         entry.event = event;
 
         CopyEventPointFiles(sourceEvent, event);
@@ -139,7 +141,7 @@ qint32 DataSet::SaveGraphAs(qint32 graph, const QString &title, qint32)
         added->SetAsEvent(true);
         added->SetEventNr(event);
         added->SetChannelNr(channel);
-        added->Setup(*this, m_settings.sSetFileName());
+        added->Setup(*this, m_settings.filePath());
 
         SendGraphMsg(h, GraphMessage::RelabelYAxis);
         added->G_SetGraphStr(GraphText::MainTitle, mainTitle);
@@ -160,7 +162,7 @@ void DataSet::PrepareGraphValues(qint32 graph, qint32 channel)
     if (graphIniBool(graph, QStringLiteral("MoveGraph"))) {
         const double shift = graphIniDoubleOrDefault(graph, QStringLiteral("MoveGraphY"), 0.0);
         if (shift != 0.0) {
-            const bool vod = m_settings.bIsVODchannel(channel);
+            const bool vod = m_settings.isVodChannel(channel);
             for (double &value : entries) {
                 value += shift;
                 if (vod && value < 0.0)
@@ -179,12 +181,14 @@ void DataSet::CloseGraphNr(qint32 graph)
             entry.graph->CloseGraph();
         entry.graph.reset();
     } catch (...) {
+        // Closing runs while windows and data sets go away, where nothing may escape.
+        qWarning("Graph %d did not close cleanly", int(graph));
     }
 }
 
 void DataSet::DeleteTempPlotFile()
 {
-    if (m_settings.sSetFileName().isEmpty())
+    if (m_settings.filePath().isEmpty())
         return;
     QFile::remove(tempPlotName());
 }
@@ -197,7 +201,7 @@ void DataSet::DeleteGraph(qint32 graph)
                       kSource);
     WriteGraphIniStr(graph, QStringLiteral("Graph Deleted"), QStringLiteral("T"));
     for (int kind : kPointFileKinds) {
-        const QString file = m_settings.sCustomFileName(kind, event);
+        const QString file = m_settings.customFileName(kind, event);
         if (bFileExists(file))
             QFile::remove(file);
     }
@@ -209,8 +213,8 @@ void DataSet::DeleteGraph(qint32 graph)
 void DataSet::CopyEventPointFiles(qint32 fromEvent, qint32 toEvent)
 {
     for (int kind : kPointFileKinds) {
-        const QString from = m_settings.sCustomFileName(kind, fromEvent);
-        const QString to = m_settings.sCustomFileName(kind, toEvent);
+        const QString from = m_settings.customFileName(kind, fromEvent);
+        const QString to = m_settings.customFileName(kind, toEvent);
         if (!bFileExists(from))
             continue;
         if (bFileExists(to))

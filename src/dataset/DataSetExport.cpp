@@ -82,10 +82,10 @@ void DataSet::CopyAllChannelsDataToFile(qint32 graph, double start, double stop)
         const QString fileName = allChannelsFileName(graph);
 
         // The channels' own values: no sub-graph's edits or offset belong in them.
-        std::vector<std::unique_ptr<ChannelExportSamples>> samples;
+        std::vector<std::unique_ptr<GraphExportSamples>> samples;
         std::vector<DataFileColumn> columns;
         for (qint32 channel = 1; channel <= m_nrChannels; ++channel) {
-            samples.push_back(std::make_unique<ChannelExportSamples>(
+            samples.push_back(std::make_unique<GraphExportSamples>(
                 GraphSampleReader(*m_map, channel, ChannelTable(channel), nullptr, nullptr, Timing())));
             QString heading = QStringLiteral("Ch") + QString::number(channel);
             try {

@@ -17,7 +17,7 @@ QString DataSet::sTimeTag() const
 
 QString DataSet::graphFileName(qint32 graph, const QString &extension) const
 {
-    const QString stem = m_settings.sBaseName() + QStringLiteral("_C") + QString::number(lGraphChannel(graph))
+    const QString stem = m_settings.baseName() + QStringLiteral("_C") + QString::number(lGraphChannel(graph))
                          + u'G' + sFormat(graph, QStringLiteral("00"));
     const QString name = stem + extension;
     if (!bFileExists(name))
@@ -27,7 +27,7 @@ QString DataSet::graphFileName(qint32 graph, const QString &extension) const
 
 QString DataSet::eventPlotName(qint32 event) const
 {
-    return m_settings.sBaseName() + QStringLiteral(".plot") + sFormat(event, QStringLiteral("000"));
+    return m_settings.baseName() + QStringLiteral(".plot") + sFormat(event, QStringLiteral("000"));
 }
 
 QString DataSet::tempPlotName() const
@@ -50,10 +50,10 @@ QString DataSet::sTextExportFileName(const QString &part)
 {
     QString stem;
     if (isSettingsFileWritable()) {
-        stem = m_settings.sBaseName() + part;
+        stem = m_settings.baseName() + part;
     } else {
         // A set that cannot be written to (a CD) exports into the data folder.
-        stem = ProgramConfig::sDataFolder() + u'/' + m_settings.sGetNameNoPathNoExtDotAtEnd() + part;
+        stem = ProgramConfig::dataFolder() + u'/' + m_settings.stemWithDot() + part;
         while (stem.contains(QLatin1String("//")))
             stem.replace(QLatin1String("//"), QLatin1String("/"));
     }

@@ -36,7 +36,7 @@ void DataSet::SetGraphOffset(qint32 graph, double offset)
         MovedPointStore &store = MovedStore(graph);
         qint32 location = 0;
         double value = 0.0;
-        for (qint32 from = 1; store.NextMovedPt(from, location, value) && location >= from; from = location + 1)
+        for (qint32 from = 1; store.nextMoved(from, location, value) && location >= from; from = location + 1)
             moved.push_back(MovedPt{location, value + change});
     }
     const bool savedY = graphIniBool(graph, QStringLiteral("YS"));

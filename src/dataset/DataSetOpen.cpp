@@ -65,8 +65,8 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
         m_lookup.Setup(m_settings, m_rawSettings);
 
         counter = 2;
-        const qint32 events = std::max(0, m_settings.lMainLongWithDefault(QStringLiteral("NrEventGraphs"), 0));
-        const qint16 channels = m_settings.wNrChannels();
+        const qint32 events = std::max(0, m_settings.mainIntOr(QStringLiteral("NrEventGraphs"), 0));
+        const qint16 channels = m_settings.channelCount();
         if (channels < 1 || channels > 5)
             throw KvError(kErrNoSamples, QStringLiteral("NrChannels must lie between 1 and 5, not %1.").arg(channels),
                           kSource);
@@ -82,13 +82,13 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
         m_channelTables.assign(size_t(m_nrChannels), ConversionTable());
         for (qint32 c = 1; c <= m_nrChannels; ++c) {
             ShowProgress(c);
-            if (!m_settings.bSkipChannel(c))
-                m_channelTables[size_t(c - 1)] = m_lookup.MakeLookupTable(c);
+            if (!m_settings.skipsChannel(c))
+                m_channelTables[size_t(c - 1)] = m_lookup.makeTable(c);
         }
 
         counter = 5;
         for (qint32 c = 1; c <= m_nrChannels; ++c) {
-            if (m_settings.bSkipChannel(c))
+            if (m_settings.skipsChannel(c))
                 continue;
             if (isVodChannel(c)) {
                 bool metres = false, unitSet = false;
@@ -139,10 +139,10 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
 void DataSet::ApplyTimeChange()
 {
     try {
-        if (!m_settings.bIsSettingTrue(kMain, QStringLiteral("Change Time")))
+        if (!m_settings.isTrue(kMain, QStringLiteral("Change Time")))
             return;
-        const qint32 factor = m_settings.lMainLongWithDefault(QStringLiteral("Change Time Factor"), 1);
-        const QString units = m_settings.sGetMainStr(QStringLiteral("Change Time Units"));
+        const qint32 factor = m_settings.mainIntOr(QStringLiteral("Change Time Factor"), 1);
+        const QString units = m_settings.mainString(QStringLiteral("Change Time Units"));
         SetNewTimeMultiplier(factor, units);
     } catch (const KvError &) {
         // The record keeps its own time unit.
@@ -159,14 +159,14 @@ void DataSet::LoadRawData()
     m_startTimeMs = 0.0;
     m_rawFileName.clear();
 
-    const QString settingsFile = m_settings.sSetFileName();
+    const QString settingsFile = m_settings.filePath();
     QString rawFile = sChangeExtension(settingsFile, QStringLiteral("raw"));
-    if (bRawFileCompressed(settingsFile)) {
+    if (rawFileIsCompressed(settingsFile)) {
         ProcessRawPacker packer(ui);
         m_expandedRaw = std::make_unique<ExpandedRawFile>();
         rawFile = m_expandedRaw->sPath();
         QString error;
-        if (!m_expandedRaw->bExpand(packer, m_settings.sGetLongCmpName(), error)) {
+        if (!m_expandedRaw->bExpand(packer, m_settings.cmpFileName(), error)) {
             m_expandedRaw.reset();
             ShowMessage(ui, QStringLiteral("Error - can't open raw data file.  [") + rawFile
                                 + QStringLiteral("]  Err:") + error);
@@ -178,7 +178,7 @@ void DataSet::LoadRawData()
         throw KvError(kFileNotFound, QStringLiteral("Raw data file not found: ") + rawFile, kSource);
     const qint64 words = info.size() / 2;
 
-    if (!m_settings.bIsOstravel() && !m_settings.bIsLunetta() && !m_settings.bIsKorvalis())
+    if (!m_settings.isOstravel() && !m_settings.isLunetta() && !m_settings.isKorvalis())
         return;
 
     const qint64 channels = m_nrChannels;
@@ -190,10 +190,10 @@ void DataSet::LoadRawData()
     }
 
     try {
-        const double rate = m_settings.dGetSetDouble(kMain, QStringLiteral("SampleSpeedInHz"));
-        const qint64 preTriggerPts = m_settings.lGetSetLongInt(kMain, QStringLiteral("PreTriggerPts"));
-        const bool stopPressed = m_settings.bIsSettingTrue(kMain, QStringLiteral("Stop Pressed"));
-        const bool triggered = m_settings.bIsSettingTrue(kMain, QStringLiteral("Triggered"));
+        const double rate = m_settings.doubleIn(kMain, QStringLiteral("SampleSpeedInHz"));
+        const qint64 preTriggerPts = m_settings.intIn(kMain, QStringLiteral("PreTriggerPts"));
+        const bool stopPressed = m_settings.isTrue(kMain, QStringLiteral("Stop Pressed"));
+        const bool triggered = m_settings.isTrue(kMain, QStringLiteral("Triggered"));
         if (!(rate > 0.0) || !std::isfinite(rate))
             throw KvError(kErrTimeStep, QStringLiteral("Invalid sample rate"), kSource);
         const qint64 points = words / channels;
@@ -204,7 +204,7 @@ void DataSet::LoadRawData()
         const double startMs = -double(preTrigger / channels) * 1000.0 / rate;
 
         bool opened = false;
-        m_map->InitMapFileAndRead(&m_settings, rawFile, int(channels), opened, m_rawSettings, true);
+        m_map->open(&m_settings, rawFile, int(channels), opened, m_rawSettings, true);
         m_pointsPerChannel = qint32(points);
         m_startTimeMs = startMs;
         m_rawFileName = rawFile;
@@ -224,7 +224,7 @@ void DataSet::CloseAll()
         CloseGraphNr(g);
     m_graphs.clear();
     if (m_map)
-        m_map->UnMapFile();
+        m_map->release();
     m_map = std::make_unique<RawDataFile>();
     m_expandedRaw.reset();
     m_rawLoaded = false;
@@ -237,7 +237,7 @@ void DataSet::CloseAll()
 
 void DataSet::GetCurSetFtorM(bool &rbMetres, bool &rbUnitSet) const
 {
-    const QString unit = m_settings.sGetMainStr(QStringLiteral("Length unit for unit resistance")).toLower();
+    const QString unit = m_settings.mainString(QStringLiteral("Length unit for unit resistance")).toLower();
     rbMetres = unit == QLatin1String("m");
     rbUnitSet = rbMetres || unit == QLatin1String("ft");
 }
@@ -246,8 +246,8 @@ void DataSet::GetUnitResValueLnt(qint32 channel, bool &rbUnitSet, double &rdUnit
 {
     GetCurSetFtorM(rbMetres, rbUnitSet);
     double perMetre = 0.0;
-    if (m_rawSettings.RFE_GetLntUnitResPerMetre(perMetre))
+    if (m_rawSettings.lunettaUnitResistancePerMetre(perMetre))
         rdUnitRes = rbMetres ? perMetre : perMetre / kFeetPerMetre;
     else
-        rdUnitRes = m_settings.dGetChannelDouble(channel, QStringLiteral("Unit resistance"));
+        rdUnitRes = m_settings.channelDouble(channel, QStringLiteral("Unit resistance"));
 }

@@ -306,16 +306,16 @@ void DataSet::GetDirSettingsTimes(bool &rbFound, double &rdTime1, double &rdTime
 {
     rbFound = false;
     try {
-        const QString file = m_settings.sCustomFileName(SettingsFile::kDirSettingsFile, 0);
+        const QString file = m_settings.customFileName(SettingsFile::kDirSettingsFile, 0);
         if (!QFileInfo(file).isFile())
             return;
         SettingsFile dirSettings;
         dirSettings.Setup(file);
-        rlDigitsAfterDecimal = dirSettings.lMainLongWithDefault(QStringLiteral("Digits after decimal"), 5);
-        rlOutputDirNr = dirSettings.lMainLongWithDefault(QStringLiteral("Output Dir Nr"), 1);
-        rdTime1 = dirSettings.dGetSetDouble(kMain, QStringLiteral("Time1"));
-        rdTime2 = dirSettings.dGetSetDouble(kMain, QStringLiteral("Time2"));
-        rbApplyAutoOffset = dirSettings.bIsSettingTrue(kMain, QStringLiteral("Apply Auto Offset"));
+        rlDigitsAfterDecimal = dirSettings.mainIntOr(QStringLiteral("Digits after decimal"), 5);
+        rlOutputDirNr = dirSettings.mainIntOr(QStringLiteral("Output Dir Nr"), 1);
+        rdTime1 = dirSettings.doubleIn(kMain, QStringLiteral("Time1"));
+        rdTime2 = dirSettings.doubleIn(kMain, QStringLiteral("Time2"));
+        rbApplyAutoOffset = dirSettings.isTrue(kMain, QStringLiteral("Apply Auto Offset"));
         rbFound = true;
     } catch (const KvError &) {
         rbFound = false;

@@ -63,7 +63,7 @@ const ConversionTable &DataSet::GraphTable(qint32 graph) const
 
 double DataSet::graphIniDouble(qint32 graph, const QString &key) const
 {
-    return m_settings.dGetSetDouble(sectionName(graph), key);
+    return m_settings.doubleIn(sectionName(graph), key);
 }
 
 double DataSet::graphIniDoubleOrDefault(qint32 graph, const QString &key, double defaultValue) const
@@ -73,7 +73,7 @@ double DataSet::graphIniDoubleOrDefault(qint32 graph, const QString &key, double
 
 QString DataSet::graphIniString(qint32 graph, const QString &key) const
 {
-    return m_settings.sCurSetStr(sectionName(graph), key);
+    return m_settings.stringIn(sectionName(graph), key);
 }
 
 QString DataSet::graphIniStringOrDefault(qint32 graph, const QString &key, const QString &defaultValue) const
@@ -83,7 +83,7 @@ QString DataSet::graphIniStringOrDefault(qint32 graph, const QString &key, const
 
 qint32 DataSet::graphIniInt(qint32 graph, const QString &key) const
 {
-    return m_settings.lGetSetLongInt(sectionName(graph), key);
+    return m_settings.intIn(sectionName(graph), key);
 }
 
 qint32 DataSet::graphIniIntOrDefault(qint32 graph, const QString &key, qint32 defaultValue) const
@@ -93,33 +93,33 @@ qint32 DataSet::graphIniIntOrDefault(qint32 graph, const QString &key, qint32 de
 
 qint32 DataSet::nextGraphIniCounter(qint32 graph, const QString &key)
 {
-    return m_settings.lRead_Increment_Return(sectionName(graph), key);
+    return m_settings.incrementCounter(sectionName(graph), key);
 }
 
 bool DataSet::graphIniBool(qint32 graph, const QString &key) const
 {
-    return m_settings.bIsSettingTrue(sectionName(graph), key);
+    return m_settings.isTrue(sectionName(graph), key);
 }
 
 void DataSet::WriteGraphIniStr(qint32 graph, const QString &key, const QString &value)
 {
-    m_settings.WriteStrInCurSet(sectionName(graph), key, value);
+    m_settings.writeString(sectionName(graph), key, value);
 }
 
 qint32 DataSet::mainIntOrDefault(const QString &key, qint32 defaultValue) const
 {
-    return m_settings.lMainLongWithDefault(key, defaultValue);
+    return m_settings.mainIntOr(key, defaultValue);
 }
 
 bool DataSet::isVodChannel(qint32 channel) const
 {
-    return m_settings.bIsVODchannel(channel);
+    return m_settings.isVodChannel(channel);
 }
 
 void DataSet::GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) const
 {
-    rdMax = m_settings.dGetChannelDouble(channel, QStringLiteral("MaxVoltage"));
-    rdMin = m_settings.dGetChannelDouble(channel, QStringLiteral("MinVoltage"));
+    rdMax = m_settings.channelDouble(channel, QStringLiteral("MaxVoltage"));
+    rdMin = m_settings.channelDouble(channel, QStringLiteral("MinVoltage"));
 }
 
 void DataSet::GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const
@@ -128,25 +128,25 @@ void DataSet::GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qin
     rlChannel = g.isEventGraph() ? graphIniInt(graph, QStringLiteral("EventChannelNr")) : graph;
     rbScope = !isVodChannel(rlChannel);
     if (rbScope)
-        rlBncNr = m_settings.lChannelLongWithDefault(rlChannel, QStringLiteral("Scope BNC Number"), rlChannel);
+        rlBncNr = m_settings.channelIntOr(rlChannel, QStringLiteral("Scope BNC Number"), rlChannel);
 }
 
 double DataSet::timeStepMs() const
 {
-    const qint32 channels = m_settings.wNrChannels();
-    const double rate = m_settings.dGetSetDouble(kMain, QStringLiteral("SampleSpeedInHz"));
-    m_settings.lGetSetLongInt(kMain, QStringLiteral("PreTriggerPts"));
+    const qint32 channels = m_settings.channelCount();
+    const double rate = m_settings.doubleIn(kMain, QStringLiteral("SampleSpeedInHz"));
+    m_settings.intIn(kMain, QStringLiteral("PreTriggerPts"));
     if (!(rate > 0.0) || !std::isfinite(rate) || channels < 1)
         throw KvError(kErrTimeStep, QStringLiteral("No time step: SampleSpeedInHz is %1").arg(rate), kSource);
     // Those two recorders give the rate of one channel, the others of all together.
-    if (m_settings.bIsOstravel() || m_settings.bIsLunetta())
+    if (m_settings.isOstravel() || m_settings.isLunetta())
         return 1000.0 / rate;
     return channels * 1000.0 / rate;
 }
 
 QString DataSet::lntVodQuantityUnits(qint32) const
 {
-    return QStringLiteral("Distance (") + m_settings.sGetMainStr(QStringLiteral("Length unit for unit resistance"))
+    return QStringLiteral("Distance (") + m_settings.mainString(QStringLiteral("Length unit for unit resistance"))
            + u')';
 }
 
@@ -156,7 +156,7 @@ void DataSet::GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString 
     if (g.isVodGraph()) {
         rsFormula = QStringLiteral("V");
         rsQuantity = QStringLiteral("Distance");
-        rsUnits = m_settings.sGetMainStr(QStringLiteral("Length unit for unit resistance"));
+        rsUnits = m_settings.mainString(QStringLiteral("Length unit for unit resistance"));
     } else if (!g.isEventGraph()) {
         GetFormulaQuantityUnits_ChannelScopeGraph(graph, rsFormula, rsQuantity, rsUnits);
     } else {
@@ -169,19 +169,19 @@ void DataSet::GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString 
 void DataSet::CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity,
                                             QString &rsUnits) const
 {
-    const QString section = SettingsFile::sChannelSection(channel);
-    rbFound = m_settings.bIsSettingTrue(section, QStringLiteral("Use Convert Factor"));
+    const QString section = SettingsFile::channelSection(channel);
+    rbFound = m_settings.isTrue(section, QStringLiteral("Use Convert Factor"));
     if (!rbFound)
         return;
-    rsQuantity = m_settings.sGetChannelStr(channel, QStringLiteral("Convert Factor Quantity"));
-    rsUnits = m_settings.bIsSettingTrue(section, QStringLiteral("Use New Unit"))
-                  ? m_settings.sGetChannelStr(channel, QStringLiteral("New Unit Name"))
-                  : m_settings.sGetChannelStr(channel, QStringLiteral("Convert Factor Unit"));
+    rsQuantity = m_settings.channelString(channel, QStringLiteral("Convert Factor Quantity"));
+    rsUnits = m_settings.isTrue(section, QStringLiteral("Use New Unit"))
+                  ? m_settings.channelString(channel, QStringLiteral("New Unit Name"))
+                  : m_settings.channelString(channel, QStringLiteral("Convert Factor Unit"));
 }
 
 bool DataSet::channelUsesSensorConvertFactor(qint32 channel) const
 {
-    return m_settings.bIsSettingTrue(SettingsFile::sChannelSection(channel), QStringLiteral("Use Convert Factor"));
+    return m_settings.isTrue(SettingsFile::channelSection(channel), QStringLiteral("Use Convert Factor"));
 }
 
 void DataSet::SetCurGraphStr(qint32 graph, GraphText code, const QString &text)
@@ -196,15 +196,15 @@ bool DataSet::isSettingsFileWritable()
 {
     if (m_access == SetAccess::Inspect) {
         // An inspection must not write, so it asks the file system instead of trying.
-        const QFileInfo file(m_settings.sSetFileName());
+        const QFileInfo file(m_settings.filePath());
         return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
     }
     try {
         const QString section = sectionName(1);
         const QString key = QStringLiteral("Write");
         for (const QString &value : {QStringLiteral("a"), QStringLiteral("b")}) {
-            m_settings.WriteStrInCurSet(section, key, value);
-            if (m_settings.sCurSetStr(section, key) != value)
+            m_settings.writeString(section, key, value);
+            if (m_settings.stringIn(section, key) != value)
                 return false;
         }
         return true;

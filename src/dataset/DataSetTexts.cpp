@@ -11,21 +11,21 @@ const QString kLengthUnit = QStringLiteral("Length unit for unit resistance");
 
 QString DataSet::channelUnits(qint32 channel) const
 {
-    if (m_settings.bIsKorvalis())
-        return m_settings.sGetMainStr(kLengthUnit);
-    if (m_settings.bIsOstravel())
-        return m_settings.lChannelLongWithDefault(channel, QStringLiteral("SelectCode"), 0) == 1
-                   ? m_settings.sGetMainStr(kLengthUnit)
+    if (m_settings.isKorvalis())
+        return m_settings.mainString(kLengthUnit);
+    if (m_settings.isOstravel())
+        return m_settings.channelIntOr(channel, QStringLiteral("SelectCode"), 0) == 1
+                   ? m_settings.mainString(kLengthUnit)
                    : QStringLiteral("V");
-    if (m_settings.bIsLunetta())
-        return m_settings.bIsVODchannel(channel) ? m_settings.sGetMainStr(kLengthUnit) : QStringLiteral("V");
+    if (m_settings.isLunetta())
+        return m_settings.isVodChannel(channel) ? m_settings.mainString(kLengthUnit) : QStringLiteral("V");
     return QStringLiteral("V");
 }
 
 void DataSet::GetDistanceUnitVOD(QString &rsUnit, bool &rbFound) const
 {
     try {
-        rsUnit = m_settings.sGetMainStr(kLengthUnit);
+        rsUnit = m_settings.mainString(kLengthUnit);
         rbFound = true;
     } catch (const KvError &) {
         rsUnit.clear();
@@ -48,7 +48,7 @@ void DataSet::GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QStri
 {
     if (isVodChannel(channel)) {
         rsQuantity = QStringLiteral("Distance");
-        rsUnits = m_settings.sGetMainStr(kLengthUnit);
+        rsUnits = m_settings.mainString(kLengthUnit);
         return;
     }
     bool found = false;
@@ -90,10 +90,10 @@ void DataSet::GetSensorDeviceName(qint32 graph, QString &rsName, bool &rbFound) 
 {
     try {
         const qint32 channel = lGraphChannel(graph);
-        rsName = m_settings.sGetChannelStr(channel, QStringLiteral("Device name with units"));
+        rsName = m_settings.channelString(channel, QStringLiteral("Device name with units"));
         rbFound = !rsName.isEmpty();
-        if (m_settings.lChannelLongWithDefault(channel, QStringLiteral("Device Orientation Code"), 0) != 0) {
-            const QString orientation = m_settings.sGetChannelStr(channel, QStringLiteral("Device Orientation"));
+        if (m_settings.channelIntOr(channel, QStringLiteral("Device Orientation Code"), 0) != 0) {
+            const QString orientation = m_settings.channelString(channel, QStringLiteral("Device Orientation"));
             if (!orientation.isEmpty())
                 rsName += QStringLiteral(" (") + orientation + u')';
         }
@@ -105,7 +105,7 @@ void DataSet::GetSensorDeviceName(qint32 graph, QString &rsName, bool &rbFound) 
 void DataSet::DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const
 {
     try {
-        rsSerial = m_settings.sCurSetStr(QStringLiteral("settings"), QStringLiteral("Serial Nr entered"));
+        rsSerial = m_settings.stringIn(QStringLiteral("settings"), QStringLiteral("Serial Nr entered"));
     } catch (const KvError &) {
         rsSerial.clear();
     }

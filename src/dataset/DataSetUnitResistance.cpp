@@ -21,15 +21,15 @@ QString DataSet::unitResistanceRefusal(qint32 channel) const
     if (!isVodChannel(channel))
         return QStringLiteral("Channel %1 is a scope channel: it has no probe unit resistance.").arg(channel);
 
-    const QString kind = m_settings.sFileExtension().toLower();
+    const QString kind = m_settings.fileExtension().toLower();
     double rawPerMetre = 0.0;
-    if (kind == QLatin1String("kv2") || m_rawSettings.RFE_GetLntUnitResPerMetre(rawPerMetre))
+    if (kind == QLatin1String("kv2") || m_rawSettings.lunettaUnitResistancePerMetre(rawPerMetre))
         return QStringLiteral("The unit resistance of this data set comes from the settings the recorder stored in "
                               "its raw data file; it cannot be changed here.");
     if (kind == QLatin1String("kvp") || kind == QLatin1String("lnr")) {
         bool fromRecorderCodes = true;
         try {
-            m_settings.lPalmCodeSettingNrValue(15);
+            m_settings.palmCodeSettingValue(15);
         } catch (const KvError &) {
             fromRecorderCodes = false;
         }
@@ -53,9 +53,9 @@ void DataSet::ChangeUnitResistance(qint32 channel, double ohms)
         throw KvError(kErrUnitResistance,
                       QStringLiteral("The unit resistance must be a positive number."), kSource);
 
-    const QString file = m_settings.sSetFileName();
-    const QString section = SettingsFile::sChannelSection(channel);
-    const double before = m_settings.dGetChannelDouble(channel, kUnitResistanceKey);
+    const QString file = m_settings.filePath();
+    const QString section = SettingsFile::channelSection(channel);
+    const double before = m_settings.channelDouble(channel, kUnitResistanceKey);
     const std::optional<QString> stored = IniProfile::read(file, section, kUnitResistanceKey);
     if (!IniProfile::write(file, section, kUnitResistanceKey, savedNumber(ohms)))
         throw KvError(kErrUnitResistance,
@@ -64,8 +64,8 @@ void DataSet::ChangeUnitResistance(qint32 channel, double ohms)
     std::vector<ConversionTable> tables(m_channelTables.size());
     try {
         for (qint32 c = 1; c <= m_nrChannels; ++c)
-            if (!m_settings.bSkipChannel(c))
-                tables[size_t(c - 1)] = m_lookup.MakeLookupTable(c);
+            if (!m_settings.skipsChannel(c))
+                tables[size_t(c - 1)] = m_lookup.makeTable(c);
     } catch (...) {
         // The old tables stay in use, so the old value goes back with them.
         if (stored)

@@ -19,23 +19,19 @@ struct SampleTiming
 // One pass over the samples of one graph: the record timing, the graph's
 // table and its point stores are looked up once when the pass starts, so
 // that reading a sample is an offset, a load and a table index. Made by
-// DataSet::SampleReader; it selects the graph's channel on the raw reader,
-// so only the reader made last (or last told to SelectChannel) may be used. Samples are numbered from 1 and
-// belong in 1 .. pointsPerChannel(); one past the end of the file reads as code 0.
+// DataSet::SampleReader. Each reader keeps its own channel, so several may be
+// read in turn. Samples are numbered from 1 and belong in
+// 1 .. pointsPerChannel(); one past the end of the file reads as code 0.
 class GraphSampleReader
 {
 public:
     GraphSampleReader(RawDataFile &map, int channel, const ConversionTable &table,
                       RemovedPointStore *removed, MovedPointStore *moved, const SampleTiming &timing)
-        : m_map(&map), m_channel(channel), m_table(&table), m_removed(removed), m_moved(moved), m_timing(timing),
+        : m_samples(map.channel(channel)), m_table(&table), m_removed(removed), m_moved(moved), m_timing(timing),
           m_displayStep(timing.stepMs / timing.factor), m_displayStart(timing.startMs / timing.factor)
     {
-        map.SetupGetInteger(channel);
-        m_blockEnd = qint32(std::min<qint64>(map.lSamplesInSettingsBlockAfterSetup() + 1, INT32_MAX));
+        m_blockEnd = qint32(std::min<qint64>(m_samples.samplesInSettingsBlock() + 1, INT32_MAX));
     }
-
-    // Makes this reader the one that may be used, where several take turns.
-    void SelectChannel() { m_map->SetupGetInteger(m_channel); }
 
     qint32 pointsPerChannel() const { return m_timing.pointsPerChannel; }
     bool bHasRemovedPts() const { return m_removed != nullptr; }
@@ -44,7 +40,7 @@ public:
     // The raw code of sample s: the file's word with bit 14 cleared under the settings block.
     quint16 wCode(qint32 s) const
     {
-        const quint16 word = m_map->wGetNthIntAfterSetup(s);
+        const quint16 word = m_samples.sample(s);
         return s < m_blockEnd ? quint16(word & ~ConversionTable::kSettingsBlockBit) : word;
     }
     double dValueOfCode(quint16 code) const { return m_table->valueOfCode(code, false); }
@@ -58,7 +54,7 @@ public:
         if (!m_removed)
             return false;
         if (s < m_removedFrom || s > m_nextRemoved) {
-            m_nextRemoved = m_removed->lNextRemoved(s);
+            m_nextRemoved = m_removed->nextRemoved(s);
             m_removedFrom = s;
         }
         return s == m_nextRemoved;
@@ -69,7 +65,7 @@ public:
         if (!m_moved)
             return v;
         if (s < m_movedFrom || s > m_nextMoved) {
-            if (!m_moved->NextMovedPt(s, m_nextMoved, m_nextMovedValue))
+            if (!m_moved->nextMoved(s, m_nextMoved, m_nextMovedValue))
                 m_nextMoved = kNoneAfter;
             m_movedFrom = s;
         }
@@ -85,8 +81,7 @@ public:
 private:
     static constexpr qint32 kNoneAfter = INT32_MAX;
 
-    RawDataFile *m_map;
-    int m_channel;
+    RawChannel m_samples;
     const ConversionTable *m_table;
     RemovedPointStore *m_removed;
     MovedPointStore *m_moved;

@@ -52,7 +52,7 @@ struct TableBuilder
         return ConversionTable(std::move(entries));
     }
 
-    double channelLong(int ch, const QString &key) const { return s.lChannelLong(ch, key); }
+    double channelLong(int ch, const QString &key) const { return s.channelInt(ch, key); }
 
     // The mean of the sixteen readings prefix0 .. prefix15.
     double average16(int ch, const QString &prefix) const
@@ -78,14 +78,14 @@ ConversionTable pd2Table(const TableBuilder &b)
 
     // VTF is the VT path's own offset only when present and within 0.1 V.
     constexpr qint32 kNoVtf = std::numeric_limits<qint32>::min();
-    const qint32 vtf = b.s.lChannelLongWithDefault(ch, QStringLiteral("VTF"), kNoVtf);
+    const qint32 vtf = b.s.channelIntOr(ch, QStringLiteral("VTF"), kNoVtf);
     const double vtOffset = (vtf >= -100000 && vtf <= 100000) ? vtf * 1e-6 : vf;
 
     const double vt = b.finite((5.0 / kCalibrationFullScale * avgVT - vtOffset) / kvt);
     const double vs = b.finite(avgVS * 5.0 / kCalibrationFullScale / kvs - vf);
     const double v0 = b.finite((rsrf * vs - rp * vt) / (rsrf - rp));
 
-    const double u = b.finite(b.s.dGetChannelDouble(ch, kUnitResistance));
+    const double u = b.finite(b.s.channelDouble(ch, kUnitResistance));
     if (u == 0.0)
         fail(QStringLiteral("Cant analyze VOD settings for channel "));
 
@@ -109,17 +109,17 @@ double palmOrChannelUnitResistance(const SettingsFile &s, int channel)
 {
     qint32 ps15 = 0;
     try {
-        ps15 = s.lPalmCodeSettingNrValue(15);
+        ps15 = s.palmCodeSettingValue(15);
     } catch (const KvError &) {
-        return s.dGetChannelDouble(channel, kUnitResistance);
+        return s.channelDouble(channel, kUnitResistance);
     }
     if (ps15 != 1)
         return 0.0;
-    const double u = s.lPalmCodeSettingNrValue(13) + s.lPalmCodeSettingNrValue(14) * 0.01;
+    const double u = s.palmCodeSettingValue(13) + s.palmCodeSettingValue(14) * 0.01;
     try {
-        s.sGetMainStr(kLengthUnit);
+        s.mainString(kLengthUnit);
     } catch (const KvError &) {
-        return s.dGetChannelDouble(channel, kUnitResistance);
+        return s.channelDouble(channel, kUnitResistance);
     }
     return u;
 }
@@ -146,15 +146,15 @@ ConversionTable kvpOrLnrTable(const TableBuilder &b)
 
 ConversionTable kv2Table(const TableBuilder &b, const RawSettingsBlock &raw)
 {
-    const bool metres = b.s.sGetMainStr(kLengthUnit).toLower() == QLatin1String("m");
-    return dividerTable(b, raw.RFE_GetKorvalisIIunitResUpToVer1p5(metres), 4095.0001, kKv2CapOhms);
+    const bool metres = b.s.mainString(kLengthUnit).toLower() == QLatin1String("m");
+    return dividerTable(b, raw.korvalisIIUnitResistance(metres), 4095.0001, kKv2CapOhms);
 }
 
 // The excitation voltage for a DAC setting; VT keys are stored every 4 steps.
 double osvExcitation(const TableBuilder &b)
 {
     const auto vtAt = [&](int step) { return b.channelLong(b.channel, QStringLiteral("VT") + QString::number(step)); };
-    const qint32 dac = b.s.lChannelLong(b.channel, QStringLiteral("dacVT"));
+    const qint32 dac = b.s.channelInt(b.channel, QStringLiteral("dacVT"));
     if (dac % 4 == 0)
         return vtAt(dac) / 100000.0;
     const int below = 4 * (dac / 4);
@@ -167,15 +167,15 @@ ConversionTable osvTable(const TableBuilder &b)
 {
     const SettingsFile &s = b.s;
     const int channel = b.channel;
-    const QString code = QString::number(s.lChannelLong(channel, QStringLiteral("SelectCode")));
-    const bool vod = s.bIsVODchannel(channel);
+    const QString code = QString::number(s.channelInt(channel, QStringLiteral("SelectCode")));
+    const bool vod = s.isVodChannel(channel);
     const double ks = b.channelLong(channel, QStringLiteral("KS") + code) / 1e6;
     const double vfs = b.channelLong(channel, QStringLiteral("VFS") + code) * 1e-6;
-    const double maxVoltage = s.dGetChannelDouble(channel, QStringLiteral("MaxVoltage"));
-    const double minVoltage = s.dGetChannelDouble(channel, QStringLiteral("MinVoltage"));
+    const double maxVoltage = s.channelDouble(channel, QStringLiteral("MaxVoltage"));
+    const double minVoltage = s.channelDouble(channel, QStringLiteral("MinVoltage"));
 
     if (!vod) {
-        s.lChannelLong(channel, QStringLiteral("VS1"));
+        s.channelInt(channel, QStringLiteral("VS1"));
         const double span = b.finite(maxVoltage - minVoltage);
         return b.fill(kWideHighestIndex,
                       [&](double i) { return (span / kCalibrationFullScale * i + (minVoltage - vfs)) / ks; });
@@ -183,11 +183,11 @@ ConversionTable osvTable(const TableBuilder &b)
 
     const double vt = b.finite(osvExcitation(b));
     const double rsrf = b.channelLong(channel, QStringLiteral("RSRF")) / 1000.0;
-    s.lChannelLong(channel, QStringLiteral("RP"));
+    s.channelInt(channel, QStringLiteral("RP"));
     const double avgVS = b.average16(channel, QStringLiteral("VS"));
     const double v0 = b.finite(avgVS * 5.0 / kCalibrationFullScale / ks - vfs);
 
-    const double u = b.finite(s.dGetChannelDouble(channel, kUnitResistance));
+    const double u = b.finite(s.channelDouble(channel, kUnitResistance));
     if (u == 0.0)
         fail(QStringLiteral("Cant analyze VOD settings for channel ") + QString::number(channel));
 
@@ -209,13 +209,13 @@ void LookupTables::Setup(const SettingsFile &settings, const RawSettingsBlock &r
     m_rawSettings = &rawSettings;
 }
 
-ConversionTable LookupTables::MakeLookupTable(int channel) const
+ConversionTable LookupTables::makeTable(int channel) const
 {
     const QString cannotCreate = QStringLiteral("Cannot create lookup table for channel ") + QString::number(channel);
     if (!m_settings || !m_rawSettings)
         fail(cannotCreate);
     const TableBuilder builder{*m_settings, channel};
-    const QString kind = m_settings->sFileExtension().toLower();
+    const QString kind = m_settings->fileExtension().toLower();
     if (kind == QLatin1String("pd2"))
         return pd2Table(builder);
     if (kind == QLatin1String("kvp") || kind == QLatin1String("lnr"))

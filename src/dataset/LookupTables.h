@@ -17,7 +17,7 @@ public:
     // Raises 3250 (source "Set File Object") for an unknown kind, a unit
     // resistance of 0 or a calibration that divides by zero or overflows, and
     // the settings object's errors for an absent key.
-    ConversionTable MakeLookupTable(int channel) const;
+    ConversionTable makeTable(int channel) const;
 
 private:
     const SettingsFile *m_settings = nullptr;

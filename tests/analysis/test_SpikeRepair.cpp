@@ -184,14 +184,14 @@ public:
     double dPointValue(qint32 s) override
     {
         double value = m_values.at(size_t(s) - 1);
-        m_store.Check4MovedPt(s, value);
+        m_store.findMoved(s, value);
         return value;
     }
     void StoreMovedPts(const std::vector<MovedPt> &points) override
     {
         qint32 newlyMoved = 0;
         try {
-            m_store.StoreMovedPtsBatch(points, newlyMoved);
+            m_store.storeMovedBatch(points, newlyMoved);
         } catch (...) {
             movedCounter += newlyMoved;
             throw;
@@ -218,8 +218,8 @@ TEST(SpikeRepair, RepairThroughTheStoreLeavesTheFilesAndCounterOfSingleStores)
     MovedPointStore batched;
     batched.Setup(dir.path(QStringLiteral("batched.ml01")), dir.path(QStringLiteral("batched.mv01")));
     for (const MovedPt &p : earlier) {
-        single.StoreMovedPtInFile(p.lLocation, p.dValue);
-        batched.StoreMovedPtInFile(p.lLocation, p.dValue);
+        single.storeMoved(p.lLocation, p.dValue);
+        batched.storeMoved(p.lLocation, p.dValue);
     }
 
     // The repair as single stores would make it, sample by sample.
@@ -228,12 +228,12 @@ TEST(SpikeRepair, RepairThroughTheStoreLeavesTheFilesAndCounterOfSingleStores)
     double reference = 0;
     for (qint32 s = 1; s <= 10000; ++s) {
         double value = values[s - 1];
-        single.Check4MovedPt(s, value);
+        single.findMoved(s, value);
         if (s == 1 || value > reference) {
             reference = value;
         } else if (value < reference) {
             ++singleMoves;
-            if (!single.StoreMovedPtInFile(s, reference))
+            if (!single.storeMoved(s, reference))
                 ++singleCounter;
         }
     }

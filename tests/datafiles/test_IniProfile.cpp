@@ -59,10 +59,10 @@ TEST(IniProfileRead, NoDataInAnyCaseReadsAsAbsent)
     TempDir dir;
     const QString file = dir.write("s.kvp", kSample);
     QString value;
-    EXPECT_FALSE(GetIniStrCheckFound(file, "Settings", "Missing", value));
-    EXPECT_FALSE(GetIniStrCheckFound(file, "Settings", "NotThere", value));
-    EXPECT_TRUE(GetIniStrCheckFound(file, "Settings", "Empty", value));
-    EXPECT_EQ(sGetIniStrDefault(file, "Settings", "NotThere", "dflt"), "dflt");
+    EXPECT_FALSE(findIniString(file, "Settings", "Missing", value));
+    EXPECT_FALSE(findIniString(file, "Settings", "NotThere", value));
+    EXPECT_TRUE(findIniString(file, "Settings", "Empty", value));
+    EXPECT_EQ(iniStringOr(file, "Settings", "NotThere", "dflt"), "dflt");
 }
 
 TEST(IniProfileRead, CutsLongValuesAndSurvivesJunk)

@@ -41,7 +41,7 @@ TEST_F(MovedPtsTest, SingleMovedPointMakesOnePageInEachFile)
 {
     MovedPointStore store;
     setup(store);
-    EXPECT_FALSE(store.StoreMovedPtInFile(5, 12.5));
+    EXPECT_FALSE(store.storeMoved(5, 12.5));
 
     const QByteArray locations = readAll(locationFile());
     const QByteArray values = readAll(valueFile());
@@ -62,8 +62,8 @@ TEST_F(MovedPtsTest, SecondLocationOfTheSameSlotGoesToPageTwo)
 {
     MovedPointStore store;
     setup(store);
-    EXPECT_FALSE(store.StoreMovedPtInFile(5, 1.5));
-    EXPECT_FALSE(store.StoreMovedPtInFile(2053, 2.5)); // 2053 % 2048 == 5
+    EXPECT_FALSE(store.storeMoved(5, 1.5));
+    EXPECT_FALSE(store.storeMoved(2053, 2.5)); // 2053 % 2048 == 5
 
     EXPECT_EQ(QFileInfo(locationFile()).size(), 2 * 8192);
     EXPECT_EQ(QFileInfo(valueFile()).size(), 2 * 16384);
@@ -71,13 +71,13 @@ TEST_F(MovedPtsTest, SecondLocationOfTheSameSlotGoesToPageTwo)
     EXPECT_EQ(valueEntry(2, 5), 2.5);
 
     double value = -1;
-    EXPECT_TRUE(store.Check4MovedPt(2053, value));
+    EXPECT_TRUE(store.findMoved(2053, value));
     EXPECT_EQ(value, 2.5);
-    EXPECT_TRUE(store.Check4MovedPt(5, value));
+    EXPECT_TRUE(store.findMoved(5, value));
     EXPECT_EQ(value, 1.5);
     // Slot 5 of pages 1 and 2 holds other locations and there is no page 3.
     value = -1;
-    EXPECT_FALSE(store.Check4MovedPt(4101, value));
+    EXPECT_FALSE(store.findMoved(4101, value));
     EXPECT_EQ(value, -1) << "the value of a point not moved is left alone";
 }
 
@@ -85,14 +85,14 @@ TEST_F(MovedPtsTest, MovingAPointAgainReplacesItsValueInTheSameSlot)
 {
     MovedPointStore store;
     setup(store);
-    EXPECT_FALSE(store.StoreMovedPtInFile(5, 1.0));
-    EXPECT_TRUE(store.StoreMovedPtInFile(5, 2.0));
+    EXPECT_FALSE(store.storeMoved(5, 1.0));
+    EXPECT_TRUE(store.storeMoved(5, 2.0));
 
     EXPECT_EQ(QFileInfo(locationFile()).size(), 8192) << "no second page";
     EXPECT_EQ(readAll(locationFile()).count('\0'), 8192 - 1) << "a single entry";
     EXPECT_EQ(valueEntry(1, 5), 2.0);
     double value = 0;
-    EXPECT_TRUE(store.Check4MovedPt(5, value));
+    EXPECT_TRUE(store.findMoved(5, value));
     EXPECT_EQ(value, 2.0);
 }
 
@@ -100,9 +100,9 @@ TEST_F(MovedPtsTest, MovingALocationOfPageTwoAgainKeepsItThere)
 {
     MovedPointStore store;
     setup(store);
-    store.StoreMovedPtInFile(5, 1.0);
-    store.StoreMovedPtInFile(2053, 2.0);
-    EXPECT_TRUE(store.StoreMovedPtInFile(2053, 3.0));
+    store.storeMoved(5, 1.0);
+    store.storeMoved(2053, 2.0);
+    EXPECT_TRUE(store.storeMoved(2053, 3.0));
     EXPECT_EQ(QFileInfo(locationFile()).size(), 2 * 8192);
     EXPECT_EQ(valueEntry(2, 5), 3.0);
     EXPECT_EQ(valueEntry(1, 5), 1.0);
@@ -114,7 +114,7 @@ TEST_F(MovedPtsTest, GraphWithoutFilesHasNoMovedPoint)
     setup(store);
     double value = 0;
     for (qint32 location : {1, 5, 2048, 2053, std::numeric_limits<qint32>::max()})
-        EXPECT_FALSE(store.Check4MovedPt(location, value)) << location;
+        EXPECT_FALSE(store.findMoved(location, value)) << location;
     EXPECT_FALSE(QFile::exists(locationFile())) << "asking must not create a file";
     EXPECT_FALSE(QFile::exists(valueFile()));
 }
@@ -124,13 +124,13 @@ TEST_F(MovedPtsTest, LocationZeroNeverCountsAsMoved)
     // Slot 0 of every page is empty until a multiple of 2048 is moved.
     MovedPointStore store;
     setup(store);
-    store.StoreMovedPtInFile(7, 1.0);
+    store.storeMoved(7, 1.0);
     double value = 0;
-    EXPECT_FALSE(store.Check4MovedPt(0, value));
-    EXPECT_FALSE(store.StoreMovedPtInFile(2048, 4.0));
-    EXPECT_TRUE(store.Check4MovedPt(2048, value));
+    EXPECT_FALSE(store.findMoved(0, value));
+    EXPECT_FALSE(store.storeMoved(2048, 4.0));
+    EXPECT_TRUE(store.findMoved(2048, value));
     EXPECT_EQ(value, 4.0);
-    EXPECT_FALSE(store.Check4MovedPt(4096, value));
+    EXPECT_FALSE(store.findMoved(4096, value));
 }
 
 TEST_F(MovedPtsTest, MovedPointsSurviveReopening)
@@ -138,23 +138,23 @@ TEST_F(MovedPtsTest, MovedPointsSurviveReopening)
     {
         MovedPointStore store;
         setup(store);
-        store.StoreMovedPtInFile(5, -1.25);
-        store.StoreMovedPtInFile(2053, 7.0);
-        store.StoreMovedPtInFile(4101, 8.0);
-        store.StoreMovedPtInFile(100, 9.0);
+        store.storeMoved(5, -1.25);
+        store.storeMoved(2053, 7.0);
+        store.storeMoved(4101, 8.0);
+        store.storeMoved(100, 9.0);
     }
     MovedPointStore reopened;
     setup(reopened);
     double value = 0;
-    EXPECT_TRUE(reopened.Check4MovedPt(4101, value));
+    EXPECT_TRUE(reopened.findMoved(4101, value));
     EXPECT_EQ(value, 8.0);
-    EXPECT_TRUE(reopened.Check4MovedPt(5, value));
+    EXPECT_TRUE(reopened.findMoved(5, value));
     EXPECT_EQ(value, -1.25);
-    EXPECT_TRUE(reopened.Check4MovedPt(100, value));
+    EXPECT_TRUE(reopened.findMoved(100, value));
     EXPECT_EQ(value, 9.0);
-    EXPECT_FALSE(reopened.Check4MovedPt(6149, value));
-    EXPECT_TRUE(reopened.StoreMovedPtInFile(2053, 10.0));
-    EXPECT_FALSE(reopened.StoreMovedPtInFile(6149, 11.0));
+    EXPECT_FALSE(reopened.findMoved(6149, value));
+    EXPECT_TRUE(reopened.storeMoved(2053, 10.0));
+    EXPECT_FALSE(reopened.storeMoved(6149, 11.0));
     EXPECT_EQ(QFileInfo(locationFile()).size(), 4 * 8192);
 }
 
@@ -168,7 +168,7 @@ TEST_F(MovedPtsTest, RandomMovesAnswerLikeTheMapBeforeAndAfterReopening)
         const qint32 location = 1 + static_cast<qint32>(random() % 12000);
         const double value = static_cast<double>(random() % 100000) / 7.0;
         const bool wasMoved = moved.count(location) == 1;
-        ASSERT_EQ(store.StoreMovedPtInFile(location, value), wasMoved) << location;
+        ASSERT_EQ(store.storeMoved(location, value), wasMoved) << location;
         moved[location] = value;
     }
 
@@ -178,7 +178,7 @@ TEST_F(MovedPtsTest, RandomMovesAnswerLikeTheMapBeforeAndAfterReopening)
         for (qint32 location = 1; location <= 12100; ++location) {
             double value = -1;
             const auto found = moved.find(location);
-            ASSERT_EQ(each->Check4MovedPt(location, value), found != moved.end()) << location;
+            ASSERT_EQ(each->findMoved(location, value), found != moved.end()) << location;
             if (found != moved.end()) {
                 ASSERT_EQ(value, found->second) << location;
             }
@@ -191,20 +191,20 @@ TEST_F(MovedPtsTest, PagesAreReadFromDiskOnlyOnce)
     {
         MovedPointStore store;
         setup(store);
-        store.StoreMovedPtInFile(5, 1.0);
-        store.StoreMovedPtInFile(2053, 2.0);
+        store.storeMoved(5, 1.0);
+        store.storeMoved(2053, 2.0);
     }
     MovedPointStore store;
     setup(store);
     double value = 0;
-    ASSERT_TRUE(store.Check4MovedPt(2053, value)); // reads pages 1 and 2
+    ASSERT_TRUE(store.findMoved(2053, value)); // reads pages 1 and 2
 
     // Whatever happens on disk afterwards, the pages already read answer.
     ASSERT_TRUE(QFile::remove(locationFile()));
     ASSERT_TRUE(QFile::remove(valueFile()));
-    EXPECT_TRUE(store.Check4MovedPt(5, value));
+    EXPECT_TRUE(store.findMoved(5, value));
     EXPECT_EQ(value, 1.0);
-    EXPECT_TRUE(store.Check4MovedPt(2053, value));
+    EXPECT_TRUE(store.findMoved(2053, value));
     EXPECT_EQ(value, 2.0);
 }
 
@@ -213,15 +213,15 @@ TEST_F(MovedPtsTest, ShortValueFileReadsAsZero)
     {
         MovedPointStore store;
         setup(store);
-        store.StoreMovedPtInFile(5, 1.0);
-        store.StoreMovedPtInFile(2053, 2.0);
+        store.storeMoved(5, 1.0);
+        store.storeMoved(2053, 2.0);
     }
     QFile values(valueFile());
     ASSERT_TRUE(values.resize(16384)); // page 2 of the values is lost
     MovedPointStore store;
     setup(store);
     double value = -1;
-    EXPECT_TRUE(store.Check4MovedPt(2053, value));
+    EXPECT_TRUE(store.findMoved(2053, value));
     EXPECT_EQ(value, 0.0);
 }
 
@@ -231,14 +231,14 @@ TEST_F(MovedPtsTest, LocationBelowOneIsRefusedAndNeverMoved)
     setup(store);
     for (qint32 location : {0, -5, -2053}) {
         try {
-            store.StoreMovedPtInFile(location, 1.0);
+            store.storeMoved(location, 1.0);
             ADD_FAILURE() << "location " << location << " was stored";
         } catch (const KvError &error) {
             EXPECT_EQ(error.number(), KvErrorNr::SubscriptOutOfRange);
             EXPECT_EQ(error.source(), MovedPointStore::kSource);
         }
         double value = 0;
-        EXPECT_FALSE(store.Check4MovedPt(location, value));
+        EXPECT_FALSE(store.findMoved(location, value));
     }
     EXPECT_FALSE(QFile::exists(locationFile()));
 }
@@ -249,14 +249,14 @@ TEST_F(MovedPtsTest, UnwritableFilesRaiseFileAccessErrorAndChangeNothing)
     store.Setup(m_dir.path(QStringLiteral("no such folder/blast.ml01")),
                 m_dir.path(QStringLiteral("no such folder/blast.mv01")));
     try {
-        store.StoreMovedPtInFile(5, 1.0);
+        store.storeMoved(5, 1.0);
         ADD_FAILURE() << "a file in a missing folder was written";
     } catch (const KvError &error) {
         EXPECT_EQ(error.number(), KvErrorNr::FileAccess);
         EXPECT_EQ(error.source(), MovedPointStore::kSource);
     }
     double value = 0;
-    EXPECT_FALSE(store.Check4MovedPt(5, value));
+    EXPECT_FALSE(store.findMoved(5, value));
 }
 
 TEST_F(MovedPtsTest, WorksOnTheGraphFileNamesOfTheSettingsObject)
@@ -264,9 +264,9 @@ TEST_F(MovedPtsTest, WorksOnTheGraphFileNamesOfTheSettingsObject)
     SettingsFile settings;
     settings.Setup(m_dir.path(QStringLiteral("blast.kvp")));
     MovedPointStore store;
-    store.Setup(settings.sCustomFileName(SettingsFile::kMovedPtsLocationFile, 3),
-                settings.sCustomFileName(SettingsFile::kMovedPtsValueFile, 3));
-    store.StoreMovedPtInFile(9, 4.5);
+    store.Setup(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 3),
+                settings.customFileName(SettingsFile::kMovedPtsValueFile, 3));
+    store.storeMoved(9, 4.5);
     EXPECT_EQ(QFileInfo(m_dir.path(QStringLiteral("blast.ml03"))).size(), 8192);
     EXPECT_EQ(QFileInfo(m_dir.path(QStringLiteral("blast.mv03"))).size(), 16384);
 }
@@ -278,7 +278,7 @@ TEST_F(MovedPtsTest, AHalfPageAtTheEndOfTheLocationFileCountsAsNotThere)
     {
         MovedPointStore store;
         setup(store);
-        store.StoreMovedPtInFile(5, 1.0);
+        store.storeMoved(5, 1.0);
     }
     QByteArray tail(100, '\0');
     qToLittleEndian<qint32>(2053, tail.data() + 20); // slot 5 of a page cut short
@@ -290,9 +290,9 @@ TEST_F(MovedPtsTest, AHalfPageAtTheEndOfTheLocationFileCountsAsNotThere)
     MovedPointStore store;
     setup(store);
     double value = -1;
-    EXPECT_FALSE(store.Check4MovedPt(2053, value));
-    EXPECT_FALSE(store.StoreMovedPtInFile(2053, 4.0)); // goes to a whole new page 2
-    EXPECT_TRUE(store.Check4MovedPt(2053, value));
+    EXPECT_FALSE(store.findMoved(2053, value));
+    EXPECT_FALSE(store.storeMoved(2053, 4.0)); // goes to a whole new page 2
+    EXPECT_TRUE(store.findMoved(2053, value));
     EXPECT_EQ(value, 4.0);
     EXPECT_EQ(locationEntry(2, 5), 2053);
     EXPECT_EQ(QFileInfo(locationFile()).size(), 2 * 8192);
@@ -323,7 +323,7 @@ protected:
     {
         qint32 newlyMoved = 0;
         for (const MovedPt &point : points)
-            newlyMoved += store.StoreMovedPtInFile(point.lLocation, point.dValue) ? 0 : 1;
+            newlyMoved += store.storeMoved(point.lLocation, point.dValue) ? 0 : 1;
         return newlyMoved;
     }
 
@@ -333,7 +333,7 @@ protected:
         std::map<qint32, double> moved;
         for (qint32 location = 1; location <= highest; ++location) {
             double value = 0;
-            if (store.Check4MovedPt(location, value))
+            if (store.findMoved(location, value))
                 moved[location] = value;
         }
         return moved;
@@ -406,7 +406,7 @@ TEST_F(MovedPtsBatchTest, BatchesLeaveTheFilesAndAnswersOfSingleStores)
         }
         for (const std::vector<MovedPt> &points : c.batches) {
             qint32 newlyMoved = -1;
-            batch.StoreMovedPtsBatch(points, newlyMoved);
+            batch.storeMovedBatch(points, newlyMoved);
             EXPECT_EQ(newlyMoved, storeOneByOne(single, points)) << c.name;
         }
         EXPECT_EQ(TempDir::read(file("batch.ml01")), TempDir::read(file("single.ml01"))) << c.name;
@@ -425,11 +425,11 @@ TEST_F(MovedPtsBatchTest, LocationBelowOneRefusesTheWholeBatch)
     MovedPointStore store;
     setupBatch(store);
     qint32 newlyMoved = -1;
-    EXPECT_THROW(store.StoreMovedPtsBatch({{5, 1.0}, {0, 2.0}}, newlyMoved), KvError);
+    EXPECT_THROW(store.storeMovedBatch({{5, 1.0}, {0, 2.0}}, newlyMoved), KvError);
     EXPECT_EQ(newlyMoved, 0);
     EXPECT_FALSE(QFile::exists(file("batch.ml01")));
     double value = 0;
-    EXPECT_FALSE(store.Check4MovedPt(5, value));
+    EXPECT_FALSE(store.findMoved(5, value));
 }
 
 TEST_F(MovedPtsBatchTest, UnwritableValueFileStoresAndCountsNothing)
@@ -443,7 +443,7 @@ TEST_F(MovedPtsBatchTest, UnwritableValueFileStoresAndCountsNothing)
 
     qint32 newlyMoved = -1;
     try {
-        store.StoreMovedPtsBatch({{5, 3.0}, {6, 4.0}, {2053, 5.0}}, newlyMoved);
+        store.storeMovedBatch({{5, 3.0}, {6, 4.0}, {2053, 5.0}}, newlyMoved);
         ADD_FAILURE() << "a folder took the values";
     } catch (const KvError &error) {
         EXPECT_EQ(error.number(), KvErrorNr::FileAccess);
@@ -451,8 +451,8 @@ TEST_F(MovedPtsBatchTest, UnwritableValueFileStoresAndCountsNothing)
     EXPECT_EQ(newlyMoved, 0);
     EXPECT_EQ(TempDir::read(file("batch.ml01")), locationsBefore);
     double value = 0;
-    EXPECT_FALSE(store.Check4MovedPt(6, value)) << "the cache must not claim what the files lack";
-    EXPECT_FALSE(store.Check4MovedPt(2053, value));
+    EXPECT_FALSE(store.findMoved(6, value)) << "the cache must not claim what the files lack";
+    EXPECT_FALSE(store.findMoved(2053, value));
 }
 
 #ifdef Q_OS_UNIX
@@ -505,7 +505,7 @@ TEST_F(MovedPtsBatchTest, WriteCutShortPartWayCountsWhatReachedTheFiles)
     {
         FileSizeLimit limit(16384 + 8 + 9 * 8);
         ASSERT_TRUE(limit.isSet());
-        EXPECT_THROW(store.StoreMovedPtsBatch(batch, newlyMoved), KvError);
+        EXPECT_THROW(store.storeMovedBatch(batch, newlyMoved), KvError);
     }
     EXPECT_EQ(newlyMoved, 10) << "the new points of page 1";
     EXPECT_EQ(QFileInfo(file("batch.ml01")).size(), 2 * 8192) << "page 3 never written";
@@ -530,13 +530,13 @@ TEST_F(MovedPtsTest, NextMovedPointFollowsLocationOrderAcrossPages)
     setup(store);
     const std::map<qint32, double> moved = {{5, 1.5}, {2053, 2.5}, {4101, 3.5}, {7, 4.5}, {9000, 5.5}};
     for (const auto &[location, value] : moved)
-        store.StoreMovedPtInFile(location, value);
+        store.storeMoved(location, value);
     for (const qint32 from : {0, 5, 6, 8, 2054, 4101, 9001, 3})
     {
         qint32 location = 0;
         double value = 0;
         const auto it = moved.lower_bound(std::max(from, 1));
-        EXPECT_EQ(store.NextMovedPt(from, location, value), it != moved.end()) << from;
+        EXPECT_EQ(store.nextMoved(from, location, value), it != moved.end()) << from;
         if (it != moved.end()) {
             EXPECT_EQ(location, it->first) << from;
             EXPECT_EQ(value, it->second) << from;

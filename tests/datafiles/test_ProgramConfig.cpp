@@ -38,25 +38,25 @@ private:
 
 TEST_F(ProgramConfigTest, FoldersAreCreatedOnFirstUse)
 {
-    const QString documents = sSpecialFolderPath(kDocumentsFolder);
+    const QString documents = specialFolderPath(kDocumentsFolder);
     ASSERT_TRUE(documents.startsWith(home.path()));
     EXPECT_FALSE(QFileInfo::exists(documents + "/Quorvane"));
-    EXPECT_EQ(sDataFolder(), documents + "/Quorvane/Korvalis/data");
-    EXPECT_TRUE(QFileInfo(sDataFolder()).isDir());
-    EXPECT_EQ(sDataFolder(), documents + "/Quorvane/Korvalis/data"); // an existing folder is simply used
-    EXPECT_EQ(sStationIniFile(), documents + "/Quorvane/quorvane_stn.ini");
-    EXPECT_EQ(sSharedIniFile(), home.path("config") + "/quorvane.ini");
+    EXPECT_EQ(dataFolder(), documents + "/Quorvane/Korvalis/data");
+    EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
+    EXPECT_EQ(dataFolder(), documents + "/Quorvane/Korvalis/data"); // an existing folder is simply used
+    EXPECT_EQ(stationIniFile(), documents + "/Quorvane/quorvane_stn.ini");
+    EXPECT_EQ(sharedIniFile(), home.path("config") + "/quorvane.ini");
 }
 
 TEST_F(ProgramConfigTest, DownloadNamesCountPerMonth)
 {
     const QLocale saved;
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(sNewDownloadName(QDate(2012, 3, 14)), "KV2012Mar001");
-    EXPECT_EQ(sNewDownloadName(QDate(2012, 3, 30)), "KV2012Mar002");
-    EXPECT_EQ(sNewDownloadName(QDate(2012, 4, 1)), "KV2012Apr001");
+    EXPECT_EQ(newDownloadName(QDate(2012, 3, 14)), "KV2012Mar001");
+    EXPECT_EQ(newDownloadName(QDate(2012, 3, 30)), "KV2012Mar002");
+    EXPECT_EQ(newDownloadName(QDate(2012, 4, 1)), "KV2012Apr001");
     QString stored;
-    EXPECT_TRUE(GetIniStrCheckFound(sStationIniFile(), "Number of files downloaded", "2012Mar", stored));
+    EXPECT_TRUE(findIniString(stationIniFile(), "Number of files downloaded", "2012Mar", stored));
     EXPECT_EQ(stored, "2");
     QLocale::setDefault(saved);
 }
@@ -66,7 +66,7 @@ TEST_F(ProgramConfigTest, StationSettingRaisesWhenTheDirectoryIsNotSet)
     const QString key = QStringLiteral("Korvalis Analysis Start Directory");
     const auto raises3270 = [&] {
         try {
-            sGetStationSetting(key);
+            stationSetting(key);
         } catch (const KvError &e) {
             return e.number() == 3270 && e.description() == "Data directory not found"
                    && e.source() == "Quorvane ini file";
@@ -74,13 +74,13 @@ TEST_F(ProgramConfigTest, StationSettingRaisesWhenTheDirectoryIsNotSet)
         return false;
     };
     EXPECT_TRUE(raises3270());
-    sQuorvaneFolder();
-    WriteStationSetting(key, "no data");
+    quorvaneFolder();
+    writeStationSetting(key, "no data");
     EXPECT_TRUE(raises3270());
-    WriteStationSetting(key, "No Data");
-    EXPECT_EQ(sGetStationSetting(key), "No Data");
-    WriteStationSetting(key, "/blasts");
-    EXPECT_EQ(sGetStationSetting(key), "/blasts");
+    writeStationSetting(key, "No Data");
+    EXPECT_EQ(stationSetting(key), "No Data");
+    writeStationSetting(key, "/blasts");
+    EXPECT_EQ(stationSetting(key), "/blasts");
 }
 
 TEST_F(ProgramConfigTest, JpegSizeNeedsBothKeysAndIsCappedAt2000)
@@ -99,12 +99,12 @@ TEST_F(ProgramConfigTest, JpegSizeNeedsBothKeysAndIsCappedAt2000)
         {"[settings]\r\njpeg-w=0\r\njpeg-h=500\r\n", 1024, 768},
     };
     for (const Case &c : cases) {
-        QFile file(sSharedIniFile());
+        QFile file(sharedIniFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.ini);
         file.close();
         qint32 width = 0, height = 0;
-        GetJpegExportSize(width, height);
+        jpegExportSize(width, height);
         EXPECT_EQ(width, c.width) << c.ini;
         EXPECT_EQ(height, c.height) << c.ini;
     }

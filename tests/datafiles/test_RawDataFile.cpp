@@ -33,7 +33,7 @@ protected:
     {
         settings.Setup(dir.write("t.kvp", settingsText));
         bool opened = false;
-        map.InitMapFileAndRead(&settings, dir.write("t.raw", raw), channels, opened, rawSettings, true);
+        map.open(&settings, dir.write("t.raw", raw), channels, opened, rawSettings, true);
         EXPECT_TRUE(opened);
     }
 
@@ -61,13 +61,13 @@ TEST_F(RawFile, RotationOffsetPlacesEachChannel)
     };
     for (const auto &c : cases) {
         open(c.settings, wordsToBytes(countingWords(60)), c.channels);
-        EXPECT_EQ(map.lRotationOffset(), c.offset) << c.settings;
+        EXPECT_EQ(map.rotationOffset(), c.offset) << c.settings;
         for (int channel = 1; channel <= c.channels; ++channel) {
-            map.SetupGetInteger(channel);
+            const RawChannel samples = map.channel(channel);
             for (int n = 1; n <= 3; ++n) {
                 const quint16 expected = quint16(c.firstWordOfChannel1 + (channel - 1) + (n - 1) * c.channels);
-                EXPECT_EQ(map.wGetNthIntAfterSetup(n), expected) << c.settings << " ch " << channel << " n " << n;
-                EXPECT_EQ(map.wGetNthIntMthChannelLnt(n, channel), expected);
+                EXPECT_EQ(samples.sample(n), expected) << c.settings << " ch " << channel << " n " << n;
+                EXPECT_EQ(map.sample(n, channel), expected);
             }
         }
     }
@@ -83,10 +83,10 @@ TEST_F(RawFile, KnowsWhichSamplesLieInTheSettingsBlock)
         qint64 samples;
     } cases[] = {{1, 96}, {2, 95}, {3, 95}};
     for (const auto &c : cases) {
-        map.SetupGetInteger(c.channel);
-        EXPECT_EQ(map.lSamplesInSettingsBlockAfterSetup(), c.samples) << c.channel;
-        EXPECT_LT(map.wGetNthIntAfterSetup(c.samples), 288);
-        EXPECT_GE(map.wGetNthIntAfterSetup(c.samples + 1), 288);
+        const RawChannel samples = map.channel(c.channel);
+        EXPECT_EQ(samples.samplesInSettingsBlock(), c.samples) << c.channel;
+        EXPECT_LT(samples.sample(c.samples), 288);
+        EXPECT_GE(samples.sample(c.samples + 1), 288);
     }
 }
 
@@ -94,33 +94,33 @@ TEST_F(RawFile, ReadsOutsideTheFileGiveZero)
 {
     // A rotation that points before the file start, and samples past its end.
     open("[Settings]\r\nOFL=0\r\nCableCV=-4\r\n", wordsToBytes({11, 12, 13, 14, 15, 16}), 2);
-    map.SetupGetInteger(1);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(1), 0);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(3), 11);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(6), 0);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(0), 0);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(-5), 0);
-    EXPECT_EQ(map.wGetNthIntAfterSetup(INT32_MAX), 0);
-    EXPECT_THROW(map.SetupGetInteger(6), KvError);
-    EXPECT_THROW(map.wGetNthIntMthChannelLnt(1, 0), KvError);
+    const RawChannel samples = map.channel(1);
+    EXPECT_EQ(samples.sample(1), 0);
+    EXPECT_EQ(samples.sample(3), 11);
+    EXPECT_EQ(samples.sample(6), 0);
+    EXPECT_EQ(samples.sample(0), 0);
+    EXPECT_EQ(samples.sample(-5), 0);
+    EXPECT_EQ(samples.sample(INT32_MAX), 0);
+    EXPECT_THROW(map.channel(6), KvError);
+    EXPECT_THROW(map.sample(1, 0), KvError);
 }
 
 TEST_F(RawFile, OddAndEmptyFilesAreReadSafely)
 {
     // 5 bytes hold 2.5 words: rounded to 2, the stray byte is dropped.
     open("", QByteArray("\x01\x00\x02\x00\x03", 5), 1);
-    EXPECT_EQ(map.lWordCount(), 2);
-    EXPECT_EQ(map.wGetNthIntMthChannelLnt(2, 1), 2);
-    EXPECT_EQ(map.wGetNthIntMthChannelLnt(3, 1), 0);
+    EXPECT_EQ(map.wordCount(), 2);
+    EXPECT_EQ(map.sample(2, 1), 2);
+    EXPECT_EQ(map.sample(3, 1), 0);
     // 7 bytes hold 3.5 words: rounded to 4, the missing byte reads as 0.
     open("", QByteArray("\x01\x00\x02\x00\x03\x00\x04", 7), 1);
-    EXPECT_EQ(map.lWordCount(), 4);
-    EXPECT_EQ(map.wGetNthIntMthChannelLnt(4, 1), 4);
+    EXPECT_EQ(map.wordCount(), 4);
+    EXPECT_EQ(map.sample(4, 1), 4);
 
     open("", QByteArray(), 1);
-    EXPECT_EQ(map.lWordCount(), 0);
-    EXPECT_EQ(map.wGetNthIntMthChannelLnt(1, 1), 0);
-    EXPECT_EQ(rawSettings.l_RFE_GetNthSettingLong(1), 0);
+    EXPECT_EQ(map.wordCount(), 0);
+    EXPECT_EQ(map.sample(1, 1), 0);
+    EXPECT_EQ(rawSettings.setting(1), 0);
 }
 
 TEST_F(RawFile, OpeningFailuresRaiseMapFileErrors)
@@ -128,7 +128,7 @@ TEST_F(RawFile, OpeningFailuresRaiseMapFileErrors)
     bool opened = true;
     const QString missing = dir.path("missing.raw");
     try {
-        map.InitMapFileAndRead(&settings, missing, 1, opened, rawSettings, true);
+        map.open(&settings, missing, 1, opened, rawSettings, true);
         FAIL();
     } catch (const KvError &e) {
         EXPECT_EQ(e.number(), 3152);
@@ -137,22 +137,22 @@ TEST_F(RawFile, OpeningFailuresRaiseMapFileErrors)
     }
     EXPECT_FALSE(opened);
     try {
-        map.InitMapFileAndRead(&settings, missing, 1, opened, rawSettings, false);
+        map.open(&settings, missing, 1, opened, rawSettings, false);
         FAIL();
     } catch (const KvError &e) {
         EXPECT_EQ(e.number(), 3151);
         EXPECT_EQ(e.description(), "File: " + missing);
     }
-    EXPECT_THROW(map.InitMapFileAndRead(&settings, dir.write("x.raw", "abcd"), 0, opened, rawSettings, true), KvError);
+    EXPECT_THROW(map.open(&settings, dir.write("x.raw", "abcd"), 0, opened, rawSettings, true), KvError);
 }
 
 TEST_F(RawFile, ASecondOpeningReplacesContentsAndRotation)
 {
     open("[Settings]\r\nNumPtsDownloaded=1\r\nASTOP Channel=1\r\n", wordsToBytes(countingWords(10)), 2);
-    EXPECT_EQ(map.lRotationOffset(), 4);
+    EXPECT_EQ(map.rotationOffset(), 4);
     open("[Settings]\r\nOFL=0\r\n", wordsToBytes({7, 8}), 2);
-    EXPECT_EQ(map.lRotationOffset(), 0);
-    EXPECT_EQ(map.wGetNthIntMthChannelLnt(1, 2), 8);
+    EXPECT_EQ(map.rotationOffset(), 0);
+    EXPECT_EQ(map.sample(1, 2), 8);
 }
 
 TEST_F(RawFile, LargeFilesAreMappedAndSmallOnesHeldInMemory)
@@ -168,12 +168,12 @@ TEST_F(RawFile, LargeFilesAreMappedAndSmallOnesHeldInMemory)
         }
         settings.Setup(dir.write("big.kvp", ""));
         bool opened = false;
-        map.InitMapFileAndRead(&settings, raw, 1, opened, rawSettings, true);
-        EXPECT_EQ(map.bIsMapped(), words > RawDataFile::kMaxWordsInMemory);
-        EXPECT_EQ(map.wGetNthIntMthChannelLnt(words, 1), 0xBEEF);
-        EXPECT_EQ(map.wGetNthIntMthChannelLnt(words + 1, 1), 0);
-        EXPECT_TRUE(map.UnMapFile());
-        EXPECT_TRUE(map.sFileName().isEmpty());
+        map.open(&settings, raw, 1, opened, rawSettings, true);
+        EXPECT_EQ(map.isMapped(), words > RawDataFile::kMaxWordsInMemory);
+        EXPECT_EQ(map.sample(words, 1), 0xBEEF);
+        EXPECT_EQ(map.sample(words + 1, 1), 0);
+        EXPECT_TRUE(map.release());
+        EXPECT_TRUE(map.fileName().isEmpty());
     }
 }
 
@@ -186,13 +186,13 @@ TEST(RawFileSettingsBlock, DecodesBit14OfEachGroup)
     words[31] |= 0x4000; // the 32nd word of a group carries nothing
     words[32 * 8 + 30] |= 0x4000;
     RawSettingsBlock block;
-    ASSERT_TRUE(block.RFE_InitDataFileName(dir.write("b.raw", wordsToBytes(words))));
-    EXPECT_EQ(block.l_RFE_GetNthSettingLong(1), 9);
-    EXPECT_EQ(block.l_RFE_GetNthSettingLong(2), 0);
-    EXPECT_EQ(block.l_RFE_GetNthSettingLong(9), 1 << 30);
-    EXPECT_THROW(block.l_RFE_GetNthSettingLong(0), KvError);
-    EXPECT_THROW(block.l_RFE_GetNthSettingLong(10), KvError);
-    EXPECT_FALSE(block.RFE_InitDataFileName(dir.path("absent.raw")));
+    ASSERT_TRUE(block.readFrom(dir.write("b.raw", wordsToBytes(words))));
+    EXPECT_EQ(block.setting(1), 9);
+    EXPECT_EQ(block.setting(2), 0);
+    EXPECT_EQ(block.setting(9), 1 << 30);
+    EXPECT_THROW(block.setting(0), KvError);
+    EXPECT_THROW(block.setting(10), KvError);
+    EXPECT_FALSE(block.readFrom(dir.path("absent.raw")));
 }
 
 namespace {
@@ -230,15 +230,15 @@ TEST(RawFileSettingsBlock, UnitResistanceRules)
     };
     RawSettingsBlock block;
     for (const auto &c : korvalisII) {
-        ASSERT_TRUE(block.RFE_InitDataFileName(dir.write("k.raw", c.block)));
-        EXPECT_DOUBLE_EQ(block.RFE_GetKorvalisIIunitResUpToVer1p5(c.metres), c.expected);
+        ASSERT_TRUE(block.readFrom(dir.write("k.raw", c.block)));
+        EXPECT_DOUBLE_EQ(block.korvalisIIUnitResistance(c.metres), c.expected);
     }
 
     double perMetre = -1;
-    ASSERT_TRUE(block.RFE_InitDataFileName(dir.write("l.raw", blockWith({{1, 0}, {2, 1074}}))));
-    EXPECT_FALSE(block.RFE_GetLntUnitResPerMetre(perMetre));
+    ASSERT_TRUE(block.readFrom(dir.write("l.raw", blockWith({{1, 0}, {2, 1074}}))));
+    EXPECT_FALSE(block.lunettaUnitResistancePerMetre(perMetre));
     EXPECT_EQ(perMetre, -1);
-    ASSERT_TRUE(block.RFE_InitDataFileName(dir.write("l.raw", blockWith({{1, 3}, {2, 1074}}))));
-    EXPECT_TRUE(block.RFE_GetLntUnitResPerMetre(perMetre));
+    ASSERT_TRUE(block.readFrom(dir.write("l.raw", blockWith({{1, 3}, {2, 1074}}))));
+    EXPECT_TRUE(block.lunettaUnitResistancePerMetre(perMetre));
     EXPECT_DOUBLE_EQ(perMetre, 10.74);
 }

@@ -47,9 +47,9 @@ TEST_F(RemovedPtsTest, LocationsStoredOutOfOrderLandSortedInTheFile)
 {
     RemovedPointStore store;
     store.Setup(path());
-    store.StoreRemovedPtInSortedFile(50);
-    store.StoreRemovedPtInSortedFile(10);
-    store.StoreRemovedPtInSortedFile(30);
+    store.storeRemoved(50);
+    store.storeRemoved(10);
+    store.storeRemoved(30);
 
     EXPECT_EQ(QFileInfo(path()).size(), 12);
     EXPECT_EQ(fileValues(), (std::vector<qint32>{10, 30, 50}));
@@ -59,7 +59,7 @@ TEST_F(RemovedPtsTest, FileIsLittleEndianWithoutHeader)
 {
     RemovedPointStore store;
     store.Setup(path());
-    store.StoreRemovedPtInSortedFile(0x01020304);
+    store.storeRemoved(0x01020304);
 
     EXPECT_EQ(TempDir::read(path()), QByteArray("\x04\x03\x02\x01", 4));
 }
@@ -69,7 +69,7 @@ TEST_F(RemovedPtsTest, GraphWithoutFileHasNoRemovedPoint)
     RemovedPointStore store;
     store.Setup(path());
     for (qint32 location : {1, 2, 5, 2048, 2049, 1000000, std::numeric_limits<qint32>::max()})
-        EXPECT_FALSE(store.bPointRemoved(location)) << location;
+        EXPECT_FALSE(store.isRemoved(location)) << location;
     EXPECT_FALSE(QFile::exists(path())) << "asking must not create the file";
 }
 
@@ -77,11 +77,11 @@ TEST_F(RemovedPtsTest, FirstStoredLocationIsSeenAtOnce)
 {
     RemovedPointStore store;
     store.Setup(path());
-    EXPECT_FALSE(store.bPointRemoved(7));
-    store.StoreRemovedPtInSortedFile(7);
-    EXPECT_TRUE(store.bPointRemoved(7));
-    EXPECT_FALSE(store.bPointRemoved(6));
-    EXPECT_FALSE(store.bPointRemoved(8));
+    EXPECT_FALSE(store.isRemoved(7));
+    store.storeRemoved(7);
+    EXPECT_TRUE(store.isRemoved(7));
+    EXPECT_FALSE(store.isRemoved(6));
+    EXPECT_FALSE(store.isRemoved(8));
 }
 
 TEST_F(RemovedPtsTest, EmptyExistingFileHoldsNothingAndTakesNewLocations)
@@ -89,9 +89,9 @@ TEST_F(RemovedPtsTest, EmptyExistingFileHoldsNothingAndTakesNewLocations)
     writeFile({});
     RemovedPointStore store;
     store.Setup(path());
-    EXPECT_FALSE(store.bPointRemoved(1));
-    store.StoreRemovedPtInSortedFile(3);
-    EXPECT_TRUE(store.bPointRemoved(3));
+    EXPECT_FALSE(store.isRemoved(1));
+    store.storeRemoved(3);
+    EXPECT_TRUE(store.isRemoved(3));
     EXPECT_EQ(fileValues(), (std::vector<qint32>{3}));
 }
 
@@ -105,14 +105,14 @@ TEST_F(RemovedPtsTest, SecondBlockIsSearchedAndTheGapBetweenBlocksIsNot)
 
     RemovedPointStore store;
     store.Setup(path());
-    EXPECT_TRUE(store.bPointRemoved(25000));  // block 2
-    EXPECT_FALSE(store.bPointRemoved(20485)); // between the last of block 1 and the first of block 2
-    EXPECT_TRUE(store.bPointRemoved(20490));  // first of block 2
-    EXPECT_TRUE(store.bPointRemoved(20480));  // last of block 1, asked after block 2
-    EXPECT_TRUE(store.bPointRemoved(10));     // back to the very first
-    EXPECT_TRUE(store.bPointRemoved(30000));  // the very last
-    EXPECT_FALSE(store.bPointRemoved(30010)); // beyond the last
-    EXPECT_FALSE(store.bPointRemoved(5));     // below the first
+    EXPECT_TRUE(store.isRemoved(25000));  // block 2
+    EXPECT_FALSE(store.isRemoved(20485)); // between the last of block 1 and the first of block 2
+    EXPECT_TRUE(store.isRemoved(20490));  // first of block 2
+    EXPECT_TRUE(store.isRemoved(20480));  // last of block 1, asked after block 2
+    EXPECT_TRUE(store.isRemoved(10));     // back to the very first
+    EXPECT_TRUE(store.isRemoved(30000));  // the very last
+    EXPECT_FALSE(store.isRemoved(30010)); // beyond the last
+    EXPECT_FALSE(store.isRemoved(5));     // below the first
 }
 
 TEST_F(RemovedPtsTest, AscendingScanOverManyBlocksAnswersLikeTheSet)
@@ -131,7 +131,7 @@ TEST_F(RemovedPtsTest, AscendingScanOverManyBlocksAnswersLikeTheSet)
     store.Setup(path());
     for (int pass = 0; pass < 2; ++pass) // the second pass starts again below the block in memory
         for (qint32 s = 1; s <= location + 3; ++s)
-            ASSERT_EQ(store.bPointRemoved(s), removed.count(s) == 1) << "location " << s << " pass " << pass;
+            ASSERT_EQ(store.isRemoved(s), removed.count(s) == 1) << "location " << s << " pass " << pass;
 }
 
 TEST_F(RemovedPtsTest, FileEndingOnABlockBoundaryAnswersBeyondItsEnd)
@@ -143,11 +143,11 @@ TEST_F(RemovedPtsTest, FileEndingOnABlockBoundaryAnswersBeyondItsEnd)
 
     RemovedPointStore store;
     store.Setup(path());
-    EXPECT_TRUE(store.bPointRemoved(4096));
-    EXPECT_FALSE(store.bPointRemoved(4097));
-    EXPECT_FALSE(store.bPointRemoved(4098));
-    EXPECT_TRUE(store.bPointRemoved(2));
-    EXPECT_FALSE(store.bPointRemoved(3));
+    EXPECT_TRUE(store.isRemoved(4096));
+    EXPECT_FALSE(store.isRemoved(4097));
+    EXPECT_FALSE(store.isRemoved(4098));
+    EXPECT_TRUE(store.isRemoved(2));
+    EXPECT_FALSE(store.isRemoved(3));
 }
 
 TEST_F(RemovedPtsTest, RandomOrderOfStoresAndQueriesMatchesTheSet)
@@ -165,16 +165,16 @@ TEST_F(RemovedPtsTest, RandomOrderOfStoresAndQueriesMatchesTheSet)
         qint32 location = 1 + static_cast<qint32>(random() % 20000);
         while (removed.count(location))
             location = 1 + static_cast<qint32>(random() % 20000);
-        ASSERT_FALSE(store.bPointRemoved(location)) << location;
-        store.StoreRemovedPtInSortedFile(location);
+        ASSERT_FALSE(store.isRemoved(location)) << location;
+        store.storeRemoved(location);
         removed.insert(location);
-        ASSERT_TRUE(store.bPointRemoved(location)) << location;
+        ASSERT_TRUE(store.isRemoved(location)) << location;
     }
     EXPECT_EQ(fileValues(), std::vector<qint32>(removed.begin(), removed.end()));
 
     for (int i = 0; i < 20000; ++i) {
         const qint32 location = 1 + static_cast<qint32>(random() % 20010);
-        ASSERT_EQ(store.bPointRemoved(location), removed.count(location) == 1) << location;
+        ASSERT_EQ(store.isRemoved(location), removed.count(location) == 1) << location;
     }
 }
 
@@ -184,41 +184,41 @@ TEST_F(RemovedPtsTest, RemovedPointsSurviveReopening)
         RemovedPointStore store;
         store.Setup(path());
         for (qint32 location : {400, 3, 5000, 17})
-            store.StoreRemovedPtInSortedFile(location);
+            store.storeRemoved(location);
     }
     RemovedPointStore reopened;
     reopened.Setup(path());
     for (qint32 location : {3, 17, 400, 5000})
-        EXPECT_TRUE(reopened.bPointRemoved(location)) << location;
-    EXPECT_FALSE(reopened.bPointRemoved(4));
+        EXPECT_TRUE(reopened.isRemoved(location)) << location;
+    EXPECT_FALSE(reopened.isRemoved(4));
 }
 
 TEST_F(RemovedPtsTest, StoringALocationAgainKeepsTheFileSorted)
 {
-    // The data set asks bPointRemoved before storing; the file stays sorted
+    // The data set asks isRemoved before storing; the file stays sorted
     // even when a caller does not, with the new entry before the equal one.
     RemovedPointStore store;
     store.Setup(path());
     for (qint32 location : {20, 10, 30, 20})
-        store.StoreRemovedPtInSortedFile(location);
+        store.storeRemoved(location);
     EXPECT_EQ(fileValues(), (std::vector<qint32>{10, 20, 20, 30}));
-    EXPECT_TRUE(store.bPointRemoved(20));
+    EXPECT_TRUE(store.isRemoved(20));
 }
 
 TEST_F(RemovedPtsTest, LocationBelowOneIsRefusedAndNeverRemoved)
 {
     RemovedPointStore store;
     store.Setup(path());
-    store.StoreRemovedPtInSortedFile(1);
+    store.storeRemoved(1);
     for (qint32 location : {0, -1, -2048}) {
         try {
-            store.StoreRemovedPtInSortedFile(location);
+            store.storeRemoved(location);
             ADD_FAILURE() << "location " << location << " was stored";
         } catch (const KvError &error) {
             EXPECT_EQ(error.number(), KvErrorNr::SubscriptOutOfRange);
             EXPECT_EQ(error.source(), RemovedPointStore::kSource);
         }
-        EXPECT_FALSE(store.bPointRemoved(location));
+        EXPECT_FALSE(store.isRemoved(location));
     }
     EXPECT_EQ(fileValues(), (std::vector<qint32>{1}));
 }
@@ -227,9 +227,9 @@ TEST_F(RemovedPtsTest, UnwritableFileRaisesFileAccessError)
 {
     RemovedPointStore store;
     store.Setup(path(QStringLiteral("no such folder/blast.r01")));
-    EXPECT_FALSE(store.bPointRemoved(1));
+    EXPECT_FALSE(store.isRemoved(1));
     try {
-        store.StoreRemovedPtInSortedFile(1);
+        store.storeRemoved(1);
         ADD_FAILURE() << "a file in a missing folder was written";
     } catch (const KvError &error) {
         EXPECT_EQ(error.number(), KvErrorNr::FileAccess);
@@ -244,15 +244,15 @@ TEST_F(RemovedPtsTest, StoresOfTwoGraphsKeepApart)
     settings.Setup(path(QStringLiteral("blast.kvp")));
     RemovedPointStore graph1;
     RemovedPointStore graph2;
-    graph1.Setup(settings.sCustomFileName(SettingsFile::kRemovedPtsFile, 1));
-    graph2.Setup(settings.sCustomFileName(SettingsFile::kRemovedPtsFile, 2));
-    graph1.StoreRemovedPtInSortedFile(11);
-    graph2.StoreRemovedPtInSortedFile(22);
+    graph1.Setup(settings.customFileName(SettingsFile::kRemovedPtsFile, 1));
+    graph2.Setup(settings.customFileName(SettingsFile::kRemovedPtsFile, 2));
+    graph1.storeRemoved(11);
+    graph2.storeRemoved(22);
 
-    EXPECT_TRUE(graph1.bPointRemoved(11));
-    EXPECT_FALSE(graph1.bPointRemoved(22));
-    EXPECT_TRUE(graph2.bPointRemoved(22));
-    EXPECT_FALSE(graph2.bPointRemoved(11));
+    EXPECT_TRUE(graph1.isRemoved(11));
+    EXPECT_FALSE(graph1.isRemoved(22));
+    EXPECT_TRUE(graph2.isRemoved(22));
+    EXPECT_FALSE(graph2.isRemoved(11));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("blast.r01"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("blast.r02"))));
 }
@@ -269,9 +269,9 @@ TEST_F(RemovedPtsTest, AHalfRecordAtTheEndIsIgnoredAndDropped)
 
     RemovedPointStore store;
     store.Setup(path());
-    EXPECT_TRUE(store.bPointRemoved(9));
-    EXPECT_FALSE(store.bPointRemoved(7));
-    store.StoreRemovedPtInSortedFile(5);
+    EXPECT_TRUE(store.isRemoved(9));
+    EXPECT_FALSE(store.isRemoved(7));
+    store.storeRemoved(5);
     EXPECT_EQ(fileValues(), (std::vector<qint32>{3, 5, 9}));
     EXPECT_EQ(QFileInfo(path()).size(), 12);
 }
@@ -290,5 +290,5 @@ TEST_F(RemovedPtsTest, NextRemovedWalksForwardAcrossBlocksAndBack)
         return it == stored.end() ? RemovedPointStore::kNoneAfter : *it;
     };
     for (const qint32 from : {-5, 1, 3, 4, 6143, 6144, 6145, 14999, 15000, 15001, 7, 20000, 2})
-        EXPECT_EQ(store.lNextRemoved(from), expected(from)) << from;
+        EXPECT_EQ(store.nextRemoved(from), expected(from)) << from;
 }

@@ -55,7 +55,7 @@ TEST(NumberParse, ReadsBothDecimalSeparatorsOnAnyLocale)
         QLocale::setDefault(QLocale(locale));
         for (const auto &c : cases) {
             double value = 0;
-            EXPECT_EQ(GetDoubleFromStrCheckFound(c.text, value), c.found) << c.text << " in " << locale;
+            EXPECT_EQ(parseDouble(c.text, value), c.found) << c.text << " in " << locale;
             EXPECT_EQ(value, c.found ? c.value : NOT_FOUND_DOUBLE) << c.text << " in " << locale;
         }
     }
@@ -76,7 +76,7 @@ TEST(NumberParse, IntegersRoundHalvesToEven)
     };
     for (const auto &c : cases) {
         qint32 value = 0;
-        EXPECT_EQ(bTextToLong(c.text, value), c.ok) << c.text;
+        EXPECT_EQ(parseInt(c.text, value), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
         }
@@ -92,15 +92,15 @@ TEST_F(SettingsFileTest, GettersRaiseTheirErrorsWithSectionAndKey)
         int number;
         const char *description;
     } cases[] = {
-        {[&] { settings.wNrChannels(); }, 3246, "Integer overflow in settingsNrChannels"},
-        {[&] { settings.sGetMainStr("NrChannels"); }, 3242, "String not found in SettingsNrChannels"},
-        {[&] { settings.sGetMainStr("Nope"); }, 3242, "String not found in SettingsNope"},
-        {[&] { settings.lChannelLong(1, "VT"); }, 3242, "Integer not found in Channel1VT"},
-        {[&] { settings.lGetSetLongInt("Settings", "Bad"); }, 3242, "Integer not found in SettingsBad"},
-        {[&] { settings.dGetSetDouble("Settings", "Bad"); }, 3245, "Invalid number at SettingsBad"},
-        {[&] { settings.wGetIntInCurSet("Settings", "Big"); }, 3246, "Integer overflow in SettingsBig"},
-        {[&] { settings.sCustomFileName(SettingsFile::kRemovedPtsFile, 301); }, 3001, ""},
-        {[] { sReplaceChar("abc", "ab", "x"); }, 3130, ""},
+        {[&] { settings.channelCount(); }, 3246, "Integer overflow in settingsNrChannels"},
+        {[&] { settings.mainString("NrChannels"); }, 3242, "String not found in SettingsNrChannels"},
+        {[&] { settings.mainString("Nope"); }, 3242, "String not found in SettingsNope"},
+        {[&] { settings.channelInt(1, "VT"); }, 3242, "Integer not found in Channel1VT"},
+        {[&] { settings.intIn("Settings", "Bad"); }, 3242, "Integer not found in SettingsBad"},
+        {[&] { settings.doubleIn("Settings", "Bad"); }, 3245, "Invalid number at SettingsBad"},
+        {[&] { settings.shortIn("Settings", "Big"); }, 3246, "Integer overflow in SettingsBig"},
+        {[&] { settings.customFileName(SettingsFile::kRemovedPtsFile, 301); }, 3001, ""},
+        {[] { replaceChar("abc", "ab", "x"); }, 3130, ""},
     };
     for (const auto &c : cases) {
         const KvError e = errorOf(c.call);
@@ -113,55 +113,55 @@ TEST_F(SettingsFileTest, GettersRaiseTheirErrorsWithSectionAndKey)
 TEST_F(SettingsFileTest, DefaultedGettersNeverRaise)
 {
     make("[Settings]\r\nBig=40000\r\nNope=NO DATA\r\nHalf=3.5\r\n[Channel2]\r\nU=1,5\r\n[Event1]\r\nN=x\r\n");
-    EXPECT_EQ(settings.lMainLongWithDefault("Nope", 17), 17);
-    EXPECT_EQ(settings.lMainLongWithDefault("Half", 0), 4);
-    EXPECT_EQ(settings.lMainLongWithDefault("Big", 0), 40000);
-    EXPECT_EQ(settings.lEventLongWithDefault(1, "N", -1), -1);
-    EXPECT_EQ(settings.lChannelLongWithDefault(3, "SelectCode", 0), 0);
-    EXPECT_EQ(settings.dChannelDoubleWithDefault(2, "U", 0), 1.5);
-    EXPECT_EQ(settings.dChannelDoubleWithDefault(2, "V", -2), -2);
+    EXPECT_EQ(settings.mainIntOr("Nope", 17), 17);
+    EXPECT_EQ(settings.mainIntOr("Half", 0), 4);
+    EXPECT_EQ(settings.mainIntOr("Big", 0), 40000);
+    EXPECT_EQ(settings.eventIntOr(1, "N", -1), -1);
+    EXPECT_EQ(settings.channelIntOr(3, "SelectCode", 0), 0);
+    EXPECT_EQ(settings.channelDoubleOr(2, "U", 0), 1.5);
+    EXPECT_EQ(settings.channelDoubleOr(2, "V", -2), -2);
     double value = 9;
-    EXPECT_FALSE(settings.GetSetDoubleCheckFound("Settings", "Nope", value));
+    EXPECT_FALSE(settings.findDoubleIn("Settings", "Nope", value));
     EXPECT_EQ(value, 9);
 
     SettingsFile missing;
     missing.Setup(dir.path("missing.kvp"));
-    EXPECT_EQ(missing.lMainLongWithDefault("NrChannels", 3), 3);
-    EXPECT_FALSE(missing.bIsKorvalis());
+    EXPECT_EQ(missing.mainIntOr("NrChannels", 3), 3);
+    EXPECT_FALSE(missing.isKorvalis());
 }
 
 TEST_F(SettingsFileTest, CountersStartAtOneAndGoUp)
 {
     const QString path = make("[Event1]\r\nNrAnnotations=7\r\nFull=32767\r\n");
-    EXPECT_EQ(settings.lRead_Increment_Return("Event1", "NrAnnotations"), 8);
-    EXPECT_EQ(settings.lRead_Increment_Return("Event1", "Removed"), 1);
-    EXPECT_EQ(settings.wRead_Increment_Return("Event1", "Removed"), 2);
+    EXPECT_EQ(settings.incrementCounter("Event1", "NrAnnotations"), 8);
+    EXPECT_EQ(settings.incrementCounter("Event1", "Removed"), 1);
+    EXPECT_EQ(settings.incrementShortCounter("Event1", "Removed"), 2);
     EXPECT_EQ(TempDir::read(path), "[Event1]\r\nNrAnnotations=8\r\nFull=32767\r\nRemoved=2\r\n");
-    EXPECT_EQ(errorOf([&] { settings.wRead_Increment_Return("Event1", "Full"); }).number(), KvErrorNr::Overflow);
-    EXPECT_EQ(wIncrementIniInt(path, "Number of files downloaded", "2012Mar"), 1);
-    EXPECT_EQ(wIncrementIniInt(path, "Number of files downloaded", "2012Mar"), 2);
+    EXPECT_EQ(errorOf([&] { settings.incrementShortCounter("Event1", "Full"); }).number(), KvErrorNr::Overflow);
+    EXPECT_EQ(incrementIniCounter(path, "Number of files downloaded", "2012Mar"), 1);
+    EXPECT_EQ(incrementIniCounter(path, "Number of files downloaded", "2012Mar"), 2);
 }
 
 TEST_F(SettingsFileTest, FlagsReadTheirFirstLetter)
 {
     make("[S]\r\na=T\r\nb=t\r\nc=True\r\nd= T\r\ne=\r\nf=F\r\ng=False\r\n");
     for (const char *key : {"a", "b", "c", "d"})
-        EXPECT_TRUE(settings.bIsSettingTrue("S", key)) << key;
+        EXPECT_TRUE(settings.isTrue("S", key)) << key;
     for (const char *key : {"e", "f", "g", "absent"})
-        EXPECT_FALSE(settings.bIsSettingTrue("S", key)) << key;
-    EXPECT_FALSE(settings.bIsSettingTrue("NoSection", "a"));
+        EXPECT_FALSE(settings.isTrue("S", key)) << key;
+    EXPECT_FALSE(settings.isTrue("NoSection", "a"));
 }
 
 TEST_F(SettingsFileTest, CommentsKeepTheirLineBreaks)
 {
     const QString path = make("[Settings]\r\n");
-    WriteIniMultiLineStr(path, "Settings", "FileComment", "ab\r\ncd\nef");
+    writeIniMultiLineString(path, "Settings", "FileComment", "ab\r\ncd\nef");
     EXPECT_EQ(TempDir::read(path), "[Settings]\r\nFileComment=ab[nl]cd[nl]ef\r\n");
-    EXPECT_EQ(settings.sComment(), "ab\r\ncd\r\nef");
-    WriteIniStr(path, "Settings", "FileComment", "\\ab");
-    EXPECT_EQ(settings.sComment(), "ab");
-    WriteIniStr(path, "Settings", "FileComment", "no data");
-    EXPECT_EQ(settings.sComment(), "");
+    EXPECT_EQ(settings.comment(), "ab\r\ncd\r\nef");
+    writeIniString(path, "Settings", "FileComment", "\\ab");
+    EXPECT_EQ(settings.comment(), "ab");
+    writeIniString(path, "Settings", "FileComment", "no data");
+    EXPECT_EQ(settings.comment(), "");
 }
 
 TEST_F(SettingsFileTest, TwoObjectsOnOneFileSeeEachOthersWrites)
@@ -169,8 +169,8 @@ TEST_F(SettingsFileTest, TwoObjectsOnOneFileSeeEachOthersWrites)
     const QString path = make("[Settings]\r\nNrChannels=1\r\n");
     SettingsFile other;
     other.Setup(path);
-    other.WriteMainStr("NrChannels", "3");
-    EXPECT_EQ(settings.wNrChannels(), 3);
+    other.writeMainString("NrChannels", "3");
+    EXPECT_EQ(settings.channelCount(), 3);
 }
 
 TEST_F(SettingsFileTest, RecorderKindAndVodChannels)
@@ -190,11 +190,11 @@ TEST_F(SettingsFileTest, RecorderKindAndVodChannels)
     };
     for (const auto &c : cases) {
         make(c.text);
-        EXPECT_EQ(settings.bIsKorvalis(), c.korvalis) << c.text;
-        EXPECT_EQ(settings.bIsLunetta(), c.lunetta) << c.text;
-        EXPECT_EQ(settings.bIsOstravel(), c.ostravel) << c.text;
-        EXPECT_EQ(settings.bIsVODchannel(1), c.vod1) << c.text;
-        EXPECT_EQ(settings.bIsVODchannel(2), c.vod2) << c.text;
+        EXPECT_EQ(settings.isKorvalis(), c.korvalis) << c.text;
+        EXPECT_EQ(settings.isLunetta(), c.lunetta) << c.text;
+        EXPECT_EQ(settings.isOstravel(), c.ostravel) << c.text;
+        EXPECT_EQ(settings.isVodChannel(1), c.vod1) << c.text;
+        EXPECT_EQ(settings.isVodChannel(2), c.vod2) << c.text;
     }
 }
 
@@ -217,25 +217,25 @@ TEST(SettingsFileNames, DeriveFromTheFileNameUpToItsFirstDot)
         {SettingsFile::kDirSettingsFile, 1, "/tests/dir-settings.txt"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(s.sCustomFileName(c.kind, c.graph), QString::fromLatin1(c.expected)) << c.expected;
-    EXPECT_EQ(s.sGetLongCmpName(), "/tests/blast.cmp");
-    EXPECT_EQ(s.sGetNameNoPathNoExtDotAtEnd(), "blast.");
-    EXPECT_EQ(s.sFileExtension(), "kvp");
+        EXPECT_EQ(s.customFileName(c.kind, c.graph), QString::fromLatin1(c.expected)) << c.expected;
+    EXPECT_EQ(s.cmpFileName(), "/tests/blast.cmp");
+    EXPECT_EQ(s.stemWithDot(), "blast.");
+    EXPECT_EQ(s.fileExtension(), "kvp");
 
     // A dot in a folder name must not cut the path.
     s.Setup("/my.tests/blast.x.kvp");
-    EXPECT_EQ(s.sCustomFileName(SettingsFile::kRemovedPtsFile, 1), "/my.tests/blast.r01");
-    EXPECT_EQ(s.sGetLongCmpName(), "/my.tests/blast.cmp");
-    EXPECT_EQ(s.sGetNameNoPathNoExtDotAtEnd(), "blast.");
+    EXPECT_EQ(s.customFileName(SettingsFile::kRemovedPtsFile, 1), "/my.tests/blast.r01");
+    EXPECT_EQ(s.cmpFileName(), "/my.tests/blast.cmp");
+    EXPECT_EQ(s.stemWithDot(), "blast.");
 }
 
 TEST_F(SettingsFileTest, PalmCodesAndDirectorySections)
 {
     make("[Settings]\r\nSerial Number=K123\r\n[PalmCodes]\r\nPS013=10\r\nPS015=1\r\n");
-    EXPECT_EQ(settings.lPalmCodeSettingNrValue(13), 10);
-    EXPECT_EQ(settings.lPalmCodeSettingNrValue(15), 1);
-    EXPECT_EQ(errorOf([&] { settings.lPalmCodeSettingNrValue(14); }).number(), 3242);
-    EXPECT_EQ(settings.sDirFileChannelSection_lnrFile(2), "K123_C2");
-    EXPECT_TRUE(settings.SetupWithCheck(settings.sSetFileName()));
-    EXPECT_FALSE(settings.SetupWithCheck(dir.path("nothing.kvp")));
+    EXPECT_EQ(settings.palmCodeSettingValue(13), 10);
+    EXPECT_EQ(settings.palmCodeSettingValue(15), 1);
+    EXPECT_EQ(errorOf([&] { settings.palmCodeSettingValue(14); }).number(), 3242);
+    EXPECT_EQ(settings.dirFileChannelSection(2), "K123_C2");
+    EXPECT_TRUE(settings.setupIfPresent(settings.filePath()));
+    EXPECT_FALSE(settings.setupIfPresent(dir.path("nothing.kvp")));
 }

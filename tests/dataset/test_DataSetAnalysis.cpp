@@ -151,7 +151,7 @@ protected:
     // up to sample 5's. Sample 8, the last of the record, is a deep dip.
     static std::vector<quint16> spikeCodes() { return {600, 400, 500, 500, 300, 400, 300, 900}; }
 
-    static QString pointFile(const DataSet &ds, int kind) { return ds.Settings().sCustomFileName(kind, 1); }
+    static QString pointFile(const DataSet &ds, int kind) { return ds.Settings().customFileName(kind, 1); }
     static double v(DataSet &ds, quint16 code) { return ds.ChannelTable(1).valueOfCode(code, false); }
 
     static qint32 count(DataSet &ds, qint32 graph, double start, double stop)
@@ -248,7 +248,7 @@ TEST_F(DataSetSpikes, RepairOverSeveralBatchesAddsEveryBatchToTheCounter)
     single.Setup(dir.path("single.ml"), dir.path("single.mv"));
     const double top = v(ds, 100);
     for (qint32 s = 2; s <= 2 * kSpikes; s += 2)
-        single.StoreMovedPtInFile(s, top);
+        single.storeMoved(s, top);
     EXPECT_EQ(TempDir::read(pointFile(ds, SettingsFile::kMovedPtsLocationFile)), TempDir::read(dir.path("single.ml")));
     EXPECT_EQ(TempDir::read(pointFile(ds, SettingsFile::kMovedPtsValueFile)), TempDir::read(dir.path("single.mv")));
 }

@@ -20,7 +20,7 @@ protected:
     {
         SettingsFile settings;
         settings.Setup(m_settingsFile);
-        return settings.sCustomFileName(kind, event);
+        return settings.customFileName(kind, event);
     }
     QString m_settingsFile;
 };

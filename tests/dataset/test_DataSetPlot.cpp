@@ -316,4 +316,37 @@ TEST_F(PlotPoints, SampleReaderGivesTheValuesOfTheGraph)
     EXPECT_EQ(channel.dValue(8), v(ds, 107));
 }
 
+TEST_F(PlotPoints, SampleReadersOfDifferentChannelsReadTheirOwnInTurn)
+{
+    DatasetGen::DatasetSpec spec;
+    spec.kind = "osv";
+    spec.channels.assign(3, DatasetGen::ChannelSpec{});
+    spec.channels[1].scope = true;
+    spec.channels[2].scope = true;
+    spec.channels[2].scopeAmplitude = -1.5;
+    spec.astopChannel = 2; // rotated, so that no channel starts at the first word
+    const auto gen = DatasetGen::generateDataset(dir.path(), "three", spec);
+    ASSERT_TRUE(hub.OpenDataSet(gen.settingsFile, true)) << hub.lastOpenFailure().toStdString();
+    DataSet &ds = *hub.dataSet(1);
+
+    // Made in one order and read in another, as an export of all channels does.
+    std::vector<GraphSampleReader> readers;
+    for (qint32 channel : {1, 3, 2})
+        readers.push_back(ds.SampleReader(channel));
+    const size_t channelOf[] = {0, 2, 1};
+    qint32 differing = 0;
+    // The rotation pushes the last frame past the file's end, where the reader gives 0.
+    for (qint32 s = 1; s < readers[0].pointsPerChannel(); ++s) {
+        SCOPED_TRACE(s);
+        for (size_t r : {size_t(2), size_t(0), size_t(1)}) {
+            const size_t c = channelOf[r];
+            ASSERT_EQ(readers[r].wCode(s), gen.codes[c][size_t(s - 1)]) << "channel " << c + 1;
+            ASSERT_EQ(readers[r].dValue(s), gen.expectedValues[c][size_t(s - 1)]) << "channel " << c + 1;
+        }
+        differing += gen.codes[0][size_t(s - 1)] != gen.codes[1][size_t(s - 1)] &&
+                     gen.codes[1][size_t(s - 1)] != gen.codes[2][size_t(s - 1)];
+    }
+    EXPECT_GT(differing, readers[0].pointsPerChannel() / 2) << "the channels must differ to tell them apart";
+}
+
 } // namespace

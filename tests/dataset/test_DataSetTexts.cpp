@@ -65,7 +65,7 @@ TEST_F(DatasetTexts, TextExportFileGoesBesideTheSetOrToTheDataFolder)
     dir.write("hand_Ch1G02.txt", "points");
     EXPECT_TRUE(QRegularExpression(R"(hand_Ch1G02_\d\dh\d\dm\d\d\.txt$)").match(ds.asciiFileName(2)).hasMatch());
 
-    const QString dataFolder = ProgramConfig::sDataFolder();
+    const QString dataFolder = ProgramConfig::dataFolder();
     QString name;
     {
         ReadOnlyFile readOnly(file, dir.path());

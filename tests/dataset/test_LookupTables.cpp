@@ -42,11 +42,11 @@ public:
             for (int bit = 0; bit <= 30; ++bit)
                 if (block[size_t(n)] & (1u << bit))
                     qToLittleEndian<quint16>(RawSettingsBlock::kSettingsBit, raw.data() + 2 * (32 * n + bit));
-        EXPECT_TRUE(rawSettings.RFE_InitDataFileName(dir.write(QStringLiteral("test.raw"), raw)));
+        EXPECT_TRUE(rawSettings.readFrom(dir.write(QStringLiteral("test.raw"), raw)));
         lookup.Setup(settings, rawSettings);
     }
 
-    ConversionTable table(int channel = 1) const { return lookup.MakeLookupTable(channel); }
+    ConversionTable table(int channel = 1) const { return lookup.makeTable(channel); }
 
     std::optional<KvError> error(int channel = 1) const
     {
@@ -360,7 +360,7 @@ TEST(LookupTableErrors, NumberAndTextOfEachFailure)
 TEST(LookupTableErrors, WithoutSetupNoTableIsMade)
 {
     LookupTables lookup;
-    EXPECT_THROW(lookup.MakeLookupTable(1), KvError);
+    EXPECT_THROW(lookup.makeTable(1), KvError);
 }
 
 // ---------------------------------------------------------------- reading codes
@@ -445,13 +445,13 @@ TEST(LookupTableGenerated, CodesTurnBackIntoTheGeneratedValues)
         SettingsFile settings;
         settings.Setup(set.settingsFile);
         RawSettingsBlock rawSettings;
-        ASSERT_TRUE(rawSettings.RFE_InitDataFileName(set.rawFile));
+        ASSERT_TRUE(rawSettings.readFrom(set.rawFile));
         LookupTables lookup;
         lookup.Setup(settings, rawSettings);
 
         for (size_t ch = 0; ch < c.spec.channels.size(); ++ch) {
             SCOPED_TRACE(ch + 1);
-            const ConversionTable t = lookup.MakeLookupTable(int(ch) + 1);
+            const ConversionTable t = lookup.makeTable(int(ch) + 1);
             const std::vector<quint16> &codes = set.codes[ch];
             for (size_t n = 0; n < codes.size(); ++n) {
                 const double value = t.valueOfCode(codes[n], false);
@@ -477,14 +477,14 @@ TEST(LookupTableGenerated, RawWordsUnderTheSettingsBlockReadTheirCode)
         RawSettingsBlock rawSettings;
         RawDataFile map;
         bool opened = false;
-        map.InitMapFileAndRead(&settings, set.rawFile, 1, opened, rawSettings, true);
+        map.open(&settings, set.rawFile, 1, opened, rawSettings, true);
         LookupTables lookup;
         lookup.Setup(settings, rawSettings);
-        const ConversionTable t = lookup.MakeLookupTable(1);
+        const ConversionTable t = lookup.makeTable(1);
 
         int wordsWithTheBit = 0;
         for (qint64 n = 1; n <= qint64(set.codes[0].size()); ++n) {
-            const quint16 word = map.wGetNthIntMthChannelLnt(n, 1);
+            const quint16 word = map.sample(n, 1);
             const bool inBlock = n - 1 < RawSettingsBlock::kBlockWords;
             wordsWithTheBit += (word & ConversionTable::kSettingsBlockBit) ? 1 : 0;
             const double expected = set.expectedValues[0][size_t(n - 1)];

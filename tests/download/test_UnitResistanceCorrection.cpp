@@ -156,7 +156,7 @@ TEST_F(UnitResistanceCorrection, RefusedWhereTheKeyDoesNotGiveTheDistances)
         if (!*c.reason) {
             EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
             ds.ChangeUnitResistance(c.channel, 5.5);
-            EXPECT_EQ(key(gen.settingsFile, SettingsFile::sChannelSection(c.channel), "Unit resistance"), "5.5");
+            EXPECT_EQ(key(gen.settingsFile, SettingsFile::channelSection(c.channel), "Unit resistance"), "5.5");
             continue;
         }
         EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << reason.toStdString();

@@ -247,7 +247,7 @@ TEST_F(CopySetTest, ThePackingProgramIsWaitedForThroughTheHandshake)
 {
     if (!QFileInfo("/bin/sh").isExecutable())
         GTEST_SKIP() << "no /bin/sh";
-    const QString ini = ProgramConfig::sSharedIniFile();
+    const QString ini = ProgramConfig::sharedIniFile();
     const auto packerScript = [&](const QByteArray &body) {
         const QString script = dir.write("bin/rawpacker", "#!/bin/sh\nINI='" + ini.toUtf8() + "'\n" + body);
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -19,7 +19,7 @@ namespace {
 
 QString handshake(const char *key)
 {
-    return IniProfile::read(ProgramConfig::sSharedIniFile(), "Compression", QString::fromLatin1(key))
+    return IniProfile::read(ProgramConfig::sharedIniFile(), "Compression", QString::fromLatin1(key))
         .value_or(QStringLiteral("<absent>"));
 }
 
@@ -37,8 +37,8 @@ protected:
     // its exit status. What it said goes to `said`.
     int run(const QString &source, const QString &target)
     {
-        EXPECT_TRUE(IniProfile::write(ProgramConfig::sSharedIniFile(), "Compression", "Done", "F"));
-        EXPECT_TRUE(IniProfile::write(ProgramConfig::sSharedIniFile(), "Compression", "Error", "<unset>"));
+        EXPECT_TRUE(IniProfile::write(ProgramConfig::sharedIniFile(), "Compression", "Done", "F"));
+        EXPECT_TRUE(IniProfile::write(ProgramConfig::sharedIniFile(), "Compression", "Error", "<unset>"));
         QProcess packer;
         packer.setProcessChannelMode(QProcess::MergedChannels);
         packer.start(QStringLiteral(KV_RAWPACKER), {source, target});

@@ -46,7 +46,7 @@ Direction directionOf(const QString &source, const QString &target)
 // "Error" first: a reader that sees "Done" must find this run's "Error".
 bool bReportDone(bool failed)
 {
-    const QString ini = ProgramConfig::sSharedIniFile();
+    const QString ini = ProgramConfig::sharedIniFile();
     const QString section = QStringLiteral("Compression");
     return IniProfile::write(ini, section, QStringLiteral("Error"), failed ? QStringLiteral("T") : QStringLiteral("F"))
            && IniProfile::write(ini, section, QStringLiteral("Done"), QStringLiteral("T"));
@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
         }
     }
     if (!bReportDone(exitCode != kExitOk)) {
-        printError(QStringLiteral("Can't write the handshake to ") + ProgramConfig::sSharedIniFile());
+        printError(QStringLiteral("Can't write the handshake to ") + ProgramConfig::sharedIniFile());
         return kExitFailed;
     }
     return exitCode;

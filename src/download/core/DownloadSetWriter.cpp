@@ -125,8 +125,8 @@ void WriteDownloadedSet(const QString &basePath, const RecorderTest &test, const
     writeAll(settings, settingsLines(test, choices, retrievedAt));
 
     const QString unitKey = QStringLiteral("Length unit for unit resistance");
-    WriteIniMultiLineStr(setTemp, kSettingsSection, QStringLiteral("FileComment"), choices.comment);
-    WriteIniStr(setTemp, kSettingsSection, unitKey, choices.metres ? QStringLiteral("m") : QStringLiteral("ft"));
+    writeIniMultiLineString(setTemp, kSettingsSection, QStringLiteral("FileComment"), choices.comment);
+    writeIniString(setTemp, kSettingsSection, unitKey, choices.metres ? QStringLiteral("m") : QStringLiteral("ft"));
     // The profile writes report nothing; the file is new, so a key present is a key written.
     if (!IniProfile::read(setTemp, kSettingsSection, QStringLiteral("FileComment"))
         || !IniProfile::read(setTemp, kSettingsSection, unitKey))

@@ -7,7 +7,7 @@
 std::optional<double> ParseTypedUnitResistance(const QString &text)
 {
     double value = 0.0;
-    if (!GetDoubleFromStrCheckFound(text.trimmed(), value) || !std::isfinite(value)
+    if (!parseDouble(text.trimmed(), value) || !std::isfinite(value)
         || !(value >= kLeastTypedUnitResistance))
         return std::nullopt;
     return value;

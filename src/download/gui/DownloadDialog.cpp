@@ -53,12 +53,13 @@ constexpr int kLiveSliceMs = 10;
 QString sStartDirectory()
 {
     try {
-        const QString stored = ProgramConfig::sGetStationSetting(kStartDirectoryKey);
+        const QString stored = ProgramConfig::stationSetting(kStartDirectoryKey);
         if (!stored.isEmpty() && QFileInfo(stored).isDir())
             return stored;
     } catch (...) {
+        // An unreadable station file is no reason to refuse the dialog: the data folder serves.
     }
-    return ProgramConfig::sDataFolder();
+    return ProgramConfig::dataFolder();
 }
 
 // The drives "a" and "b", where there are drive letters.
@@ -353,7 +354,7 @@ void DownloadDialog::Setup()
     setWindowTitle(QStringLiteral("  Enter a New File Name"));
     QString name;
     try {
-        name = ProgramConfig::sNewDownloadName();
+        name = ProgramConfig::newDownloadName();
     } catch (...) {
         name = QStringLiteral("zlmrtest");
     }
@@ -618,7 +619,7 @@ void DownloadDialog::filList_Click()
 void DownloadDialog::cmdSetStartDir_Click()
 {
     try {
-        ProgramConfig::WriteStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(sTargetDirectory()));
+        ProgramConfig::writeStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(sTargetDirectory()));
     } catch (const KvError &error) {
         ShowMessage(m_ui, error.description());
     }

@@ -74,6 +74,7 @@ QString CopyPointsToWorkbook(ExportSamples &samples, qint32 vlIndex1, qint32 vlI
     } catch (const KvError &e) {
         failure = e.description();
     } catch (...) {
+        // Reported below: without a workbook the message names the file.
     }
     if (!book) {
         ShowMessage(ui, sCannotCreate(failure));
@@ -96,6 +97,7 @@ QString CopyPointsToWorkbook(ExportSamples &samples, qint32 vlIndex1, qint32 vlI
     } catch (const KvError &e) {
         failure = e.description();
     } catch (...) {
+        // Reported below: an unsaved workbook names the file.
     }
     if (!saved) {
         ShowMessage(ui, complete ? sCannotCreate(failure) : kExcelCopyFailedMsg);

@@ -33,7 +33,7 @@ constexpr int kExitWaitMs = 2000;
 bool bHandshakeFlag(const QString &key)
 {
     try {
-        return bIniSettingTrue(ProgramConfig::sSharedIniFile(), kSection, key);
+        return iniFlag(ProgramConfig::sharedIniFile(), kSection, key);
     } catch (const KvError &) {
         return false;
     }
@@ -122,7 +122,7 @@ bool ProcessRawPacker::bRunInto(const QString &source, const QString &target, bo
         return false;
     }
     try {
-        WriteIniStr(ProgramConfig::sSharedIniFile(), kSection, kDone, QStringLiteral("F"));
+        writeIniString(ProgramConfig::sharedIniFile(), kSection, kDone, QStringLiteral("F"));
     } catch (const KvError &e) {
         rsError = e.description();
         return false;

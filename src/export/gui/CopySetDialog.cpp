@@ -63,7 +63,7 @@ CopySetDialog::CopySetDialog(GraphHub &hub, UserInterface &ui, QWidget *mainWind
     SetCaptions();
     m_lists->FillDriveList();
     try {
-        m_lists->GoToDirectory(ProgramConfig::sDataFolder());
+        m_lists->GoToDirectory(ProgramConfig::dataFolder());
     } catch (...) {
         // The dialog still opens wherever the lists stand.
     }

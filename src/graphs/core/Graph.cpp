@@ -352,6 +352,7 @@ void Graph::CloseGraph()
         if (m_view)
             m_view->ExitClose();
     } catch (...) {
+        // The view goes below whatever its exit did: a close always completes.
     }
     m_view.reset();
 }

@@ -30,9 +30,9 @@ void AskUnitResistance(Graph &graph, UserInterface &ui)
         bool metres = true, unitSet = false;
         dataSet->GetCurSetFtorM(metres, unitSet);
         const QString unit = metres ? QStringLiteral("ohms/m") : QStringLiteral("ohms/ft");
-        const QString current = dataSet->Settings().sGetChannelStr(channel, QStringLiteral("Unit resistance"));
+        const QString current = dataSet->Settings().channelString(channel, QStringLiteral("Unit resistance"));
         double before = 0.0;
-        GetDoubleFromStrCheckFound(current, before);
+        parseDouble(current, before);
 
         const std::optional<QString> typed = ui.InputText(
             QStringLiteral("Unit resistance of the probe on channel %1, in %2:").arg(channel).arg(unit), kTitle,
@@ -40,7 +40,7 @@ void AskUnitResistance(Graph &graph, UserInterface &ui)
         if (!typed)
             return;
         double ohms = 0.0;
-        if (!GetDoubleFromStrCheckFound(typed->trimmed(), ohms) || !std::isfinite(ohms) || !(ohms > 0.0)) {
+        if (!parseDouble(typed->trimmed(), ohms) || !std::isfinite(ohms) || !(ohms > 0.0)) {
             ShowTitledMessage(ui, kTitle,
                               QStringLiteral("The unit resistance must be a positive number of %1, such as 10.74.")
                                   .arg(unit));

@@ -141,7 +141,7 @@ void AxisLimitsDialog::Apply()
         QStringLiteral("Error in maximum X value."), QStringLiteral("Error in maximum Y value.")};
     std::array<double, 4> limits{};
     for (int i = 0; i < 4; ++i) {
-        if (!GetDoubleFromStrCheckFound(m_boxes[i]->text().trimmed(), limits[i])) {
+        if (!parseDouble(m_boxes[i]->text().trimmed(), limits[i])) {
             ShowMessage(m_ui, errors[i]);
             m_boxes[i]->setFocus();
             return;

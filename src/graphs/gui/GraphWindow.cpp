@@ -357,6 +357,7 @@ void GraphWindow::OnActivated()
         ResetClickState();
         m_hub.CloseAxisDialog();
     } catch (...) {
+        // Nothing may escape an activation; the next click makes the graph current again.
     }
     m_activationDepth = 0;
 }

@@ -62,7 +62,7 @@ void GraphWindow::ImageToFile(ChartImageFormat format)
         case ChartImageFormat::Jpeg: {
             fileName = m_graph->jpgFileName();
             qint32 width = 0, height = 0;
-            ProgramConfig::GetJpegExportSize(width, height);
+            ProgramConfig::jpegExportSize(width, height);
             size = QSize(width, height);
             break;
         }

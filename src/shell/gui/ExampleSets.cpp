@@ -31,7 +31,7 @@ bool bCopySets(const QString &from, const QString &to)
 
 QString sExampleSetsFolder(const QString &installedFolder)
 {
-    const QString copy = QDir(ProgramConfig::sDataFolder()).filePath(QStringLiteral("Examples"));
+    const QString copy = QDir(ProgramConfig::dataFolder()).filePath(QStringLiteral("Examples"));
     if (QFileInfo(copy).isDir())
         return copy;
     const QString partial = copy + QStringLiteral(".part");

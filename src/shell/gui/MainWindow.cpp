@@ -138,7 +138,7 @@ void MainWindow::ShowIntroBox()
     // Also makes the program's folders when they are missing.
     QSettings korvalis(QStringLiteral("Korvalis"));
     korvalis.setValue(QStringLiteral("Settings/Palm Synched Files Location"),
-                      QDir::toNativeSeparators(ProgramConfig::sDataFolder()));
+                      QDir::toNativeSeparators(ProgramConfig::dataFolder()));
 }
 
 void MainWindow::UnloadIntroBox()

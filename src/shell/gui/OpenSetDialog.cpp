@@ -53,12 +53,13 @@ private:
 QString sAnalysisStartDirectory()
 {
     try {
-        const QString stored = ProgramConfig::sGetStationSetting(kStartDirectoryKey);
+        const QString stored = ProgramConfig::stationSetting(kStartDirectoryKey);
         if (QFileInfo(stored).isDir())
             return stored;
     } catch (const KvError &) {
+        // An unreadable station file is no reason to refuse the dialog: the data folder serves.
     }
-    return ProgramConfig::sDataFolder();
+    return ProgramConfig::dataFolder();
 }
 
 } // namespace
@@ -325,12 +326,12 @@ void OpenSetDialog::filList_Click()
     const QString fullName = sStripTrailingBackslash(sCurrentDirectory()) + u'/' + item->text();
     try {
         QString comment;
-        if (GetIniMultiLineStrCheckFound(fullName, kSettings, QStringLiteral("FileComment"), comment))
+        if (findIniMultiLineString(fullName, kSettings, QStringLiteral("FileComment"), comment))
             txtShowComment->setPlainText(comment.replace(QLatin1String("\r\n"), QLatin1String("\n")));
         QString serial;
-        if (GetIniStrCheckFound(fullName, kSettings, QStringLiteral("Serial Number"), serial) && !serial.isEmpty())
+        if (findIniString(fullName, kSettings, QStringLiteral("Serial Number"), serial) && !serial.isEmpty())
             txtSerialNr->setText(serial);
-        lblFileError->setVisible(bIniSettingTrue(fullName, kSettings, QStringLiteral("Errors")));
+        lblFileError->setVisible(iniFlag(fullName, kSettings, QStringLiteral("Errors")));
     } catch (const KvError &) {
         // An unreadable file shows no details; opening it says what is wrong.
     }
@@ -380,7 +381,7 @@ void OpenSetDialog::cmdOpen_Click()
     }
     const QString settingsFile = sStripTrailingBackslash(sCurrentDirectory()) + u'/' + name;
     const QString dataFile =
-        sChangeExtension(settingsFile, bRawFileCompressed(settingsFile) ? QStringLiteral("cmp") : QStringLiteral("raw"));
+        sChangeExtension(settingsFile, rawFileIsCompressed(settingsFile) ? QStringLiteral("cmp") : QStringLiteral("raw"));
     if (!bFileExists(settingsFile)) {
         ShowMessage(m_ui, QStringLiteral("File not found."));
         cmdOpen->setEnabled(true);
@@ -393,7 +394,7 @@ void OpenSetDialog::cmdOpen_Click()
         cmdOpen->setEnabled(true);
         return;
     }
-    if (bIniSettingTrue(settingsFile, kSettings, QStringLiteral("Errors"))
+    if (iniFlag(settingsFile, kSettings, QStringLiteral("Errors"))
         && !m_ui.Ask(kMessageTitle, QStringLiteral("Errors were detected during the download of this data.\r\n"
                                                    "                   Open file?"))) {
         cmdOpen->setEnabled(true);
@@ -429,7 +430,7 @@ void OpenSetDialog::cmdExamples_Click()
 
 void OpenSetDialog::cmdSetStartDirectory_Click()
 {
-    ProgramConfig::WriteStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(sCurrentDirectory()));
+    ProgramConfig::writeStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(sCurrentDirectory()));
 }
 
 void OpenSetDialog::closeEvent(QCloseEvent *event)

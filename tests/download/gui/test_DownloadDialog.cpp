@@ -91,7 +91,7 @@ protected:
     void download() const { child<QPushButton>("cmdDownload")->click(); }
     QStringList dataFolderEntries() const
     {
-        return QDir(ProgramConfig::sDataFolder())
+        return QDir(ProgramConfig::dataFolder())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
     static QString thisMonthsName(int counter)
@@ -110,7 +110,7 @@ TEST_F(RetrieveWindowTest, DownloadsANewSetAndReturnsToTheIntroBox)
     EXPECT_EQ(window->windowTitle(), "  Enter a New File Name");
     EXPECT_TRUE(window->isModal());
     EXPECT_FALSE(intro().isVisible());
-    EXPECT_EQ(window->sTargetDirectory(), ProgramConfig::sDataFolder());
+    EXPECT_EQ(window->sTargetDirectory(), ProgramConfig::dataFolder());
     EXPECT_EQ(child<QLineEdit>("txtNewName")->text(), thisMonthsName(1));
     EXPECT_TRUE(child<QPlainTextEdit>("txtShowComment")->toPlainText().startsWith("Korvalis data retrieved at "));
     EXPECT_EQ(items("cboProbeType"), kShippedMetres);
@@ -163,7 +163,7 @@ TEST_F(RetrieveWindowTest, DownloadsANewSetAndReturnsToTheIntroBox)
 
     const QString name = thisMonthsName(1);
     EXPECT_EQ(dataFolderEntries(), QStringList({name + ".kvp", name + ".raw"}));
-    const QString base = ProgramConfig::sDataFolder() + "/" + name;
+    const QString base = ProgramConfig::dataFolder() + "/" + name;
     EXPECT_EQ(TempDir::read(base + ".raw"), TempDir::read(trace));
     const QString settings = QString::fromLatin1(TempDir::read(base + ".kvp"));
     for (const char *line : {"\r\nAstop=517\r\n", "\r\nFileComment=Hole 12[nl]wet\r\n",
@@ -312,7 +312,7 @@ TEST_F(RetrieveWindowTest, DirectoriesAreChosenMadeAndRemembered)
 
     // The start directory is stored; Cancel keeps the window loaded where it was.
     child<QPushButton>("cmdSetStartDir")->click();
-    EXPECT_EQ(ProgramConfig::sGetStationSetting("Korvalis Analysis Start Directory"),
+    EXPECT_EQ(ProgramConfig::stationSetting("Korvalis Analysis Start Directory"),
               QDir::toNativeSeparators(target.path()));
     child<QPushButton>("cmdCancel")->click();
     EXPECT_FALSE(window->isVisible());

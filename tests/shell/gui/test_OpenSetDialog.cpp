@@ -63,7 +63,7 @@ protected:
             EXPECT_TRUE(QFile::copy(examplesFolder() + "/KV2026Dec001.raw", dir.path(name + ".raw")));
         }
         for (const auto &[key, value] : settings)
-            WriteIniStr(file, "Settings", key, value);
+            writeIniString(file, "Settings", key, value);
         return file;
     }
 
@@ -77,12 +77,12 @@ TEST_F(OpenSetTest, StartsInTheDataFolderAndOffersTheExamplesWithCommentAndSeria
     EXPECT_EQ(dialog->windowTitle(), "Choose Korvalis file");
     EXPECT_TRUE(dialog->isModal());
     EXPECT_FALSE(intro().isVisible());
-    EXPECT_EQ(dialog->sCurrentDirectory(), ProgramConfig::sDataFolder());
+    EXPECT_EQ(dialog->sCurrentDirectory(), ProgramConfig::dataFolder());
     EXPECT_TRUE(listedFiles().isEmpty());
 
     child<QPushButton>("cmdExamples")->click();
     // A copy in the data folder, so that trying the program leaves the installed sets as they are.
-    EXPECT_EQ(dialog->sCurrentDirectory(), ProgramConfig::sDataFolder() + "/Examples");
+    EXPECT_EQ(dialog->sCurrentDirectory(), ProgramConfig::dataFolder() + "/Examples");
     EXPECT_EQ(child<QComboBox>("drvList")->currentData().toString(), QStorageInfo(home.path()).rootPath());
     EXPECT_EQ(listedFiles(), QStringList({"KV2026Dec001.kvp", "KV2026Dec006.kvp"}));
     child<QComboBox>("cboPattern")->setCurrentIndex(1);
@@ -116,7 +116,7 @@ TEST_F(OpenSetTest, OpensTheChosenSetThroughTheHubCountingGraphsInTheStatusStrip
 
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(shell->Hub().dataSetCount(), 1);
-    EXPECT_EQ(shell->Hub().dataSet(1)->settingsFileName(), ProgramConfig::sDataFolder() + "/Examples/KV2026Dec006.kvp");
+    EXPECT_EQ(shell->Hub().dataSet(1)->settingsFileName(), ProgramConfig::dataFolder() + "/Examples/KV2026Dec006.kvp");
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), "Graph 1 of 4");
     EXPECT_TRUE(seen.contains("Graph 4 of 4")) << seen.join(" | ").toStdString();
@@ -215,7 +215,7 @@ TEST_F(OpenSetTest, StartDirectoryHomeDirectoryCancelAndUnload)
     dialog->ChangeDirectory(elsewhere.path());
     child<QPushButton>("cmdSetStartDirectory")->click();
     QString stored;
-    ASSERT_TRUE(GetIniStrCheckFound(ProgramConfig::sStationIniFile(), "settings",
+    ASSERT_TRUE(findIniString(ProgramConfig::stationIniFile(), "settings",
                                     "Korvalis Analysis Start Directory", stored));
     EXPECT_EQ(stored, QDir::toNativeSeparators(elsewhere.path()));
 
@@ -241,8 +241,8 @@ TEST_F(OpenSetTest, StartDirectoryHomeDirectoryCancelAndUnload)
     EXPECT_EQ(main().openSetDialog()->sCurrentDirectory(), elsewhere.path());
 
     // A start directory that has gone falls back to the data folder.
-    ProgramConfig::WriteStationSetting("Korvalis Analysis Start Directory", home.path("gone"));
+    ProgramConfig::writeStationSetting("Korvalis Analysis Start Directory", home.path("gone"));
     main().openSetDialog()->findChild<QPushButton *>("cmdHomeDir")->click();
-    EXPECT_EQ(main().openSetDialog()->sCurrentDirectory(), ProgramConfig::sDataFolder());
+    EXPECT_EQ(main().openSetDialog()->sCurrentDirectory(), ProgramConfig::dataFolder());
     EXPECT_TRUE(ui.messages.empty());
 }
