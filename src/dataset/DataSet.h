@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+struct AnnotationEdit;
 class ExpandedRawFile;
 class Graph;
 class GraphHub;
@@ -193,10 +194,9 @@ public:
     void PrepareRemovedStore(qint32 event, qint32 graph);
     void PrepareMovedStore(qint32 event, qint32 graph);
     bool showsOpenClosedCircuit(qint32 graph) const;
-    void ProcessCurGraphEdit(qint32 editType, qint32 graph, qint32 annotNr, const QString &text, qint32 color,
-                             qint32 code, double x1, double y1, double x2, double y2, bool vibrationMode);
-    void ProcessCurGraphEditTitle(qint32 editType, qint32 graph, const QString &text, bool bold, bool italic,
-                                  bool underlined, bool vibrationMode);
+    // An edit of a graph below 0 goes nowhere; a title is left alone in vibration mode.
+    void processCurGraphEdit(qint32 graph, const AnnotationEdit &edit);
+    void processCurGraphEditTitle(qint32 graph, const AnnotationEdit &edit, bool vibrationMode);
     void SaveFile();
 
     // ---- Offsets of sub-graphs (DataSetOffset.cpp)

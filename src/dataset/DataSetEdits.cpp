@@ -104,18 +104,16 @@ bool DataSet::showsOpenClosedCircuit(qint32 graph) const
     }
 }
 
-void DataSet::ProcessCurGraphEdit(qint32 editType, qint32 graph, qint32 annotNr, const QString &text,
-                                     qint32 color, qint32 code, double x1, double y1, double x2, double y2, bool)
+void DataSet::processCurGraphEdit(qint32 graph, const AnnotationEdit &edit)
 {
     if (graph >= 0)
-        GraphObject(graph).ProcessEdit(editType, annotNr, text, color, code, x1, y1, x2, y2);
+        GraphObject(graph).processEdit(edit);
 }
 
-void DataSet::ProcessCurGraphEditTitle(qint32 editType, qint32 graph, const QString &text, bool bold,
-                                          bool italic, bool underlined, bool vibrationMode)
+void DataSet::processCurGraphEditTitle(qint32 graph, const AnnotationEdit &edit, bool vibrationMode)
 {
     if (!vibrationMode)
-        GraphObject(graph).ProcessEditTitle(editType, text, bold, italic, underlined);
+        GraphObject(graph).processEditTitle(edit);
 }
 
 void DataSet::SaveFile()

@@ -10,8 +10,10 @@ using namespace charttest;
 namespace {
 
 using Kind = ChartAnnotationShape::Kind;
+using enum AnnotationKind;
 
-ChartAnnotation Shown(qint32 kind, double x, double y, const QString &text = {}, qint32 color = ChartColor::kRed)
+ChartAnnotation Shown(AnnotationKind kind, double x, double y, const QString &text = {},
+                      qint32 color = ChartColor::kRed)
 {
     return ChartAnnotation{kind, x, y, text, color, true};
 }
@@ -28,29 +30,41 @@ TEST(ChartAnnotationShapes, EachKindDrawsWhatItsNumberAndItsNeighbourMake)
 {
     const ChartAnnotationShape hello{Kind::Text, 4, 4, 1, 2, 1, 2, "Hello", 0, 1.0};
     const ShapeCase cases[] = {
-        {"a text", {{4, Shown(0, 1, 2, "Hello", 0)}}, true, {hello}},
-        {"a blank text marks a place only", {{4, Shown(0, 1, 2, " ", 0)}}, true, {}},
+        {"a text", {{4, Shown(Text, 1, 2, "Hello", 0)}}, true, {hello}},
+        {"a blank text marks a place only", {{4, Shown(Text, 1, 2, " ", 0)}}, true, {}},
         {"an arrow from the annotation before its head",
-         {{6, Shown(0, 1, 2, " ", 0)}, {7, Shown(37, 3, 4)}},
+         {{6, Shown(Text, 1, 2, " ", 0)}, {7, Shown(ArrowHead, 3, 4)}},
          true,
          {{Kind::Arrow, 6, 7, 1, 2, 3, 4, {}, ChartColor::kRed, 1.5}}},
         {"thin, medium and thick lines to the line end after their start",
-         {{1, Shown(38, 0, 0)}, {2, Shown(45, 1, 1)}, {3, Shown(43, 2, 2)}, {4, Shown(45, 3, 3)},
-          {5, Shown(44, 4, 4)}, {6, Shown(45, 5, 5)}},
+         {{1, Shown(ThinLineStart, 0, 0)},
+          {2, Shown(LineEnd, 1, 1)},
+          {3, Shown(MediumLineStart, 2, 2)},
+          {4, Shown(LineEnd, 3, 3)},
+          {5, Shown(ThickLineStart, 4, 4)},
+          {6, Shown(LineEnd, 5, 5)}},
          true,
          {{Kind::Line, 1, 2, 0, 0, 1, 1, {}, ChartColor::kRed, 1.0},
           {Kind::Line, 3, 4, 2, 2, 3, 3, {}, ChartColor::kRed, 2.0},
           {Kind::Line, 5, 6, 4, 4, 5, 5, {}, ChartColor::kRed, 4.0}}},
-        {"a line takes its start's colour", {{1, Shown(43, 0, 0, {}, 0x00FF00)}, {2, Shown(45, 1, 1)}}, true,
+        {"a line takes its start's colour",
+         {{1, Shown(MediumLineStart, 0, 0, {}, 0x00FF00)}, {2, Shown(LineEnd, 1, 1)}},
+         true,
          {{Kind::Line, 1, 2, 0, 0, 1, 1, {}, 0x00FF00, 2.0}}},
         {"a head without a start, a start without an end, an end alone",
-         {{0, Shown(37, 1, 1)}, {5, Shown(43, 1, 1)}, {6, Shown(0, 2, 2, " ")}, {9, Shown(45, 3, 3)}},
+         {{0, Shown(ArrowHead, 1, 1)},
+          {5, Shown(MediumLineStart, 1, 1)},
+          {6, Shown(Text, 2, 2, " ")},
+          {9, Shown(LineEnd, 3, 3)}},
          true,
          {}},
-        {"a hidden half hides the whole", {{1, Shown(43, 0, 0)}, {2, {45, 1, 1, {}, 0, false}}}, true, {}},
-        {"a hidden text", {{4, {0, 1, 2, "Hello", 0, false}}}, true, {}},
-        {"kinds without a meaning", {{4, Shown(12, 1, 2, "Hello")}}, true, {}},
-        {"the display of annotations off", {{4, Shown(0, 1, 2, "Hello", 0)}}, false, {}},
+        {"a hidden half hides the whole",
+         {{1, Shown(MediumLineStart, 0, 0)}, {2, {LineEnd, 1, 1, {}, 0, false}}},
+         true,
+         {}},
+        {"a hidden text", {{4, {Text, 1, 2, "Hello", 0, false}}}, true, {}},
+        {"kinds without a meaning", {{4, Shown(AnnotationKind{12}, 1, 2, "Hello")}}, true, {}},
+        {"the display of annotations off", {{4, Shown(Text, 1, 2, "Hello", 0)}}, false, {}},
     };
     for (const ShapeCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,15 +80,15 @@ protected:
         ChartTest::SetUp();
         chart.SetPoints({}, {}, 0);
         // A text, an arrow and the three lines, far apart.
-        chart.SetAnnotation(1, Shown(0, 10, 85, QStringLiteral("Hello chart"), ChartColor::kBlack));
-        chart.SetAnnotation(2, Shown(0, 10, 60, QStringLiteral(" "), ChartColor::kBlack));
-        chart.SetAnnotation(3, Shown(37, 40, 60));
-        chart.SetAnnotation(10, Shown(38, 60, 60));
-        chart.SetAnnotation(11, Shown(45, 95, 60));
-        chart.SetAnnotation(12, Shown(43, 60, 40));
-        chart.SetAnnotation(13, Shown(45, 95, 40));
-        chart.SetAnnotation(14, Shown(44, 60, 20));
-        chart.SetAnnotation(15, Shown(45, 95, 20));
+        chart.SetAnnotation(1, Shown(Text, 10, 85, QStringLiteral("Hello chart"), ChartColor::kBlack));
+        chart.SetAnnotation(2, Shown(Text, 10, 60, QStringLiteral(" "), ChartColor::kBlack));
+        chart.SetAnnotation(3, Shown(ArrowHead, 40, 60));
+        chart.SetAnnotation(10, Shown(ThinLineStart, 60, 60));
+        chart.SetAnnotation(11, Shown(LineEnd, 95, 60));
+        chart.SetAnnotation(12, Shown(MediumLineStart, 60, 40));
+        chart.SetAnnotation(13, Shown(LineEnd, 95, 40));
+        chart.SetAnnotation(14, Shown(ThickLineStart, 60, 20));
+        chart.SetAnnotation(15, Shown(LineEnd, 95, 20));
         chart.Redraw();
     }
 
@@ -103,10 +117,10 @@ TEST_F(ChartAnnotationsDrawn, EveryKindIsDrawnWithItsWidthAndReadsBackByNumber)
     // The arrow's head is wider than its shaft.
     EXPECT_GT(RedAcross(screen, 39, 60), arrow + 2);
 
-    EXPECT_EQ(chart.Annotation(3), Shown(37, 40, 60));
+    EXPECT_EQ(chart.Annotation(3), Shown(ArrowHead, 40, 60));
     EXPECT_EQ(chart.Annotation(99), ChartAnnotation{});
-    EXPECT_FALSE(chart.SetAnnotation(-1, Shown(0, 1, 1, "x")));
-    EXPECT_FALSE(chart.SetAnnotation(20, Shown(0, std::nan(""), 1, "x")));
+    EXPECT_FALSE(chart.SetAnnotation(-1, Shown(Text, 1, 1, "x")));
+    EXPECT_FALSE(chart.SetAnnotation(20, Shown(Text, std::nan(""), 1, "x")));
     EXPECT_EQ(chart.Annotations().size(), 9);
 }
 
@@ -131,7 +145,7 @@ TEST_F(ChartAnnotationsDrawn, AnAnnotationRedrawShowsAMovedAnnotation)
 {
     ChartAnnotation end = chart.Annotation(13);
     end.dY = 45;
-    chart.SetAnnotation(12, Shown(43, 60, 45));
+    chart.SetAnnotation(12, Shown(MediumLineStart, 60, 45));
     chart.SetAnnotation(13, end);
     EXPECT_GT(RedAcross(Screen(), 78, 40), 0) << "nothing changes before a redraw";
 

@@ -37,8 +37,8 @@ protected:
     {
         ChartTest::SetUp();
         chart.SetTitle(ChartTitleKind::Main, {QStringLiteral("Korvalis"), true, false, false});
-        chart.SetAnnotation(0, {43, 10, 10, {}, 255, true});
-        chart.SetAnnotation(1, {45, 90, 90, {}, 255, true});
+        chart.SetAnnotation(0, {AnnotationKind::MediumLineStart, 10, 10, {}, 255, true});
+        chart.SetAnnotation(1, {AnnotationKind::LineEnd, 90, 90, {}, 255, true});
         chart.Redraw();
     }
 
@@ -97,7 +97,7 @@ protected:
         chart.SetTitle(ChartTitleKind::Sub, {QStringLiteral("Shot 7"), false, true, false});
         chart.SetAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
         chart.SetAxisLabel(ChartAxis::Y, QStringLiteral("Distance (m)"));
-        chart.SetAnnotation(2, {ChartAnnotation::kText, 20, 80, QStringLiteral("VOD 6543 m/s"), 0, true});
+        chart.SetAnnotation(2, {AnnotationKind::Text, 20, 80, QStringLiteral("VOD 6543 m/s"), 0, true});
         chart.Redraw();
     }
 

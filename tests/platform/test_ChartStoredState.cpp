@@ -74,12 +74,13 @@ protected:
         chart.SetAxisLabel(ChartAxis::Y, QStringLiteral(" Distance (ft)"));
         chart.SetAxisLabelColor(ChartAxis::X, 0x123456);
         chart.SetAxisLabelColor(ChartAxis::Y, ChartColor::kRed);
-        chart.SetAnnotation(0, {0, 0.05, 10.0, QStringLiteral(" "), 0, true});
-        chart.SetAnnotation(1, {37, 0.07, 12.5, {}, ChartColor::kRed, true});
-        chart.SetAnnotation(2, {43, 0.01, 1.0, {}, ChartColor::kRed, true});
-        chart.SetAnnotation(3, {45, 0.09, 60.0, {}, ChartColor::kRed, true});
-        chart.SetAnnotation(4, {0, 0.09, 60.0, QStringLiteral("VOD = 6543.2 m/s\nline two "), 0, true});
-        chart.SetAnnotation(70000, {0, 0.0, 0.0, {}, 0, false});
+        chart.SetAnnotation(0, {AnnotationKind::Text, 0.05, 10.0, QStringLiteral(" "), 0, true});
+        chart.SetAnnotation(1, {AnnotationKind::ArrowHead, 0.07, 12.5, {}, ChartColor::kRed, true});
+        chart.SetAnnotation(2, {AnnotationKind::MediumLineStart, 0.01, 1.0, {}, ChartColor::kRed, true});
+        chart.SetAnnotation(3, {AnnotationKind::LineEnd, 0.09, 60.0, {}, ChartColor::kRed, true});
+        chart.SetAnnotation(4,
+                            {AnnotationKind::Text, 0.09, 60.0, QStringLiteral("VOD = 6543.2 m/s\nline two "), 0, true});
+        chart.SetAnnotation(70000, {AnnotationKind::Text, 0.0, 0.0, {}, 0, false});
         chart.SetShowAnnotations(false);
     }
 
@@ -211,6 +212,40 @@ TEST_F(ChartStateFile, ABadFileIsRefusedWithAReasonAndTheChartKeepsWhatItHad)
     big.close();
     EXPECT_FALSE(chart.LoadState(big.fileName()).bSuccess);
     EXPECT_EQ(Look(chart), before);
+}
+
+TEST_F(ChartStateFile, AnnotationKindsKeepTheirNumbersInTheFile)
+{
+    // Files written before keep meaning the same; a kind this program does not know survives a save.
+    const std::pair<qint32, AnnotationKind> kinds[] = {
+        {0, AnnotationKind::Text},
+        {37, AnnotationKind::ArrowHead},
+        {38, AnnotationKind::ThinLineStart},
+        {43, AnnotationKind::MediumLineStart},
+        {44, AnnotationKind::ThickLineStart},
+        {45, AnnotationKind::LineEnd},
+        {12, AnnotationKind{12}},
+    };
+    QJsonObject root = QJsonDocument::fromJson(TempDir::read(Saved())).object();
+    QJsonArray stored;
+    for (qint32 n = 0; n < qint32(std::size(kinds)); ++n)
+        stored.append(QJsonObject{{"number", n}, {"kind", kinds[n].first}, {"x", 0.01 * n}, {"y", 1.0},
+                                  {"text", ""}, {"color", 0}, {"shown", true}});
+    root["annotations"] = stored;
+    Chart other;
+    const ChartResult r = other.LoadState(dir.write(QStringLiteral("kinds.plt"), QJsonDocument(root).toJson()));
+    ASSERT_TRUE(r.bSuccess) << r.sReason.toStdString();
+    for (qint32 n = 0; n < qint32(std::size(kinds)); ++n)
+        EXPECT_EQ(other.Annotation(n).kind, kinds[n].second) << kinds[n].first;
+
+    const QString again = dir.path(QStringLiteral("again.plt"));
+    ASSERT_TRUE(other.SaveState(again).bSuccess);
+    const QJsonArray written = QJsonDocument::fromJson(TempDir::read(again)).object()["annotations"].toArray();
+    ASSERT_EQ(written.size(), qsizetype(std::size(kinds)));
+    for (qint32 n = 0; n < qint32(std::size(kinds)); ++n) {
+        EXPECT_EQ(written[n].toObject()["number"].toInt(), n);
+        EXPECT_EQ(written[n].toObject()["kind"].toInt(), kinds[n].first);
+    }
 }
 
 TEST_F(ChartStateFile, SavingWhereNoFileCanBeMadeFailsWithAReason)

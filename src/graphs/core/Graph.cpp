@@ -221,15 +221,14 @@ void Graph::DeleteCurGraph()
     DS().DeleteGraph(m_graphNr);
 }
 
-void Graph::ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
-                           double x1, double y1, double x2, double y2)
+void Graph::processEdit(const AnnotationEdit &edit)
 {
-    Window().ProcessEdit(editType, annotNr, text, color, code, x1, y1, x2, y2);
+    Window().processEdit(edit);
 }
 
-void Graph::ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined)
+void Graph::processEditTitle(const AnnotationEdit &edit)
 {
-    Window().ProcessEditTitle(editType, text, bold, italic, underlined);
+    Window().processEditTitle(edit);
 }
 
 bool Graph::graphSetting(GraphSetting code) const

@@ -74,9 +74,8 @@ public:
     // Takes every offset back; false when the graph had none.
     bool RemoveOffset(double &rdChange);
     void DeleteCurGraph();
-    void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
-                     double y1, double x2, double y2);
-    void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined);
+    void processEdit(const AnnotationEdit &edit);
+    void processEditTitle(const AnnotationEdit &edit);
 
     // ---- Numbered values
     bool graphSetting(GraphSetting code) const;

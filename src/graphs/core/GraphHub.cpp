@@ -185,15 +185,14 @@ qint32 GraphHub::SaveCurGraphAs(const QString &title, qint32 graphType)
     return CurDataSet().SaveGraphAs(m_curGraphNr, title, graphType);
 }
 
-void GraphHub::EditCurGraph(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
-                             double x1, double y1, double x2, double y2)
+void GraphHub::editCurGraph(const AnnotationEdit &edit)
 {
-    CurDataSet().ProcessCurGraphEdit(editType, m_curGraphNr, annotNr, text, color, code, x1, y1, x2, y2, false);
+    CurDataSet().processCurGraphEdit(m_curGraphNr, edit);
 }
 
-void GraphHub::EditCurGraphTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined)
+void GraphHub::editCurGraphTitle(const AnnotationEdit &edit)
 {
-    CurDataSet().ProcessCurGraphEditTitle(editType, m_curGraphNr, text, bold, italic, underlined, false);
+    CurDataSet().processCurGraphEditTitle(m_curGraphNr, edit, false);
 }
 
 QString GraphHub::currentTempPlotName()
@@ -244,49 +243,19 @@ void GraphHub::ClosePointsWindow()
         m_pointsBox->ClosePointsBox_Final();
 }
 
-void GraphHub::OpenEditDialog(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
-                               double x1, double y1, double x2, double y2, qint32 xPos, qint32 yPos)
+void GraphHub::openEditDialog(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
 {
-    m_windows->SetupEdit(editType, annotNr, text, color, code, x1, y1, x2, y2, xPos, yPos);
+    m_windows->setupEdit(edit, xPos, yPos);
 }
 
-void GraphHub::OpenEditTitleDialog(qint32 editType, const QString &text, bool bold, bool italic, bool underlined,
-                                    qint32 xPos, qint32 yPos)
+void GraphHub::openEditTitleDialog(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
 {
-    m_windows->SetupEditTitle(editType, text, bold, italic, underlined, xPos, yPos);
+    m_windows->setupEditTitle(edit, xPos, yPos);
 }
 
 void GraphHub::CopyPointsToClipboard()
 {
     m_picks.CopyPointsToClipboard(currentGraphString(GraphText::YUnits));
-}
-
-std::optional<qint32> GraphHub::LineCodeOfAnnotation(qint32 annotationType)
-{
-    switch (annotationType) {
-    case 38:
-        return 13;
-    case 43:
-        return 14;
-    case 44:
-        return 15;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<qint32> GraphHub::AnnotationOfLineCode(qint32 code)
-{
-    switch (code) {
-    case 13:
-        return 38;
-    case 14:
-        return 43;
-    case 15:
-        return 44;
-    default:
-        return std::nullopt;
-    }
 }
 
 GraphMessage GraphHub::toolbarKeyCode(const QString &key)

@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class DataSet;
@@ -62,9 +61,8 @@ public:
     void SetCurAxisLimits(double xmin, double ymin, double xmax, double ymax);
     // Returns the number of the new event graph.
     qint32 SaveCurGraphAs(const QString &title, qint32 graphType);
-    void EditCurGraph(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
-                      double y1, double x2, double y2);
-    void EditCurGraphTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined);
+    void editCurGraph(const AnnotationEdit &edit);
+    void editCurGraphTitle(const AnnotationEdit &edit);
     QString currentTempPlotName();
     void SaveCurDataSet();
     bool isBusy() const { return m_busy; }
@@ -77,17 +75,14 @@ public:
     void CloseAxisDialog();
     void OpenPointsWindow();
     void ClosePointsWindow();
-    void OpenEditDialog(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
-                        double y1, double x2, double y2, qint32 xPos, qint32 yPos);
-    void OpenEditTitleDialog(qint32 editType, const QString &text, bool bold, bool italic, bool underlined,
-                             qint32 xPos, qint32 yPos);
+    // Positions in twips from the main window's inside top left corner.
+    void openEditDialog(const AnnotationEdit &edit, qint32 xPos, qint32 yPos);
+    void openEditTitleDialog(const AnnotationEdit &edit, qint32 xPos, qint32 yPos);
     void SetPendingPlotName(const QString &name) { m_pendingPlotName = name; }
     QString pendingPlotName() const { return m_pendingPlotName; }
     // The "Current Point" box's copy button: the current graph's points with its Y units.
     void CopyPointsToClipboard();
 
-    static std::optional<qint32> LineCodeOfAnnotation(qint32 annotationType);
-    static std::optional<qint32> AnnotationOfLineCode(qint32 code);
     // The message of a toolbar key; None for a key that is not a toolbar button.
     static GraphMessage toolbarKeyCode(const QString &key);
 

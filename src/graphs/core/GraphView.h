@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphs/core/Annotation.h"
 #include "graphs/core/GraphMessage.h"
 #include "graphs/core/GraphValues.h"
 
@@ -41,10 +42,9 @@ public:
     virtual QString sGraphValuePE(GraphText code) = 0;
     virtual void SetGraphStrPE(GraphText code, const QString &text) = 0;
 
-    virtual void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
-                             double x1, double y1, double x2, double y2) = 0;
-    virtual void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic,
-                                  bool underlined) = 0;
+    // An edit of a type the window does not answer changes nothing.
+    virtual void processEdit(const AnnotationEdit &edit) = 0;
+    virtual void processEditTitle(const AnnotationEdit &edit) = 0;
 };
 
 // Makes the window of a new graph; the hub holds one, so that the program

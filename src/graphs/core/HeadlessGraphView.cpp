@@ -129,21 +129,20 @@ void HeadlessGraphView::SetGraphStrPE(GraphText code, const QString &text)
     }
 }
 
-void HeadlessGraphView::ProcessEdit(qint32 editType, qint32, const QString &text, qint32, qint32, double, double,
-                                    double, double)
+void HeadlessGraphView::processEdit(const AnnotationEdit &edit)
 {
     ++m_edits;
-    if (editType == 4)
-        m_strings[GraphText::XAxisLabel] = text;
-    else if (editType == 5)
-        m_strings[GraphText::YAxisLabel] = text;
+    if (edit.type == AnnotationEditType::XAxisLabel)
+        m_strings[GraphText::XAxisLabel] = edit.text;
+    else if (edit.type == AnnotationEditType::YAxisLabel)
+        m_strings[GraphText::YAxisLabel] = edit.text;
 }
 
-void HeadlessGraphView::ProcessEditTitle(qint32 editType, const QString &text, bool, bool, bool)
+void HeadlessGraphView::processEditTitle(const AnnotationEdit &edit)
 {
     ++m_edits;
-    if (editType == 7)
-        m_strings[GraphText::MainTitle] = text;
-    else if (editType == 8)
-        m_strings[GraphText::SubTitle] = text;
+    if (edit.type == AnnotationEditType::MainTitle)
+        m_strings[GraphText::MainTitle] = edit.text;
+    else if (edit.type == AnnotationEditType::SubTitle)
+        m_strings[GraphText::SubTitle] = edit.text;
 }

@@ -30,9 +30,8 @@ public:
     QString sGraphValuePE(GraphText code) override;
     void SetGraphStrPE(GraphText code, const QString &text) override;
 
-    void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
-                     double y1, double x2, double y2) override;
-    void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined) override;
+    void processEdit(const AnnotationEdit &edit) override;
+    void processEditTitle(const AnnotationEdit &edit) override;
 
     // What the window holds.
     bool bLoaded() const { return m_loaded; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphs/core/Annotation.h"
+
 #include <QString>
 
 // The windows that the message hub drives besides the graph windows: the
@@ -19,15 +21,8 @@ public:
     virtual bool bAxisDialogLoaded() const { return false; }
     virtual void CloseAxisBox() {}
 
-    virtual void SetupEdit(qint32 /*editType*/, qint32 /*annotNr*/, const QString & /*text*/, qint32 /*color*/,
-                           qint32 /*code*/, double /*x1*/, double /*y1*/, double /*x2*/, double /*y2*/,
-                           qint32 /*xPos*/, qint32 /*yPos*/)
-    {
-    }
-    virtual void SetupEditTitle(qint32 /*editType*/, const QString & /*text*/, bool /*bold*/, bool /*italic*/,
-                                bool /*underlined*/, qint32 /*xPos*/, qint32 /*yPos*/)
-    {
-    }
+    virtual void setupEdit(const AnnotationEdit & /*edit*/, qint32 /*xPos*/, qint32 /*yPos*/) {}
+    virtual void setupEditTitle(const AnnotationEdit & /*edit*/, qint32 /*xPos*/, qint32 /*yPos*/) {}
 
     virtual void ShowOpenSetDialog() {}
     virtual void SetFileBoxForCopy(const QString & /*settingsFile*/) {}

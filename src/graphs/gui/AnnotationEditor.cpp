@@ -91,13 +91,17 @@ AnnotationEditor::AnnotationEditor(GraphHub &hub, UserInterface &ui, QWidget *ma
 
     m_thickness = new QButtonGroup(this);
     auto *thicknessRow = new QHBoxLayout;
-    const std::pair<const char *, const char *> radios[] = {{"radThin", "Thin"}, {"radMedium", "Medium"},
-                                                            {"radThick", "Thick"}};
-    qint32 code = kThin;
-    for (const auto &[name, caption] : radios) {
+    const struct
+    {
+        const char *name, *caption;
+        LineThickness thickness;
+    } radios[] = {{"radThin", "Thin", LineThickness::Thin},
+                  {"radMedium", "Medium", LineThickness::Medium},
+                  {"radThick", "Thick", LineThickness::Thick}};
+    for (const auto &[name, caption, thickness] : radios) {
         auto *radio = new QRadioButton(QLatin1String(caption));
         radio->setObjectName(QLatin1String(name));
-        m_thickness->addButton(radio, code++);
+        m_thickness->addButton(radio, qint32(thickness));
         thicknessRow->addWidget(radio);
     }
     thicknessRow->addStretch();
@@ -203,63 +207,58 @@ QPushButton *AnnotationEditor::Button(const QString &name, const QString &captio
     return button;
 }
 
-void AnnotationEditor::SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
-                               double, double, double, double, qint32 xPos, qint32 yPos)
+void AnnotationEditor::setupEdit(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
 {
     QWidget *panel = nullptr;
     QString caption;
-    switch (editType) {
-    case kText:
+    switch (edit.type) {
+    case AnnotationEditType::Text:
         panel = m_textPanel;
         caption = QStringLiteral("Edit Text");
-        m_txtEditText->setText(text);
+        m_txtEditText->setText(edit.text);
         break;
-    case kXAxisLabel:
-    case kYAxisLabel:
+    case AnnotationEditType::XAxisLabel:
+    case AnnotationEditType::YAxisLabel:
         panel = m_axisPanel;
-        caption = editType == kXAxisLabel ? QStringLiteral("Edit X Axis") : QStringLiteral("Edit Y Axis");
-        m_txtAxis->setText(text);
+        caption = edit.type == AnnotationEditType::XAxisLabel ? QStringLiteral("Edit X Axis")
+                                                               : QStringLiteral("Edit Y Axis");
+        m_txtAxis->setText(edit.text);
         break;
-    case kLineStart:
-    case kLineEnd: {
+    case AnnotationEditType::LineStart:
+    case AnnotationEditType::LineEnd: {
         panel = m_linePanel;
         caption = QStringLiteral("Edit Line");
         // An exclusive group cannot be emptied while it is exclusive.
         m_thickness->setExclusive(false);
         for (QAbstractButton *radio : m_thickness->buttons())
-            radio->setChecked(m_thickness->id(radio) == code);
+            radio->setChecked(m_thickness->id(radio) == qint32(edit.thickness));
         m_thickness->setExclusive(true);
         break;
     }
-    case kArrow:
+    case AnnotationEditType::Arrow:
         panel = m_arrowPanel;
         caption = QStringLiteral("Edit Arrow");
         break;
     default:
         return;
     }
-    m_editType = editType;
-    m_annotNr = annotNr;
-    m_curText = text;
-    m_curColor = color;
-    m_curCode = code;
-    ResetColorLists(color);
+    m_opened = edit;
+    ResetColorLists(edit.color);
     ShowPanel(panel, caption);
     ShowAt(xPos, yPos);
 }
 
-void AnnotationEditor::SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined,
-                                    qint32 xPos, qint32 yPos)
+void AnnotationEditor::setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
 {
-    if (editType != kMainTitle && editType != kSubTitle)
+    if (edit.type != AnnotationEditType::MainTitle && edit.type != AnnotationEditType::SubTitle)
         return;
-    m_editType = editType;
-    m_txtTitle->setText(text);
-    m_chkBold->setChecked(bold);
-    m_chkItalic->setChecked(italic);
-    m_chkUnderline->setChecked(underlined);
-    ShowPanel(m_titlePanel, editType == kMainTitle ? QStringLiteral("Edit Main Title")
-                                                   : QStringLiteral("Edit Sub Title"));
+    m_opened = edit;
+    m_txtTitle->setText(edit.text);
+    m_chkBold->setChecked(edit.bold);
+    m_chkItalic->setChecked(edit.italic);
+    m_chkUnderline->setChecked(edit.underlined);
+    ShowPanel(m_titlePanel, edit.type == AnnotationEditType::MainTitle ? QStringLiteral("Edit Main Title")
+                                                                       : QStringLiteral("Edit Sub Title"));
     ShowAt(xPos, yPos);
 }
 
@@ -325,13 +324,13 @@ void AnnotationEditor::ResetColorLists(qint32 color)
 qint32 AnnotationEditor::lSelectedColor(const QComboBox *list) const
 {
     // An arrow of a colour not in the list keeps it unless another is chosen.
-    return list->currentIndex() < 0 ? m_curColor : list->currentData().toInt();
+    return list->currentIndex() < 0 ? m_opened.color : list->currentData().toInt();
 }
 
-qint32 AnnotationEditor::lChosenThickness() const
+LineThickness AnnotationEditor::chosenThickness() const
 {
     const int id = m_thickness->checkedId();
-    return id < 0 ? 0 : id;
+    return id < 0 ? LineThickness::None : LineThickness(id);
 }
 
 template <typename Send>
@@ -349,45 +348,62 @@ void AnnotationEditor::SendAndHide(Send send)
 void AnnotationEditor::OkText()
 {
     SendAndHide([this] {
-        m_hub.EditCurGraph(kText, m_annotNr, m_txtEditText->text(), lSelectedColor(m_cboEditTextColors), m_curCode,
-                           0.0, 0.0, 0.0, 0.0);
+        m_hub.editCurGraph({.type = AnnotationEditType::Text,
+                            .number = m_opened.number,
+                            .text = m_txtEditText->text(),
+                            .color = lSelectedColor(m_cboEditTextColors),
+                            .thickness = m_opened.thickness});
     });
 }
 
 void AnnotationEditor::OkAxis()
 {
     SendAndHide([this] {
-        m_hub.EditCurGraph(m_editType, m_annotNr, m_txtAxis->text(), lSelectedColor(m_cboAxis), m_curCode, 0.0, 0.0,
-                           0.0, 0.0);
+        m_hub.editCurGraph({.type = m_opened.type,
+                            .number = m_opened.number,
+                            .text = m_txtAxis->text(),
+                            .color = lSelectedColor(m_cboAxis),
+                            .thickness = m_opened.thickness});
     });
 }
 
 void AnnotationEditor::OkLine()
 {
     SendAndHide([this] {
-        m_hub.EditCurGraph(m_editType, m_annotNr, m_curText, lSelectedColor(m_cboEditLineColors),
-                           lChosenThickness(), 0.0, 0.0, 0.0, 0.0);
+        m_hub.editCurGraph({.type = m_opened.type,
+                            .number = m_opened.number,
+                            .text = m_opened.text,
+                            .color = lSelectedColor(m_cboEditLineColors),
+                            .thickness = chosenThickness()});
     });
 }
 
 void AnnotationEditor::OkArrow()
 {
     SendAndHide([this] {
-        m_hub.EditCurGraph(kArrow, m_annotNr, QString(), lSelectedColor(m_cboArrow), 0, 0.0, 0.0, 0.0, 0.0);
+        m_hub.editCurGraph(
+            {.type = AnnotationEditType::Arrow, .number = m_opened.number, .color = lSelectedColor(m_cboArrow)});
     });
 }
 
 void AnnotationEditor::OkTitle()
 {
     SendAndHide([this] {
-        m_hub.EditCurGraphTitle(m_editType, m_txtTitle->text(), m_chkBold->isChecked(), m_chkItalic->isChecked(),
-                                m_chkUnderline->isChecked());
+        m_hub.editCurGraphTitle({.type = m_opened.type,
+                                 .text = m_txtTitle->text(),
+                                 .bold = m_chkBold->isChecked(),
+                                 .italic = m_chkItalic->isChecked(),
+                                 .underlined = m_chkUnderline->isChecked()});
     });
 }
 
 void AnnotationEditor::Delete()
 {
     SendAndHide([this] {
-        m_hub.EditCurGraph(kDelete, m_annotNr, m_curText, m_curColor, m_curCode, 0.0, 0.0, 0.0, 0.0);
+        m_hub.editCurGraph({.type = AnnotationEditType::Delete,
+                            .number = m_opened.number,
+                            .text = m_opened.text,
+                            .color = m_opened.color,
+                            .thickness = m_opened.thickness});
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphs/core/Annotation.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -22,33 +24,14 @@ class AnnotationEditor : public QDialog
     Q_OBJECT
 
 public:
-    // Edit types shared with the graph window.
-    enum EditType : qint32 {
-        kText = 1,
-        kXAxisLabel = 4,
-        kYAxisLabel = 5,
-        kMainTitle = 7,
-        kSubTitle = 8,
-        kLineStart = 11,
-        kLineEnd = 12,
-        kArrow = 16,
-        kDelete = 101,
-    };
-    // Thickness codes of the line panel.
-    static constexpr qint32 kThin = 13;
-    static constexpr qint32 kMedium = 14;
-    static constexpr qint32 kThick = 15;
-
     // mainWindow: the window the positions are measured from and the editor stays above.
     AnnotationEditor(GraphHub &hub, UserInterface &ui, QWidget *mainWindow);
 
     // Positions in twips from the main window's inside top left corner (its widget origin,
     // below any frame). The coordinates belong to the opener and are not used. An edit type
     // without a panel opens nothing.
-    void SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
-                   double y1, double x2, double y2, qint32 xPos, qint32 yPos);
-    void SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined, qint32 xPos,
-                        qint32 yPos);
+    void setupEdit(const AnnotationEdit &edit, qint32 xPos, qint32 yPos);
+    void setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos);
 
     bool bLoaded() const { return m_loaded; }
     void Unload();
@@ -67,7 +50,7 @@ private:
     void ShowAt(qint32 xPos, qint32 yPos);
     void ResetColorLists(qint32 color);
     qint32 lSelectedColor(const QComboBox *list) const;
-    qint32 lChosenThickness() const;
+    LineThickness chosenThickness() const;
 
     void OkText();
     void OkAxis();
@@ -83,11 +66,8 @@ private:
     UserInterface &m_ui;
     QWidget *m_mainWindow;
 
-    qint32 m_editType = 0;
-    qint32 m_annotNr = 0;
-    QString m_curText;
-    qint32 m_curColor = 0;
-    qint32 m_curCode = 0;
+    // What the editor was opened with.
+    AnnotationEdit m_opened;
     bool m_loaded = false;
 
     QWidget *m_textPanel;

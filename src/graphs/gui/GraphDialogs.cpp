@@ -11,16 +11,14 @@ GraphDialogs::GraphDialogs(GraphHub &hub, UserInterface &ui, QWidget *mainWindow
 {
 }
 
-void GraphDialogs::SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
-                             double x1, double y1, double x2, double y2, qint32 xPos, qint32 yPos)
+void GraphDialogs::setupEdit(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
 {
-    m_editor->SetupEdit(editType, annotNr, text, color, code, x1, y1, x2, y2, xPos, yPos);
+    m_editor->setupEdit(edit, xPos, yPos);
 }
 
-void GraphDialogs::SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined,
-                                  qint32 xPos, qint32 yPos)
+void GraphDialogs::setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
 {
-    m_editor->SetupEditTitle(editType, text, bold, italic, underlined, xPos, yPos);
+    m_editor->setupEditTitle(edit, xPos, yPos);
 }
 
 void GraphDialogs::InitAxisDialog(double xmin, double ymin, double xmax, double ymax)

@@ -26,10 +26,8 @@ public:
     AnnotationEditor &Editor() const { return *m_editor; }
     AxisLimitsDialog &Axes() const { return *m_axes; }
 
-    void SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
-                   double y1, double x2, double y2, qint32 xPos, qint32 yPos) override;
-    void SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined, qint32 xPos,
-                        qint32 yPos) override;
+    void setupEdit(const AnnotationEdit &edit, qint32 xPos, qint32 yPos) override;
+    void setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos) override;
     void InitAxisDialog(double xmin, double ymin, double xmax, double ymax) override;
     bool bAxisDialogLoaded() const override;
     void CloseAxisBox() override;

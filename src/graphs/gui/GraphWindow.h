@@ -53,9 +53,8 @@ public:
     double dGraphValuePE(GraphValue code) override;
     QString sGraphValuePE(GraphText code) override;
     void SetGraphStrPE(GraphText code, const QString &text) override;
-    void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double x1,
-                     double y1, double x2, double y2) override;
-    void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined) override;
+    void processEdit(const AnnotationEdit &edit) override;
+    void processEditTitle(const AnnotationEdit &edit) override;
 
     // ---- Commands of the graph's menu
     void MenuZoom();
@@ -133,7 +132,7 @@ private:
     // Measurements and their drawings (GraphWindowTwoPoint.cpp)
     // Draws the result and returns its text; "" when nothing was measured.
     QString sMeasure(ClickMode mode, double x1, double y1, double x2, double y2);
-    qint32 lAddAnnotation(qint32 kind, double x, double y, qint32 color, const QString &text = QString());
+    qint32 lAddAnnotation(AnnotationKind kind, double x, double y, qint32 color, const QString &text = QString());
     void DrawLine(double x1, double y1, double x2, double y2);
     void DrawArrow(double x1, double y1, double x2, double y2);
     void DrawResultLine(double x1, double y1, double x2, double y2, const QString &text, bool regression);

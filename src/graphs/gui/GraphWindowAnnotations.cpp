@@ -30,31 +30,29 @@ void GraphWindow::OnAnnotationClicked(qint32 number, bool doubleClick)
     const ChartAnnotation a = m_chart->Annotation(number);
     if (!doubleClick) {
         // Only texts are dragged about; lines and arrows stay where they were drawn.
-        if (a.lKind == ChartAnnotation::kText) {
+        if (a.kind == AnnotationKind::Text) {
             m_dragging = true;
             m_dragAnnotationNr = number;
         }
         return;
     }
-    qint32 editType = 0;
-    QString text;
-    qint32 code = 0;
-    if (a.lKind == ChartAnnotation::kText) {
-        editType = 1;
-        text = a.sText;
-    } else if (a.lKind == ChartAnnotation::kArrowHead) {
-        editType = 16;
-    } else if (ChartAnnotation::bIsLineStart(a.lKind)) {
-        editType = 11;
-        code = GraphHub::LineCodeOfAnnotation(a.lKind).value_or(0);
-    } else if (a.lKind == ChartAnnotation::kLineEnd) {
-        editType = 12;
-        code = GraphHub::LineCodeOfAnnotation(m_chart->Annotation(number - 1).lKind).value_or(0);
+    AnnotationEdit edit{.number = number, .color = a.lColor, .x1 = a.dX, .y1 = a.dY};
+    if (a.kind == AnnotationKind::Text) {
+        edit.type = AnnotationEditType::Text;
+        edit.text = a.sText;
+    } else if (a.kind == AnnotationKind::ArrowHead) {
+        edit.type = AnnotationEditType::Arrow;
+    } else if (isLineStart(a.kind)) {
+        edit.type = AnnotationEditType::LineStart;
+        edit.thickness = thicknessOfLineStart(a.kind).value_or(LineThickness::None);
+    } else if (a.kind == AnnotationKind::LineEnd) {
+        edit.type = AnnotationEditType::LineEnd;
+        edit.thickness = thicknessOfLineStart(m_chart->Annotation(number - 1).kind).value_or(LineThickness::None);
     } else {
         return;
     }
     const QPoint at = MouseTwips();
-    m_hub.OpenEditDialog(editType, number, text, a.lColor, code, a.dX, a.dY, 0.0, 0.0, at.x(), at.y());
+    m_hub.openEditDialog(edit, at.x(), at.y());
 }
 
 void GraphWindow::OnTitleClicked(ChartTitleKind which, bool doubleClick)
@@ -64,8 +62,13 @@ void GraphWindow::OnTitleClicked(ChartTitleKind which, bool doubleClick)
     const ChartTitle title = m_chart->Title(which);
     const QWidget *frame = m_sub ? static_cast<const QWidget *>(m_sub.data()) : this;
     const QPoint at = MouseTwips() + QPoint(0, frame->height() * kTwipsPerPixel / 3);
-    m_hub.OpenEditTitleDialog(which == ChartTitleKind::Main ? 7 : 8, title.sText, title.bBold, title.bItalic,
-                              title.bUnderline, at.x(), at.y());
+    m_hub.openEditTitleDialog({.type = which == ChartTitleKind::Main ? AnnotationEditType::MainTitle
+                                                                     : AnnotationEditType::SubTitle,
+                               .text = title.sText,
+                               .bold = title.bBold,
+                               .italic = title.bItalic,
+                               .underlined = title.bUnderline},
+                              at.x(), at.y());
 }
 
 void GraphWindow::OnAxisLabelClicked(ChartAxis axis, bool doubleClick)
@@ -76,8 +79,10 @@ void GraphWindow::OnAxisLabelClicked(ChartAxis axis, bool doubleClick)
     const QPoint mouse = MouseTwips();
     const bool x = axis == ChartAxis::X;
     const QPoint at(mouse.x(), x ? EditorCornerTwips().y() : mouse.y());
-    m_hub.OpenEditDialog(x ? 4 : 5, 0, m_chart->sAxisLabel(axis), m_chart->lAxisLabelColor(axis), 0, 0.0, 0.0, 0.0,
-                         0.0, at.x(), at.y());
+    m_hub.openEditDialog({.type = x ? AnnotationEditType::XAxisLabel : AnnotationEditType::YAxisLabel,
+                          .text = m_chart->sAxisLabel(axis),
+                          .color = m_chart->lAxisLabelColor(axis)},
+                         at.x(), at.y());
 }
 
 void GraphWindow::OnAxisAreaClicked(bool doubleClick)
@@ -106,48 +111,48 @@ void GraphWindow::OnMouseReleased()
     m_dragging = false;
 }
 
-void GraphWindow::ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
-                             double, double, double, double)
+void GraphWindow::processEdit(const AnnotationEdit &edit)
 {
-    const auto lineStartKind = [code] { return GraphHub::AnnotationOfLineCode(code).value_or(0); };
-    const auto change = [this](qint32 number, auto &&edit) {
+    // A line of no known thickness becomes a text.
+    const AnnotationKind lineStart = lineStartOfThickness(edit.thickness).value_or(AnnotationKind::Text);
+    const auto change = [this](qint32 number, auto &&apply) {
         ChartAnnotation a = m_chart->Annotation(number);
-        edit(a);
+        apply(a);
         m_chart->SetAnnotation(number, a);
     };
-    switch (editType) {
-    case 1:
-        change(annotNr, [&](ChartAnnotation &a) {
-            a.sText = text;
-            a.lColor = color;
+    switch (edit.type) {
+    case AnnotationEditType::Text:
+        change(edit.number, [&](ChartAnnotation &a) {
+            a.sText = edit.text;
+            a.lColor = edit.color;
         });
         break;
-    case 4:
-    case 5: {
-        const ChartAxis axis = editType == 4 ? ChartAxis::X : ChartAxis::Y;
-        m_chart->SetAxisLabel(axis, text);
-        m_chart->SetAxisLabelColor(axis, color);
+    case AnnotationEditType::XAxisLabel:
+    case AnnotationEditType::YAxisLabel: {
+        const ChartAxis axis = edit.type == AnnotationEditType::XAxisLabel ? ChartAxis::X : ChartAxis::Y;
+        m_chart->SetAxisLabel(axis, edit.text);
+        m_chart->SetAxisLabelColor(axis, edit.color);
         return;
     }
-    case 11:
-        change(annotNr, [&](ChartAnnotation &a) {
-            a.lKind = lineStartKind();
-            a.lColor = color;
+    case AnnotationEditType::LineStart:
+        change(edit.number, [&](ChartAnnotation &a) {
+            a.kind = lineStart;
+            a.lColor = edit.color;
         });
-        change(annotNr + 1, [&](ChartAnnotation &a) { a.lColor = color; });
+        change(edit.number + 1, [&](ChartAnnotation &a) { a.lColor = edit.color; });
         break;
-    case 12:
-        change(annotNr, [&](ChartAnnotation &a) { a.lColor = color; });
-        change(annotNr - 1, [&](ChartAnnotation &a) {
-            a.lKind = lineStartKind();
-            a.lColor = color;
+    case AnnotationEditType::LineEnd:
+        change(edit.number, [&](ChartAnnotation &a) { a.lColor = edit.color; });
+        change(edit.number - 1, [&](ChartAnnotation &a) {
+            a.kind = lineStart;
+            a.lColor = edit.color;
         });
         break;
-    case 16:
-        change(annotNr, [&](ChartAnnotation &a) { a.lColor = color; });
+    case AnnotationEditType::Arrow:
+        change(edit.number, [&](ChartAnnotation &a) { a.lColor = edit.color; });
         break;
-    case 101:
-        DeleteAnnotationGroup(annotNr);
+    case AnnotationEditType::Delete:
+        DeleteAnnotationGroup(edit.number);
         return;
     default:
         return;
@@ -159,18 +164,18 @@ void GraphWindow::DeleteAnnotationGroup(qint32 number)
 {
     const auto clear = [this](qint32 n) {
         ChartAnnotation a = m_chart->Annotation(n);
-        a.lKind = ChartAnnotation::kText;
+        a.kind = AnnotationKind::Text;
         a.bShown = false;
         a.sText.clear();
         m_chart->SetAnnotation(n, a);
     };
-    const qint32 kind = m_chart->Annotation(number).lKind;
-    if (kind == ChartAnnotation::kText || kind == ChartAnnotation::kArrowHead) {
+    const AnnotationKind kind = m_chart->Annotation(number).kind;
+    if (kind == AnnotationKind::Text || kind == AnnotationKind::ArrowHead) {
         clear(number);
-    } else if (ChartAnnotation::bIsLineStart(kind)) {
+    } else if (isLineStart(kind)) {
         clear(number);
         clear(number + 1);
-    } else if (kind == ChartAnnotation::kLineEnd) {
+    } else if (kind == AnnotationKind::LineEnd) {
         clear(number);
         if (number > 0)
             clear(number - 1);
@@ -178,11 +183,11 @@ void GraphWindow::DeleteAnnotationGroup(qint32 number)
     m_chart->Redraw();
 }
 
-void GraphWindow::ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined)
+void GraphWindow::processEditTitle(const AnnotationEdit &edit)
 {
-    if (editType != 7 && editType != 8)
+    if (edit.type != AnnotationEditType::MainTitle && edit.type != AnnotationEditType::SubTitle)
         return;
-    m_chart->SetTitle(editType == 7 ? ChartTitleKind::Main : ChartTitleKind::Sub,
-                      ChartTitle{text, bold, italic, underlined});
+    m_chart->SetTitle(edit.type == AnnotationEditType::MainTitle ? ChartTitleKind::Main : ChartTitleKind::Sub,
+                      ChartTitle{edit.text, edit.bold, edit.italic, edit.underlined});
     m_chart->Redraw();
 }

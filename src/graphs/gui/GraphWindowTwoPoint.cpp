@@ -84,7 +84,7 @@ void GraphWindow::HandleSelected2ptFunction(GraphMessage code)
     m_clickMode = ClickMode::None;
 }
 
-qint32 GraphWindow::lAddAnnotation(qint32 kind, double x, double y, qint32 color, const QString &text)
+qint32 GraphWindow::lAddAnnotation(AnnotationKind kind, double x, double y, qint32 color, const QString &text)
 {
     // The graph's counter numbers its drawings from 1; the chart's from 0.
     qint32 number = 0;
@@ -93,7 +93,7 @@ qint32 GraphWindow::lAddAnnotation(qint32 kind, double x, double y, qint32 color
     else if (!m_chart->Annotations().isEmpty())
         number = m_chart->Annotations().lastKey() + 1;
     ChartAnnotation a;
-    a.lKind = kind;
+    a.kind = kind;
     a.dX = x;
     a.dY = y;
     a.sText = text;
@@ -106,16 +106,16 @@ qint32 GraphWindow::lAddAnnotation(qint32 kind, double x, double y, qint32 color
 void GraphWindow::DrawLine(double x1, double y1, double x2, double y2)
 {
     m_chart->SetShowAnnotations(true);
-    lAddAnnotation(ChartAnnotation::kMediumLineStart, x1, y1, ChartColor::kRed);
-    lAddAnnotation(ChartAnnotation::kLineEnd, x2, y2, ChartColor::kRed);
+    lAddAnnotation(AnnotationKind::MediumLineStart, x1, y1, ChartColor::kRed);
+    lAddAnnotation(AnnotationKind::LineEnd, x2, y2, ChartColor::kRed);
     PointModeOff();
     m_chart->RedrawAnnotations();
 }
 
 void GraphWindow::DrawArrow(double x1, double y1, double x2, double y2)
 {
-    lAddAnnotation(ChartAnnotation::kText, x1, y1, ChartColor::kBlack, QStringLiteral(" "));
-    lAddAnnotation(ChartAnnotation::kArrowHead, x2, y2, ChartColor::kRed);
+    lAddAnnotation(AnnotationKind::Text, x1, y1, ChartColor::kBlack, QStringLiteral(" "));
+    lAddAnnotation(AnnotationKind::ArrowHead, x2, y2, ChartColor::kRed);
     PointModeOff();
     m_chart->RedrawAnnotations();
 }
@@ -124,9 +124,9 @@ void GraphWindow::DrawResultLine(double x1, double y1, double x2, double y2, con
 {
     if (!regression)
         m_chart->SetShowAnnotations(true);
-    lAddAnnotation(ChartAnnotation::kMediumLineStart, x1, y1, ChartColor::kRed);
-    lAddAnnotation(ChartAnnotation::kLineEnd, x2, y2, ChartColor::kRed);
-    lAddAnnotation(ChartAnnotation::kText, x2, y2, ChartColor::kBlack, regression ? text : text + u' ');
+    lAddAnnotation(AnnotationKind::MediumLineStart, x1, y1, ChartColor::kRed);
+    lAddAnnotation(AnnotationKind::LineEnd, x2, y2, ChartColor::kRed);
+    lAddAnnotation(AnnotationKind::Text, x2, y2, ChartColor::kBlack, regression ? text : text + u' ');
     PointModeOff();
     m_chart->RedrawAnnotations();
 }
@@ -134,9 +134,15 @@ void GraphWindow::DrawResultLine(double x1, double y1, double x2, double y2, con
 void GraphWindow::PlaceText(double x, double y)
 {
     const QString text = m_pendingText;
-    const qint32 number = lAddAnnotation(ChartAnnotation::kText, x, y, ChartColor::kBlack, text);
+    const qint32 number = lAddAnnotation(AnnotationKind::Text, x, y, ChartColor::kBlack, text);
     m_chart->Redraw();
     const QPoint corner = EditorCornerTwips();
-    m_hub.OpenEditDialog(1, number, text, ChartColor::kBlack, 0, x, y, 0.0, 0.0, corner.x(), corner.y());
+    const AnnotationEdit placed{.type = AnnotationEditType::Text,
+                                .number = number,
+                                .text = text,
+                                .color = ChartColor::kBlack,
+                                .x1 = x,
+                                .y1 = y};
+    m_hub.openEditDialog(placed, corner.x(), corner.y());
     ResetClickState();
 }

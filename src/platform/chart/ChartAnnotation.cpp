@@ -5,12 +5,12 @@
 
 namespace {
 
-double LineWidthOfKind(qint32 kind)
+double LineWidthOfKind(AnnotationKind kind)
 {
     switch (kind) {
-    case ChartAnnotation::kThinLineStart:
+    case AnnotationKind::ThinLineStart:
         return 1.0;
-    case ChartAnnotation::kThickLineStart:
+    case AnnotationKind::ThickLineStart:
         return 4.0;
     default:
         return 2.0;
@@ -44,7 +44,7 @@ QVector<ChartAnnotationShape> AnnotationShapes(const ChartAnnotations &annotatio
             continue;
         ChartAnnotationShape s;
         s.lColor = a.lColor;
-        if (a.lKind == ChartAnnotation::kText) {
+        if (a.kind == AnnotationKind::Text) {
             // An arrow's start is a text of one blank: it marks a place only.
             if (a.sText.trimmed().isEmpty())
                 continue;
@@ -53,7 +53,7 @@ QVector<ChartAnnotationShape> AnnotationShapes(const ChartAnnotations &annotatio
             s.dX1 = s.dX2 = a.dX;
             s.dY1 = s.dY2 = a.dY;
             s.sText = a.sText;
-        } else if (a.lKind == ChartAnnotation::kArrowHead) {
+        } else if (a.kind == AnnotationKind::ArrowHead) {
             const ChartAnnotation *start = ShownAt(annotations, qint64(nr) - 1);
             if (!start || !bPlaceable(*start))
                 continue;
@@ -65,9 +65,9 @@ QVector<ChartAnnotationShape> AnnotationShapes(const ChartAnnotations &annotatio
             s.dX2 = a.dX;
             s.dY2 = a.dY;
             s.dPenWidth = 1.5;
-        } else if (ChartAnnotation::bIsLineStart(a.lKind)) {
+        } else if (isLineStart(a.kind)) {
             const ChartAnnotation *end = ShownAt(annotations, qint64(nr) + 1);
-            if (!end || end->lKind != ChartAnnotation::kLineEnd || !bPlaceable(*end))
+            if (!end || end->kind != AnnotationKind::LineEnd || !bPlaceable(*end))
                 continue;
             s.kind = ChartAnnotationShape::Kind::Line;
             s.lStartNr = nr;
@@ -76,7 +76,7 @@ QVector<ChartAnnotationShape> AnnotationShapes(const ChartAnnotations &annotatio
             s.dY1 = a.dY;
             s.dX2 = end->dX;
             s.dY2 = end->dY;
-            s.dPenWidth = LineWidthOfKind(a.lKind);
+            s.dPenWidth = LineWidthOfKind(a.kind);
         } else {
             continue;
         }

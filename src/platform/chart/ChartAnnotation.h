@@ -1,24 +1,17 @@
 #pragma once
 
+#include "graphs/core/Annotation.h"
+
 #include <QMap>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
 
-// One numbered drawing on a chart, in graph units. Lines and arrows are two
-// consecutive numbers: an arrow head (kind 37) ends at itself and starts at
-// the annotation before it; a line start (38, 43, 44) runs to the line end
-// (45) after it.
+// One numbered drawing on a chart, in graph units; its kind says how it pairs
+// with its neighbours.
 struct ChartAnnotation
 {
-    static constexpr qint32 kText = 0;
-    static constexpr qint32 kArrowHead = 37;
-    static constexpr qint32 kThinLineStart = 38;
-    static constexpr qint32 kMediumLineStart = 43;
-    static constexpr qint32 kThickLineStart = 44;
-    static constexpr qint32 kLineEnd = 45;
-
-    qint32 lKind = kText;
+    AnnotationKind kind = AnnotationKind::Text;
     double dX = 0.0;
     double dY = 0.0;
     QString sText;
@@ -26,11 +19,6 @@ struct ChartAnnotation
     bool bShown = false;
 
     bool operator==(const ChartAnnotation &) const = default;
-
-    static bool bIsLineStart(qint32 kind)
-    {
-        return kind == kThinLineStart || kind == kMediumLineStart || kind == kThickLineStart;
-    }
 };
 
 using ChartAnnotations = QMap<qint32, ChartAnnotation>;

@@ -151,7 +151,7 @@ QByteArray ChartStateToJson(const ChartState &state)
     for (auto it = state.annotations.cbegin(); it != state.annotations.cend(); ++it) {
         const ChartAnnotation &a = it.value();
         annotations.append(QJsonObject{{"number", it.key()},
-                                       {"kind", a.lKind},
+                                       {"kind", qint32(a.kind)},
                                        {"x", a.dX},
                                        {"y", a.dY},
                                        {"text", a.sText},
@@ -228,8 +228,9 @@ ChartResult ChartStateFromJson(const QByteArray &json, ChartState &rState)
         const QJsonObject o = annotations[i].toObject();
         ChartAnnotation a;
         const auto number = qint32(r.Integer(o, at, "number", 0, std::numeric_limits<qint32>::max()));
-        a.lKind = qint32(r.Integer(o, at, "kind", std::numeric_limits<qint32>::min(),
-                                   std::numeric_limits<qint32>::max()));
+        // A kind this program does not know is kept as stored and draws nothing.
+        a.kind = AnnotationKind(r.Integer(o, at, "kind", std::numeric_limits<qint32>::min(),
+                                          std::numeric_limits<qint32>::max()));
         a.dX = r.Number(o, at, "x");
         a.dY = r.Number(o, at, "y");
         a.sText = r.String(o, at, "text");

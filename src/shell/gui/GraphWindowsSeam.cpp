@@ -42,16 +42,14 @@ void GraphWindowsSeam::InitAxisDialog(double xmin, double ymin, double xmax, dou
     Dialogs().InitAxisDialog(xmin, ymin, xmax, ymax);
 }
 
-void GraphWindowsSeam::SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code,
-                                 double x1, double y1, double x2, double y2, qint32 xPos, qint32 yPos)
+void GraphWindowsSeam::setupEdit(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
 {
-    Dialogs().SetupEdit(editType, annotNr, text, color, code, x1, y1, x2, y2, xPos, yPos);
+    Dialogs().setupEdit(edit, xPos, yPos);
 }
 
-void GraphWindowsSeam::SetupEditTitle(qint32 editType, const QString &text, bool bold, bool italic,
-                                      bool underlined, qint32 xPos, qint32 yPos)
+void GraphWindowsSeam::setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
 {
-    Dialogs().SetupEditTitle(editType, text, bold, italic, underlined, xPos, yPos);
+    Dialogs().setupEditTitle(edit, xPos, yPos);
 }
 
 void GraphWindowsSeam::ShowOpenSetDialog()

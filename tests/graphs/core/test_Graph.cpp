@@ -148,8 +148,8 @@ TEST_F(GraphModel, EditsAndMessagesReachTheWindow)
     ds.graph(2)->SetAsCurGraph("ignored");
     EXPECT_EQ(hub.currentDataSetNr(), 1);
     EXPECT_EQ(hub.currentGraphNr(), 2);
-    hub.EditCurGraphTitle(7, "New main title", true, false, false);
-    hub.EditCurGraph(5, 0, "Y label", 0, 0, 0, 0, 0, 0);
+    hub.editCurGraphTitle({.type = AnnotationEditType::MainTitle, .text = "New main title", .bold = true});
+    hub.editCurGraph({.type = AnnotationEditType::YAxisLabel, .text = "Y label"});
     hub.SendCurGraphMsg(GraphMessage::RelabelYAxis);
     HeadlessGraphView &v = view(ds, 2);
     EXPECT_EQ(v.sGraphValuePE(GraphText::MainTitle), "New main title");

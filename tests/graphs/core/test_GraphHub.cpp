@@ -26,15 +26,16 @@ struct RecordingWindows : HubWindows
         calls << "close axis";
         axisLoaded = false;
     }
-    void SetupEdit(qint32 type, qint32 annot, const QString &text, qint32 color, qint32 code, double, double,
-                   double, double, qint32 x, qint32 y) override
+    void setupEdit(const AnnotationEdit &edit, qint32 x, qint32 y) override
     {
-        calls << QStringLiteral("edit %1 %2 %3 %4 %5 at %6,%7").arg(type).arg(annot).arg(text).arg(color).arg(code).arg(x).arg(y);
+        edits.push_back(edit);
+        calls << QStringLiteral("edit at %1,%2").arg(x).arg(y);
     }
     void ShowOpenSetDialog() override { calls << "open dialog"; }
     void SetFileBoxForCopy(const QString &file) override { calls << "copy " + file; }
 
     QStringList calls;
+    std::vector<AnnotationEdit> edits;
     bool axisLoaded = false;
 };
 
@@ -107,8 +108,8 @@ TEST_F(MessageHub, RelaysWithoutACurrentDataSetFail)
         {"SetCurGraphString", [&] { hub.SetCurGraphString(GraphText::EventTitle, "x"); }},
         {"SetCurAxisLimits", [&] { hub.SetCurAxisLimits(0, 0, 1, 1); }},
         {"SaveCurGraphAs", [&] { hub.SaveCurGraphAs("x", 16); }},
-        {"EditCurGraph", [&] { hub.EditCurGraph(1, 1, "x", 0, 0, 0, 0, 0, 0); }},
-        {"EditCurGraphTitle", [&] { hub.EditCurGraphTitle(7, "x", false, false, false); }},
+        {"editCurGraph", [&] { hub.editCurGraph({.type = AnnotationEditType::Text, .number = 1, .text = "x"}); }},
+        {"editCurGraphTitle", [&] { hub.editCurGraphTitle({.type = AnnotationEditType::MainTitle, .text = "x"}); }},
         {"currentTempPlotName", [&] { hub.currentTempPlotName(); }},
         {"SaveCurDataSet", [&] { hub.SaveCurDataSet(); }},
         {"CopyPointsToClipboard", [&] { hub.CopyPointsToClipboard(); }},
@@ -174,12 +175,20 @@ TEST_F(MessageHub, WindowOperations)
     shell.CloseAxisDialog();
     shell.SetZoomCursor();
     shell.SetDataCursor();
-    shell.OpenEditDialog(11, 3, "line", 255, 14, 0, 0, 1, 1, 600, 900);
+    const AnnotationEdit line{.type = AnnotationEditType::LineStart,
+                              .number = 3,
+                              .text = "line",
+                              .color = 255,
+                              .thickness = LineThickness::Medium,
+                              .x2 = 1,
+                              .y2 = 1};
+    shell.openEditDialog(line, 600, 900);
     shell.SaveCurDataSet();
     shell.ResetToolbarAndFocus();
     EXPECT_EQ(windows.calls, (QStringList{"axis 1 2 3 4", "close axis", "zoom cursor", "data cursor",
-                                          "edit 11 3 line 255 14 at 600,900", "copy " + ds.settingsFileName(),
+                                          "edit at 600,900", "copy " + ds.settingsFileName(),
                                           "reset toolbar"}));
+    EXPECT_EQ(windows.edits, std::vector<AnnotationEdit>{line});
     EXPECT_EQ(view(ds, 1).Messages().back(), GraphMessage::Focus);
     EXPECT_EQ(shell.currentTempPlotName(), ds.tempPlotName());
 
@@ -213,15 +222,19 @@ TEST_F(MessageHub, CodeTables)
     for (const auto &[k, code] : keys)
         EXPECT_EQ(GraphHub::toolbarKeyCode(k), code) << k;
 
-    const std::pair<qint32, qint32> lines[] = {{38, 13}, {43, 14}, {44, 15}};
-    for (const auto &[annotation, code] : lines) {
-        EXPECT_EQ(GraphHub::LineCodeOfAnnotation(annotation), code);
-        EXPECT_EQ(GraphHub::AnnotationOfLineCode(code), annotation);
+    const std::pair<AnnotationKind, LineThickness> lines[] = {{AnnotationKind::ThinLineStart, LineThickness::Thin},
+                                                              {AnnotationKind::MediumLineStart, LineThickness::Medium},
+                                                              {AnnotationKind::ThickLineStart, LineThickness::Thick}};
+    for (const auto &[kind, thickness] : lines) {
+        EXPECT_TRUE(isLineStart(kind));
+        EXPECT_EQ(thicknessOfLineStart(kind), thickness);
+        EXPECT_EQ(lineStartOfThickness(thickness), kind);
     }
-    for (qint32 other : {0, 12, 16, 37, 45})
-        EXPECT_FALSE(GraphHub::LineCodeOfAnnotation(other).has_value()) << other;
-    for (qint32 other : {0, 12, 16, 38})
-        EXPECT_FALSE(GraphHub::AnnotationOfLineCode(other).has_value()) << other;
+    for (AnnotationKind other : {AnnotationKind::Text, AnnotationKind::ArrowHead, AnnotationKind::LineEnd}) {
+        EXPECT_FALSE(isLineStart(other)) << qint32(other);
+        EXPECT_FALSE(thicknessOfLineStart(other).has_value()) << qint32(other);
+    }
+    EXPECT_FALSE(lineStartOfThickness(LineThickness::None).has_value());
 }
 
 } // namespace

@@ -9,8 +9,17 @@
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
+#include <optional>
+#include <ostream>
 
 using namespace hubtest;
+
+void PrintTo(const AnnotationEdit &e, std::ostream *os)
+{
+    *os << "{type " << qint32(e.type) << " nr " << e.number << " '" << e.text.toStdString() << "' color " << e.color
+        << " thickness " << qint32(e.thickness) << " at " << e.x1 << ',' << e.y1 << ',' << e.x2 << ',' << e.y2
+        << (e.bold ? " bold" : "") << (e.italic ? " italic" : "") << (e.underlined ? " underlined" : "") << '}';
+}
 
 namespace {
 
@@ -18,33 +27,27 @@ const QString kNoChanges = "Error : No changes made.";
 
 enum class Failure { None, KvError, StdException };
 
-// A headless graph window that writes down every edit it is given, one line
-// each, and fails them while told to.
+using Edits = std::vector<AnnotationEdit>;
+
+// A headless graph window that writes down every edit it is given, titles
+// apart, and fails them while told to.
 class EditRecordingView : public HeadlessGraphView
 {
 public:
-    EditRecordingView(GraphHub &hub, QStringList &edits, const Failure &failure)
-        : HeadlessGraphView(hub), m_edits(edits), m_failure(failure)
+    EditRecordingView(GraphHub &hub, Edits &edits, Edits &titles, const Failure &failure)
+        : HeadlessGraphView(hub), m_edits(edits), m_titles(titles), m_failure(failure)
     {
     }
 
-    void ProcessEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double,
-                     double, double, double) override
+    void processEdit(const AnnotationEdit &edit) override
     {
         Fail();
-        m_edits << QStringLiteral("%1 nr %2 '%3' color %4 code %5")
-                       .arg(editType)
-                       .arg(annotNr)
-                       .arg(text)
-                       .arg(color)
-                       .arg(code);
+        m_edits.push_back(edit);
     }
-    void ProcessEditTitle(qint32 editType, const QString &text, bool bold, bool italic, bool underlined) override
+    void processEditTitle(const AnnotationEdit &edit) override
     {
         Fail();
-        m_edits << QStringLiteral("title %1 '%2'%3%4%5")
-                       .arg(editType)
-                       .arg(text, bold ? " bold" : "", italic ? " italic" : "", underlined ? " underlined" : "");
+        m_titles.push_back(edit);
     }
 
 private:
@@ -56,7 +59,8 @@ private:
             throw std::runtime_error("out of memory");
     }
 
-    QStringList &m_edits;
+    Edits &m_edits;
+    Edits &m_titles;
     const Failure &m_failure;
 };
 
@@ -68,7 +72,9 @@ protected:
     GraphEditor()
     {
         GraphWindows windows;
-        windows.makeView = [this](GraphHub &h) { return std::make_unique<EditRecordingView>(h, edits, failure); };
+        windows.makeView = [this](GraphHub &h) {
+            return std::make_unique<EditRecordingView>(h, edits, titles, failure);
+        };
         InstallGraphDialogs(windows, dialogs);
         seam.Install(windows);
         main.setGeometry(100, 80, 700, 500);
@@ -81,10 +87,14 @@ protected:
         seam.Install({});
     }
 
-    void edit(qint32 type, qint32 nr, const QString &text, qint32 color, qint32 code, qint32 xPos = 0,
-              qint32 yPos = 0)
+    // The place the opener found the annotation at never comes back with the edit.
+    void edit(AnnotationEdit opened, qint32 xPos = 0, qint32 yPos = 0)
     {
-        hub.OpenEditDialog(type, nr, text, color, code, 1.5, 2.5, 3.5, 4.5, xPos, yPos);
+        opened.x1 = 1.5;
+        opened.y1 = 2.5;
+        opened.x2 = 3.5;
+        opened.y2 = 4.5;
+        hub.openEditDialog(opened, xPos, yPos);
     }
 
 public:
@@ -113,7 +123,8 @@ public:
 protected:
     TempDir dir;
     RecordingUserInterface ui;
-    QStringList edits;
+    Edits edits;
+    Edits titles;
     Failure failure = Failure::None;
     GraphWindowsSeam seam;
     GraphHub hub{ui, seam.Factory(), &seam, seam.PointsBox()};
@@ -124,62 +135,72 @@ protected:
 struct EditCase
 {
     const char *name;
-    qint32 type, nr;
-    QString text;
-    qint32 color, code;
+    AnnotationEdit opened;
     QString caption, panel;
     std::function<void(GraphEditor &)> change;
     QString button;
-    QString sent; // empty: nothing sent
+    std::optional<AnnotationEdit> sent;
 };
 
 } // namespace
 
 TEST_F(GraphEditor, EachPanelSendsItsEditToTheCurrentGraph)
 {
+    using enum AnnotationEditType;
     const auto typeText = [](const QString &box, const QString &text) {
         return [=](GraphEditor &t) { t.find<QLineEdit>(box)->setText(text); };
     };
     const std::vector<EditCase> cases = {
-        {"text", 1, 7, "New Text", 0, 0, "Edit Text", "fraText",
+        {"text", {.type = Text, .number = 7, .text = "New Text"}, "Edit Text", "fraText",
          [&](GraphEditor &t) {
              typeText("txtEditText", "Peak")(t);
              t.choose("cboEditTextColors", "Blue");
          },
-         "cmdOKeditText", "1 nr 7 'Peak' color 16711680 code 0"},
-        {"text deleted", 1, 7, "Peak", 65280, 0, "Edit Text", "fraText", typeText("txtEditText", "typed, not sent"),
-         "cmdDeleteTextEdit", "101 nr 7 'Peak' color 65280 code 0"},
-        {"text cancelled", 1, 7, "Peak", 0, 0, "Edit Text", "fraText", typeText("txtEditText", "gone"),
-         "cmdCancelEditText", ""},
-        {"X label", 4, 0, "Time", 255, 0, "Edit X Axis", "fraAxis", typeText("txtAxis", "Time (ms)"), "cmdOkAxis",
-         "4 nr 0 'Time (ms)' color 255 code 0"},
-        {"Y label", 5, 0, "Distance", 0, 0, "Edit Y Axis", "fraAxis",
-         [](GraphEditor &t) { t.choose("cboAxis", "Green"); }, "cmdOkAxis", "5 nr 0 'Distance' color 65280 code 0"},
-        {"Y label cancelled", 5, 0, "Distance", 0, 0, "Edit Y Axis", "fraAxis", typeText("txtAxis", "m"),
-         "cmdCancelAxis", ""},
-        {"line made thick and yellow", 11, 3, "", 255, 14, "Edit Line", "fraLine",
+         "cmdOKeditText", AnnotationEdit{.type = Text, .number = 7, .text = "Peak", .color = 16711680}},
+        {"text deleted", {.type = Text, .number = 7, .text = "Peak", .color = 65280}, "Edit Text", "fraText",
+         typeText("txtEditText", "typed, not sent"), "cmdDeleteTextEdit",
+         AnnotationEdit{.type = Delete, .number = 7, .text = "Peak", .color = 65280}},
+        {"text cancelled", {.type = Text, .number = 7, .text = "Peak"}, "Edit Text", "fraText",
+         typeText("txtEditText", "gone"), "cmdCancelEditText", std::nullopt},
+        {"X label", {.type = XAxisLabel, .text = "Time", .color = 255}, "Edit X Axis", "fraAxis",
+         typeText("txtAxis", "Time (ms)"), "cmdOkAxis",
+         AnnotationEdit{.type = XAxisLabel, .text = "Time (ms)", .color = 255}},
+        {"Y label", {.type = YAxisLabel, .text = "Distance"}, "Edit Y Axis", "fraAxis",
+         [](GraphEditor &t) { t.choose("cboAxis", "Green"); }, "cmdOkAxis",
+         AnnotationEdit{.type = YAxisLabel, .text = "Distance", .color = 65280}},
+        {"Y label cancelled", {.type = YAxisLabel, .text = "Distance"}, "Edit Y Axis", "fraAxis",
+         typeText("txtAxis", "m"), "cmdCancelAxis", std::nullopt},
+        {"line made thick and yellow",
+         {.type = LineStart, .number = 3, .color = 255, .thickness = LineThickness::Medium}, "Edit Line", "fraLine",
          [](GraphEditor &t) {
              t.click("radThick");
              t.choose("cboEditLineColors", "Yellow");
          },
-         "cmdOKeditLine", "11 nr 3 '' color 65535 code 15"},
-        {"line from its end keeps its thickness", 12, 4, "", 255, 13, "Edit Line", "fraLine", nullptr,
-         "cmdOKeditLine", "12 nr 4 '' color 255 code 13"},
-        {"line of no known thickness", 11, 3, "", 255, 0, "Edit Line", "fraLine", nullptr, "cmdOKeditLine",
-         "11 nr 3 '' color 255 code 0"},
-        {"line deleted", 12, 4, "", 255, 15, "Edit Line", "fraLine", [](GraphEditor &t) { t.click("radThin"); },
-         "cmdDeleteLine", "101 nr 4 '' color 255 code 15"},
-        {"line cancelled", 11, 3, "", 255, 14, "Edit Line", "fraLine", nullptr, "cmdCancelLine", ""},
-        {"arrow", 16, 9, "", 255, 0, "Edit Arrow", "fraArrow",
-         [](GraphEditor &t) { t.choose("cboArrow", "Magenta"); }, "cmdOkArrow", "16 nr 9 '' color 16711935 code 0"},
-        {"arrow deleted", 16, 9, "", 16777215, 0, "Edit Arrow", "fraArrow", nullptr, "cmdDeleteArrow",
-         "101 nr 9 '' color 16777215 code 0"},
-        {"arrow cancelled", 16, 9, "", 255, 0, "Edit Arrow", "fraArrow", nullptr, "cmdCancelArrow", ""},
+         "cmdOKeditLine",
+         AnnotationEdit{.type = LineStart, .number = 3, .color = 65535, .thickness = LineThickness::Thick}},
+        {"line from its end keeps its thickness",
+         {.type = LineEnd, .number = 4, .color = 255, .thickness = LineThickness::Thin}, "Edit Line", "fraLine",
+         nullptr, "cmdOKeditLine",
+         AnnotationEdit{.type = LineEnd, .number = 4, .color = 255, .thickness = LineThickness::Thin}},
+        {"line of no known thickness", {.type = LineStart, .number = 3, .color = 255}, "Edit Line", "fraLine",
+         nullptr, "cmdOKeditLine", AnnotationEdit{.type = LineStart, .number = 3, .color = 255}},
+        {"line deleted", {.type = LineEnd, .number = 4, .color = 255, .thickness = LineThickness::Thick},
+         "Edit Line", "fraLine", [](GraphEditor &t) { t.click("radThin"); }, "cmdDeleteLine",
+         AnnotationEdit{.type = Delete, .number = 4, .color = 255, .thickness = LineThickness::Thick}},
+        {"line cancelled", {.type = LineStart, .number = 3, .color = 255, .thickness = LineThickness::Medium},
+         "Edit Line", "fraLine", nullptr, "cmdCancelLine", std::nullopt},
+        {"arrow", {.type = Arrow, .number = 9, .color = 255}, "Edit Arrow", "fraArrow",
+         [](GraphEditor &t) { t.choose("cboArrow", "Magenta"); }, "cmdOkArrow",
+         AnnotationEdit{.type = Arrow, .number = 9, .color = 16711935}},
+        {"arrow deleted", {.type = Arrow, .number = 9, .color = 16777215}, "Edit Arrow", "fraArrow", nullptr,
+         "cmdDeleteArrow", AnnotationEdit{.type = Delete, .number = 9, .color = 16777215}},
+        {"arrow cancelled", {.type = Arrow, .number = 9, .color = 255}, "Edit Arrow", "fraArrow", nullptr,
+         "cmdCancelArrow", std::nullopt},
     };
     for (const EditCase &c : cases) {
         SCOPED_TRACE(c.name);
         edits.clear();
-        edit(c.type, c.nr, c.text, c.color, c.code);
+        edit(c.opened);
         ASSERT_TRUE(editor().isVisible());
         EXPECT_EQ(editor().windowTitle(), c.caption);
         EXPECT_EQ(shownPanel(), c.panel);
@@ -187,14 +208,16 @@ TEST_F(GraphEditor, EachPanelSendsItsEditToTheCurrentGraph)
             c.change(*this);
         click(c.button);
         EXPECT_FALSE(editor().isVisible());
-        EXPECT_EQ(edits, c.sent.isEmpty() ? QStringList() : QStringList{c.sent});
+        EXPECT_EQ(edits, c.sent ? Edits{*c.sent} : Edits{});
     }
+    EXPECT_TRUE(titles.empty());
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(GraphEditor, TitlesKeepTheirStyleUnlessChanged)
 {
-    hub.OpenEditTitleDialog(7, "Shot 6", true, false, true, 0, 0);
+    using enum AnnotationEditType;
+    hub.openEditTitleDialog({.type = MainTitle, .text = "Shot 6", .bold = true, .underlined = true}, 0, 0);
     EXPECT_EQ(editor().windowTitle(), "Edit Main Title");
     EXPECT_EQ(shownPanel(), "fraTitle");
     EXPECT_EQ(find<QLineEdit>("txtTitle")->text(), "Shot 6");
@@ -207,30 +230,34 @@ TEST_F(GraphEditor, TitlesKeepTheirStyleUnlessChanged)
     click("cmdOkEditTitle");
     EXPECT_FALSE(editor().isVisible());
 
-    hub.OpenEditTitleDialog(8, "Sub", false, false, false, 0, 0);
+    hub.openEditTitleDialog({.type = SubTitle, .text = "Sub"}, 0, 0);
     EXPECT_EQ(editor().windowTitle(), "Edit Sub Title");
     click("cmdOkEditTitle");
-    hub.OpenEditTitleDialog(8, "Sub", true, true, true, 0, 0);
+    hub.openEditTitleDialog({.type = SubTitle, .text = "Sub", .bold = true, .italic = true, .underlined = true},
+                            0, 0);
     click("cmdCancelText");
-    EXPECT_EQ(edits, QStringList({"title 7 'Shot 6, hole 3' italic underlined", "title 8 'Sub'"}));
+    EXPECT_EQ(titles, (Edits{{.type = MainTitle, .text = "Shot 6, hole 3", .italic = true, .underlined = true},
+                             {.type = SubTitle, .text = "Sub"}}));
+    EXPECT_TRUE(edits.empty());
 }
 
 TEST_F(GraphEditor, ColourNotInTheListShowsBlackAndKeepsTheArrowsOwn)
 {
+    using enum AnnotationEditType;
     const QStringList lists = {"cboEditTextColors", "cboAxis", "cboEditLineColors", "cboArrow"};
-    edit(16, 2, "", 16711680, 0);
+    edit({.type = Arrow, .number = 2, .color = 16711680});
     for (const QString &list : lists)
         EXPECT_EQ(chosen(list), "Blue") << list.toStdString();
     click("cmdCancelArrow");
 
     // What the last annotation chose does not carry over to one of an odd colour.
-    edit(16, 5, "", 0x123456, 0);
+    edit({.type = Arrow, .number = 5, .color = 0x123456});
     EXPECT_EQ(chosen("cboEditTextColors"), "Black");
     EXPECT_EQ(chosen("cboAxis"), "Black");
     EXPECT_EQ(chosen("cboEditLineColors"), "Black");
     EXPECT_EQ(find<QComboBox>("cboArrow")->currentIndex(), -1);
     click("cmdOkArrow");
-    EXPECT_EQ(edits, QStringList({"16 nr 5 '' color 1193046 code 0"}));
+    EXPECT_EQ(edits, (Edits{{.type = Arrow, .number = 5, .color = 0x123456}}));
 
     // Each entry carries its 24-bit value, red in the lowest byte.
     const QComboBox *list = find<QComboBox>("cboEditLineColors");
@@ -243,16 +270,17 @@ TEST_F(GraphEditor, ColourNotInTheListShowsBlackAndKeepsTheArrowsOwn)
 
 TEST_F(GraphEditor, FailedEditShowsOneMessageAndLeavesTheEditorOpen)
 {
+    using enum AnnotationEditType;
     for (const Failure kind : {Failure::KvError, Failure::StdException}) {
         ui.messages.clear();
         failure = kind;
-        edit(1, 3, "Peak", 0, 0);
+        edit({.type = Text, .number = 3, .text = "Peak"});
         click("cmdOKeditText");
         EXPECT_TRUE(editor().isVisible());
         click("cmdDeleteTextEdit");
         EXPECT_TRUE(editor().isVisible());
         click("cmdCancelEditText");
-        hub.OpenEditTitleDialog(7, "Shot", false, false, false, 0, 0);
+        hub.openEditTitleDialog({.type = MainTitle, .text = "Shot"}, 0, 0);
         click("cmdOkEditTitle");
         EXPECT_TRUE(editor().isVisible());
         EXPECT_EQ(ui.messageTexts(), QStringList({kNoChanges, kNoChanges, kNoChanges}));
@@ -262,12 +290,13 @@ TEST_F(GraphEditor, FailedEditShowsOneMessageAndLeavesTheEditorOpen)
         click("cmdOkEditTitle");
         EXPECT_FALSE(editor().isVisible());
     }
-    EXPECT_EQ(edits, QStringList({"title 7 'Shot'", "title 7 'Shot'"}));
+    EXPECT_EQ(titles, (Edits{{.type = MainTitle, .text = "Shot"}, {.type = MainTitle, .text = "Shot"}}));
+    EXPECT_TRUE(edits.empty());
 
     // With no data set open there is no current graph to edit.
     hub.CloseAllDataSets();
     ui.messages.clear();
-    edit(16, 1, "", 255, 0);
+    edit({.type = Arrow, .number = 1, .color = 255});
     click("cmdOkArrow");
     EXPECT_EQ(ui.messageTexts(), QStringList({kNoChanges}));
     EXPECT_TRUE(editor().isVisible());
@@ -275,31 +304,34 @@ TEST_F(GraphEditor, FailedEditShowsOneMessageAndLeavesTheEditorOpen)
 
 TEST_F(GraphEditor, EnterConfirmsThePanelShownAndEscapeCancels)
 {
-    edit(1, 3, "New Text", 0, 0);
+    using enum AnnotationEditType;
+    edit({.type = Text, .number = 3, .text = "New Text"});
     EXPECT_TRUE(editor().isModal());
     EXPECT_EQ(find<QLineEdit>("txtEditText")->selectedText(), "New Text");
     QTest::keyClick(find<QLineEdit>("txtEditText"), Qt::Key_Escape);
     EXPECT_FALSE(editor().isVisible());
 
-    edit(11, 4, "", 255, 13);
+    edit({.type = LineStart, .number = 4, .color = 255, .thickness = LineThickness::Thin});
     QTest::keyClick(&editor(), Qt::Key_Return);
     EXPECT_FALSE(editor().isVisible());
 
-    edit(1, 3, "New Text", 0, 0);
+    edit({.type = Text, .number = 3, .text = "New Text"});
     QTest::keyClicks(find<QLineEdit>("txtEditText"), "Crack");
     QTest::keyClick(find<QLineEdit>("txtEditText"), Qt::Key_Enter);
     EXPECT_FALSE(editor().isVisible());
-    EXPECT_EQ(edits, QStringList({"11 nr 4 '' color 255 code 13", "1 nr 3 'Crack' color 0 code 0"}));
+    EXPECT_EQ(edits, (Edits{{.type = LineStart, .number = 4, .color = 255, .thickness = LineThickness::Thin},
+                            {.type = Text, .number = 3, .text = "Crack"}}));
 }
 
 TEST_F(GraphEditor, OpensAtItsPlaceFromTheMainWindowsCorner)
 {
-    edit(1, 3, "New Text", 0, 0, 1500, 750);
+    using enum AnnotationEditType;
+    edit({.type = Text, .number = 3, .text = "New Text"}, 1500, 750);
     EXPECT_EQ(editor().pos(), QPoint(100 + 100, 80 + 50));
     click("cmdCancelEditText");
 
     // Measured from the inside corner, never above a top of 50 twips.
     main.move(0, 0);
-    hub.OpenEditTitleDialog(8, "Sub", false, false, false, 300, -3000);
+    hub.openEditTitleDialog({.type = SubTitle, .text = "Sub"}, 300, -3000);
     EXPECT_EQ(editor().pos(), QPoint(main.geometry().x() + 20, 50 / 15));
 }

@@ -185,7 +185,7 @@ TEST_F(AxisDialog, ExitEscapeAndGraphActivationUnloadIt)
 TEST_F(AxisDialog, MainWindowUnloadClosesThePointsBoxFirstThenBothDialogs)
 {
     hub.OpenAxisDialog(0, 0, 1, 1);
-    hub.OpenEditDialog(16, 2, "", 255, 0, 0, 0, 0, 0, 0, 0);
+    hub.openEditDialog({.type = AnnotationEditType::Arrow, .number = 2, .color = 255}, 0, 0);
     ASSERT_TRUE(dialogs.Editor().bLoaded());
     seam.UnloadDialogs();
     EXPECT_EQ(unloads, QStringList({"points box"}));

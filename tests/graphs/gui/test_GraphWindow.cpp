@@ -28,24 +28,14 @@ namespace {
 // What the graph windows ask of the dialogs, kept for the tests to read.
 struct RecordingDialogs : HubWindows
 {
-    struct Edit
-    {
-        qint32 type, number;
-        QString text;
-        qint32 color, code, xPos, yPos;
-    };
-    std::vector<Edit> edits;
-    std::vector<std::pair<qint32, QString>> titleEdits;
+    std::vector<AnnotationEdit> edits;
+    std::vector<std::pair<AnnotationEditType, QString>> titleEdits;
     std::vector<ChartBox> axisDialogs;
 
-    void SetupEdit(qint32 editType, qint32 annotNr, const QString &text, qint32 color, qint32 code, double, double,
-                   double, double, qint32 xPos, qint32 yPos) override
+    void setupEdit(const AnnotationEdit &edit, qint32, qint32) override { edits.push_back(edit); }
+    void setupEditTitle(const AnnotationEdit &edit, qint32, qint32) override
     {
-        edits.push_back({editType, annotNr, text, color, code, xPos, yPos});
-    }
-    void SetupEditTitle(qint32 editType, const QString &text, bool, bool, bool, qint32, qint32) override
-    {
-        titleEdits.emplace_back(editType, text);
+        titleEdits.emplace_back(edit.type, edit.text);
     }
     void InitAxisDialog(double xmin, double ymin, double xmax, double ymax) override
     {
@@ -93,7 +83,7 @@ protected:
     static const ChartAnnotation *textAnnotation(const Chart &chart, const QString &text)
     {
         for (const ChartAnnotation &a : chart.Annotations())
-            if (a.lKind == ChartAnnotation::kText && a.sText == text)
+            if (a.kind == AnnotationKind::Text && a.sText == text)
                 return &a;
         return nullptr;
     }
@@ -193,8 +183,8 @@ TEST_F(GraphWindowTest, TwoClickedPointsGiveTheDelayDrawnAsAResultLine)
     EXPECT_DOUBLE_EQ(text->dY, y1);
     bool start = false, end = false;
     for (const ChartAnnotation &a : w.chart().Annotations()) {
-        start |= ChartAnnotation::bIsLineStart(a.lKind) && a.dX == x1 && a.dY == y1 && a.lColor == ChartColor::kRed;
-        end |= a.lKind == ChartAnnotation::kLineEnd && a.dX == x2 && a.dY == y1 && a.lColor == ChartColor::kRed;
+        start |= isLineStart(a.kind) && a.dX == x1 && a.dY == y1 && a.lColor == ChartColor::kRed;
+        end |= a.kind == AnnotationKind::LineEnd && a.dX == x2 && a.dY == y1 && a.lColor == ChartColor::kRed;
     }
     EXPECT_TRUE(start && end);
     EXPECT_EQ(w.Mode(), GraphWindow::ClickMode::None);
@@ -256,9 +246,9 @@ TEST_F(SecondsGraphWindowTest, BothVODMeasurementsGiveMetresPerSecondAndTheFitLi
     QStringList texts;
     const ChartAnnotation *fitEnd = nullptr;
     for (const ChartAnnotation &an : w.chart().Annotations()) {
-        if (an.lKind == ChartAnnotation::kText)
+        if (an.kind == AnnotationKind::Text)
             texts << an.sText;
-        if (an.lKind == ChartAnnotation::kLineEnd)
+        if (an.kind == AnnotationKind::LineEnd)
             fitEnd = &an;
     }
     ASSERT_EQ(texts.size(), 2);
@@ -371,36 +361,38 @@ TEST_F(GraphWindowTest, LineEditedFromItsEndChangesItsStartAndDeletingTakesBothH
     emit chart.PlotAreaClicked();
     qint32 end = -1;
     for (auto it = chart.Annotations().cbegin(); it != chart.Annotations().cend(); ++it)
-        if (it->lKind == ChartAnnotation::kLineEnd)
+        if (it->kind == AnnotationKind::LineEnd)
             end = it.key();
     ASSERT_GT(end, 0);
-    ASSERT_EQ(chart.Annotation(end - 1).lKind, ChartAnnotation::kMediumLineStart);
+    ASSERT_EQ(chart.Annotation(end - 1).kind, AnnotationKind::MediumLineStart);
 
     emit chart.AnnotationClicked(end, false); // a line is not dragged
     EXPECT_FALSE(w.bDragging());
     emit chart.AnnotationClicked(end, true);
     ASSERT_EQ(dialogs.edits.size(), 1u);
-    const RecordingDialogs::Edit &opened = dialogs.edits.back();
-    EXPECT_EQ(opened.type, 12);
+    const AnnotationEdit &opened = dialogs.edits.back();
+    EXPECT_EQ(opened.type, AnnotationEditType::LineEnd);
     EXPECT_EQ(opened.number, end);
     EXPECT_EQ(opened.color, ChartColor::kRed);
-    EXPECT_EQ(opened.code, 14); // the thickness of its start
+    EXPECT_EQ(opened.thickness, LineThickness::Medium); // the thickness of its start
 
     const qint32 blue = 16711680;
     hub->SetCurrentGraph(ds->dataSetNr(), 2);
-    hub->EditCurGraph(12, end, QString(), blue, 13, 0, 0, 0, 0);
-    EXPECT_EQ(chart.Annotation(end - 1).lKind, ChartAnnotation::kThinLineStart);
+    hub->editCurGraph(
+        {.type = AnnotationEditType::LineEnd, .number = end, .color = blue, .thickness = LineThickness::Thin});
+    EXPECT_EQ(chart.Annotation(end - 1).kind, AnnotationKind::ThinLineStart);
     EXPECT_EQ(chart.Annotation(end - 1).lColor, blue);
     EXPECT_EQ(chart.Annotation(end).lColor, blue);
     // No thickness chosen turns the start into a text.
-    w.ProcessEdit(11, end - 1, QString(), blue, 0, 0, 0, 0, 0);
-    EXPECT_EQ(chart.Annotation(end - 1).lKind, ChartAnnotation::kText);
+    w.processEdit({.type = AnnotationEditType::LineStart, .number = end - 1, .color = blue});
+    EXPECT_EQ(chart.Annotation(end - 1).kind, AnnotationKind::Text);
 
-    w.ProcessEdit(11, end - 1, QString(), blue, 15, 0, 0, 0, 0);
-    w.ProcessEdit(101, end, QString(), blue, 0, 0, 0, 0, 0);
+    w.processEdit(
+        {.type = AnnotationEditType::LineStart, .number = end - 1, .color = blue, .thickness = LineThickness::Thick});
+    w.processEdit({.type = AnnotationEditType::Delete, .number = end, .color = blue});
     for (const qint32 n : {end - 1, end}) {
         EXPECT_FALSE(chart.Annotation(n).bShown) << n;
-        EXPECT_EQ(chart.Annotation(n).lKind, ChartAnnotation::kText) << n;
+        EXPECT_EQ(chart.Annotation(n).kind, AnnotationKind::Text) << n;
     }
 }
 
@@ -412,8 +404,8 @@ TEST_F(GraphWindowTest, NewTextOpensItsEditorAndIsDraggedWithTheMouse)
     EXPECT_EQ(ui.messageTexts().last(), "Click on insertion point, then enter text.");
     emit chart.PlotAreaClicked();
     ASSERT_EQ(dialogs.edits.size(), 1u);
-    const RecordingDialogs::Edit placed = dialogs.edits.back();
-    EXPECT_EQ(placed.type, 1);
+    const AnnotationEdit placed = dialogs.edits.back();
+    EXPECT_EQ(placed.type, AnnotationEditType::Text);
     EXPECT_EQ(placed.text, "New Text");
     EXPECT_EQ(chart.Annotation(placed.number).sText, "New Text");
     EXPECT_EQ(w.Mode(), GraphWindow::ClickMode::None);
@@ -432,7 +424,8 @@ TEST_F(GraphWindowTest, NewTextOpensItsEditorAndIsDraggedWithTheMouse)
 
     // The editor's answer comes back through the hub.
     hub->SetCurrentGraph(ds->dataSetNr(), 2);
-    hub->EditCurGraph(1, placed.number, "Primer", ChartColor::kRed, 0, 0, 0, 0, 0);
+    hub->editCurGraph(
+        {.type = AnnotationEditType::Text, .number = placed.number, .text = "Primer", .color = ChartColor::kRed});
     EXPECT_EQ(chart.Annotation(placed.number).sText, "Primer");
     EXPECT_EQ(chart.Annotation(placed.number).lColor, ChartColor::kRed);
 }
@@ -445,18 +438,19 @@ TEST_F(GraphWindowTest, TitlesAndLabelsOpenTheirEditorsAndTakeTheirAnswers)
     EXPECT_TRUE(dialogs.titleEdits.empty());
     emit chart.TitleClicked(ChartTitleKind::Main, true);
     ASSERT_EQ(dialogs.titleEdits.size(), 1u);
-    EXPECT_EQ(dialogs.titleEdits.back(), std::make_pair(7, QStringLiteral("Korvalis")));
+    EXPECT_EQ(dialogs.titleEdits.back(), std::make_pair(AnnotationEditType::MainTitle, QStringLiteral("Korvalis")));
 
     emit chart.AxisLabelClicked(ChartAxis::Y, false);
     emit chart.AxisLabelClicked(ChartAxis::Y, true); // the second click of a double click
     ASSERT_EQ(dialogs.edits.size(), 1u);
-    EXPECT_EQ(dialogs.edits.back().type, 5);
+    EXPECT_EQ(dialogs.edits.back().type, AnnotationEditType::YAxisLabel);
     EXPECT_EQ(dialogs.edits.back().number, 0);
     EXPECT_EQ(dialogs.edits.back().text, chart.sAxisLabel(ChartAxis::Y));
 
-    w.ProcessEditTitle(8, "Hole 12", true, false, true);
+    w.processEditTitle(
+        {.type = AnnotationEditType::SubTitle, .text = "Hole 12", .bold = true, .italic = false, .underlined = true});
     EXPECT_EQ(chart.Title(ChartTitleKind::Sub), (ChartTitle{"Hole 12", true, false, true}));
-    w.ProcessEdit(4, 0, "Time after firing", ChartColor::kRed, 0, 0, 0, 0, 0);
+    w.processEdit({.type = AnnotationEditType::XAxisLabel, .text = "Time after firing", .color = ChartColor::kRed});
     EXPECT_EQ(chart.sAxisLabel(ChartAxis::X), "Time after firing");
     EXPECT_EQ(chart.lAxisLabelColor(ChartAxis::X), ChartColor::kRed);
 
@@ -476,7 +470,7 @@ TEST_F(GraphWindowTest, SubGraphsAreSavedRenamedAndDeletedFromTheGraphMenu)
     EXPECT_EQ(ui.messageTexts().last(), "Graph not saved.");
     EXPECT_EQ(ds->graphCount(), 2);
 
-    channel.ProcessEditTitle(8, "Kept with the sub-graph", false, false, false);
+    channel.processEditTitle({.type = AnnotationEditType::SubTitle, .text = "Kept with the sub-graph"});
     channel.MenuSaveAsSubGraph(); // takes the offered title
     ASSERT_EQ(ds->graphCount(), 3);
     GraphWindow &saved = window(3);
@@ -582,7 +576,7 @@ TEST_F(ScopeGraphWindowTest, OffsetClickZeroesThePointAndRemoveOffsetTakesItBack
     const double y = before[30];
     ASSERT_NE(y, 0.0);
     const ChartBox shownBefore = shown(w);
-    ASSERT_TRUE(chart.SetAnnotation(0, ChartAnnotation{ChartAnnotation::kText, graph(2).X()[30], 0.5, "peak", 0, true}));
+    ASSERT_TRUE(chart.SetAnnotation(0, ChartAnnotation{AnnotationKind::Text, graph(2).X()[30], 0.5, "peak", 0, true}));
 
     trigger(w, "MenuOffset");
     EXPECT_EQ(ui.messageTexts().last(), "Click on a data point. The graph will be offset by that value.");
