@@ -38,7 +38,7 @@ int runInfo(const CliArguments &, CliSession &session)
 
     QList<QByteArray> graphs;
     for (qint32 g = 1; g <= ds.graphCount(); ++g)
-        if (const Graph *graph = ds.graph(g))
+        if (const Graph *graph = graphOf(ds, g))
             graphs << graphJson(ds, g, *graph);
 
     JsonObjectText info;

@@ -9,16 +9,14 @@
 #include "dataset/SetAccess.h"
 #include "dataset/LookupTables.h"
 #include "dataset/GraphSampleReader.h"
-#include "graphs/core/GraphMessage.h"
-#include "graphs/core/GraphValues.h"
+#include "dataset/DataSetGraph.h"
+#include "dataset/DataSetHost.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
 
 class ExpandedRawFile;
-class Graph;
-class GraphHub;
 class UserInterface;
 
 // One open data set: its settings, raw data, lookup tables and graphs.
@@ -51,7 +49,7 @@ public:
                        "Choose Graph-Save-As, save the current graph, then apply offset.");
     static inline const QString kOffsetVODGraphMsg = QStringLiteral("Offset not available on VOD graphs.");
 
-    explicit DataSet(GraphHub &hub);
+    explicit DataSet(DataSetHost &host);
     ~DataSet();
     DataSet(const DataSet &) = delete;
     DataSet &operator=(const DataSet &) = delete;
@@ -130,7 +128,7 @@ public:
     double graphValue(qint32 graph, GraphValue code);
     bool graphSetting(qint32 graph, GraphSetting code);
 
-    // ---- Time, plot points and saved limits (DataSetPlot.cpp)
+    // ---- Time and saved limits (DataSetPlot.cpp); the plot points are PlotPointBuilder's
 
     QString timeUnits() const;
     // The number pattern of display times: four decimals, more where the time step needs them.
@@ -140,18 +138,6 @@ public:
     void SetNewTimeMultiplier(double factor, const QString &units);
     // F: 1 unless a custom time with a factor other than 0 is set.
     double timeFactor() const;
-
-    // Plots fill X and Y from index 0 (point 1) and size them to their capacity.
-    void SetPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                              qint32 &rlCount, double &rdXmin, double &rdXmax, double &rdYmin, double &rdYmax);
-    void SetPlotDataMaxMinTimes(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                                qint32 &rlCount, double start, double stop, bool &rbDecimated, double &rdXmin,
-                                double &rdXmax, double &rdYmin, double &rdYmax);
-    void BuildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                         qint32 &rlCount, qint32 first, qint32 last, bool &rbDecimated, double &rdXmin,
-                         double &rdXmax, double &rdYmin, double &rdYmax);
-    // The sample range that SetPlotDataMaxMinTimes plots; false when the record has fewer than two samples.
-    bool PlotSampleRange(double start, double stop, qint32 &rlFirst, qint32 &rlLast) const;
 
     void GetDirSettingsTimes(bool &rbFound, double &rdTime1, double &rdTime2, bool &rbApplyAutoOffset,
                              qint32 &rlDigitsAfterDecimal, qint32 &rlOutputDirNr) const;
@@ -166,10 +152,10 @@ public:
 
     qint32 graphCount() const { return qint32(m_graphs.size()); }
     // The graph object; null for a graph closed with CloseGraphNr. Raises for a number outside the list.
-    Graph *graph(qint32 graph) const;
+    DataSetGraph *graph(qint32 graph) const;
     QString sectionName(qint32 graph) const;
 
-    void AddGraph(Graph *&rGraph, qint32 &rlGraphNr);
+    void AddGraph(DataSetGraph *&rGraph, qint32 &rlGraphNr);
     void AddChannelGraph(qint32 &rlGraphNr, qint32 channel);
     void LoadEventGraphs(qint32 eventCount);
     void LoadEventGraph(qint32 event);
@@ -260,13 +246,13 @@ public:
     void CopyDataToExcel(qint32 vlGraphNr, const QString &vsUnitsHeader, double vdLineTime1MilliSec,
                          double vdLineTime2MilliSec, const QString &vsCurrentGraphInfo);
 
-    GraphHub &Hub() const { return m_hub; }
+    DataSetHost &host() const { return m_host; }
     UserInterface &Ui() const;
 
 private:
     struct GraphEntry
     {
-        std::unique_ptr<Graph> graph;
+        std::unique_ptr<DataSetGraph> graph;
         ConversionTable table;
         QString section;
         qint32 event = 0; // n of the "Event" n section; 0 for a channel graph
@@ -283,7 +269,7 @@ private:
     void ApplyExportSettingsTimes(double &rdStart, double &rdStop) const;
     // Raises the settings object's error when a VOD channel's length unit is absent.
     void GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QString &rsUnits) const;
-    Graph &GraphObject(qint32 graph) const;
+    DataSetGraph &GraphObject(qint32 graph) const;
     qint32 lGraphChannel(qint32 graph) const;
     bool bGraphIsEvent(qint32 graph) const;
     void LoadRawData();
@@ -294,7 +280,7 @@ private:
     RemovedPointStore &RemovedStore(qint32 graph);
     MovedPointStore &MovedStore(qint32 graph);
 
-    GraphHub &m_hub;
+    DataSetHost &m_host;
     qint32 m_dataSetNr = 0;
     bool m_silent = false;
     QString m_openFailure;

@@ -1,7 +1,5 @@
 #include "dataset/DataSet.h"
 
-#include "graphs/core/Graph.h"
-#include "graphs/core/GraphHub.h"
 #include "common/KvError.h"
 
 #include <algorithm>
@@ -97,7 +95,7 @@ void DataSet::PrepareMovedStore(qint32 event, qint32 graph)
 bool DataSet::showsOpenClosedCircuit(qint32 graph) const
 {
     try {
-        const Graph &g = GraphObject(graph);
+        const DataSetGraph &g = GraphObject(graph);
         return g.isEventGraph() && g.isVodGraph() && graphIniIntOrDefault(graph, QStringLiteral("ShowOC"), 0) == 1;
     } catch (const KvError &) {
         return false;
@@ -120,5 +118,5 @@ void DataSet::ProcessCurGraphEditTitle(qint32 editType, qint32 graph, const QStr
 
 void DataSet::SaveFile()
 {
-    m_hub.Windows().SetFileBoxForCopy(m_settings.filePath());
+    m_host.offerSetForCopy(m_settings.filePath());
 }

@@ -3,7 +3,6 @@
 
 #include "export/core/ExcelExport.h"
 #include "export/core/ExportSamples.h"
-#include "graphs/core/GraphHub.h"
 #include "common/GeneralUtils.h"
 
 void DataSet::CopyDataToExcel(qint32 vlGraphNr, const QString &vsUnitsHeader, double vdLineTime1MilliSec,
@@ -18,7 +17,7 @@ void DataSet::CopyDataToExcel(qint32 vlGraphNr, const QString &vsUnitsHeader, do
         const qint32 index2 = TimeToSampleIndex(vdLineTime2MilliSec);
         const WorksheetHeaders headers{vsCurrentGraphInfo, timeUnits(), vsUnitsHeader};
         GraphExportSamples samples(SampleReader(vlGraphNr));
-        CopyPointsToWorkbook(samples, index1, index2, headers, Hub().Workbooks(),
+        CopyPointsToWorkbook(samples, index1, index2, headers, host().Workbooks(),
                              graphFileName(vlGraphNr, QStringLiteral(".xlsx")), Ui());
     } catch (...) {
         ShowMessage(Ui(), kExcelCopyFailedMsg);

@@ -3,8 +3,6 @@
 #include "datafiles/IniValues.h"
 #include "export/core/ProcessRawPacker.h"
 #include "export/core/RawExpansion.h"
-#include "graphs/core/Graph.h"
-#include "graphs/core/GraphHub.h"
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/PathUtils.h"
@@ -28,7 +26,7 @@ const QString kReadOnlyNotice =
 
 } // namespace
 
-DataSet::DataSet(GraphHub &hub) : m_hub(hub), m_map(std::make_unique<RawDataFile>()) {}
+DataSet::DataSet(DataSetHost &host) : m_host(host), m_map(std::make_unique<RawDataFile>()) {}
 
 DataSet::~DataSet()
 {
@@ -38,7 +36,7 @@ DataSet::~DataSet()
 
 UserInterface &DataSet::Ui() const
 {
-    return m_hub.Ui();
+    return m_host.Ui();
 }
 
 void DataSet::ShowProgress(qint32 graph) const
@@ -56,7 +54,7 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
     m_closed = false;
     int counter = 1;
     try {
-        m_hub.SetCurrentGraph(dataSetNr, 1);
+        m_host.SetCurrentGraph(dataSetNr, 1);
         ui.ShowToolbar(true);
         ui.LetEventsRun();
         m_dataSetNr = dataSetNr;
@@ -115,7 +113,7 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
             ShowMessage(ui, QStringLiteral("All graphs drawn."));
         if (!isSettingsFileWritable())
             ShowMessage(ui, kReadOnlyNotice);
-        m_hub.FocusCurGraph();
+        m_host.FocusCurGraph();
         return true;
     } catch (const KvError &e) {
         m_openFailureCause = e.description();
@@ -231,7 +229,7 @@ void DataSet::CloseAll()
     m_channelTables.clear();
     DeleteTempPlotFile();
     m_settings = SettingsFile();
-    m_hub.ClosePointsWindow();
+    m_host.ClosePointsWindow();
     m_closed = true;
 }
 

@@ -1,6 +1,5 @@
 #include "dataset/DataSet.h"
 
-#include "graphs/core/Graph.h"
 #include "common/KvError.h"
 
 #include <QFileInfo>
@@ -20,7 +19,7 @@ DataSet::GraphEntry &DataSet::Entry(qint32 graph) const
     return *m_graphs[size_t(graph - 1)];
 }
 
-Graph &DataSet::GraphObject(qint32 graph) const
+DataSetGraph &DataSet::GraphObject(qint32 graph) const
 {
     GraphEntry &entry = Entry(graph);
     if (!entry.graph)
@@ -28,7 +27,7 @@ Graph &DataSet::GraphObject(qint32 graph) const
     return *entry.graph;
 }
 
-Graph *DataSet::graph(qint32 graph) const
+DataSetGraph *DataSet::graph(qint32 graph) const
 {
     return Entry(graph).graph.get();
 }
@@ -124,7 +123,7 @@ void DataSet::GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) co
 
 void DataSet::GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const
 {
-    const Graph &g = GraphObject(graph);
+    const DataSetGraph &g = GraphObject(graph);
     rlChannel = g.isEventGraph() ? graphIniInt(graph, QStringLiteral("EventChannelNr")) : graph;
     rbScope = !isVodChannel(rlChannel);
     if (rbScope)
@@ -152,7 +151,7 @@ QString DataSet::lntVodQuantityUnits(qint32) const
 
 void DataSet::GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits)
 {
-    const Graph &g = GraphObject(graph);
+    const DataSetGraph &g = GraphObject(graph);
     if (g.isVodGraph()) {
         rsFormula = QStringLiteral("V");
         rsQuantity = QStringLiteral("Distance");

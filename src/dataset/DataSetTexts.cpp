@@ -1,6 +1,5 @@
 #include "dataset/DataSet.h"
 
-#include "graphs/core/Graph.h"
 #include "common/KvError.h"
 
 namespace {

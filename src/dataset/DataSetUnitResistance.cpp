@@ -3,7 +3,6 @@
 #include "dataset/DataSet.h"
 
 #include "datafiles/IniProfile.h"
-#include "graphs/core/Graph.h"
 #include "common/KvError.h"
 
 #include <cmath>
@@ -82,7 +81,7 @@ void DataSet::ChangeUnitResistance(qint32 channel, double ohms)
     // the curve stays in view.
     const double yScale = before / ohms;
     for (qint32 g = 1; g <= graphCount(); ++g) {
-        Graph *graph = Entry(g).graph.get();
+        DataSetGraph *graph = Entry(g).graph.get();
         if (!graph)
             continue;
         const qint32 c = graph->channelNr();

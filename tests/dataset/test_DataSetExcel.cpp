@@ -26,7 +26,7 @@ TEST_F(DataSetExcel, ThreePairsInCustomTimeWhicheverWayTheCursorsLie)
         codes[i] = quint16(i % 1200);
     DataSet &ds = open(writeHandMadeSet(dir, codes));
     ds.SetNewTimeMultiplier(1000.0, QStringLiteral("s"));
-    Graph &graph = *ds.graph(1);
+    Graph &graph = *graphOf(ds, 1);
 
     graph.ExportToExcel(130.001, 0.001, QStringLiteral("hand.kvp Channel 1"));
     graph.ExportToExcel(0.001, 130.001, QStringLiteral("hand.kvp Channel 1"));
@@ -63,12 +63,12 @@ TEST_F(DataSetExcel, SubGraphGivesItsMovedValuesAndLeavesRemovedPointsOut)
     ds.StoreMovedPtAtIndex(2, 3, 4.25);
     ds.StoreRemovedPt(2.0, 2, 1);
 
-    ds.graph(2)->ExportToExcel(1.0, 4.0, QStringLiteral("whole"));
+    graphOf(ds, 2)->ExportToExcel(1.0, 4.0, QStringLiteral("whole"));
     ASSERT_EQ(output.sheets.size(), 1u);
     const SheetRecord &sheet = output.sheets[0];
     EXPECT_EQ(sheet.fileName, dir.path(QStringLiteral("hand_C1G02.xlsx")));
     EXPECT_EQ(sheet.texts.at({6, 2}), QStringLiteral("Time (ms)"));
-    EXPECT_EQ(sheet.texts.at({6, 3}), ds.graph(2)->quantityUnitsText());
+    EXPECT_EQ(sheet.texts.at({6, 3}), graphOf(ds, 2)->quantityUnitsText());
     ASSERT_EQ(sheet.blocks.size(), 1u);
     const std::vector<std::array<double, 2>> rows = {{1.0, 2.0}, {3.0, 4.25}, {4.0, ds.SampleReader(2).dTableValue(4)}};
     EXPECT_EQ(sheet.blocks[0].rows, rows);

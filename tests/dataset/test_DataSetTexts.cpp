@@ -37,15 +37,15 @@ TEST_F(DatasetTexts, GraphFilesCarryChannelAndGraphAndATimeTagWhenTaken)
     DataSet &ds = open(file);
     const QString base = dir.path("hand");
     EXPECT_EQ(ds.graphFileName(1, ".jpg"), base + "_C1G01.jpg");
-    EXPECT_EQ(ds.graph(2)->bmpFileName(), base + "_C1G02.bmp");
-    EXPECT_EQ(ds.graph(2)->metaFileName(), base + "_C1G02.wmf");
+    EXPECT_EQ(graphOf(ds, 2)->bmpFileName(), base + "_C1G02.bmp");
+    EXPECT_EQ(graphOf(ds, 2)->metaFileName(), base + "_C1G02.wmf");
     EXPECT_EQ(ds.eventPlotName(5), base + ".plot005");
-    EXPECT_EQ(ds.graph(2)->plotFile(), base + ".plot001");
+    EXPECT_EQ(graphOf(ds, 2)->plotFile(), base + ".plot001");
     EXPECT_EQ(ds.tempPlotName(), base + ".plot000");
 
     dir.write("hand_C1G01.jpg", "picture");
     const QRegularExpression tagged(QRegularExpression::escape(base) + R"(_C1G01_\d\dh\d\dm\d\d\.jpg)");
-    EXPECT_TRUE(tagged.match(ds.graph(1)->jpgFileName()).hasMatch()) << ds.graphFileName(1, ".jpg").toStdString();
+    EXPECT_TRUE(tagged.match(graphOf(ds, 1)->jpgFileName()).hasMatch()) << ds.graphFileName(1, ".jpg").toStdString();
 }
 
 TEST_F(DatasetTexts, TextExportFileGoesBesideTheSetOrToTheDataFolder)
@@ -95,7 +95,7 @@ TEST_F(DatasetTexts, ChannelUnitsFollowTheRecorder)
         DataSet &ds = open(gen.settingsFile);
         EXPECT_EQ(ds.channelUnits(1), c.channel1);
         EXPECT_EQ(ds.channelUnits(2), c.channel2);
-        EXPECT_EQ(ds.graph(1)->vodUnits(), QString(c.channel1) + "/s");
+        EXPECT_EQ(graphOf(ds, 1)->vodUnits(), QString(c.channel1) + "/s");
         setKey(gen.settingsFile, "Settings", "DataCollector", "Pindola");
         EXPECT_EQ(ds.channelUnits(1), "V");
         hub.CloseAllDataSets();
@@ -109,8 +109,8 @@ TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
 {
     const QString file = writeHandMadeSetWithEvent(dir, {500, 510, 520, 530});
     DataSet &ds = open(file);
-    const Graph &channel = *ds.graph(1);
-    const Graph &event = *ds.graph(2);
+    const Graph &channel = *graphOf(ds, 1);
+    const Graph &event = *graphOf(ds, 2);
     EXPECT_EQ(channel.yUnits(), "m");
     EXPECT_EQ(channel.quantityUnitsText(), "Distance (m)");
     EXPECT_EQ(event.quantityUnitsText(), "Distance (m)");
@@ -152,10 +152,10 @@ TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
     ds.GetFormulaQuantityUnits(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"2*V+1", "Pressure", "kPa"}));
     EXPECT_EQ(ds.scopeYUnits(2), "kPa");
-    EXPECT_EQ(ds.graph(2)->yUnits(), "kPa");
-    EXPECT_EQ(ds.graph(2)->quantityUnitsText(), "Pressure (kPa)");
-    EXPECT_FALSE(ds.graph(2)->graphSetting(GraphSetting::IsVod));
-    EXPECT_TRUE(ds.graph(1)->graphSetting(GraphSetting::IsVod));
+    EXPECT_EQ(graphOf(ds, 2)->yUnits(), "kPa");
+    EXPECT_EQ(graphOf(ds, 2)->quantityUnitsText(), "Pressure (kPa)");
+    EXPECT_FALSE(graphOf(ds, 2)->graphSetting(GraphSetting::IsVod));
+    EXPECT_TRUE(graphOf(ds, 1)->graphSetting(GraphSetting::IsVod));
 }
 
 TEST_F(DatasetTexts, SensorDeviceName)
@@ -222,7 +222,7 @@ TEST_F(DatasetTexts, RecorderSerialNumber)
     DataSet &ds = open(gen.settingsFile);
     QString serial;
     bool found = false;
-    ds.graph(1)->GetKv2SerialNr(serial, found);
+    graphOf(ds, 1)->GetKv2SerialNr(serial, found);
     EXPECT_TRUE(found);
     EXPECT_EQ(serial, "K2-0417");
     EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::SerialNr), "K2-0417");

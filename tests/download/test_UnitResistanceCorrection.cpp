@@ -191,7 +191,7 @@ TEST_F(UnitResistanceCorrection, MenuCommandAsksBeforeItChanges)
 {
     const auto gen = generate({});
     DataSet &ds = open(gen.settingsFile);
-    Graph &graph = *ds.graph(1);
+    Graph &graph = *graphOf(ds, 1);
     const QString file = gen.settingsFile;
     const double vod = fittedVod(ds, 1, 0.05, 0.45);
 
@@ -250,7 +250,7 @@ TEST_F(UnitResistanceCorrection, MenuCommandAsksBeforeItChanges)
     DataSet &other = open(generate(kv2, QStringLiteral("kii")).settingsFile);
     ui.messages.clear();
     ui.questions.clear();
-    AskUnitResistance(*other.graph(1), ui);
+    AskUnitResistance(*graphOf(other, 1), ui);
     EXPECT_TRUE(ui.questions.empty());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Unit Resistance");

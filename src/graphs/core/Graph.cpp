@@ -1,6 +1,7 @@
 #include "graphs/core/Graph.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/PlotPointBuilder.h"
 #include "graphs/core/GraphHub.h"
 #include "common/KvError.h"
 #include "common/NumberFormat.h"
@@ -14,6 +15,11 @@ const QString kSource = QStringLiteral("Graph");
 Graph::Graph(GraphHub &hub, std::unique_ptr<GraphView> view) : m_hub(hub), m_view(std::move(view)) {}
 
 Graph::~Graph() = default;
+
+Graph *graphOf(const DataSet &dataSet, qint32 graph)
+{
+    return static_cast<Graph *>(dataSet.graph(graph));
+}
 
 DataSet &Graph::DS() const
 {
@@ -102,7 +108,7 @@ void Graph::InitChannelGraph()
     view.InitGraph(this, m_dataSetNr, m_graphNr);
     qint32 count = 0;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    DS().SetPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget, count, xmin, xmax, ymin, ymax);
+    PlotPointBuilder(DS()).SetPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget, count, xmin, xmax, ymin, ymax);
     m_nrPts = count;
     view.Load(currentTimeUnits());
     view.SetData(m_x, m_y, count, xmin, xmax, ymin, ymax);
@@ -119,8 +125,8 @@ void Graph::InitEventGraph()
     qint32 count = 0;
     bool decimated = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    ds.SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, count, start, end, decimated, xmin, xmax,
-                              ymin, ymax);
+    PlotPointBuilder(ds).SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, count, start, end, decimated,
+                                                xmin, xmax, ymin, ymax);
     m_nrPts = count;
     if (ds.graphIniBool(m_graphNr, QStringLiteral("YS"))) {
         ymin = ds.graphIniDouble(m_graphNr, QStringLiteral("Y1"));
@@ -166,7 +172,8 @@ void Graph::ResetPlotPtsChannel(double start, double stop, bool forceReplot, boo
     qint32 count = 0;
     bool decimated = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    DS().SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, count, start, stop, decimated, xmin, xmax, ymin, ymax);
+    PlotPointBuilder(DS()).SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, count, start, stop, decimated, xmin,
+                                                  xmax, ymin, ymax);
     m_nrPts = count;
     m_cache.bPlotDecimated = decimated;
     Window().ReSetData(m_x, m_y, count, refreshGraph);

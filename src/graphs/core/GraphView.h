@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graphs/core/GraphMessage.h"
-#include "graphs/core/GraphValues.h"
+#include "dataset/GraphMessage.h"
+#include "dataset/GraphValues.h"
 
 #include <QString>
 #include <functional>
