@@ -96,6 +96,8 @@ public:
     // A pass over the samples of a graph; see GraphSampleReader. Reads the
     // graph's "Removed" and "Moved" counters and the record timing once.
     GraphSampleReader SampleReader(qint32 graph);
+    // A pass over the channel's own values: no sub-graph's edits or offset.
+    GraphSampleReader channelSampleReader(qint32 channel);
     SampleTiming Timing() const;
 
     // ---- Settings access (DataSetSettings.cpp)
@@ -115,10 +117,6 @@ public:
     void GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) const;
     void GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const;
     double timeStepMs() const;
-    QString lntVodQuantityUnits(qint32 channel) const;
-    void GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits);
-    void CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity, QString &rsUnits) const;
-    bool channelUsesSensorConvertFactor(qint32 channel) const;
     void SetCurGraphStr(qint32 graph, GraphText code, const QString &text);
     bool isSettingsFileWritable();
     qint32 dataSetNr() const { return m_dataSetNr; }
@@ -126,6 +124,7 @@ public:
     void SendGraphMsg(qint32 graph, GraphMessage code);
     void SendVibGraphMsg(qint32, qint32) {}
     double graphValue(qint32 graph, GraphValue code);
+    QString graphString(qint32 graph, GraphText code);
     bool graphSetting(qint32 graph, GraphSetting code);
 
     // ---- Time and saved limits (DataSetPlot.cpp); the plot points are PlotPointBuilder's
@@ -154,6 +153,10 @@ public:
     // The graph object; null for a graph closed with CloseGraphNr. Raises for a number outside the list.
     DataSetGraph *graph(qint32 graph) const;
     QString sectionName(qint32 graph) const;
+    // The graph object, raising for a closed graph too.
+    DataSetGraph &GraphObject(qint32 graph) const;
+    qint32 lGraphChannel(qint32 graph) const;
+    bool bGraphIsEvent(qint32 graph) const;
 
     void AddGraph(DataSetGraph *&rGraph, qint32 &rlGraphNr);
     void AddChannelGraph(qint32 &rlGraphNr, qint32 channel);
@@ -176,6 +179,12 @@ public:
     void StoreRemovedPt(double time, qint32 graph, qint32 channel);
     void StoreMovedPt(qint32 graph, qint32 channel, double time, double newValue);
     void StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue);
+    // Stores the points as StoreMovedPtAtIndex would one by one, with the same
+    // files and "Moved" counter, but writes each page and the counter once.
+    void StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points);
+    // The store of an event graph, or KvError kErrOriginalGraph.
+    RemovedPointStore &RemovedStore(qint32 graph);
+    MovedPointStore &MovedStore(qint32 graph);
     void PrepareRemovedStore(qint32 event, qint32 graph);
     void PrepareMovedStore(qint32 event, qint32 graph);
     bool showsOpenClosedCircuit(qint32 graph) const;
@@ -195,19 +204,6 @@ public:
     // VOD graphs with kErrVODGraph (kOffsetVODGraphMsg), both before any write.
     void SetGraphOffset(qint32 graph, double offset);
 
-    // ---- Units and names (DataSetTexts.cpp)
-
-    QString channelUnits(qint32 channel) const;
-    void GetDistanceUnitVOD(QString &rsUnit, bool &rbFound) const;
-    void GetFormulaQuantityUnits_ChannelScopeGraph(qint32 graph, QString &rsFormula, QString &rsQuantity,
-                                                   QString &rsUnits);
-    void GetFormulaForVibration(qint32 graph, QString &rsFormula);
-    QString channelScopeGraphUnits(qint32 graph);
-    QString scopeYUnits(qint32 graph);
-    void GetSensorDeviceName(qint32 graph, QString &rsName, bool &rbFound) const;
-    void DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
-    QString graphString(qint32 graph, GraphText code);
-
     // ---- The probe's unit resistance: defined in DataSetUnitResistance.cpp
 
     static constexpr int kErrUnitResistance = 3305; // a change of the unit resistance refused or not written
@@ -220,31 +216,6 @@ public:
     // value is not positive, or the settings file cannot be written; nothing
     // has changed then.
     void ChangeUnitResistance(qint32 channel, double ohms);
-
-    // ---- Line fit and spike repair: defined in DataSetAnalysis.cpp
-
-    void GetSlopeInterceptAverage(bool &rbSuccess, double t1, double t2, qint32 graph, double &rdAverage,
-                                  double &rdSlope, double &rdIntercept);
-    void RemoveSpikes(qint32 graph, double start, double stop, qint32 &rlCount, qint32 mode);
-    // Stores the points as StoreMovedPtAtIndex would one by one, with the same
-    // files and "Moved" counter, but writes each page and the counter once.
-    void StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points);
-
-    // ---- Text export: defined in DataSetExport.cpp
-
-    void CopyDataToClipboardOnly(qint32 graph, int copyType, double t1, double t2);
-    void CopyGraphNrDataToFile(qint32 graph, double start, double stop);
-    // Every channel's values over the samples of the range, beside the set
-    // (as the graph's data file is placed), with the graph's window showing
-    // the progress. Failures end in a message, as the graph's data file does.
-    void CopyAllChannelsDataToFile(qint32 graph, double start, double stop);
-
-    // ---- Spreadsheet export: defined in DataSetExcel.cpp
-
-    // The points between the two times (in either order) into a new workbook
-    // beside the set, through the hub's workbook output.
-    void CopyDataToExcel(qint32 vlGraphNr, const QString &vsUnitsHeader, double vdLineTime1MilliSec,
-                         double vdLineTime2MilliSec, const QString &vsCurrentGraphInfo);
 
     DataSetHost &host() const { return m_host; }
     UserInterface &Ui() const;
@@ -265,20 +236,10 @@ private:
     GraphEntry &Entry(qint32 graph) const;
     // name part: what goes between the base name and ".txt".
     QString sTextExportFileName(const QString &namePart);
-    // The export settings' times, when there are export settings, replace the range.
-    void ApplyExportSettingsTimes(double &rdStart, double &rdStop) const;
-    // Raises the settings object's error when a VOD channel's length unit is absent.
-    void GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QString &rsUnits) const;
-    DataSetGraph &GraphObject(qint32 graph) const;
-    qint32 lGraphChannel(qint32 graph) const;
-    bool bGraphIsEvent(qint32 graph) const;
     void LoadRawData();
     void ApplyTimeChange();
     void ShowProgress(qint32 graph) const;
     QString sTimeTag() const;
-    // The store of an event graph, or KvError kErrOriginalGraph.
-    RemovedPointStore &RemovedStore(qint32 graph);
-    MovedPointStore &MovedStore(qint32 graph);
 
     DataSetHost &m_host;
     qint32 m_dataSetNr = 0;

@@ -66,6 +66,11 @@ GraphSampleReader DataSet::SampleReader(qint32 graph)
     return GraphSampleReader(*m_map, channel, entry.table, removed, moved, Timing());
 }
 
+GraphSampleReader DataSet::channelSampleReader(qint32 channel)
+{
+    return GraphSampleReader(*m_map, channel, ChannelTable(channel), nullptr, nullptr, Timing());
+}
+
 void DataSet::GetDirSettingsTimes(bool &rbFound, double &rdTime1, double &rdTime2, bool &rbApplyAutoOffset,
                                      qint32 &rlDigitsAfterDecimal, qint32 &rlOutputDirNr) const
 {

@@ -143,46 +143,6 @@ double DataSet::timeStepMs() const
     return channels * 1000.0 / rate;
 }
 
-QString DataSet::lntVodQuantityUnits(qint32) const
-{
-    return QStringLiteral("Distance (") + m_settings.mainString(QStringLiteral("Length unit for unit resistance"))
-           + u')';
-}
-
-void DataSet::GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits)
-{
-    const DataSetGraph &g = GraphObject(graph);
-    if (g.isVodGraph()) {
-        rsFormula = QStringLiteral("V");
-        rsQuantity = QStringLiteral("Distance");
-        rsUnits = m_settings.mainString(QStringLiteral("Length unit for unit resistance"));
-    } else if (!g.isEventGraph()) {
-        GetFormulaQuantityUnits_ChannelScopeGraph(graph, rsFormula, rsQuantity, rsUnits);
-    } else {
-        rsFormula = graphIniString(graph, QStringLiteral("Y formula"));
-        rsQuantity = graphIniString(graph, QStringLiteral("Y quantity"));
-        rsUnits = graphIniString(graph, QStringLiteral("Y units"));
-    }
-}
-
-void DataSet::CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity,
-                                            QString &rsUnits) const
-{
-    const QString section = SettingsFile::channelSection(channel);
-    rbFound = m_settings.isTrue(section, QStringLiteral("Use Convert Factor"));
-    if (!rbFound)
-        return;
-    rsQuantity = m_settings.channelString(channel, QStringLiteral("Convert Factor Quantity"));
-    rsUnits = m_settings.isTrue(section, QStringLiteral("Use New Unit"))
-                  ? m_settings.channelString(channel, QStringLiteral("New Unit Name"))
-                  : m_settings.channelString(channel, QStringLiteral("Convert Factor Unit"));
-}
-
-bool DataSet::channelUsesSensorConvertFactor(qint32 channel) const
-{
-    return m_settings.isTrue(SettingsFile::channelSection(channel), QStringLiteral("Use Convert Factor"));
-}
-
 void DataSet::SetCurGraphStr(qint32 graph, GraphText code, const QString &text)
 {
     if (code == GraphText::EventTitle)
@@ -226,4 +186,9 @@ double DataSet::graphValue(qint32 graph, GraphValue code)
 bool DataSet::graphSetting(qint32 graph, GraphSetting code)
 {
     return graph >= 0 && GraphObject(graph).graphSetting(code);
+}
+
+QString DataSet::graphString(qint32 graph, GraphText code)
+{
+    return GraphObject(graph).graphString(code);
 }

@@ -1,6 +1,7 @@
 // The spreadsheet export as the graph window starts it: the graph's own
 // headers, display times, edited points and a workbook beside the set.
 #include "graphs/core/HubFixture.h"
+#include "dataset/GraphWorkbookExport.h"
 
 #include "export/RecordingWorkbook.h"
 #include "export/core/ExcelExport.h"
@@ -77,14 +78,14 @@ TEST_F(DataSetExcel, SubGraphGivesItsMovedValuesAndLeavesRemovedPointsOut)
 TEST_F(DataSetExcel, ARecordWithoutTwoPointsOrAProgramWithoutWorkbooksIsTold)
 {
     DataSet &single = open(writeHandMadeSet(dir, {500}, {}, {}, QStringLiteral("single")));
-    single.CopyDataToExcel(1, QStringLiteral("Distance (m)"), 0.0, 1.0, QStringLiteral("single"));
+    GraphWorkbookExport(single).CopyDataToExcel(1, QStringLiteral("Distance (m)"), 0.0, 1.0, QStringLiteral("single"));
     EXPECT_EQ(ui.messageTexts(), QStringList{kExcelNoPointsMsg});
     EXPECT_TRUE(output.sheets.empty());
 
     ui.messages.clear();
     hub.SetWorkbookOutput(nullptr);
     DataSet &ds = open(writeHandMadeSet(dir, std::vector<quint16>(8, 500)));
-    ds.CopyDataToExcel(1, QStringLiteral("Distance (m)"), 1.0, 3.0, QStringLiteral("hand"));
+    GraphWorkbookExport(ds).CopyDataToExcel(1, QStringLiteral("Distance (m)"), 1.0, 3.0, QStringLiteral("hand"));
     EXPECT_EQ(ui.messageTexts(),
               QStringList{QStringLiteral("Error - could not create the workbook\r\n")
                           + QDir::toNativeSeparators(dir.path(QStringLiteral("hand_C1G01.xlsx")))});

@@ -2,6 +2,7 @@
 // counters, channel information, the time step, the writability test and
 // the saved limits.
 #include "graphs/core/HubFixture.h"
+#include "dataset/UnitsAndNames.h"
 
 using namespace hubtest;
 using DatasetGen::ChannelSpec;
@@ -216,16 +217,16 @@ TEST_F(DatasetSettings, ConvertFactorUnits)
             setKey(m_file, "Channel1", k, v);
         bool found = !c.found;
         QString quantity, units;
-        ds.CheckForConvertFactorUnits(1, found, quantity, units);
+        UnitsAndNames(ds).CheckForConvertFactorUnits(1, found, quantity, units);
         EXPECT_EQ(found, c.found);
-        EXPECT_EQ(ds.channelUsesSensorConvertFactor(1), c.found);
+        EXPECT_EQ(UnitsAndNames(ds).channelUsesSensorConvertFactor(1), c.found);
         EXPECT_EQ(quantity, QString::fromLatin1(c.quantity));
         EXPECT_EQ(units, QString::fromLatin1(c.units));
     }
     setKey(m_file, "Channel1", "New Unit Name", "no data");
     bool found = false;
     QString quantity, units;
-    EXPECT_THROW(ds.CheckForConvertFactorUnits(1, found, quantity, units), KvError);
+    EXPECT_THROW(UnitsAndNames(ds).CheckForConvertFactorUnits(1, found, quantity, units), KvError);
 }
 
 TEST_F(DatasetSettings, NoGraphMeansNothingForwarded)

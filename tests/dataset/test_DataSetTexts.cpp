@@ -1,5 +1,6 @@
 // Units, names and file names a data set gives its graphs and exports.
 #include "graphs/core/HubFixture.h"
+#include "dataset/UnitsAndNames.h"
 
 #include "datafiles/ProgramConfig.h"
 
@@ -93,16 +94,16 @@ TEST_F(DatasetTexts, ChannelUnitsFollowTheRecorder)
         SCOPED_TRACE(c.kind);
         const auto gen = probeAndScope(c.kind, c.lengthUnit);
         DataSet &ds = open(gen.settingsFile);
-        EXPECT_EQ(ds.channelUnits(1), c.channel1);
-        EXPECT_EQ(ds.channelUnits(2), c.channel2);
+        EXPECT_EQ(UnitsAndNames(ds).channelUnits(1), c.channel1);
+        EXPECT_EQ(UnitsAndNames(ds).channelUnits(2), c.channel2);
         EXPECT_EQ(graphOf(ds, 1)->vodUnits(), QString(c.channel1) + "/s");
         setKey(gen.settingsFile, "Settings", "DataCollector", "Pindola");
-        EXPECT_EQ(ds.channelUnits(1), "V");
+        EXPECT_EQ(UnitsAndNames(ds).channelUnits(1), "V");
         hub.CloseAllDataSets();
     }
     const auto kvp = generate(DatasetSpec{});
     DataSet &ds = open(kvp.settingsFile);
-    EXPECT_EQ(ds.channelUnits(1), "m");
+    EXPECT_EQ(UnitsAndNames(ds).channelUnits(1), "m");
 }
 
 TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
@@ -117,13 +118,13 @@ TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
     EXPECT_EQ(channel.currentTimeUnits(), "ms");
     EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::YUnits), "m");
     QString formula, quantity, units;
-    ds.GetFormulaQuantityUnits(2, formula, quantity, units);
+    UnitsAndNames(ds).GetFormulaQuantityUnits(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Distance", "m"}));
 
     removeKey(file, "Length unit for unit resistance");
     QString unit = "x";
     bool found = true;
-    ds.GetDistanceUnitVOD(unit, found);
+    UnitsAndNames(ds).GetDistanceUnitVOD(unit, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(unit, "");
     EXPECT_EQ(channel.yUnits(), "Unknown m or ft");
@@ -135,13 +136,13 @@ TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
     const auto gen = probeAndScope("osv");
     DataSet &ds = open(gen.settingsFile);
     QString formula, quantity, units;
-    ds.GetFormulaQuantityUnits_ChannelScopeGraph(2, formula, quantity, units);
+    UnitsAndNames(ds).GetFormulaQuantityUnits_ChannelScopeGraph(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Voltage", "V"}));
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y formula"), "<absent>");
 
     // An empty formula reads as "V", which is written back.
     setKey(gen.settingsFile, "Channel2", "Y formula", "");
-    ds.GetFormulaForVibration(2, formula);
+    UnitsAndNames(ds).GetFormulaForVibration(2, formula);
     EXPECT_EQ(formula, "V");
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y formula"), "V");
     setKey(gen.settingsFile, "Channel2", "Y formula", "2*V+1");
@@ -149,9 +150,9 @@ TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
     setKey(gen.settingsFile, "Channel2", "Use Convert Factor", "T");
     setKey(gen.settingsFile, "Channel2", "Convert Factor Quantity", "Pressure");
     setKey(gen.settingsFile, "Channel2", "Convert Factor Unit", "kPa");
-    ds.GetFormulaQuantityUnits(2, formula, quantity, units);
+    UnitsAndNames(ds).GetFormulaQuantityUnits(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"2*V+1", "Pressure", "kPa"}));
-    EXPECT_EQ(ds.scopeYUnits(2), "kPa");
+    EXPECT_EQ(UnitsAndNames(ds).scopeYUnits(2), "kPa");
     EXPECT_EQ(graphOf(ds, 2)->yUnits(), "kPa");
     EXPECT_EQ(graphOf(ds, 2)->quantityUnitsText(), "Pressure (kPa)");
     EXPECT_FALSE(graphOf(ds, 2)->graphSetting(GraphSetting::IsVod));
@@ -185,7 +186,7 @@ TEST_F(DatasetTexts, SensorDeviceName)
         setKey(gen.settingsFile, "Channel2", "Device Orientation", c.orientation);
         QString name;
         bool found = !c.found;
-        ds.GetSensorDeviceName(2, name, found);
+        UnitsAndNames(ds).GetSensorDeviceName(2, name, found);
         EXPECT_EQ(found, c.found);
         if (c.found) {
             EXPECT_EQ(name, c.text);
@@ -228,7 +229,7 @@ TEST_F(DatasetTexts, RecorderSerialNumber)
     EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::SerialNr), "K2-0417");
 
     removeKey(gen.settingsFile, "Serial Nr entered");
-    ds.DS_GetKv2SerialNr(serial, found);
+    UnitsAndNames(ds).DS_GetKv2SerialNr(serial, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(serial, "");
 }

@@ -1,6 +1,7 @@
 // The right VOD after a download: a typed unit resistance, and a wrong one
 // corrected afterwards through the channel's settings key.
 #include "download/FakeRetrievalView.h"
+#include "dataset/CurveAnalysis.h"
 #include "download/PtySerialLine.h"
 #include "download/RecorderSimulator.h"
 #include "graphs/core/HubFixture.h"
@@ -23,7 +24,7 @@ double fittedVod(DataSet &ds, qint32 graph, double t1, double t2)
 {
     bool success = false;
     double average = 0, slope = 0, intercept = 0;
-    ds.GetSlopeInterceptAverage(success, t1, t2, graph, average, slope, intercept);
+    CurveAnalysis(ds).GetSlopeInterceptAverage(success, t1, t2, graph, average, slope, intercept);
     EXPECT_TRUE(success);
     return slope * 1000.0;
 }

@@ -1,6 +1,7 @@
 #include "graphs/core/Graph.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/UnitsAndNames.h"
 #include "dataset/PlotPointBuilder.h"
 #include "graphs/core/GraphHub.h"
 #include "common/KvError.h"
@@ -97,7 +98,7 @@ void Graph::SetFileInfo(const QString &settingsFile)
                                 + sFormat(maxV, QStringLiteral("0.0")) + QStringLiteral(" V"));
     QString device;
     bool found = false;
-    ds.GetSensorDeviceName(m_graphNr, device, found);
+    UnitsAndNames(ds).GetSensorDeviceName(m_graphNr, device, found);
     if (found)
         Window().SetDeviceStr(device);
 }
@@ -263,7 +264,7 @@ void Graph::G_SetGraphStr(GraphText code, const QString &text)
 
 QString Graph::vodUnits() const
 {
-    return DS().channelUnits(m_channelNr) + QStringLiteral("/s");
+    return UnitsAndNames(DS()).channelUnits(m_channelNr) + QStringLiteral("/s");
 }
 
 QString Graph::yUnits() const
@@ -271,10 +272,10 @@ QString Graph::yUnits() const
     if (isVodGraph()) {
         QString unit;
         bool found = false;
-        DS().GetDistanceUnitVOD(unit, found);
+        UnitsAndNames(DS()).GetDistanceUnitVOD(unit, found);
         return found ? unit : QStringLiteral("Unknown m or ft");
     }
-    return DS().scopeYUnits(m_graphNr);
+    return UnitsAndNames(DS()).scopeYUnits(m_graphNr);
 }
 
 QString Graph::quantityUnitsText() const
@@ -282,12 +283,12 @@ QString Graph::quantityUnitsText() const
     DataSet &ds = DS();
     if (m_isEvent) {
         if (isVodGraph())
-            return ds.lntVodQuantityUnits(m_channelNr);
+            return UnitsAndNames(ds).lntVodQuantityUnits(m_channelNr);
         return ds.graphIniString(m_graphNr, QStringLiteral("Y quantity")) + QStringLiteral(" (")
                + ds.graphIniString(m_graphNr, QStringLiteral("Y units")) + u')';
     }
     QString formula, quantity, units;
-    ds.GetFormulaQuantityUnits_ChannelScopeGraph(m_graphNr, formula, quantity, units);
+    UnitsAndNames(ds).GetFormulaQuantityUnits_ChannelScopeGraph(m_graphNr, formula, quantity, units);
     return quantity + QStringLiteral(" (") + units + u')';
 }
 
@@ -314,7 +315,7 @@ double Graph::currentTimeFactor() const
 void Graph::GetKv2SerialNr(QString &rsSerial, bool &rbFound) const
 {
     try {
-        DS().DS_GetKv2SerialNr(rsSerial, rbFound);
+        UnitsAndNames(DS()).DS_GetKv2SerialNr(rsSerial, rbFound);
     } catch (const KvError &) {
         rsSerial.clear();
         rbFound = false;
