@@ -24,10 +24,12 @@ class UserInterface;
 // Every settings value is read from the file when it is asked for.
 //
 // The definitions are split by concern over DataSet*.cpp: Open (opening,
-// closing, units), Files (derived file names), Settings (settings access),
-// Plot (time, plot points, saved limits), Events (the graph list), Edits
-// (edited points and graph edits), Texts (units and names), and, outside
-// this folder's own work, Analysis (line fit, spike repair) and Export.
+// closing, channel tables), Files (derived file names), Settings (settings
+// access and the relays to the graphs), Plot (time, saved limits), Events
+// (the graph list), Edits (edited points and graph edits). Work on top of
+// the set has classes of its own: PlotPointBuilder, UnitsAndNames,
+// CurveAnalysis, SubGraphOffset, ProbeUnitResistance, GraphDataExport and
+// GraphWorkbookExport. The graphs are DataSetGraphs that the DataSetHost makes.
 class DataSet
 {
 public:
@@ -39,6 +41,7 @@ public:
     static constexpr int kErrAllPointsRemoved = 3303; // a plot window whose every sample is removed
     static constexpr int kErrTimeStep = 3304;        // a sample rate that gives no time step
     static constexpr int kErrVODGraph = 3305;        // an offset on a VOD graph
+    static constexpr int kErrUnitResistance = 3305; // a change of the unit resistance refused or not written
 
     // The refusal of edits on channel graphs ("[nl]" is a line break).
     static inline const QString kOriginalGraphMsg =
@@ -66,9 +69,12 @@ public:
     QString openFailure() const { return m_openFailure; }
     QString openFailureCause() const { return m_openFailureCause; }
 
-    // Raises the settings object's error when the length unit is absent.
-    void GetCurSetFtorM(bool &rbMetres, bool &rbUnitSet) const;
-    void GetUnitResValueLnt(qint32 channel, bool &rbUnitSet, double &rdUnitRes, bool &rbMetres) const;
+    // The channel tables as the settings give them now (ProbeUnitResistance
+    // changes a setting they are built from); raises when one cannot be built.
+    std::vector<ConversionTable> makeChannelTables() const;
+    // Takes the tables into use: each graph whose channel table changed gets
+    // its table anew and is replotted, its Y range times yScale.
+    void useChannelTables(std::vector<ConversionTable> tables, double yScale);
 
     // ---- Derived file names (DataSetFiles.cpp)
 
@@ -90,6 +96,8 @@ public:
     QString rawFileName() const { return m_rawFileName; }
     QString settingsFileName() const { return m_settings.filePath(); }
     const SettingsFile &Settings() const { return m_settings; }
+    // The recorder's own settings, from the raw file.
+    const RawSettingsBlock &rawSettings() const { return m_rawSettings; }
     const ConversionTable &ChannelTable(qint32 channel) const;
     const ConversionTable &GraphTable(qint32 graph) const;
 
@@ -193,29 +201,6 @@ public:
     void ProcessCurGraphEditTitle(qint32 editType, qint32 graph, const QString &text, bool bold, bool italic,
                                   bool underlined, bool vibrationMode);
     void SaveFile();
-
-    // ---- Offsets of sub-graphs (DataSetOffset.cpp)
-
-    // What the graph's table adds to every value ("MoveGraph", "MoveGraphY"); 0 when none.
-    double graphOffset(qint32 graph) const;
-    // Makes the offset the graph's own: stored in its settings, its table
-    // rebuilt, its moved points and its saved Y window shifted by the change.
-    // Channel graphs refuse with kErrOriginalGraph (kOffsetOriginalGraphMsg),
-    // VOD graphs with kErrVODGraph (kOffsetVODGraphMsg), both before any write.
-    void SetGraphOffset(qint32 graph, double offset);
-
-    // ---- The probe's unit resistance: defined in DataSetUnitResistance.cpp
-
-    static constexpr int kErrUnitResistance = 3305; // a change of the unit resistance refused or not written
-
-    // Why the channel's "Unit resistance" key cannot correct its distances (the
-    // recorder's own settings give them, or the channel has no probe); empty when it can.
-    QString unitResistanceRefusal(qint32 channel) const;
-    // Writes the channel's "Unit resistance" and rebuilds the lookup tables and
-    // plots it changes. Raises KvError with the reason when it is refused, the
-    // value is not positive, or the settings file cannot be written; nothing
-    // has changed then.
-    void ChangeUnitResistance(qint32 channel, double ohms);
 
     DataSetHost &host() const { return m_host; }
     UserInterface &Ui() const;

@@ -1,4 +1,5 @@
 #include "dataset/DataSet.h"
+#include "dataset/ProbeUnitResistance.h"
 
 #include "datafiles/IniValues.h"
 #include "export/core/ProcessRawPacker.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kFeetPerMetre = 3.280839895;
 constexpr int kFileNotFound = 53;
 
 const QString kMain = QStringLiteral("settings");
@@ -91,8 +91,9 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
             if (isVodChannel(c)) {
                 bool metres = false, unitSet = false;
                 double unitRes = 0.0;
-                GetCurSetFtorM(metres, unitSet);
-                GetUnitResValueLnt(c, unitSet, unitRes, metres);
+                const ProbeUnitResistance probe(*this);
+                probe.GetCurSetFtorM(metres, unitSet);
+                probe.GetUnitResValueLnt(c, unitSet, unitRes, metres);
             }
             qint32 graph = 0;
             AddChannelGraph(graph, c);
@@ -233,19 +234,33 @@ void DataSet::CloseAll()
     m_closed = true;
 }
 
-void DataSet::GetCurSetFtorM(bool &rbMetres, bool &rbUnitSet) const
+std::vector<ConversionTable> DataSet::makeChannelTables() const
 {
-    const QString unit = m_settings.mainString(QStringLiteral("Length unit for unit resistance")).toLower();
-    rbMetres = unit == QLatin1String("m");
-    rbUnitSet = rbMetres || unit == QLatin1String("ft");
+    std::vector<ConversionTable> tables(m_channelTables.size());
+    for (qint32 c = 1; c <= m_nrChannels; ++c)
+        if (!m_settings.skipsChannel(c))
+            tables[size_t(c - 1)] = m_lookup.makeTable(c);
+    return tables;
 }
 
-void DataSet::GetUnitResValueLnt(qint32 channel, bool &rbUnitSet, double &rdUnitRes, bool &rbMetres) const
+void DataSet::useChannelTables(std::vector<ConversionTable> tables, double yScale)
 {
-    GetCurSetFtorM(rbMetres, rbUnitSet);
-    double perMetre = 0.0;
-    if (m_rawSettings.lunettaUnitResistancePerMetre(perMetre))
-        rdUnitRes = rbMetres ? perMetre : perMetre / kFeetPerMetre;
-    else
-        rdUnitRes = m_settings.channelDouble(channel, QStringLiteral("Unit resistance"));
+    std::vector<bool> changed(tables.size());
+    for (size_t i = 0; i < tables.size(); ++i)
+        changed[i] = tables[i].entries() != m_channelTables[i].entries();
+    m_channelTables = std::move(tables);
+
+    for (qint32 g = 1; g <= graphCount(); ++g) {
+        DataSetGraph *graph = Entry(g).graph.get();
+        if (!graph)
+            continue;
+        const qint32 c = graph->channelNr();
+        if (c < 1 || c > m_nrChannels || !changed[size_t(c - 1)])
+            continue;
+        if (bGraphIsEvent(g))
+            PrepareGraphValues(g, c);
+        else
+            Entry(g).table = m_channelTables[size_t(c - 1)];
+        graph->ReplotWithNewTable(showsOpenClosedCircuit(g) || !std::isfinite(yScale) ? 1.0 : yScale);
+    }
 }

@@ -1,6 +1,7 @@
 #include "graphs/core/Graph.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/ProbeUnitResistance.h"
 #include "dataset/UnitsAndNames.h"
 #include "dataset/PlotPointBuilder.h"
 #include "graphs/core/GraphHub.h"
@@ -82,7 +83,7 @@ void Graph::SetFileInfo(const QString &settingsFile)
     if (isVodGraph()) {
         bool unitSet = false, metres = false;
         double unitRes = 0.0;
-        ds.GetUnitResValueLnt(m_channelNr, unitSet, unitRes, metres);
+        ProbeUnitResistance(ds).GetUnitResValueLnt(m_channelNr, unitSet, unitRes, metres);
         if (unitSet)
             Window().SetCurrentFileInfo(settingsFile + QStringLiteral("  VOD test  ")
                                         + sFormat(unitRes, QStringLiteral("0.0#")) + QStringLiteral(" ohms/")

@@ -1,6 +1,7 @@
 // Offsets of sub-graphs: the clicked value becomes 0, offsets add up, are
 // taken back and stay with the set; channel graphs and VOD graphs refuse them.
 #include "graphs/core/HubFixture.h"
+#include "dataset/SubGraphOffset.h"
 
 using namespace hubtest;
 
@@ -81,7 +82,7 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
     graphOf(*ds, kScopeSub)->OffsetToPoint(10);
     // The second click is on the shifted curve: the offsets add up to its original value.
     graphOf(*ds, kScopeSub)->OffsetToPoint(30);
-    EXPECT_NEAR(ds->graphOffset(kScopeSub), -original[29], 1e-12);
+    EXPECT_NEAR(SubGraphOffset(*ds).graphOffset(kScopeSub), -original[29], 1e-12);
     EXPECT_NEAR(plotted(kScopeSub)[29], 0.0, 1e-12);
 
     reopen();
