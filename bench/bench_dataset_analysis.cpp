@@ -13,6 +13,7 @@
 #include "datafiles/IniProfile.h"
 #include "datafiles/PointFileAccess.h"
 #include "dataset/DataSet.h"
+#include "dataset/CurveAnalysis.h"
 #include "graphs/core/GraphHub.h"
 #include "common/ConsoleUserInterface.h"
 
@@ -112,7 +113,7 @@ void lineFit(benchmark::State &state, qint32 graph)
     for (auto _ : state) {
         bool success = false;
         double average = 0, slope = 0, intercept = 0;
-        f.ds->GetSlopeInterceptAverage(success, f.t1, f.t2, graph, average, slope, intercept);
+        CurveAnalysis(*f.ds).GetSlopeInterceptAverage(success, f.t1, f.t2, graph, average, slope, intercept);
         if (!success)
             state.SkipWithError("the line failed");
         benchmark::DoNotOptimize(slope);
@@ -209,7 +210,7 @@ void BM_SpikeRepair_65536Points(benchmark::State &state)
         state.ResumeTiming();
 
         qint32 moved = kSpikes;
-        ds.RemoveSpikes(2, 1.0, double(set.samples), moved, kMoveSpikes);
+        CurveAnalysis(ds).RemoveSpikes(2, 1.0, double(set.samples), moved, kMoveSpikes);
 
         state.PauseTiming();
         if (moved != kSpikes)

@@ -7,6 +7,7 @@
 
 #include "DatasetGenerator.h"
 #include "dataset/DataSet.h"
+#include "dataset/GraphWorkbookExport.h"
 #include "export/core/WorkbookOutput.h"
 #include "graphs/core/GraphHub.h"
 #include "common/ConsoleUserInterface.h"
@@ -86,7 +87,7 @@ void BM_ExcelLayout_1MPoints(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state)
-        f.ds->CopyDataToExcel(1, QStringLiteral("Distance (m)"), f.t1, f.t2, QStringLiteral("xl.kvp  VOD test"));
+        GraphWorkbookExport(*f.ds).CopyDataToExcel(1, QStringLiteral("Distance (m)"), f.t1, f.t2, QStringLiteral("xl.kvp  VOD test"));
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 

@@ -9,6 +9,7 @@
 #include "datafiles/PointFileAccess.h"
 #include "datafiles/MovedPointStore.h"
 #include "dataset/DataSet.h"
+#include "dataset/PlotPointBuilder.h"
 #include "graphs/core/Graph.h"
 #include "graphs/core/GraphHub.h"
 #include "common/ConsoleUserInterface.h"
@@ -102,9 +103,10 @@ void buildPlot(benchmark::State &state, qint32 graph)
     qint32 count = 0;
     bool decimated = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    PlotPointBuilder builder(*f.ds);
     for (auto _ : state) {
-        f.ds->BuildPlotPoints(graph, x, y, Graph::kChannelGraphBudget, count, 1, f.last, decimated, xmin, xmax,
-                              ymin, ymax);
+        builder.BuildPlotPoints(graph, x, y, Graph::kChannelGraphBudget, count, 1, f.last, decimated, xmin, xmax,
+                                ymin, ymax);
         benchmark::DoNotOptimize(count);
     }
     state.SetItemsProcessed(state.iterations() * f.last);

@@ -4,6 +4,7 @@
 
 #include "analysis/SpikeRepair.h"
 #include "dataset/DataSet.h"
+#include "dataset/CurveAnalysis.h"
 #include "graphs/core/Graph.h"
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
@@ -21,7 +22,7 @@ int runFit(const CliArguments &arguments, CliSession &session)
     const Graph &graph = session.graph(g);
     bool success = false;
     double average = 0, slope = 0, intercept = 0;
-    session.dataSet().GetSlopeInterceptAverage(success, arguments.number("from"), arguments.number("to"), g, average,
+    CurveAnalysis(session.dataSet()).GetSlopeInterceptAverage(success, arguments.number("from"), arguments.number("to"), g, average,
                                                slope, intercept);
     JsonObjectText fit;
     fit.addBool("success", success);
@@ -51,7 +52,7 @@ int runSpikes(const CliArguments &arguments, CliSession &session)
         return kExitFailed;
     }
     qint32 count = 0;
-    ds.RemoveSpikes(g, from, to, count, kCountSpikes);
+    CurveAnalysis(ds).RemoveSpikes(g, from, to, count, kCountSpikes);
     if (repair && count > Graph::kMaxPointsToMove) {
         ShowMessage(session.Ui(), QStringLiteral("Maximum number of moved points is ")
                                       + QString::number(Graph::kMaxPointsToMove)
@@ -61,7 +62,7 @@ int runSpikes(const CliArguments &arguments, CliSession &session)
     qint32 repaired = 0;
     if (repair && count > 0) {
         repaired = count;
-        ds.RemoveSpikes(g, from, to, repaired, kMoveSpikes);
+        CurveAnalysis(ds).RemoveSpikes(g, from, to, repaired, kMoveSpikes);
     }
     PrintLine(JsonObjectText().addInteger("count", count).addInteger("repaired", repaired).text());
     if (repaired < (repair ? count : 0)) {

@@ -105,7 +105,7 @@ bool CliSession::Open(const QString &settingsFile, SetAccess access)
 
 Graph &CliSession::graph(qint32 graph)
 {
-    Graph *object = dataSet().graph(graph);
+    Graph *object = graphOf(dataSet(), graph);
     if (!object)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 could not be loaded").arg(graph),
                       kSource);

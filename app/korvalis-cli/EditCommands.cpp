@@ -51,7 +51,7 @@ int runSaveGraph(const CliArguments &arguments, CliSession &session)
     const qint32 added = session.Hub().SaveCurGraphAs(arguments.text("title"), kEventGraphType);
     PrintLine(JsonObjectText()
                   .addInteger("graph", added)
-                  .addInteger("event", session.dataSet().graph(added)->eventNr())
+                  .addInteger("event", graphOf(session.dataSet(), added)->eventNr())
                   .text());
     return kExitOk;
 }

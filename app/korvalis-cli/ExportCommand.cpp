@@ -3,6 +3,7 @@
 #include "CliDataSetCommand.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/GraphDataExport.h"
 #include "export/core/ClipboardExport.h"
 
 #include <cstdio>
@@ -41,11 +42,11 @@ int runExport(const CliArguments &arguments, CliSession &session)
     // The export tells its outcome in a message; here the output tells it.
     ui.HoldMessages();
     if (arguments.isSet("all-channels"))
-        ds.CopyAllChannelsDataToFile(g, arguments.number("from"), arguments.number("to"));
+        GraphDataExport(ds).CopyAllChannelsDataToFile(g, arguments.number("from"), arguments.number("to"));
     else if (arguments.isSet("file"))
-        ds.CopyGraphNrDataToFile(g, arguments.number("from"), arguments.number("to"));
+        GraphDataExport(ds).CopyGraphNrDataToFile(g, arguments.number("from"), arguments.number("to"));
     else
-        ds.CopyDataToClipboardOnly(g, copyType(arguments.text("type")), arguments.number("from"),
+        GraphDataExport(ds).CopyDataToClipboardOnly(g, copyType(arguments.text("type")), arguments.number("from"),
                                    arguments.number("to"));
     if (!ui.bClipboardSet()) {
         ui.ReleaseMessages();

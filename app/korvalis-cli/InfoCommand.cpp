@@ -3,6 +3,7 @@
 #include "JsonText.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/UnitsAndNames.h"
 #include "graphs/core/Graph.h"
 #include "common/KvError.h"
 
@@ -34,11 +35,11 @@ int runInfo(const CliArguments &, CliSession &session)
     }
     QString lengthUnit;
     bool lengthUnitFound = false;
-    ds.GetDistanceUnitVOD(lengthUnit, lengthUnitFound);
+    UnitsAndNames(ds).GetDistanceUnitVOD(lengthUnit, lengthUnitFound);
 
     QList<QByteArray> graphs;
     for (qint32 g = 1; g <= ds.graphCount(); ++g)
-        if (const Graph *graph = ds.graph(g))
+        if (const Graph *graph = graphOf(ds, g))
             graphs << graphJson(ds, g, *graph);
 
     JsonObjectText info;

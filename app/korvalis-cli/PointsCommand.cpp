@@ -3,6 +3,7 @@
 #include "JsonText.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/PlotPointBuilder.h"
 #include "graphs/core/Graph.h"
 
 namespace {
@@ -32,7 +33,7 @@ int runPoints(const CliArguments &arguments, CliSession &session)
     bool decimated = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     const auto plotWindow = [&](double start, double stop) {
-        ds.SetPlotDataMaxMinTimes(g, x, y, budget, count, start, stop, decimated, xmin, xmax, ymin, ymax);
+        PlotPointBuilder(ds).SetPlotDataMaxMinTimes(g, x, y, budget, count, start, stop, decimated, xmin, xmax, ymin, ymax);
     };
     if (arguments.isSet("from")) {
         plotWindow(arguments.number("from"), arguments.number("to"));
@@ -45,8 +46,8 @@ int runPoints(const CliArguments &arguments, CliSession &session)
         if (dirTimes)
             plotWindow(time1, time2);
         else
-            ds.BuildPlotPoints(g, x, y, budget, count, 1, ds.pointsPerChannel() - 1, decimated, xmin, xmax, ymin,
-                               ymax);
+            PlotPointBuilder(ds).BuildPlotPoints(g, x, y, budget, count, 1, ds.pointsPerChannel() - 1, decimated, xmin,
+                                                 xmax, ymin, ymax);
     }
 
     PrintLine(JsonObjectText()

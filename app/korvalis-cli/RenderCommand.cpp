@@ -91,7 +91,7 @@ int renderGraph(const CliArguments &arguments, CliUserInterface &ui)
     }
     DataSet *dataSet = hub.dataSet(hub.dataSetCount());
     const qint32 g = arguments.whole("graph");
-    Graph *graph = dataSet ? dataSet->graph(g) : nullptr;
+    Graph *graph = dataSet ? graphOf(*dataSet, g) : nullptr;
     auto *window = graph ? dynamic_cast<GraphWindow *>(graph->View()) : nullptr;
     if (!window)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 could not be loaded").arg(g), kSource);

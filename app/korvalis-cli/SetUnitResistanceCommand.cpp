@@ -3,6 +3,7 @@
 #include "CliDataSetCommand.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/ProbeUnitResistance.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ QString checkOhms(const CliArguments &arguments)
 
 int runSetUnitResistance(const CliArguments &arguments, CliSession &session)
 {
-    session.dataSet().ChangeUnitResistance(arguments.whole("channel"), arguments.number("ohms"));
+    ProbeUnitResistance(session.dataSet()).ChangeUnitResistance(arguments.whole("channel"), arguments.number("ohms"));
     return kExitOk;
 }
 

@@ -9,8 +9,8 @@
 #include "dataset/SetAccess.h"
 #include "dataset/LookupTables.h"
 #include "dataset/GraphSampleReader.h"
-#include "graphs/core/GraphMessage.h"
-#include "graphs/core/GraphValues.h"
+#include "dataset/DataSetGraph.h"
+#include "dataset/DataSetHost.h"
 
 #include <QString>
 #include <memory>
@@ -18,8 +18,6 @@
 
 struct AnnotationEdit;
 class ExpandedRawFile;
-class Graph;
-class GraphHub;
 class UserInterface;
 
 // One open data set: its settings, raw data, lookup tables and graphs.
@@ -27,10 +25,12 @@ class UserInterface;
 // Every settings value is read from the file when it is asked for.
 //
 // The definitions are split by concern over DataSet*.cpp: Open (opening,
-// closing, units), Files (derived file names), Settings (settings access),
-// Plot (time, plot points, saved limits), Events (the graph list), Edits
-// (edited points and graph edits), Texts (units and names), and, outside
-// this folder's own work, Analysis (line fit, spike repair) and Export.
+// closing, channel tables), Files (derived file names), Settings (settings
+// access and the relays to the graphs), Plot (time, saved limits), Events
+// (the graph list), Edits (edited points and graph edits). Work on top of
+// the set has classes of its own: PlotPointBuilder, UnitsAndNames,
+// CurveAnalysis, SubGraphOffset, ProbeUnitResistance, GraphDataExport and
+// GraphWorkbookExport. The graphs are DataSetGraphs that the DataSetHost makes.
 class DataSet
 {
 public:
@@ -42,6 +42,7 @@ public:
     static constexpr int kErrAllPointsRemoved = 3303; // a plot window whose every sample is removed
     static constexpr int kErrTimeStep = 3304;        // a sample rate that gives no time step
     static constexpr int kErrVODGraph = 3305;        // an offset on a VOD graph
+    static constexpr int kErrUnitResistance = 3305; // a change of the unit resistance refused or not written
 
     // The refusal of edits on channel graphs ("[nl]" is a line break).
     static inline const QString kOriginalGraphMsg =
@@ -52,7 +53,7 @@ public:
                        "Choose Graph-Save-As, save the current graph, then apply offset.");
     static inline const QString kOffsetVODGraphMsg = QStringLiteral("Offset not available on VOD graphs.");
 
-    explicit DataSet(GraphHub &hub);
+    explicit DataSet(DataSetHost &host);
     ~DataSet();
     DataSet(const DataSet &) = delete;
     DataSet &operator=(const DataSet &) = delete;
@@ -69,9 +70,12 @@ public:
     QString openFailure() const { return m_openFailure; }
     QString openFailureCause() const { return m_openFailureCause; }
 
-    // Raises the settings object's error when the length unit is absent.
-    void GetCurSetFtorM(bool &rbMetres, bool &rbUnitSet) const;
-    void GetUnitResValueLnt(qint32 channel, bool &rbUnitSet, double &rdUnitRes, bool &rbMetres) const;
+    // The channel tables as the settings give them now (ProbeUnitResistance
+    // changes a setting they are built from); raises when one cannot be built.
+    std::vector<ConversionTable> makeChannelTables() const;
+    // Takes the tables into use: each graph whose channel table changed gets
+    // its table anew and is replotted, its Y range times yScale.
+    void useChannelTables(std::vector<ConversionTable> tables, double yScale);
 
     // ---- Derived file names (DataSetFiles.cpp)
 
@@ -93,12 +97,16 @@ public:
     QString rawFileName() const { return m_rawFileName; }
     QString settingsFileName() const { return m_settings.filePath(); }
     const SettingsFile &Settings() const { return m_settings; }
+    // The recorder's own settings, from the raw file.
+    const RawSettingsBlock &rawSettings() const { return m_rawSettings; }
     const ConversionTable &ChannelTable(qint32 channel) const;
     const ConversionTable &GraphTable(qint32 graph) const;
 
     // A pass over the samples of a graph; see GraphSampleReader. Reads the
     // graph's "Removed" and "Moved" counters and the record timing once.
     GraphSampleReader SampleReader(qint32 graph);
+    // A pass over the channel's own values: no sub-graph's edits or offset.
+    GraphSampleReader channelSampleReader(qint32 channel);
     SampleTiming Timing() const;
 
     // ---- Settings access (DataSetSettings.cpp)
@@ -118,10 +126,6 @@ public:
     void GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) const;
     void GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const;
     double timeStepMs() const;
-    QString lntVodQuantityUnits(qint32 channel) const;
-    void GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits);
-    void CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity, QString &rsUnits) const;
-    bool channelUsesSensorConvertFactor(qint32 channel) const;
     void SetCurGraphStr(qint32 graph, GraphText code, const QString &text);
     bool isSettingsFileWritable();
     qint32 dataSetNr() const { return m_dataSetNr; }
@@ -129,9 +133,10 @@ public:
     void SendGraphMsg(qint32 graph, GraphMessage code);
     void SendVibGraphMsg(qint32, qint32) {}
     double graphValue(qint32 graph, GraphValue code);
+    QString graphString(qint32 graph, GraphText code);
     bool graphSetting(qint32 graph, GraphSetting code);
 
-    // ---- Time, plot points and saved limits (DataSetPlot.cpp)
+    // ---- Time and saved limits (DataSetPlot.cpp); the plot points are PlotPointBuilder's
 
     QString timeUnits() const;
     // The number pattern of display times: four decimals, more where the time step needs them.
@@ -141,18 +146,6 @@ public:
     void SetNewTimeMultiplier(double factor, const QString &units);
     // F: 1 unless a custom time with a factor other than 0 is set.
     double timeFactor() const;
-
-    // Plots fill X and Y from index 0 (point 1) and size them to their capacity.
-    void SetPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                              qint32 &rlCount, double &rdXmin, double &rdXmax, double &rdYmin, double &rdYmax);
-    void SetPlotDataMaxMinTimes(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                                qint32 &rlCount, double start, double stop, bool &rbDecimated, double &rdXmin,
-                                double &rdXmax, double &rdYmin, double &rdYmax);
-    void BuildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                         qint32 &rlCount, qint32 first, qint32 last, bool &rbDecimated, double &rdXmin,
-                         double &rdXmax, double &rdYmin, double &rdYmax);
-    // The sample range that SetPlotDataMaxMinTimes plots; false when the record has fewer than two samples.
-    bool PlotSampleRange(double start, double stop, qint32 &rlFirst, qint32 &rlLast) const;
 
     void GetDirSettingsTimes(bool &rbFound, double &rdTime1, double &rdTime2, bool &rbApplyAutoOffset,
                              qint32 &rlDigitsAfterDecimal, qint32 &rlOutputDirNr) const;
@@ -167,10 +160,14 @@ public:
 
     qint32 graphCount() const { return qint32(m_graphs.size()); }
     // The graph object; null for a graph closed with CloseGraphNr. Raises for a number outside the list.
-    Graph *graph(qint32 graph) const;
+    DataSetGraph *graph(qint32 graph) const;
     QString sectionName(qint32 graph) const;
+    // The graph object, raising for a closed graph too.
+    DataSetGraph &GraphObject(qint32 graph) const;
+    qint32 lGraphChannel(qint32 graph) const;
+    bool bGraphIsEvent(qint32 graph) const;
 
-    void AddGraph(Graph *&rGraph, qint32 &rlGraphNr);
+    void AddGraph(DataSetGraph *&rGraph, qint32 &rlGraphNr);
     void AddChannelGraph(qint32 &rlGraphNr, qint32 channel);
     void LoadEventGraphs(qint32 eventCount);
     void LoadEventGraph(qint32 event);
@@ -191,6 +188,12 @@ public:
     void StoreRemovedPt(double time, qint32 graph, qint32 channel);
     void StoreMovedPt(qint32 graph, qint32 channel, double time, double newValue);
     void StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue);
+    // Stores the points as StoreMovedPtAtIndex would one by one, with the same
+    // files and "Moved" counter, but writes each page and the counter once.
+    void StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points);
+    // The store of an event graph, or KvError kErrOriginalGraph.
+    RemovedPointStore &RemovedStore(qint32 graph);
+    MovedPointStore &MovedStore(qint32 graph);
     void PrepareRemovedStore(qint32 event, qint32 graph);
     void PrepareMovedStore(qint32 event, qint32 graph);
     bool showsOpenClosedCircuit(qint32 graph) const;
@@ -199,74 +202,13 @@ public:
     void processCurGraphEditTitle(qint32 graph, const AnnotationEdit &edit, bool vibrationMode);
     void SaveFile();
 
-    // ---- Offsets of sub-graphs (DataSetOffset.cpp)
-
-    // What the graph's table adds to every value ("MoveGraph", "MoveGraphY"); 0 when none.
-    double graphOffset(qint32 graph) const;
-    // Makes the offset the graph's own: stored in its settings, its table
-    // rebuilt, its moved points and its saved Y window shifted by the change.
-    // Channel graphs refuse with kErrOriginalGraph (kOffsetOriginalGraphMsg),
-    // VOD graphs with kErrVODGraph (kOffsetVODGraphMsg), both before any write.
-    void SetGraphOffset(qint32 graph, double offset);
-
-    // ---- Units and names (DataSetTexts.cpp)
-
-    QString channelUnits(qint32 channel) const;
-    void GetDistanceUnitVOD(QString &rsUnit, bool &rbFound) const;
-    void GetFormulaQuantityUnits_ChannelScopeGraph(qint32 graph, QString &rsFormula, QString &rsQuantity,
-                                                   QString &rsUnits);
-    void GetFormulaForVibration(qint32 graph, QString &rsFormula);
-    QString channelScopeGraphUnits(qint32 graph);
-    QString scopeYUnits(qint32 graph);
-    void GetSensorDeviceName(qint32 graph, QString &rsName, bool &rbFound) const;
-    void DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
-    QString graphString(qint32 graph, GraphText code);
-
-    // ---- The probe's unit resistance: defined in DataSetUnitResistance.cpp
-
-    static constexpr int kErrUnitResistance = 3305; // a change of the unit resistance refused or not written
-
-    // Why the channel's "Unit resistance" key cannot correct its distances (the
-    // recorder's own settings give them, or the channel has no probe); empty when it can.
-    QString unitResistanceRefusal(qint32 channel) const;
-    // Writes the channel's "Unit resistance" and rebuilds the lookup tables and
-    // plots it changes. Raises KvError with the reason when it is refused, the
-    // value is not positive, or the settings file cannot be written; nothing
-    // has changed then.
-    void ChangeUnitResistance(qint32 channel, double ohms);
-
-    // ---- Line fit and spike repair: defined in DataSetAnalysis.cpp
-
-    void GetSlopeInterceptAverage(bool &rbSuccess, double t1, double t2, qint32 graph, double &rdAverage,
-                                  double &rdSlope, double &rdIntercept);
-    void RemoveSpikes(qint32 graph, double start, double stop, qint32 &rlCount, qint32 mode);
-    // Stores the points as StoreMovedPtAtIndex would one by one, with the same
-    // files and "Moved" counter, but writes each page and the counter once.
-    void StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points);
-
-    // ---- Text export: defined in DataSetExport.cpp
-
-    void CopyDataToClipboardOnly(qint32 graph, int copyType, double t1, double t2);
-    void CopyGraphNrDataToFile(qint32 graph, double start, double stop);
-    // Every channel's values over the samples of the range, beside the set
-    // (as the graph's data file is placed), with the graph's window showing
-    // the progress. Failures end in a message, as the graph's data file does.
-    void CopyAllChannelsDataToFile(qint32 graph, double start, double stop);
-
-    // ---- Spreadsheet export: defined in DataSetExcel.cpp
-
-    // The points between the two times (in either order) into a new workbook
-    // beside the set, through the hub's workbook output.
-    void CopyDataToExcel(qint32 vlGraphNr, const QString &vsUnitsHeader, double vdLineTime1MilliSec,
-                         double vdLineTime2MilliSec, const QString &vsCurrentGraphInfo);
-
-    GraphHub &Hub() const { return m_hub; }
+    DataSetHost &host() const { return m_host; }
     UserInterface &Ui() const;
 
 private:
     struct GraphEntry
     {
-        std::unique_ptr<Graph> graph;
+        std::unique_ptr<DataSetGraph> graph;
         ConversionTable table;
         QString section;
         qint32 event = 0; // n of the "Event" n section; 0 for a channel graph
@@ -279,22 +221,12 @@ private:
     GraphEntry &Entry(qint32 graph) const;
     // name part: what goes between the base name and ".txt".
     QString sTextExportFileName(const QString &namePart);
-    // The export settings' times, when there are export settings, replace the range.
-    void ApplyExportSettingsTimes(double &rdStart, double &rdStop) const;
-    // Raises the settings object's error when a VOD channel's length unit is absent.
-    void GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QString &rsUnits) const;
-    Graph &GraphObject(qint32 graph) const;
-    qint32 lGraphChannel(qint32 graph) const;
-    bool bGraphIsEvent(qint32 graph) const;
     void LoadRawData();
     void ApplyTimeChange();
     void ShowProgress(qint32 graph) const;
     QString sTimeTag() const;
-    // The store of an event graph, or KvError kErrOriginalGraph.
-    RemovedPointStore &RemovedStore(qint32 graph);
-    MovedPointStore &MovedStore(qint32 graph);
 
-    GraphHub &m_hub;
+    DataSetHost &m_host;
     qint32 m_dataSetNr = 0;
     bool m_silent = false;
     QString m_openFailure;

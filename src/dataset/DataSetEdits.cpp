@@ -1,7 +1,5 @@
 #include "dataset/DataSet.h"
 
-#include "graphs/core/Graph.h"
-#include "graphs/core/GraphHub.h"
 #include "common/KvError.h"
 
 #include <algorithm>
@@ -71,6 +69,38 @@ void DataSet::StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue)
         nextGraphIniCounter(graph, QStringLiteral("Moved"));
 }
 
+void DataSet::StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points)
+{
+    MovedPointStore &store = MovedStore(graph);
+    const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
+    for (const MovedPt &point : points)
+        if (point.lLocation < 1 || point.lLocation > n)
+            throw KvError(kErrNoSamples,
+                          QStringLiteral("Sample %1 lies outside the record of %2 samples").arg(point.lLocation).arg(n),
+                          kSource);
+
+    // The counter follows the files, also when the store fails part-way.
+    qint32 newlyMoved = 0;
+    const auto addToCounter = [&] {
+        if (newlyMoved == 0)
+            return;
+        const QString key = QStringLiteral("Moved");
+        // An unreadable counter starts again from 0, as a single store's increment does.
+        const qint64 before = graphIniIntOrDefault(graph, key, 0);
+        const qint64 after = before + newlyMoved;
+        if (after > INT32_MAX)
+            throw KvError(KvErrorNr::Overflow, QStringLiteral("Overflow in ") + sectionName(graph) + key, kSource);
+        WriteGraphIniStr(graph, key, QString::number(after));
+    };
+    try {
+        store.storeMovedBatch(points, newlyMoved);
+    } catch (...) {
+        addToCounter();
+        throw;
+    }
+    addToCounter();
+}
+
 void DataSet::PrepareRemovedStore(qint32 event, qint32 graph)
 {
     GraphEntry &entry = Entry(graph);
@@ -97,7 +127,7 @@ void DataSet::PrepareMovedStore(qint32 event, qint32 graph)
 bool DataSet::showsOpenClosedCircuit(qint32 graph) const
 {
     try {
-        const Graph &g = GraphObject(graph);
+        const DataSetGraph &g = GraphObject(graph);
         return g.isEventGraph() && g.isVodGraph() && graphIniIntOrDefault(graph, QStringLiteral("ShowOC"), 0) == 1;
     } catch (const KvError &) {
         return false;
@@ -118,5 +148,5 @@ void DataSet::processCurGraphEditTitle(qint32 graph, const AnnotationEdit &edit,
 
 void DataSet::SaveFile()
 {
-    m_hub.Windows().SetFileBoxForCopy(m_settings.filePath());
+    m_host.offerSetForCopy(m_settings.filePath());
 }

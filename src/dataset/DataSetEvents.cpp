@@ -1,7 +1,5 @@
 #include "dataset/DataSet.h"
 
-#include "graphs/core/Graph.h"
-#include "graphs/core/GraphHub.h"
 #include "common/KvError.h"
 #include "common/PathUtils.h"
 #include "common/UserInterface.h"
@@ -16,10 +14,10 @@ constexpr int kPointFileKinds[] = {SettingsFile::kMovedPtsLocationFile, Settings
 
 } // namespace
 
-void DataSet::AddGraph(Graph *&rGraph, qint32 &rlGraphNr)
+void DataSet::AddGraph(DataSetGraph *&rGraph, qint32 &rlGraphNr)
 {
     auto entry = std::make_unique<GraphEntry>();
-    entry->graph = std::make_unique<Graph>(m_hub, m_hub.CreateGraphView());
+    entry->graph = m_host.createGraph();
     rGraph = entry->graph.get();
     m_graphs.push_back(std::move(entry));
     rlGraphNr = graphCount();
@@ -28,8 +26,8 @@ void DataSet::AddGraph(Graph *&rGraph, qint32 &rlGraphNr)
 
 void DataSet::AddChannelGraph(qint32 &rlGraphNr, qint32 channel)
 {
-    m_hub.SetPendingPlotName(QString());
-    Graph *graph = nullptr;
+    m_host.SetPendingPlotName(QString());
+    DataSetGraph *graph = nullptr;
     AddGraph(graph, rlGraphNr);
     Entry(rlGraphNr).section = SettingsFile::channelSection(channel);
     graph->SetAsEvent(false);
@@ -60,8 +58,8 @@ void DataSet::LoadEventGraph(qint32 event)
     qint32 graphNr = 0;
     try {
         const qint32 channel = m_settings.eventIntOr(event, QStringLiteral("EventChannelNr"), 1);
-        m_hub.SetPendingPlotName(eventPlotName(event));
-        Graph *graph = nullptr;
+        m_host.SetPendingPlotName(eventPlotName(event));
+        DataSetGraph *graph = nullptr;
         AddGraph(graph, graphNr);
         PrepareMovedStore(event, graphNr);
         PrepareRemovedStore(event, graphNr);
@@ -81,13 +79,13 @@ void DataSet::LoadEventGraph(qint32 event)
             CloseGraphNr(graphNr);
     }
     // The plot name served this window only.
-    m_hub.SetPendingPlotName(QString());
+    m_host.SetPendingPlotName(QString());
 }
 
 qint32 DataSet::SaveGraphAs(qint32 graph, const QString &title, qint32)
 {
     // The new graph is described by its source graph, whose window the user saves.
-    Graph &source = GraphObject(graph);
+    DataSetGraph &source = GraphObject(graph);
     const double xStart = source.graphValue(GraphValue::XStart);
     const double xEnd = source.graphValue(GraphValue::XEnd);
     const double yMin = source.graphValue(GraphValue::YMin);
@@ -109,7 +107,7 @@ qint32 DataSet::SaveGraphAs(qint32 graph, const QString &title, qint32)
     const qint32 movedCount = graphIniIntOrDefault(graph, QStringLiteral("Moved"), 0);
 
     const qint32 event = m_settings.incrementShortCounter(kMain, QStringLiteral("NrEventGraphs"));
-    Graph *added = nullptr;
+    DataSetGraph *added = nullptr;
     qint32 h = 0;
     AddGraph(added, h);
     try {

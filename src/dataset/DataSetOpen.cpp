@@ -1,10 +1,9 @@
 #include "dataset/DataSet.h"
+#include "dataset/ProbeUnitResistance.h"
 
 #include "datafiles/IniValues.h"
 #include "export/core/ProcessRawPacker.h"
 #include "export/core/RawExpansion.h"
-#include "graphs/core/Graph.h"
-#include "graphs/core/GraphHub.h"
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/PathUtils.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-constexpr double kFeetPerMetre = 3.280839895;
 constexpr int kFileNotFound = 53;
 
 const QString kMain = QStringLiteral("settings");
@@ -28,7 +26,7 @@ const QString kReadOnlyNotice =
 
 } // namespace
 
-DataSet::DataSet(GraphHub &hub) : m_hub(hub), m_map(std::make_unique<RawDataFile>()) {}
+DataSet::DataSet(DataSetHost &host) : m_host(host), m_map(std::make_unique<RawDataFile>()) {}
 
 DataSet::~DataSet()
 {
@@ -38,7 +36,7 @@ DataSet::~DataSet()
 
 UserInterface &DataSet::Ui() const
 {
-    return m_hub.Ui();
+    return m_host.Ui();
 }
 
 void DataSet::ShowProgress(qint32 graph) const
@@ -56,7 +54,7 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
     m_closed = false;
     int counter = 1;
     try {
-        m_hub.SetCurrentGraph(dataSetNr, 1);
+        m_host.SetCurrentGraph(dataSetNr, 1);
         ui.ShowToolbar(true);
         ui.LetEventsRun();
         m_dataSetNr = dataSetNr;
@@ -93,8 +91,9 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
             if (isVodChannel(c)) {
                 bool metres = false, unitSet = false;
                 double unitRes = 0.0;
-                GetCurSetFtorM(metres, unitSet);
-                GetUnitResValueLnt(c, unitSet, unitRes, metres);
+                const ProbeUnitResistance probe(*this);
+                probe.GetCurSetFtorM(metres, unitSet);
+                probe.GetUnitResValueLnt(c, unitSet, unitRes, metres);
             }
             qint32 graph = 0;
             AddChannelGraph(graph, c);
@@ -115,7 +114,7 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
             ShowMessage(ui, QStringLiteral("All graphs drawn."));
         if (!isSettingsFileWritable())
             ShowMessage(ui, kReadOnlyNotice);
-        m_hub.FocusCurGraph();
+        m_host.FocusCurGraph();
         return true;
     } catch (const KvError &e) {
         m_openFailureCause = e.description();
@@ -231,23 +230,37 @@ void DataSet::CloseAll()
     m_channelTables.clear();
     DeleteTempPlotFile();
     m_settings = SettingsFile();
-    m_hub.ClosePointsWindow();
+    m_host.ClosePointsWindow();
     m_closed = true;
 }
 
-void DataSet::GetCurSetFtorM(bool &rbMetres, bool &rbUnitSet) const
+std::vector<ConversionTable> DataSet::makeChannelTables() const
 {
-    const QString unit = m_settings.mainString(QStringLiteral("Length unit for unit resistance")).toLower();
-    rbMetres = unit == QLatin1String("m");
-    rbUnitSet = rbMetres || unit == QLatin1String("ft");
+    std::vector<ConversionTable> tables(m_channelTables.size());
+    for (qint32 c = 1; c <= m_nrChannels; ++c)
+        if (!m_settings.skipsChannel(c))
+            tables[size_t(c - 1)] = m_lookup.makeTable(c);
+    return tables;
 }
 
-void DataSet::GetUnitResValueLnt(qint32 channel, bool &rbUnitSet, double &rdUnitRes, bool &rbMetres) const
+void DataSet::useChannelTables(std::vector<ConversionTable> tables, double yScale)
 {
-    GetCurSetFtorM(rbMetres, rbUnitSet);
-    double perMetre = 0.0;
-    if (m_rawSettings.lunettaUnitResistancePerMetre(perMetre))
-        rdUnitRes = rbMetres ? perMetre : perMetre / kFeetPerMetre;
-    else
-        rdUnitRes = m_settings.channelDouble(channel, QStringLiteral("Unit resistance"));
+    std::vector<bool> changed(tables.size());
+    for (size_t i = 0; i < tables.size(); ++i)
+        changed[i] = tables[i].entries() != m_channelTables[i].entries();
+    m_channelTables = std::move(tables);
+
+    for (qint32 g = 1; g <= graphCount(); ++g) {
+        DataSetGraph *graph = Entry(g).graph.get();
+        if (!graph)
+            continue;
+        const qint32 c = graph->channelNr();
+        if (c < 1 || c > m_nrChannels || !changed[size_t(c - 1)])
+            continue;
+        if (bGraphIsEvent(g))
+            PrepareGraphValues(g, c);
+        else
+            Entry(g).table = m_channelTables[size_t(c - 1)];
+        graph->ReplotWithNewTable(showsOpenClosedCircuit(g) || !std::isfinite(yScale) ? 1.0 : yScale);
+    }
 }

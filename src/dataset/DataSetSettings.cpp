@@ -1,6 +1,5 @@
 #include "dataset/DataSet.h"
 
-#include "graphs/core/Graph.h"
 #include "common/KvError.h"
 
 #include <QFileInfo>
@@ -20,7 +19,7 @@ DataSet::GraphEntry &DataSet::Entry(qint32 graph) const
     return *m_graphs[size_t(graph - 1)];
 }
 
-Graph &DataSet::GraphObject(qint32 graph) const
+DataSetGraph &DataSet::GraphObject(qint32 graph) const
 {
     GraphEntry &entry = Entry(graph);
     if (!entry.graph)
@@ -28,7 +27,7 @@ Graph &DataSet::GraphObject(qint32 graph) const
     return *entry.graph;
 }
 
-Graph *DataSet::graph(qint32 graph) const
+DataSetGraph *DataSet::graph(qint32 graph) const
 {
     return Entry(graph).graph.get();
 }
@@ -124,7 +123,7 @@ void DataSet::GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) co
 
 void DataSet::GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const
 {
-    const Graph &g = GraphObject(graph);
+    const DataSetGraph &g = GraphObject(graph);
     rlChannel = g.isEventGraph() ? graphIniInt(graph, QStringLiteral("EventChannelNr")) : graph;
     rbScope = !isVodChannel(rlChannel);
     if (rbScope)
@@ -142,46 +141,6 @@ double DataSet::timeStepMs() const
     if (m_settings.isOstravel() || m_settings.isLunetta())
         return 1000.0 / rate;
     return channels * 1000.0 / rate;
-}
-
-QString DataSet::lntVodQuantityUnits(qint32) const
-{
-    return QStringLiteral("Distance (") + m_settings.mainString(QStringLiteral("Length unit for unit resistance"))
-           + u')';
-}
-
-void DataSet::GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits)
-{
-    const Graph &g = GraphObject(graph);
-    if (g.isVodGraph()) {
-        rsFormula = QStringLiteral("V");
-        rsQuantity = QStringLiteral("Distance");
-        rsUnits = m_settings.mainString(QStringLiteral("Length unit for unit resistance"));
-    } else if (!g.isEventGraph()) {
-        GetFormulaQuantityUnits_ChannelScopeGraph(graph, rsFormula, rsQuantity, rsUnits);
-    } else {
-        rsFormula = graphIniString(graph, QStringLiteral("Y formula"));
-        rsQuantity = graphIniString(graph, QStringLiteral("Y quantity"));
-        rsUnits = graphIniString(graph, QStringLiteral("Y units"));
-    }
-}
-
-void DataSet::CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity,
-                                            QString &rsUnits) const
-{
-    const QString section = SettingsFile::channelSection(channel);
-    rbFound = m_settings.isTrue(section, QStringLiteral("Use Convert Factor"));
-    if (!rbFound)
-        return;
-    rsQuantity = m_settings.channelString(channel, QStringLiteral("Convert Factor Quantity"));
-    rsUnits = m_settings.isTrue(section, QStringLiteral("Use New Unit"))
-                  ? m_settings.channelString(channel, QStringLiteral("New Unit Name"))
-                  : m_settings.channelString(channel, QStringLiteral("Convert Factor Unit"));
-}
-
-bool DataSet::channelUsesSensorConvertFactor(qint32 channel) const
-{
-    return m_settings.isTrue(SettingsFile::channelSection(channel), QStringLiteral("Use Convert Factor"));
 }
 
 void DataSet::SetCurGraphStr(qint32 graph, GraphText code, const QString &text)
@@ -227,4 +186,9 @@ double DataSet::graphValue(qint32 graph, GraphValue code)
 bool DataSet::graphSetting(qint32 graph, GraphSetting code)
 {
     return graph >= 0 && GraphObject(graph).graphSetting(code);
+}
+
+QString DataSet::graphString(qint32 graph, GraphText code)
+{
+    return GraphObject(graph).graphString(code);
 }

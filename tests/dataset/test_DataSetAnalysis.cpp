@@ -1,6 +1,7 @@
 // The VOD line and the spike repair as the data set runs them: the samples
 // of a time window read through the graph's table and its edited points.
 #include "graphs/core/HubFixture.h"
+#include "dataset/CurveAnalysis.h"
 
 #include "analysis/LineFit.h"
 #include "analysis/SpikeRepair.h"
@@ -23,7 +24,7 @@ struct Line
 Line fit(DataSet &ds, qint32 graph, double t1, double t2)
 {
     Line l;
-    ds.GetSlopeInterceptAverage(l.success, t1, t2, graph, l.average, l.slope, l.intercept);
+    CurveAnalysis(ds).GetSlopeInterceptAverage(l.success, t1, t2, graph, l.average, l.slope, l.intercept);
     return l;
 }
 
@@ -157,7 +158,7 @@ protected:
     static qint32 count(DataSet &ds, qint32 graph, double start, double stop)
     {
         qint32 n = 0;
-        ds.RemoveSpikes(graph, start, stop, n, kCountSpikes);
+        CurveAnalysis(ds).RemoveSpikes(graph, start, stop, n, kCountSpikes);
         return n;
     }
 };
@@ -212,7 +213,7 @@ TEST_F(DataSetSpikes, RepairStoresWhatSingleStoresWouldAndCountsOnce)
     EXPECT_EQ(key(batch.settingsFileName(), "Event1", "Moved"), "2") << "counting wrote nothing";
 
     qint32 moved = 3;
-    batch.RemoveSpikes(2, 1.0, 4.0, moved, kMoveSpikes);
+    CurveAnalysis(batch).RemoveSpikes(2, 1.0, 4.0, moved, kMoveSpikes);
     EXPECT_EQ(moved, 3);
     EXPECT_EQ(ui.ptsToMove, 3);
     ASSERT_FALSE(ui.ptsMovedReports.empty());
@@ -239,7 +240,7 @@ TEST_F(DataSetSpikes, RepairOverSeveralBatchesAddsEveryBatchToTheCounter)
 
     qint32 moved = count(ds, 2, 1.0, stop);
     ASSERT_EQ(moved, kSpikes);
-    ds.RemoveSpikes(2, 1.0, stop, moved, kMoveSpikes);
+    CurveAnalysis(ds).RemoveSpikes(2, 1.0, stop, moved, kMoveSpikes);
     EXPECT_EQ(moved, kSpikes);
     EXPECT_EQ(key(ds.settingsFileName(), "Event1", "Moved"), QString::number(kSpikes));
 
@@ -259,7 +260,7 @@ TEST_F(DataSetSpikes, ChannelGraphIsCountedButNeverRepaired)
     EXPECT_EQ(count(ds, 1, 1.0, 4.0), 3);
     qint32 moved = 3;
     try {
-        ds.RemoveSpikes(1, 1.0, 4.0, moved, kMoveSpikes);
+        CurveAnalysis(ds).RemoveSpikes(1, 1.0, 4.0, moved, kMoveSpikes);
         ADD_FAILURE() << "a channel graph was repaired";
     } catch (const KvError &e) {
         EXPECT_EQ(e.number(), DataSet::kErrOriginalGraph);
@@ -275,7 +276,7 @@ TEST_F(DataSetSpikes, StoreFailureEndsTheRepairQuietlyWithTheCounterUntouched)
     ASSERT_TRUE(QDir().mkpath(pointFile(ds, SettingsFile::kMovedPtsValueFile)));
     ASSERT_TRUE(QDir().mkpath(pointFile(ds, SettingsFile::kMovedPtsLocationFile)));
     qint32 moved = 3;
-    ds.RemoveSpikes(2, 1.0, 4.0, moved, kMoveSpikes);
+    CurveAnalysis(ds).RemoveSpikes(2, 1.0, 4.0, moved, kMoveSpikes);
     EXPECT_EQ(moved, 0);
     ASSERT_FALSE(ui.ptsMovedReports.empty());
     EXPECT_EQ(ui.ptsMovedReports.back(), 0);
@@ -304,7 +305,7 @@ TEST(DataSetWithoutRawData, RefusesLineAndRepair)
     expectRefused([&] { fit(ds, 1, 1.0, 3.0); });
     expectRefused([&] {
         qint32 n = 0;
-        ds.RemoveSpikes(1, 1.0, 3.0, n, kCountSpikes);
+        CurveAnalysis(ds).RemoveSpikes(1, 1.0, 3.0, n, kCountSpikes);
     });
 }
 

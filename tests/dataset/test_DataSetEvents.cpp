@@ -121,7 +121,7 @@ TEST_F(EventGraphs, SavingAScopeGraphKeepsItsYDescription)
     EXPECT_EQ(key(gen.settingsFile, "Event1", "Y quantity"), "Voltage");
     EXPECT_EQ(key(gen.settingsFile, "Event1", "Y units"), "V");
     EXPECT_EQ(view(ds, h).sGraphValuePE(GraphText::YAxisLabel), " Voltage (V)");
-    EXPECT_EQ(ds.graph(h)->channelNr(), 2);
+    EXPECT_EQ(graphOf(ds, h)->channelNr(), 2);
 }
 
 TEST_F(EventGraphs, SavingAnEditedSubGraphTakesItsEditsAlong)
@@ -133,13 +133,13 @@ TEST_F(EventGraphs, SavingAnEditedSubGraphTakesItsEditsAlong)
     hub.SetCurAxisLimits(1.0, 0.0, 6.0, 1000.0);
     const qint32 h = hub.SaveCurGraphAs("copy", 16);
 
-    ASSERT_EQ(ds.graph(h)->eventNr(), 2);
+    ASSERT_EQ(graphOf(ds, h)->eventNr(), 2);
     for (int kind : {SettingsFile::kRemovedPtsFile, SettingsFile::kMovedPtsLocationFile,
                      SettingsFile::kMovedPtsValueFile})
         EXPECT_EQ(TempDir::read(pointFile(kind, 2)), TempDir::read(pointFile(kind, 1))) << kind;
     EXPECT_EQ(key(m_settingsFile, "Event2", "Removed"), "1");
     EXPECT_EQ(key(m_settingsFile, "Event2", "Moved"), "1");
-    const Graph &copy = *ds.graph(h);
+    const Graph &copy = *graphOf(ds, h);
     EXPECT_EQ(std::vector<double>(copy.X().begin(), copy.X().begin() + copy.pointCount()),
               (std::vector<double>{1, 2, 4, 5, 6, 7}));
     EXPECT_EQ(copy.Y()[3], 77.0);
@@ -158,13 +158,13 @@ TEST_F(EventGraphs, DeletedSubGraphLosesItsFilesAndStaysAway)
     const QString plotFile = ds.eventPlotName(1);
     dir.write(QFileInfo(plotFile).fileName(), "chart");
 
-    ds.graph(2)->DeleteCurGraph();
+    graphOf(ds, 2)->DeleteCurGraph();
     EXPECT_EQ(key(m_settingsFile, "Event1", "Graph Deleted"), "T");
     for (int kind : {SettingsFile::kRemovedPtsFile, SettingsFile::kMovedPtsLocationFile,
                      SettingsFile::kMovedPtsValueFile})
         EXPECT_FALSE(QFileInfo::exists(pointFile(kind, 1))) << kind;
     EXPECT_FALSE(QFileInfo::exists(plotFile));
-    EXPECT_NE(ds.graph(2), nullptr); // the number stays taken until the set closes
+    EXPECT_NE(graphOf(ds, 2), nullptr); // the number stays taken until the set closes
 
     expectOriginalGraphRefused([&] { ds.DeleteGraph(1); });
     EXPECT_EQ(key(m_settingsFile, "Channel1", "Graph Deleted"), "<absent>");
@@ -238,17 +238,17 @@ TEST_F(EventGraphs, ChannelGraphsRefusePointEdits)
     }
     expectOriginalGraphRefused([&] { ds.StoreMovedPt(1, 1, 3.0, 1.0); });
     expectOriginalGraphRefused([&] { ds.StoreMovedPtAtIndex(1, 3, 1.0); });
-    expectOriginalGraphRefused([&] { ds.graph(1)->RemovePt(3.0, 3); });
+    expectOriginalGraphRefused([&] { graphOf(ds, 1)->RemovePt(3.0, 3); });
     EXPECT_EQ(key(m_settingsFile, "Channel1", "Removed"), "<absent>");
     EXPECT_EQ(key(m_settingsFile, "Channel1", "Moved"), "<absent>");
     EXPECT_FALSE(QFileInfo::exists(pointFile(SettingsFile::kRemovedPtsFile, 0)));
-    EXPECT_NE(ds.graph(1)->Y()[2], Graph::MISSING_POINT_VALUE);
+    EXPECT_NE(graphOf(ds, 1)->Y()[2], Graph::MISSING_POINT_VALUE);
 }
 
 TEST_F(EventGraphs, GraphEditsChangeThePlottedPointAtOnce)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
-    Graph &g = *ds.graph(2);
+    Graph &g = *graphOf(ds, 2);
     double x = 0, y = 0;
     g.Get1Pt(3, x, y);
     g.RemovePt(x, 3);

@@ -1,6 +1,7 @@
 // The spreadsheet export as the graph window starts it: the graph's own
 // headers, display times, edited points and a workbook beside the set.
 #include "graphs/core/HubFixture.h"
+#include "dataset/GraphWorkbookExport.h"
 
 #include "export/RecordingWorkbook.h"
 #include "export/core/ExcelExport.h"
@@ -26,7 +27,7 @@ TEST_F(DataSetExcel, ThreePairsInCustomTimeWhicheverWayTheCursorsLie)
         codes[i] = quint16(i % 1200);
     DataSet &ds = open(writeHandMadeSet(dir, codes));
     ds.SetNewTimeMultiplier(1000.0, QStringLiteral("s"));
-    Graph &graph = *ds.graph(1);
+    Graph &graph = *graphOf(ds, 1);
 
     graph.ExportToExcel(130.001, 0.001, QStringLiteral("hand.kvp Channel 1"));
     graph.ExportToExcel(0.001, 130.001, QStringLiteral("hand.kvp Channel 1"));
@@ -63,12 +64,12 @@ TEST_F(DataSetExcel, SubGraphGivesItsMovedValuesAndLeavesRemovedPointsOut)
     ds.StoreMovedPtAtIndex(2, 3, 4.25);
     ds.StoreRemovedPt(2.0, 2, 1);
 
-    ds.graph(2)->ExportToExcel(1.0, 4.0, QStringLiteral("whole"));
+    graphOf(ds, 2)->ExportToExcel(1.0, 4.0, QStringLiteral("whole"));
     ASSERT_EQ(output.sheets.size(), 1u);
     const SheetRecord &sheet = output.sheets[0];
     EXPECT_EQ(sheet.fileName, dir.path(QStringLiteral("hand_C1G02.xlsx")));
     EXPECT_EQ(sheet.texts.at({6, 2}), QStringLiteral("Time (ms)"));
-    EXPECT_EQ(sheet.texts.at({6, 3}), ds.graph(2)->quantityUnitsText());
+    EXPECT_EQ(sheet.texts.at({6, 3}), graphOf(ds, 2)->quantityUnitsText());
     ASSERT_EQ(sheet.blocks.size(), 1u);
     const std::vector<std::array<double, 2>> rows = {{1.0, 2.0}, {3.0, 4.25}, {4.0, ds.SampleReader(2).dTableValue(4)}};
     EXPECT_EQ(sheet.blocks[0].rows, rows);
@@ -77,14 +78,14 @@ TEST_F(DataSetExcel, SubGraphGivesItsMovedValuesAndLeavesRemovedPointsOut)
 TEST_F(DataSetExcel, ARecordWithoutTwoPointsOrAProgramWithoutWorkbooksIsTold)
 {
     DataSet &single = open(writeHandMadeSet(dir, {500}, {}, {}, QStringLiteral("single")));
-    single.CopyDataToExcel(1, QStringLiteral("Distance (m)"), 0.0, 1.0, QStringLiteral("single"));
+    GraphWorkbookExport(single).CopyDataToExcel(1, QStringLiteral("Distance (m)"), 0.0, 1.0, QStringLiteral("single"));
     EXPECT_EQ(ui.messageTexts(), QStringList{kExcelNoPointsMsg});
     EXPECT_TRUE(output.sheets.empty());
 
     ui.messages.clear();
     hub.SetWorkbookOutput(nullptr);
     DataSet &ds = open(writeHandMadeSet(dir, std::vector<quint16>(8, 500)));
-    ds.CopyDataToExcel(1, QStringLiteral("Distance (m)"), 1.0, 3.0, QStringLiteral("hand"));
+    GraphWorkbookExport(ds).CopyDataToExcel(1, QStringLiteral("Distance (m)"), 1.0, 3.0, QStringLiteral("hand"));
     EXPECT_EQ(ui.messageTexts(),
               QStringList{QStringLiteral("Error - could not create the workbook\r\n")
                           + QDir::toNativeSeparators(dir.path(QStringLiteral("hand_C1G01.xlsx")))});

@@ -1,6 +1,7 @@
 // The text exports as the data set runs them: the edited points of a time
 // window, the progress in the graph's window, the file and its path.
 #include "graphs/core/HubFixture.h"
+#include "dataset/GraphDataExport.h"
 
 #include "export/core/ClipboardExport.h"
 
@@ -74,7 +75,7 @@ TEST_F(DataSetExport, ClipboardGetsTheEditedPointsOfTheRangeInEitherOrder)
             SCOPED_TRACE(testing::Message() << "type " << c.copyType << " from " << t1);
             ui.clipboard.clear();
             ui.messages.clear();
-            ds.CopyDataToClipboardOnly(2, c.copyType, t1, t2);
+            GraphDataExport(ds).CopyDataToClipboardOnly(2, c.copyType, t1, t2);
             EXPECT_EQ(ui.clipboard, c.text);
             EXPECT_EQ(ui.messageTexts(), QStringList{"Data copied to clipboard"});
         }
@@ -89,7 +90,7 @@ TEST_F(DataSetExport, ClipboardGetsTheEditedPointsOfTheRangeInEitherOrder)
 TEST_F(DataSetExport, DataFileHoldsRecordTimesAndItsOwnPathGoesToTheClipboard)
 {
     DataSet &ds = openEdited();
-    ds.CopyGraphNrDataToFile(2, 1.0, 3.0);
+    GraphDataExport(ds).CopyGraphNrDataToFile(2, 1.0, 3.0);
 
     const QString written = dir.path("hand_Ch1G02.txt");
     EXPECT_EQ(TempDir::read(written), "1.0000,2.000000\r\n3.0000,4.250000\r\n");
@@ -108,7 +109,7 @@ TEST_F(DataSetExport, DirectorySettingsTimesReplaceTheGivenRange)
 {
     dir.write("dir-settings.txt", "[settings]\r\nTime1=2\r\nTime2=3\r\n");
     DataSet &ds = openEdited();
-    ds.CopyGraphNrDataToFile(2, 1.0, 6.0);
+    GraphDataExport(ds).CopyGraphNrDataToFile(2, 1.0, 6.0);
     EXPECT_EQ(TempDir::read(dir.path("hand_Ch1G02.txt")), "3.0000,4.250000\r\n");
 }
 
@@ -121,9 +122,9 @@ TEST_F(DataSetExport, ASetWithoutRawDataGetsEachExportsFailureMessage)
     ASSERT_TRUE(hub.OpenDataSet(dir.write("other.kvp", ini), true));
     DataSet &ds = *hub.dataSet(1);
     ui.clipboard = "before";
-    ds.CopyDataToClipboardOnly(1, kCopyTimesAndValues, 1.0, 3.0);
-    ds.CopyGraphNrDataToFile(1, 1.0, 3.0);
-    ds.CopyAllChannelsDataToFile(1, 1.0, 3.0);
+    GraphDataExport(ds).CopyDataToClipboardOnly(1, kCopyTimesAndValues, 1.0, 3.0);
+    GraphDataExport(ds).CopyGraphNrDataToFile(1, 1.0, 3.0);
+    GraphDataExport(ds).CopyAllChannelsDataToFile(1, 1.0, 3.0);
     EXPECT_EQ(ui.messageTexts(), (QStringList{"Error: Data not copied to clipboard", "Error - while copying data to a file",
                                               "Error - while copying data to a file"}));
     EXPECT_EQ(ui.clipboard, "before");
@@ -149,7 +150,7 @@ TEST_F(DataSetExport, AllChannelsFileHoldsEveryChannelAtEverySampleOfTheWindow)
 
     const qint32 first = 300, last = 340;
     const auto timeOf = [&](qint32 s) { return gen.startTimeMs + s * gen.timeStepMs; };
-    ds.CopyAllChannelsDataToFile(4, timeOf(first), timeOf(last));
+    GraphDataExport(ds).CopyAllChannelsDataToFile(4, timeOf(first), timeOf(last));
 
     const QString written = dir.path("multi_AllChG04.txt");
     QList<QByteArray> lines = TempDir::read(written).split('\n');
@@ -176,7 +177,7 @@ TEST_F(DataSetExport, AllChannelsFileHoldsEveryChannelAtEverySampleOfTheWindow)
     EXPECT_EQ(progress.back(), std::make_pair(qint32(4), QStringLiteral("<hidden>")));
 
     // A second file in the same second gets the time tag, as the graph's data file does.
-    ds.CopyAllChannelsDataToFile(4, timeOf(first), timeOf(first + 1));
+    GraphDataExport(ds).CopyAllChannelsDataToFile(4, timeOf(first), timeOf(first + 1));
     EXPECT_NE(ui.clipboard, QDir::toNativeSeparators(QFileInfo(written).absoluteFilePath()));
     EXPECT_TRUE(ui.clipboard.contains("multi_AllChG04_")) << ui.clipboard.toStdString();
     EXPECT_EQ(TempDir::read(written).count('\n'), last - first + 2) << "the first file stays";

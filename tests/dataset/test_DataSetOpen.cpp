@@ -63,7 +63,7 @@ TEST_F(OpenDataSet, EveryKindOpensWithItsChannelsConverted)
         const qint64 words = qint64(n) * c.spec.pointsPerChannel;
         for (int ch = 1; ch <= n; ++ch) {
             SCOPED_TRACE(ch);
-            const Graph &g = *ds.graph(ch);
+            const Graph &g = *graphOf(ds, ch);
             // A whole record of 1024 samples plots samples 1 to 1023, every one.
             ASSERT_EQ(g.pointCount(), c.spec.pointsPerChannel - 1);
             for (qint32 s = 1; s <= g.pointCount(); ++s) {
@@ -184,7 +184,7 @@ TEST_F(OpenDataSet, GoesOnWithoutRawDataWhenItCannotBeRead)
         EXPECT_EQ(texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_FALSE(ds.hasRawData());
         ASSERT_EQ(ds.graphCount(), 1);
-        EXPECT_EQ(ds.graph(1)->pointCount(), 0);
+        EXPECT_EQ(graphOf(ds, 1)->pointCount(), 0);
         EXPECT_THROW(ds.TimeToSampleIndex(0.0), KvError);
         hub.CloseAllDataSets();
     }
@@ -233,7 +233,7 @@ TEST_F(OpenDataSet, PreTriggerPointsSetTheStartTime)
         const auto gen = generate(spec, QString::fromLatin1(c.name).replace(' ', '_'));
         DataSet &ds = open(gen.settingsFile);
         EXPECT_DOUBLE_EQ(ds.startTimeMs(), c.startMs);
-        EXPECT_DOUBLE_EQ(ds.graph(1)->X()[0], c.startMs + ds.timeStepMs());
+        EXPECT_DOUBLE_EQ(graphOf(ds, 1)->X()[0], c.startMs + ds.timeStepMs());
         hub.CloseAllDataSets();
     }
 }
@@ -252,17 +252,17 @@ TEST_F(OpenDataSet, EventGraphsSkipDeletedOnesButCountThem)
 
     ASSERT_EQ(ds.graphCount(), 3);
     EXPECT_EQ(ui.bottomMessages.filter("Graph").last(), QStringLiteral("Graph 4 of 4"));
-    EXPECT_EQ(ds.graph(2)->eventNr(), 1);
-    EXPECT_EQ(ds.graph(3)->eventNr(), 3);
+    EXPECT_EQ(graphOf(ds, 2)->eventNr(), 1);
+    EXPECT_EQ(graphOf(ds, 3)->eventNr(), 3);
     EXPECT_EQ(ds.sectionName(3), QStringLiteral("Event3"));
-    EXPECT_TRUE(ds.graph(3)->isEventGraph());
+    EXPECT_TRUE(graphOf(ds, 3)->isEventGraph());
     EXPECT_EQ(view(ds, 3).sCaption(), QStringLiteral("third"));
     EXPECT_EQ(view(ds, 3).sLoadedPlotName(), ds.eventPlotName(3));
     EXPECT_EQ(hub.pendingPlotName(), QString());
 
     // Change Time with factor 1000: 1 us samples step by 0.000001 s.
     EXPECT_EQ(ds.timeUnits(), QStringLiteral("s"));
-    const std::vector<double> &x = ds.graph(1)->X();
+    const std::vector<double> &x = graphOf(ds, 1)->X();
     EXPECT_NEAR(x[1] - x[0], 0.000001, 1e-15);
     // An event graph's window spans its stored times, not its data's.
     EXPECT_NEAR(view(ds, 2).dGraphValuePE(GraphValue::XStart), spec.events[0].startDisplayTime, 1e-15);
@@ -298,7 +298,7 @@ TEST_F(OpenDataSet, EventGraphOfAScopeChannelReadsItsChannelsTable)
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
     ASSERT_EQ(ds.graphCount(), 3);
-    const Graph &event = *ds.graph(3);
+    const Graph &event = *graphOf(ds, 3);
     EXPECT_FALSE(event.isVodGraph());
     ASSERT_GT(event.pointCount(), 100);
     for (qint32 i = 0; i < event.pointCount(); ++i) {

@@ -1,6 +1,7 @@
 // The plot point builder and the windows it is asked for: budgets and
 // buckets, the order of a bucket's two points, the Y range, removed, moved
 // and open/closed samples, and windows at the end of the record.
+#include "dataset/PlotPointBuilder.h"
 #include "graphs/core/HubFixture.h"
 
 #include <algorithm>
@@ -23,15 +24,16 @@ struct Plot
 Plot build(DataSet &ds, qint32 graph, qint32 budget, qint32 first, qint32 last)
 {
     Plot p;
-    ds.BuildPlotPoints(graph, p.x, p.y, budget, p.count, first, last, p.decimated, p.xmin, p.xmax, p.ymin, p.ymax);
+    PlotPointBuilder(ds).BuildPlotPoints(graph, p.x, p.y, budget, p.count, first, last, p.decimated, p.xmin, p.xmax,
+                                         p.ymin, p.ymax);
     return p;
 }
 
 Plot window(DataSet &ds, qint32 graph, qint32 budget, double start, double stop)
 {
     Plot p;
-    ds.SetPlotDataMaxMinTimes(graph, p.x, p.y, budget, p.count, start, stop, p.decimated, p.xmin, p.xmax, p.ymin,
-                              p.ymax);
+    PlotPointBuilder(ds).SetPlotDataMaxMinTimes(graph, p.x, p.y, budget, p.count, start, stop, p.decimated, p.xmin,
+                                                p.xmax, p.ymin, p.ymax);
     return p;
 }
 
@@ -265,7 +267,7 @@ TEST_F(PlotPoints, DirectorySettingsLimitTheWholeRecordPlot)
     spec.dirTime2 = 0.3;
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
-    const Graph &g = *ds.graph(1);
+    const Graph &g = *graphOf(ds, 1);
     EXPECT_NEAR(g.X()[0], -0.05, 1e-12);
     EXPECT_NEAR(g.X()[size_t(g.pointCount() - 1)], 0.301, 1e-12);
 

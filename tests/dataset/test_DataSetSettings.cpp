@@ -2,6 +2,7 @@
 // counters, channel information, the time step, the writability test and
 // the saved limits.
 #include "graphs/core/HubFixture.h"
+#include "dataset/UnitsAndNames.h"
 
 using namespace hubtest;
 using DatasetGen::ChannelSpec;
@@ -69,8 +70,8 @@ TEST_F(DatasetSettings, CountersStartAtOneAndAreWrittenBack)
     EXPECT_EQ(ds.nextGraphIniCounter(2, "Counter"), 2);
     // Opening sets a channel graph's annotation counter to 0.
     EXPECT_EQ(key(m_file, "Channel1", "NrAnnotations"), "0");
-    EXPECT_EQ(ds.graph(1)->nextAnnotationNr(), 1);
-    EXPECT_EQ(ds.graph(1)->nextAnnotationNr(), 2);
+    EXPECT_EQ(graphOf(ds, 1)->nextAnnotationNr(), 1);
+    EXPECT_EQ(graphOf(ds, 1)->nextAnnotationNr(), 2);
 }
 
 TEST_F(DatasetSettings, ChannelInfoOfScopeAndVodGraphs)
@@ -92,7 +93,7 @@ TEST_F(DatasetSettings, ChannelInfoOfScopeAndVodGraphs)
     EXPECT_TRUE(scope);
     EXPECT_EQ(channel, 3);
     EXPECT_EQ(bnc, 3); // no "Scope BNC Number": the channel number
-    EXPECT_EQ(ds.graph(4)->scopeBncNr(), 3);
+    EXPECT_EQ(graphOf(ds, 4)->scopeBncNr(), 3);
 
     setKey(gen.settingsFile, "Channel3", "Scope BNC Number", "7");
     ds.GetChannelInfo(3, scope, channel, bnc);
@@ -104,11 +105,11 @@ TEST_F(DatasetSettings, ChannelInfoOfScopeAndVodGraphs)
     EXPECT_FALSE(scope);
     EXPECT_EQ(channel, 1);
     EXPECT_EQ(bnc, 99);
-    EXPECT_EQ(ds.graph(1)->scopeBncNr(), 0);
+    EXPECT_EQ(graphOf(ds, 1)->scopeBncNr(), 0);
 
     bool lntScope = true;
     qint32 scopeNr = -1;
-    ds.graph(4)->GetLntChannelType(lntScope, scopeNr);
+    graphOf(ds, 4)->GetLntChannelType(lntScope, scopeNr);
     EXPECT_TRUE(lntScope);
     EXPECT_EQ(scopeNr, 3);
 }
@@ -186,7 +187,7 @@ TEST_F(DatasetSettings, SavedLimitsAreDecimalText)
         // Written as 15 digits, read back within them.
         EXPECT_NEAR(QString::fromLatin1(c.text).toDouble(), c.value, std::fabs(c.value) * 1e-14);
     }
-    ds.graph(2)->SaveStartEndTimes(1.5, 3.25, -1e-5, 2.0 / 3.0);
+    graphOf(ds, 2)->SaveStartEndTimes(1.5, 3.25, -1e-5, 2.0 / 3.0);
     EXPECT_EQ(key(m_file, "Event1", "StartTimeInMilliSec"), "1.5");
     EXPECT_EQ(key(m_file, "Event1", "EndTimeMilliSec"), "3.25");
     EXPECT_EQ(key(m_file, "Event1", "Y1"), "-0.00001");
@@ -216,16 +217,16 @@ TEST_F(DatasetSettings, ConvertFactorUnits)
             setKey(m_file, "Channel1", k, v);
         bool found = !c.found;
         QString quantity, units;
-        ds.CheckForConvertFactorUnits(1, found, quantity, units);
+        UnitsAndNames(ds).CheckForConvertFactorUnits(1, found, quantity, units);
         EXPECT_EQ(found, c.found);
-        EXPECT_EQ(ds.channelUsesSensorConvertFactor(1), c.found);
+        EXPECT_EQ(UnitsAndNames(ds).channelUsesSensorConvertFactor(1), c.found);
         EXPECT_EQ(quantity, QString::fromLatin1(c.quantity));
         EXPECT_EQ(units, QString::fromLatin1(c.units));
     }
     setKey(m_file, "Channel1", "New Unit Name", "no data");
     bool found = false;
     QString quantity, units;
-    EXPECT_THROW(ds.CheckForConvertFactorUnits(1, found, quantity, units), KvError);
+    EXPECT_THROW(UnitsAndNames(ds).CheckForConvertFactorUnits(1, found, quantity, units), KvError);
 }
 
 TEST_F(DatasetSettings, NoGraphMeansNothingForwarded)

@@ -1,5 +1,6 @@
 // Units, names and file names a data set gives its graphs and exports.
 #include "graphs/core/HubFixture.h"
+#include "dataset/UnitsAndNames.h"
 
 #include "datafiles/ProgramConfig.h"
 
@@ -37,15 +38,15 @@ TEST_F(DatasetTexts, GraphFilesCarryChannelAndGraphAndATimeTagWhenTaken)
     DataSet &ds = open(file);
     const QString base = dir.path("hand");
     EXPECT_EQ(ds.graphFileName(1, ".jpg"), base + "_C1G01.jpg");
-    EXPECT_EQ(ds.graph(2)->bmpFileName(), base + "_C1G02.bmp");
-    EXPECT_EQ(ds.graph(2)->metaFileName(), base + "_C1G02.wmf");
+    EXPECT_EQ(graphOf(ds, 2)->bmpFileName(), base + "_C1G02.bmp");
+    EXPECT_EQ(graphOf(ds, 2)->metaFileName(), base + "_C1G02.wmf");
     EXPECT_EQ(ds.eventPlotName(5), base + ".plot005");
-    EXPECT_EQ(ds.graph(2)->plotFile(), base + ".plot001");
+    EXPECT_EQ(graphOf(ds, 2)->plotFile(), base + ".plot001");
     EXPECT_EQ(ds.tempPlotName(), base + ".plot000");
 
     dir.write("hand_C1G01.jpg", "picture");
     const QRegularExpression tagged(QRegularExpression::escape(base) + R"(_C1G01_\d\dh\d\dm\d\d\.jpg)");
-    EXPECT_TRUE(tagged.match(ds.graph(1)->jpgFileName()).hasMatch()) << ds.graphFileName(1, ".jpg").toStdString();
+    EXPECT_TRUE(tagged.match(graphOf(ds, 1)->jpgFileName()).hasMatch()) << ds.graphFileName(1, ".jpg").toStdString();
 }
 
 TEST_F(DatasetTexts, TextExportFileGoesBesideTheSetOrToTheDataFolder)
@@ -93,37 +94,37 @@ TEST_F(DatasetTexts, ChannelUnitsFollowTheRecorder)
         SCOPED_TRACE(c.kind);
         const auto gen = probeAndScope(c.kind, c.lengthUnit);
         DataSet &ds = open(gen.settingsFile);
-        EXPECT_EQ(ds.channelUnits(1), c.channel1);
-        EXPECT_EQ(ds.channelUnits(2), c.channel2);
-        EXPECT_EQ(ds.graph(1)->vodUnits(), QString(c.channel1) + "/s");
+        EXPECT_EQ(UnitsAndNames(ds).channelUnits(1), c.channel1);
+        EXPECT_EQ(UnitsAndNames(ds).channelUnits(2), c.channel2);
+        EXPECT_EQ(graphOf(ds, 1)->vodUnits(), QString(c.channel1) + "/s");
         setKey(gen.settingsFile, "Settings", "DataCollector", "Pindola");
-        EXPECT_EQ(ds.channelUnits(1), "V");
+        EXPECT_EQ(UnitsAndNames(ds).channelUnits(1), "V");
         hub.CloseAllDataSets();
     }
     const auto kvp = generate(DatasetSpec{});
     DataSet &ds = open(kvp.settingsFile);
-    EXPECT_EQ(ds.channelUnits(1), "m");
+    EXPECT_EQ(UnitsAndNames(ds).channelUnits(1), "m");
 }
 
 TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
 {
     const QString file = writeHandMadeSetWithEvent(dir, {500, 510, 520, 530});
     DataSet &ds = open(file);
-    const Graph &channel = *ds.graph(1);
-    const Graph &event = *ds.graph(2);
+    const Graph &channel = *graphOf(ds, 1);
+    const Graph &event = *graphOf(ds, 2);
     EXPECT_EQ(channel.yUnits(), "m");
     EXPECT_EQ(channel.quantityUnitsText(), "Distance (m)");
     EXPECT_EQ(event.quantityUnitsText(), "Distance (m)");
     EXPECT_EQ(channel.currentTimeUnits(), "ms");
     EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::YUnits), "m");
     QString formula, quantity, units;
-    ds.GetFormulaQuantityUnits(2, formula, quantity, units);
+    UnitsAndNames(ds).GetFormulaQuantityUnits(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Distance", "m"}));
 
     removeKey(file, "Length unit for unit resistance");
     QString unit = "x";
     bool found = true;
-    ds.GetDistanceUnitVOD(unit, found);
+    UnitsAndNames(ds).GetDistanceUnitVOD(unit, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(unit, "");
     EXPECT_EQ(channel.yUnits(), "Unknown m or ft");
@@ -135,13 +136,13 @@ TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
     const auto gen = probeAndScope("osv");
     DataSet &ds = open(gen.settingsFile);
     QString formula, quantity, units;
-    ds.GetFormulaQuantityUnits_ChannelScopeGraph(2, formula, quantity, units);
+    UnitsAndNames(ds).GetFormulaQuantityUnits_ChannelScopeGraph(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Voltage", "V"}));
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y formula"), "<absent>");
 
     // An empty formula reads as "V", which is written back.
     setKey(gen.settingsFile, "Channel2", "Y formula", "");
-    ds.GetFormulaForVibration(2, formula);
+    UnitsAndNames(ds).GetFormulaForVibration(2, formula);
     EXPECT_EQ(formula, "V");
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y formula"), "V");
     setKey(gen.settingsFile, "Channel2", "Y formula", "2*V+1");
@@ -149,13 +150,13 @@ TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
     setKey(gen.settingsFile, "Channel2", "Use Convert Factor", "T");
     setKey(gen.settingsFile, "Channel2", "Convert Factor Quantity", "Pressure");
     setKey(gen.settingsFile, "Channel2", "Convert Factor Unit", "kPa");
-    ds.GetFormulaQuantityUnits(2, formula, quantity, units);
+    UnitsAndNames(ds).GetFormulaQuantityUnits(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"2*V+1", "Pressure", "kPa"}));
-    EXPECT_EQ(ds.scopeYUnits(2), "kPa");
-    EXPECT_EQ(ds.graph(2)->yUnits(), "kPa");
-    EXPECT_EQ(ds.graph(2)->quantityUnitsText(), "Pressure (kPa)");
-    EXPECT_FALSE(ds.graph(2)->graphSetting(GraphSetting::IsVod));
-    EXPECT_TRUE(ds.graph(1)->graphSetting(GraphSetting::IsVod));
+    EXPECT_EQ(UnitsAndNames(ds).scopeYUnits(2), "kPa");
+    EXPECT_EQ(graphOf(ds, 2)->yUnits(), "kPa");
+    EXPECT_EQ(graphOf(ds, 2)->quantityUnitsText(), "Pressure (kPa)");
+    EXPECT_FALSE(graphOf(ds, 2)->graphSetting(GraphSetting::IsVod));
+    EXPECT_TRUE(graphOf(ds, 1)->graphSetting(GraphSetting::IsVod));
 }
 
 TEST_F(DatasetTexts, SensorDeviceName)
@@ -185,7 +186,7 @@ TEST_F(DatasetTexts, SensorDeviceName)
         setKey(gen.settingsFile, "Channel2", "Device Orientation", c.orientation);
         QString name;
         bool found = !c.found;
-        ds.GetSensorDeviceName(2, name, found);
+        UnitsAndNames(ds).GetSensorDeviceName(2, name, found);
         EXPECT_EQ(found, c.found);
         if (c.found) {
             EXPECT_EQ(name, c.text);
@@ -222,13 +223,13 @@ TEST_F(DatasetTexts, RecorderSerialNumber)
     DataSet &ds = open(gen.settingsFile);
     QString serial;
     bool found = false;
-    ds.graph(1)->GetKv2SerialNr(serial, found);
+    graphOf(ds, 1)->GetKv2SerialNr(serial, found);
     EXPECT_TRUE(found);
     EXPECT_EQ(serial, "K2-0417");
     EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::SerialNr), "K2-0417");
 
     removeKey(gen.settingsFile, "Serial Nr entered");
-    ds.DS_GetKv2SerialNr(serial, found);
+    UnitsAndNames(ds).DS_GetKv2SerialNr(serial, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(serial, "");
 }

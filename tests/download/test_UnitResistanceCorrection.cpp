@@ -1,6 +1,8 @@
 // The right VOD after a download: a typed unit resistance, and a wrong one
 // corrected afterwards through the channel's settings key.
 #include "download/FakeRetrievalView.h"
+#include "dataset/ProbeUnitResistance.h"
+#include "dataset/CurveAnalysis.h"
 #include "download/PtySerialLine.h"
 #include "download/RecorderSimulator.h"
 #include "graphs/core/HubFixture.h"
@@ -23,7 +25,7 @@ double fittedVod(DataSet &ds, qint32 graph, double t1, double t2)
 {
     bool success = false;
     double average = 0, slope = 0, intercept = 0;
-    ds.GetSlopeInterceptAverage(success, t1, t2, graph, average, slope, intercept);
+    CurveAnalysis(ds).GetSlopeInterceptAverage(success, t1, t2, graph, average, slope, intercept);
     EXPECT_TRUE(success);
     return slope * 1000.0;
 }
@@ -77,7 +79,7 @@ TEST_F(UnitResistanceCorrection, WrongProbeCorrectedAfterTheDownload)
     EXPECT_NEAR(wrong, kTraceVod * kSimulatorOhmsPerMetre / 322.5, kTraceVod / 30 * 0.005);
     const double wrongTop = view(ds, 1).dGraphValuePE(GraphValue::YMax);
 
-    ds.ChangeUnitResistance(1, 10.74);
+    ProbeUnitResistance(ds).ChangeUnitResistance(1, 10.74);
 
     EXPECT_EQ(key(set, "Channel1", "Unit resistance"), "10.74");
     const double right = fittedVod(ds, 1, 0.05, 0.45);
@@ -107,7 +109,7 @@ TEST_F(UnitResistanceCorrection, EventGraphsOfTheChannelFollowAndOtherChannelsSt
     for (qint32 g = 1; g <= 4; ++g)
         before.push_back(fittedVod(ds, g, 0.02, 0.18));
 
-    ds.ChangeUnitResistance(1, 10.74 * 4);
+    ProbeUnitResistance(ds).ChangeUnitResistance(1, 10.74 * 4);
 
     const double expected[] = {0.25, 1.0, 0.25, 1.0};
     for (qint32 g = 1; g <= 4; ++g)
@@ -152,10 +154,10 @@ TEST_F(UnitResistanceCorrection, RefusedWhereTheKeyDoesNotGiveTheDistances)
         SCOPED_TRACE(c.what);
         const auto gen = generate(c.spec, QStringLiteral("set%1").arg(++n));
         DataSet &ds = open(gen.settingsFile);
-        const QString reason = ds.unitResistanceRefusal(c.channel);
+        const QString reason = ProbeUnitResistance(ds).unitResistanceRefusal(c.channel);
         if (!*c.reason) {
             EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
-            ds.ChangeUnitResistance(c.channel, 5.5);
+            ProbeUnitResistance(ds).ChangeUnitResistance(c.channel, 5.5);
             EXPECT_EQ(key(gen.settingsFile, SettingsFile::channelSection(c.channel), "Unit resistance"), "5.5");
             continue;
         }
@@ -163,7 +165,7 @@ TEST_F(UnitResistanceCorrection, RefusedWhereTheKeyDoesNotGiveTheDistances)
         const auto files = snapshot(dir);
         const std::vector<double> table = ds.GraphTable(1).entries();
         try {
-            ds.ChangeUnitResistance(c.channel, 5.5);
+            ProbeUnitResistance(ds).ChangeUnitResistance(c.channel, 5.5);
             ADD_FAILURE() << "not refused";
         } catch (const KvError &error) {
             EXPECT_EQ(error.description(), reason);
@@ -181,7 +183,7 @@ TEST_F(UnitResistanceCorrection, ReadOnlySetKeepsItsTables)
     const QByteArray settings = TempDir::read(gen.settingsFile);
     {
         ReadOnlyFile readOnly(gen.settingsFile, dir.path());
-        EXPECT_THROW(ds.ChangeUnitResistance(1, 20.0), KvError);
+        EXPECT_THROW(ProbeUnitResistance(ds).ChangeUnitResistance(1, 20.0), KvError);
     }
     EXPECT_EQ(TempDir::read(gen.settingsFile), settings);
     EXPECT_EQ(ds.GraphTable(1).entries(), table);
@@ -191,7 +193,7 @@ TEST_F(UnitResistanceCorrection, MenuCommandAsksBeforeItChanges)
 {
     const auto gen = generate({});
     DataSet &ds = open(gen.settingsFile);
-    Graph &graph = *ds.graph(1);
+    Graph &graph = *graphOf(ds, 1);
     const QString file = gen.settingsFile;
     const double vod = fittedVod(ds, 1, 0.05, 0.45);
 
@@ -250,7 +252,7 @@ TEST_F(UnitResistanceCorrection, MenuCommandAsksBeforeItChanges)
     DataSet &other = open(generate(kv2, QStringLiteral("kii")).settingsFile);
     ui.messages.clear();
     ui.questions.clear();
-    AskUnitResistance(*other.graph(1), ui);
+    AskUnitResistance(*graphOf(other, 1), ui);
     EXPECT_TRUE(ui.questions.empty());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Unit Resistance");

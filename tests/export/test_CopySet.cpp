@@ -4,6 +4,7 @@
 #include "datafiles/IniProfile.h"
 #include "datafiles/ProgramConfig.h"
 #include "dataset/DataSet.h"
+#include "dataset/CurveAnalysis.h"
 #include "export/core/CopySet.h"
 #include "export/core/ProcessRawPacker.h"
 #include "export/core/RawExpansion.h"
@@ -359,7 +360,7 @@ struct SetView
             for (qint32 s = 1; s <= reader.pointsPerChannel(); ++s)
                 channel.push_back(reader.dValue(s));
         }
-        ds.GetSlopeInterceptAverage(view.fitted, 0.0, 0.4, 1, view.average, view.slope, view.intercept);
+        CurveAnalysis(ds).GetSlopeInterceptAverage(view.fitted, 0.0, 0.4, 1, view.average, view.slope, view.intercept);
         hub.CloseAllDataSets();
         return view;
     }

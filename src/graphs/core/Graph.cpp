@@ -1,6 +1,9 @@
 #include "graphs/core/Graph.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/ProbeUnitResistance.h"
+#include "dataset/UnitsAndNames.h"
+#include "dataset/PlotPointBuilder.h"
 #include "graphs/core/GraphHub.h"
 #include "common/KvError.h"
 #include "common/NumberFormat.h"
@@ -14,6 +17,11 @@ const QString kSource = QStringLiteral("Graph");
 Graph::Graph(GraphHub &hub, std::unique_ptr<GraphView> view) : m_hub(hub), m_view(std::move(view)) {}
 
 Graph::~Graph() = default;
+
+Graph *graphOf(const DataSet &dataSet, qint32 graph)
+{
+    return static_cast<Graph *>(dataSet.graph(graph));
+}
 
 DataSet &Graph::DS() const
 {
@@ -75,7 +83,7 @@ void Graph::SetFileInfo(const QString &settingsFile)
     if (isVodGraph()) {
         bool unitSet = false, metres = false;
         double unitRes = 0.0;
-        ds.GetUnitResValueLnt(m_channelNr, unitSet, unitRes, metres);
+        ProbeUnitResistance(ds).GetUnitResValueLnt(m_channelNr, unitSet, unitRes, metres);
         if (unitSet)
             Window().SetCurrentFileInfo(settingsFile + QStringLiteral("  VOD test  ")
                                         + sFormat(unitRes, QStringLiteral("0.0#")) + QStringLiteral(" ohms/")
@@ -91,7 +99,7 @@ void Graph::SetFileInfo(const QString &settingsFile)
                                 + sFormat(maxV, QStringLiteral("0.0")) + QStringLiteral(" V"));
     QString device;
     bool found = false;
-    ds.GetSensorDeviceName(m_graphNr, device, found);
+    UnitsAndNames(ds).GetSensorDeviceName(m_graphNr, device, found);
     if (found)
         Window().SetDeviceStr(device);
 }
@@ -102,7 +110,7 @@ void Graph::InitChannelGraph()
     view.InitGraph(this, m_dataSetNr, m_graphNr);
     qint32 count = 0;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    DS().SetPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget, count, xmin, xmax, ymin, ymax);
+    PlotPointBuilder(DS()).SetPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget, count, xmin, xmax, ymin, ymax);
     m_nrPts = count;
     view.Load(currentTimeUnits());
     view.SetData(m_x, m_y, count, xmin, xmax, ymin, ymax);
@@ -119,8 +127,8 @@ void Graph::InitEventGraph()
     qint32 count = 0;
     bool decimated = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    ds.SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, count, start, end, decimated, xmin, xmax,
-                              ymin, ymax);
+    PlotPointBuilder(ds).SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, count, start, end, decimated,
+                                                xmin, xmax, ymin, ymax);
     m_nrPts = count;
     if (ds.graphIniBool(m_graphNr, QStringLiteral("YS"))) {
         ymin = ds.graphIniDouble(m_graphNr, QStringLiteral("Y1"));
@@ -166,7 +174,8 @@ void Graph::ResetPlotPtsChannel(double start, double stop, bool forceReplot, boo
     qint32 count = 0;
     bool decimated = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    DS().SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, count, start, stop, decimated, xmin, xmax, ymin, ymax);
+    PlotPointBuilder(DS()).SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, count, start, stop, decimated, xmin,
+                                                  xmax, ymin, ymax);
     m_nrPts = count;
     m_cache.bPlotDecimated = decimated;
     Window().ReSetData(m_x, m_y, count, refreshGraph);
@@ -255,7 +264,7 @@ void Graph::G_SetGraphStr(GraphText code, const QString &text)
 
 QString Graph::vodUnits() const
 {
-    return DS().channelUnits(m_channelNr) + QStringLiteral("/s");
+    return UnitsAndNames(DS()).channelUnits(m_channelNr) + QStringLiteral("/s");
 }
 
 QString Graph::yUnits() const
@@ -263,10 +272,10 @@ QString Graph::yUnits() const
     if (isVodGraph()) {
         QString unit;
         bool found = false;
-        DS().GetDistanceUnitVOD(unit, found);
+        UnitsAndNames(DS()).GetDistanceUnitVOD(unit, found);
         return found ? unit : QStringLiteral("Unknown m or ft");
     }
-    return DS().scopeYUnits(m_graphNr);
+    return UnitsAndNames(DS()).scopeYUnits(m_graphNr);
 }
 
 QString Graph::quantityUnitsText() const
@@ -274,12 +283,12 @@ QString Graph::quantityUnitsText() const
     DataSet &ds = DS();
     if (m_isEvent) {
         if (isVodGraph())
-            return ds.lntVodQuantityUnits(m_channelNr);
+            return UnitsAndNames(ds).lntVodQuantityUnits(m_channelNr);
         return ds.graphIniString(m_graphNr, QStringLiteral("Y quantity")) + QStringLiteral(" (")
                + ds.graphIniString(m_graphNr, QStringLiteral("Y units")) + u')';
     }
     QString formula, quantity, units;
-    ds.GetFormulaQuantityUnits_ChannelScopeGraph(m_graphNr, formula, quantity, units);
+    UnitsAndNames(ds).GetFormulaQuantityUnits_ChannelScopeGraph(m_graphNr, formula, quantity, units);
     return quantity + QStringLiteral(" (") + units + u')';
 }
 
@@ -306,7 +315,7 @@ double Graph::currentTimeFactor() const
 void Graph::GetKv2SerialNr(QString &rsSerial, bool &rbFound) const
 {
     try {
-        DS().DS_GetKv2SerialNr(rsSerial, rbFound);
+        UnitsAndNames(DS()).DS_GetKv2SerialNr(rsSerial, rbFound);
     } catch (const KvError &) {
         rsSerial.clear();
         rbFound = false;

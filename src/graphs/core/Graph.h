@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataset/DataSetGraph.h"
 #include "graphs/core/GraphView.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ class GraphHub;
 
 // One plotted curve of an open data set and the link between the data set,
 // which owns data and settings, and the one window that draws it.
-class Graph
+class Graph final : public DataSetGraph
 {
 public:
     static constexpr qint32 kChannelGraphBudget = 130384;
@@ -31,34 +32,34 @@ public:
     };
 
     Graph(GraphHub &hub, std::unique_ptr<GraphView> view);
-    ~Graph();
+    ~Graph() override;
     Graph(const Graph &) = delete;
     Graph &operator=(const Graph &) = delete;
 
     // ---- Identity
-    void SetGraphAndDataSetNr(qint32 graphNr, qint32 dataSetNr);
-    void SetChannelNr(qint32 channel) { m_channelNr = channel; }
-    void SetEventNr(qint32 event) { m_eventNr = event; }
-    void SetAsEvent(bool isEvent) { m_isEvent = isEvent; }
+    void SetGraphAndDataSetNr(qint32 graphNr, qint32 dataSetNr) override;
+    void SetChannelNr(qint32 channel) override { m_channelNr = channel; }
+    void SetEventNr(qint32 event) override { m_eventNr = event; }
+    void SetAsEvent(bool isEvent) override { m_isEvent = isEvent; }
     qint32 graphNr() const { return m_graphNr; }
     qint32 dataSetNr() const { return m_dataSetNr; }
-    qint32 channelNr() const { return m_channelNr; }
+    qint32 channelNr() const override { return m_channelNr; }
     qint32 eventNr() const { return m_eventNr; }
     qint32 scopeBncNr() const { return m_scopeBncNr; }
-    bool isEventGraph() const { return m_isEvent; }
-    bool isVodGraph() const;
+    bool isEventGraph() const override { return m_isEvent; }
+    bool isVodGraph() const override;
     void GetLntChannelType(bool &rbScope, qint32 &rlScopeNr) const;
     qint32 nextAnnotationNr();
 
     // ---- Setup and display
-    void Setup(DataSet &dataSet, const QString &settingsFile);
+    void Setup(DataSet &dataSet, const QString &settingsFile) override;
     void SetAsCurGraph(const QString &title);
-    void ProcessGraphMsg(GraphMessage code);
-    void SetAxisLimits(double xmin, double ymin, double xmax, double ymax);
+    void ProcessGraphMsg(GraphMessage code) override;
+    void SetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
     void ResetPlotPtsChannel(double start, double stop, bool forceReplot, bool refreshGraph);
     // The data set rebuilt this graph's table: replotted over the same times,
     // its Y range times yScale, its file information anew (GraphReplot.cpp).
-    void ReplotWithNewTable(double yScale);
+    void ReplotWithNewTable(double yScale) override;
     // Plotted points by index from 1; an index outside the points raises.
     void Get1Pt(qint32 index, double &rdX, double &rdY) const;
     void Get2Pts(qint32 index1, qint32 index2, double &rdX1, double &rdY1, double &rdX2, double &rdY2) const;
@@ -74,14 +75,14 @@ public:
     // Takes every offset back; false when the graph had none.
     bool RemoveOffset(double &rdChange);
     void DeleteCurGraph();
-    void processEdit(const AnnotationEdit &edit);
-    void processEditTitle(const AnnotationEdit &edit);
+    void processEdit(const AnnotationEdit &edit) override;
+    void processEditTitle(const AnnotationEdit &edit) override;
 
     // ---- Numbered values
-    bool graphSetting(GraphSetting code) const;
-    double graphValue(GraphValue code);
-    QString graphString(GraphText code);
-    void G_SetGraphStr(GraphText code, const QString &text);
+    bool graphSetting(GraphSetting code) const override;
+    double graphValue(GraphValue code) override;
+    QString graphString(GraphText code) override;
+    void G_SetGraphStr(GraphText code, const QString &text) override;
 
     // ---- Units and texts
     QString vodUnits() const;
@@ -122,7 +123,7 @@ public:
     // ---- Lifecycle
     void SetClosedByUser() { m_closedByUser = true; }
     bool isClosedByUser() const { return m_closedByUser; }
-    void CloseGraph();
+    void CloseGraph() override;
 
     // ---- What is plotted now
     const std::vector<double> &X() const { return m_x; }
@@ -155,3 +156,7 @@ private:
     DataSet *m_dataSet = nullptr;
     PlotCache m_cache;
 };
+
+// The graph of that number in the data set, as the graph model made it (every
+// graph of a data set comes from GraphHub::createGraph); null for a closed graph.
+Graph *graphOf(const DataSet &dataSet, qint32 graph);

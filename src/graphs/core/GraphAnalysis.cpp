@@ -2,6 +2,9 @@
 #include "graphs/core/Graph.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/GraphWorkbookExport.h"
+#include "dataset/GraphDataExport.h"
+#include "dataset/CurveAnalysis.h"
 #include "export/core/ExcelExport.h"
 #include "graphs/core/GraphHub.h"
 #include "common/GeneralUtils.h"
@@ -10,7 +13,7 @@
 void Graph::GetCurGraphSlope(double t1, double t2, double &rdSlope, double &rdIntercept, bool &rbSuccess)
 {
     double average = 0.0;
-    DS().GetSlopeInterceptAverage(rbSuccess, t1, t2, m_graphNr, average, rdSlope, rdIntercept);
+    CurveAnalysis(DS()).GetSlopeInterceptAverage(rbSuccess, t1, t2, m_graphNr, average, rdSlope, rdIntercept);
 }
 
 void Graph::RemoveSpikesInCurGraph(double start, double stop, bool &rbPointsMoved)
@@ -21,7 +24,7 @@ void Graph::RemoveSpikesInCurGraph(double start, double stop, bool &rbPointsMove
         return;
     }
     qint32 count = 0;
-    DS().RemoveSpikes(m_graphNr, start, stop, count, 1);
+    CurveAnalysis(DS()).RemoveSpikes(m_graphNr, start, stop, count, 1);
     if (count == 0) {
         ShowMessage(ui, QStringLiteral("No negative distance changes found."));
         return;
@@ -37,23 +40,23 @@ void Graph::RemoveSpikesInCurGraph(double start, double stop, bool &rbPointsMove
         rbPointsMoved = false;
         return;
     }
-    DS().RemoveSpikes(m_graphNr, start, stop, count, 2);
+    CurveAnalysis(DS()).RemoveSpikes(m_graphNr, start, stop, count, 2);
     rbPointsMoved = true;
 }
 
 void Graph::CopyGraphDataToFile(double t1, double t2)
 {
-    DS().CopyGraphNrDataToFile(m_graphNr, t1, t2);
+    GraphDataExport(DS()).CopyGraphNrDataToFile(m_graphNr, t1, t2);
 }
 
 void Graph::CopyAllChannelsDataToFile(double t1, double t2)
 {
-    DS().CopyAllChannelsDataToFile(m_graphNr, t1, t2);
+    GraphDataExport(DS()).CopyAllChannelsDataToFile(m_graphNr, t1, t2);
 }
 
 void Graph::CopyGraphDataToClipboard(int copyType, double t1, double t2)
 {
-    DS().CopyDataToClipboardOnly(m_graphNr, copyType, t1, t2);
+    GraphDataExport(DS()).CopyDataToClipboardOnly(m_graphNr, copyType, t1, t2);
 }
 
 void Graph::ExportToExcel(double t1, double t2, const QString &currentGraphInfo)
@@ -65,5 +68,5 @@ void Graph::ExportToExcel(double t1, double t2, const QString &currentGraphInfo)
         ShowMessage(m_hub.Ui(), kExcelCopyFailedMsg);
         return;
     }
-    DS().CopyDataToExcel(m_graphNr, unitsHeader, t1, t2, currentGraphInfo);
+    GraphWorkbookExport(DS()).CopyDataToExcel(m_graphNr, unitsHeader, t1, t2, currentGraphInfo);
 }

@@ -1,6 +1,7 @@
 #include "graphs/core/GraphHub.h"
 
 #include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
 #include "graphs/core/HeadlessGraphView.h"
 #include "common/KvError.h"
 #include "common/UserInterface.h"
@@ -47,6 +48,16 @@ GraphHub::~GraphHub()
 std::unique_ptr<GraphView> GraphHub::CreateGraphView()
 {
     return m_viewFactory(*this);
+}
+
+std::unique_ptr<DataSetGraph> GraphHub::createGraph()
+{
+    return std::make_unique<Graph>(*this, CreateGraphView());
+}
+
+void GraphHub::offerSetForCopy(const QString &settingsFile)
+{
+    Windows().SetFileBoxForCopy(settingsFile);
 }
 
 bool GraphHub::OpenDataSet(const QString &settingsFile, bool silent, SetAccess access)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataset/DataSetHost.h"
 #include "dataset/SetAccess.h"
 #include "graphs/core/GraphView.h"
 #include "graphs/core/HubWindows.h"
@@ -18,7 +19,7 @@ class WorkbookOutput;
 // module state (open data sets, current graph, busy flag, pending plot name,
 // picked points). Windows and dialogs that act on the current graph go
 // through it. One instance per application, passed by reference.
-class GraphHub
+class GraphHub final : public DataSetHost
 {
 public:
     static inline const QString kSource = QStringLiteral("Graph Messages");
@@ -45,7 +46,7 @@ public:
     QString lastOpenFailure() const { return m_lastOpenFailure; }
 
     // ---- Current graph
-    void SetCurrentGraph(qint32 dataSetNr, qint32 graphNr);
+    void SetCurrentGraph(qint32 dataSetNr, qint32 graphNr) override;
     qint32 currentDataSetNr() const { return m_curDataSetNr; }
     qint32 currentGraphNr() const { return m_curGraphNr; }
     // The current data set; KvError kErrNoCurrentDataSet when there is none.
@@ -53,7 +54,7 @@ public:
 
     // ---- Relays to the current data set and graph
     void SendCurGraphMsg(GraphMessage code);
-    void FocusCurGraph();
+    void FocusCurGraph() override;
     bool currentGraphSetting(GraphSetting code);
     double currentGraphValue(GraphValue code);
     QString currentGraphString(GraphText code);
@@ -74,11 +75,11 @@ public:
     void OpenAxisDialog(double xmin, double ymin, double xmax, double ymax);
     void CloseAxisDialog();
     void OpenPointsWindow();
-    void ClosePointsWindow();
+    void ClosePointsWindow() override;
     // Positions in twips from the main window's inside top left corner.
     void openEditDialog(const AnnotationEdit &edit, qint32 xPos, qint32 yPos);
     void openEditTitleDialog(const AnnotationEdit &edit, qint32 xPos, qint32 yPos);
-    void SetPendingPlotName(const QString &name) { m_pendingPlotName = name; }
+    void SetPendingPlotName(const QString &name) override { m_pendingPlotName = name; }
     QString pendingPlotName() const { return m_pendingPlotName; }
     // The "Current Point" box's copy button: the current graph's points with its Y units.
     void CopyPointsToClipboard();
@@ -87,15 +88,17 @@ public:
     static GraphMessage toolbarKeyCode(const QString &key);
 
     // ---- What the data sets and graphs need
-    UserInterface &Ui() const { return m_ui; }
+    UserInterface &Ui() const override { return m_ui; }
     HubWindows &Windows() const { return *m_windows; }
     PointsBoxView &PointsBox() const { return *m_pointsBox; }
     PickedPoints &Picks() { return m_picks; }
     std::unique_ptr<GraphView> CreateGraphView();
+    std::unique_ptr<DataSetGraph> createGraph() override;
+    void offerSetForCopy(const QString &settingsFile) override;
     // Where the spreadsheet export writes; none until the program installs one,
     // which must outlive the hub.
     void SetWorkbookOutput(WorkbookOutput *output) { m_workbookOutput = output; }
-    WorkbookOutput *Workbooks() const { return m_workbookOutput; }
+    WorkbookOutput *Workbooks() const override { return m_workbookOutput; }
 
 private:
     // Times of the picked points, as the data set shows them.

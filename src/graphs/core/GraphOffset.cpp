@@ -1,6 +1,7 @@
 #include "graphs/core/Graph.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/SubGraphOffset.h"
 
 namespace {
 
@@ -9,8 +10,8 @@ namespace {
 double ApplyOffset(DataSet &ds, GraphView &view, Graph &graph, double offset)
 {
     const qint32 g = graph.graphNr();
-    const double change = offset - ds.graphOffset(g);
-    ds.SetGraphOffset(g, offset);
+    const double change = offset - SubGraphOffset(ds).graphOffset(g);
+    SubGraphOffset(ds).SetGraphOffset(g, offset);
     if (change == 0.0)
         return 0.0;
     const double x1 = view.dGraphValuePE(GraphValue::XStart), x2 = view.dGraphValuePE(GraphValue::XEnd);
@@ -31,16 +32,16 @@ double Graph::OffsetToPoint(qint32 index)
     // The shift is minus the value shown, so the point reads 0; it adds to an
     // earlier shift, since the value shown already carries that one.
     DataSet &ds = DS();
-    return ApplyOffset(ds, Window(), *this, ds.graphOffset(m_graphNr) - y);
+    return ApplyOffset(ds, Window(), *this, SubGraphOffset(ds).graphOffset(m_graphNr) - y);
 }
 
 bool Graph::RemoveOffset(double &rdChange)
 {
     rdChange = 0.0;
     DataSet &ds = DS();
-    if (ds.graphOffset(m_graphNr) == 0.0) {
+    if (SubGraphOffset(ds).graphOffset(m_graphNr) == 0.0) {
         // Nothing to take back, but a channel or VOD graph still refuses with its own message.
-        ds.SetGraphOffset(m_graphNr, 0.0);
+        SubGraphOffset(ds).SetGraphOffset(m_graphNr, 0.0);
         return false;
     }
     rdChange = ApplyOffset(ds, Window(), *this, 0.0);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "graphs/core/Annotation.h"
-#include "graphs/core/GraphMessage.h"
-#include "graphs/core/GraphValues.h"
+#include "dataset/Annotation.h"
+#include "dataset/GraphMessage.h"
+#include "dataset/GraphValues.h"
 
 #include <QString>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "datafiles/IniValues.h"
 #include "dataset/DataSet.h"
+#include "dataset/ProbeUnitResistance.h"
 #include "graphs/core/Graph.h"
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
@@ -22,13 +23,13 @@ void AskUnitResistance(Graph &graph, UserInterface &ui)
         return;
     const qint32 channel = graph.channelNr();
     try {
-        const QString refusal = dataSet->unitResistanceRefusal(channel);
+        const QString refusal = ProbeUnitResistance(*dataSet).unitResistanceRefusal(channel);
         if (!refusal.isEmpty()) {
             ShowTitledMessage(ui, kTitle, refusal);
             return;
         }
         bool metres = true, unitSet = false;
-        dataSet->GetCurSetFtorM(metres, unitSet);
+        ProbeUnitResistance(*dataSet).GetCurSetFtorM(metres, unitSet);
         const QString unit = metres ? QStringLiteral("ohms/m") : QStringLiteral("ohms/ft");
         const QString current = dataSet->Settings().channelString(channel, QStringLiteral("Unit resistance"));
         double before = 0.0;
@@ -55,7 +56,7 @@ void AskUnitResistance(Graph &graph, UserInterface &ui)
                                 .arg(current.trimmed(), typed->trimmed(), unit)
                                 .arg(QString::number(before / ohms, 'g', 4))))
             return;
-        dataSet->ChangeUnitResistance(channel, ohms);
+        ProbeUnitResistance(*dataSet).ChangeUnitResistance(channel, ohms);
     } catch (const KvError &error) {
         ShowTitledMessage(ui, kTitle, error.description());
     } catch (const std::exception &error) {

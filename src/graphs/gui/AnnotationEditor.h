@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphs/core/Annotation.h"
+#include "dataset/Annotation.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphs/core/GraphMessage.h"
+#include "dataset/GraphMessage.h"
 #include "graphs/core/PointsBoxView.h"
 
 #include <QWidget>

@@ -1,5 +1,6 @@
 // The download window in the program's shell: opened by Retrieve Data,
 // reading from the recorder simulator over a pseudo-terminal.
+#include "dataset/CurveAnalysis.h"
 #include "download/DownloadMessages.h"
 #include "download/PtySerialLine.h"
 #include "download/RecorderSimulator.h"
@@ -411,7 +412,7 @@ TEST_F(RetrieveWindowTest, TypedUnitResistanceGivesTheTracesVod)
     ASSERT_TRUE(analysis.OpenDataSet(set, true)) << analysis.lastOpenFailure().toStdString();
     bool success = false;
     double average = 0, slope = 0, intercept = 0;
-    analysis.dataSet(1)->GetSlopeInterceptAverage(success, 0.05, 0.45, 1, average, slope, intercept);
+    CurveAnalysis(*analysis.dataSet(1)).GetSlopeInterceptAverage(success, 0.05, 0.45, 1, average, slope, intercept);
     ASSERT_TRUE(success);
     EXPECT_NEAR(slope * 1000.0, 6200.0, 6200.0 * 0.005);
 }

@@ -85,7 +85,7 @@ inline QString writeHandMadeSetWithEvent(const TempDir &dir, const std::vector<q
 
 inline HeadlessGraphView &view(DataSet &ds, qint32 graph)
 {
-    Graph *g = ds.graph(graph);
+    Graph *g = graphOf(ds, graph);
     EXPECT_NE(g, nullptr);
     auto *v = dynamic_cast<HeadlessGraphView *>(g->View());
     EXPECT_NE(v, nullptr);

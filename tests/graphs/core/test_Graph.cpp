@@ -50,7 +50,7 @@ protected:
 TEST_F(GraphModel, ZoomsReuseOnlyASmallCompletePlotThatCoversThem)
 {
     DataSet &ds = openCodes(std::vector<quint16>(70000, 500));
-    Graph &g = *ds.graph(2);
+    Graph &g = *graphOf(ds, 2);
     EXPECT_FALSE(g.Cache().bPlotValid); // setting up does not fill the cache
     struct Step
     {
@@ -89,8 +89,8 @@ TEST_F(GraphModel, ZoomsReuseOnlyASmallCompletePlotThatCoversThem)
     // Buckets of (2 * 69999) \ 65192 + 1 = 3 samples.
     EXPECT_EQ(g.pointCount(), 2 * 23333);
     // A channel graph gets the larger budget.
-    ds.graph(1)->ResetPlotPtsChannel(-1e9, 1e9, false, true);
-    EXPECT_EQ(ds.graph(1)->pointCount(), 69999);
+    graphOf(ds, 1)->ResetPlotPtsChannel(-1e9, 1e9, false, true);
+    EXPECT_EQ(graphOf(ds, 1)->pointCount(), 69999);
 }
 
 TEST_F(GraphModel, AxisLimitsGoToTheWindowAndThePoints)
@@ -110,7 +110,7 @@ TEST_F(GraphModel, AxisLimitsGoToTheWindowAndThePoints)
 TEST_F(GraphModel, NumberedValuesAnsweredOrForwarded)
 {
     DataSet &ds = openCodes(std::vector<quint16>(100, 500));
-    Graph &g = *ds.graph(2);
+    Graph &g = *graphOf(ds, 2);
     EXPECT_TRUE(g.graphSetting(GraphSetting::IsVod));
     EXPECT_FALSE(g.graphSetting(GraphSetting(107)));
     EXPECT_EQ(g.graphValue(GraphValue::ChannelNr), 1.0);
@@ -131,7 +131,7 @@ TEST_F(GraphModel, NumberedValuesAnsweredOrForwarded)
 TEST_F(GraphModel, PlottedPointsByIndexFromOne)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
-    const Graph &g = *ds.graph(2);
+    const Graph &g = *graphOf(ds, 2);
     ASSERT_EQ(g.pointCount(), 4);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     g.Get2Pts(1, 4, x1, y1, x2, y2);
@@ -145,7 +145,7 @@ TEST_F(GraphModel, PlottedPointsByIndexFromOne)
 TEST_F(GraphModel, EditsAndMessagesReachTheWindow)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
-    ds.graph(2)->SetAsCurGraph("ignored");
+    graphOf(ds, 2)->SetAsCurGraph("ignored");
     EXPECT_EQ(hub.currentDataSetNr(), 1);
     EXPECT_EQ(hub.currentGraphNr(), 2);
     hub.editCurGraphTitle({.type = AnnotationEditType::MainTitle, .text = "New main title", .bold = true});
@@ -161,7 +161,7 @@ TEST_F(GraphModel, EditsAndMessagesReachTheWindow)
 TEST_F(GraphModel, ClosingAsksWindowsUnlessTheUserClosedThem)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
-    ds.graph(2)->SetClosedByUser();
+    graphOf(ds, 2)->SetClosedByUser();
     hub.CloseAllDataSets();
     EXPECT_EQ(log.closed, std::vector<qint32>{1});
     EXPECT_FALSE(ui.toolbarVisible);
@@ -170,7 +170,7 @@ TEST_F(GraphModel, ClosingAsksWindowsUnlessTheUserClosedThem)
 TEST_F(GraphModel, ExitFromAGraphClosesEverySet)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
-    ds.graph(1)->ExitGraphs();
+    graphOf(ds, 1)->ExitGraphs();
     EXPECT_FALSE(hub.anyDataSetOpen());
     EXPECT_EQ(ui.introBoxShown, 1);
     EXPECT_EQ(log.closed, (std::vector<qint32>{1, 2}));

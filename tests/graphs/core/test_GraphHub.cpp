@@ -73,7 +73,7 @@ TEST_F(MessageHub, DataSetsAreNumberedFromOneAndAFailureKeepsTheCount)
         ASSERT_TRUE(hub.OpenDataSet(file, true));
         EXPECT_EQ(hub.dataSetCount(), n);
         EXPECT_EQ(hub.dataSet(n)->dataSetNr(), n);
-        EXPECT_EQ(hub.dataSet(n)->graph(1)->dataSetNr(), n);
+        EXPECT_EQ(graphOf(*hub.dataSet(n), 1)->dataSetNr(), n);
     }
     EXPECT_FALSE(hub.OpenDataSet(dir.path("missing.kvp"), true));
     EXPECT_EQ(hub.dataSetCount(), 3);

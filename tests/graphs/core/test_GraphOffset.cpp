@@ -1,6 +1,7 @@
 // Offsets of sub-graphs: the clicked value becomes 0, offsets add up, are
 // taken back and stay with the set; channel graphs and VOD graphs refuse them.
 #include "graphs/core/HubFixture.h"
+#include "dataset/SubGraphOffset.h"
 
 using namespace hubtest;
 
@@ -30,7 +31,7 @@ protected:
     }
     std::vector<double> plotted(qint32 graph) const
     {
-        const Graph &g = *ds->graph(graph);
+        const Graph &g = *graphOf(*ds, graph);
         return {g.Y().begin(), g.Y().begin() + g.pointCount()};
     }
     static void expectShifted(const std::vector<double> &shifted, const std::vector<double> &original, double by)
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(GraphOffset, ClickedPointReadsZeroAndTheViewMovesWithTheCurve)
 {
-    Graph &g = *ds->graph(kScopeSub);
+    Graph &g = *graphOf(*ds, kScopeSub);
     HeadlessGraphView &window = view(*ds, kScopeSub);
     const std::vector<double> before = plotted(kScopeSub);
     ASSERT_GT(before.size(), 30u);
@@ -78,10 +79,10 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
 {
     const std::vector<double> original = plotted(kScopeSub);
     ASSERT_GT(original.size(), 30u);
-    ds->graph(kScopeSub)->OffsetToPoint(10);
+    graphOf(*ds, kScopeSub)->OffsetToPoint(10);
     // The second click is on the shifted curve: the offsets add up to its original value.
-    ds->graph(kScopeSub)->OffsetToPoint(30);
-    EXPECT_NEAR(ds->graphOffset(kScopeSub), -original[29], 1e-12);
+    graphOf(*ds, kScopeSub)->OffsetToPoint(30);
+    EXPECT_NEAR(SubGraphOffset(*ds).graphOffset(kScopeSub), -original[29], 1e-12);
     EXPECT_NEAR(plotted(kScopeSub)[29], 0.0, 1e-12);
 
     reopen();
@@ -90,13 +91,13 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
         << "the saved Y window moved, it did not grow";
 
     double change = 0.0;
-    EXPECT_TRUE(ds->graph(kScopeSub)->RemoveOffset(change));
+    EXPECT_TRUE(graphOf(*ds, kScopeSub)->RemoveOffset(change));
     EXPECT_NEAR(change, original[29], 1e-12);
     expectShifted(plotted(kScopeSub), original, 0.0);
     EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "F");
     EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), "0");
     EXPECT_NEAR(key(m_file, "Event1", "Y1").toDouble(), -3.0, 1e-12);
-    EXPECT_FALSE(ds->graph(kScopeSub)->RemoveOffset(change));
+    EXPECT_FALSE(graphOf(*ds, kScopeSub)->RemoveOffset(change));
     EXPECT_EQ(change, 0.0);
 
     reopen();
@@ -105,7 +106,7 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
 
 TEST_F(GraphOffset, MovedPointsGoWithTheCurveAndRemovedOnesGiveNoOffset)
 {
-    Graph &g = *ds->graph(kScopeSub);
+    Graph &g = *graphOf(*ds, kScopeSub);
     double x = 0.0, y = 0.0;
     g.Get1Pt(8, x, y);
     g.RemovePt(x, 8);
@@ -148,10 +149,10 @@ TEST_F(GraphOffset, ChannelAndVODGraphsRefuseAndStayAsTheyWere)
                 EXPECT_EQ(e.description(), c.message);
             }
         };
-        expectRefused([&] { ds->graph(c.graph)->OffsetToPoint(3); });
+        expectRefused([&] { graphOf(*ds, c.graph)->OffsetToPoint(3); });
         expectRefused([&] {
             double change = 0.0;
-            ds->graph(c.graph)->RemoveOffset(change);
+            graphOf(*ds, c.graph)->RemoveOffset(change);
         });
         EXPECT_EQ(key(m_file, c.section, "MoveGraph"), "<absent>");
         EXPECT_EQ(key(m_file, c.section, "MoveGraphY"), "<absent>");

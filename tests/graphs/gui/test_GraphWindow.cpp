@@ -68,7 +68,7 @@ protected:
         ASSERT_EQ(ds->graphCount(), 2);
     }
 
-    Graph &graph(qint32 nr) { return *ds->graph(nr); }
+    Graph &graph(qint32 nr) { return *graphOf(*ds, nr); }
     GraphWindow &window(qint32 nr)
     {
         auto *w = dynamic_cast<GraphWindow *>(graph(nr).View());

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+class DataSet;
+
+// Measurements and repairs over one graph's curve: the least-squares line
+// between two times, and the repair of spikes. It reads the samples through
+// the data set; the only thing it writes is the moved points of a repair,
+// through the data set's point store.
+class CurveAnalysis
+{
+public:
+    explicit CurveAnalysis(DataSet &dataSet);
+
+    void GetSlopeInterceptAverage(bool &rbSuccess, double t1, double t2, qint32 graph, double &rdAverage,
+                                  double &rdSlope, double &rdIntercept);
+    void RemoveSpikes(qint32 graph, double start, double stop, qint32 &rlCount, qint32 mode);
+
+private:
+    DataSet &m_dataSet;
+};

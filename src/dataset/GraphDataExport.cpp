@@ -1,0 +1,109 @@
+#include "dataset/GraphDataExport.h"
+
+#include "dataset/DataSet.h"
+#include "dataset/GraphExportSamples.h"
+#include "dataset/UnitsAndNames.h"
+#include "export/core/ClipboardExport.h"
+#include "export/core/DataFileExport.h"
+#include "export/core/ExportProgress.h"
+#include "export/core/ExportSamples.h"
+#include "common/GeneralUtils.h"
+#include "common/KvError.h"
+
+#include <memory>
+
+namespace {
+
+// The progress line of the exported graph's window.
+class GraphWindowProgress : public ExportProgress
+{
+public:
+    GraphWindowProgress(DataSet &dataSet, qint32 graph) : m_dataSet(dataSet), m_graph(graph) {}
+
+    void ShowProgressText(const QString &text) override
+    {
+        m_dataSet.SetCurGraphStr(m_graph, GraphText::ShowProgress, text);
+    }
+    void HideProgressText() override { m_dataSet.SetCurGraphStr(m_graph, GraphText::HideProgress, QString()); }
+
+private:
+    DataSet &m_dataSet;
+    qint32 m_graph;
+};
+
+} // namespace
+
+GraphDataExport::GraphDataExport(DataSet &dataSet) : m_dataSet(dataSet) {}
+
+void GraphDataExport::CopyDataToClipboardOnly(qint32 graph, int copyType, double t1, double t2)
+{
+    try {
+        const qint32 index1 = m_dataSet.TimeToSampleIndex(t1);
+        const qint32 index2 = m_dataSet.TimeToSampleIndex(t2);
+        GraphExportSamples samples(m_dataSet.SampleReader(graph));
+        GraphWindowProgress progress(m_dataSet, graph);
+        CopyPointsToClipboard(samples, index1, index2, copyType, m_dataSet.Ui(), progress);
+    } catch (...) {
+        ShowMessage(m_dataSet.Ui(), QStringLiteral("Error: Data not copied to clipboard"));
+    }
+}
+
+void GraphDataExport::ApplyExportSettingsTimes(double &rdStart, double &rdStop) const
+{
+    bool found = false, autoOffset = false;
+    double time1 = 0.0, time2 = 0.0;
+    qint32 digits = 0, outputDir = 0;
+    m_dataSet.GetDirSettingsTimes(found, time1, time2, autoOffset, digits, outputDir);
+    if (found) {
+        rdStart = time1;
+        rdStop = time2;
+    }
+}
+
+void GraphDataExport::CopyGraphNrDataToFile(qint32 graph, double start, double stop)
+{
+    try {
+        ApplyExportSettingsTimes(start, stop);
+        const qint32 startIndex = m_dataSet.TimeToSampleIndex(start);
+        const qint32 stopIndex = m_dataSet.TimeToSampleIndex(stop);
+        const QString fileName = m_dataSet.asciiFileName(graph);
+        GraphExportSamples samples(m_dataSet.SampleReader(graph));
+        GraphWindowProgress progress(m_dataSet, graph);
+        WritePointsToDataFile(samples, startIndex, stopIndex, fileName, m_dataSet.Ui(), progress);
+    } catch (...) {
+        ShowMessage(m_dataSet.Ui(), QStringLiteral("Error - while copying data to a file"));
+    }
+}
+
+void GraphDataExport::CopyAllChannelsDataToFile(qint32 graph, double start, double stop)
+{
+    try {
+        if (!m_dataSet.hasRawData())
+            throw KvError(DataSet::kErrNoSamples, QStringLiteral("This data set has no raw data to export."),
+                          DataSet::kSource);
+        ApplyExportSettingsTimes(start, stop);
+        const qint32 startIndex = m_dataSet.TimeToSampleIndex(start);
+        const qint32 stopIndex = m_dataSet.TimeToSampleIndex(stop);
+        const QString fileName = m_dataSet.allChannelsFileName(graph);
+
+        // The channels' own values: no sub-graph's edits or offset belong in them.
+        std::vector<std::unique_ptr<GraphExportSamples>> samples;
+        std::vector<DataFileColumn> columns;
+        for (qint32 channel = 1; channel <= m_dataSet.channelCount(); ++channel) {
+            samples.push_back(std::make_unique<GraphExportSamples>(m_dataSet.channelSampleReader(channel)));
+            QString heading = QStringLiteral("Ch") + QString::number(channel);
+            try {
+                QString quantity, units;
+                UnitsAndNames(m_dataSet).GetChannelQuantityUnits(channel, quantity, units);
+                heading += u' ' + quantity + QStringLiteral(" (") + units + u')';
+            } catch (const KvError &) {
+                // A channel without a known unit is still exported, under its number.
+            }
+            columns.push_back(DataFileColumn{heading, samples.back().get()});
+        }
+        GraphWindowProgress progress(m_dataSet, graph);
+        WriteColumnsToDataFile(columns, startIndex, stopIndex, fileName, m_dataSet.Ui(), progress);
+    } catch (...) {
+        ShowMessage(m_dataSet.Ui(), QStringLiteral("Error - while copying data to a file"));
+    }
+}

@@ -1,0 +1,248 @@
+#include "dataset/PlotPointBuilder.h"
+
+#include "dataset/DataSet.h"
+#include "common/KvError.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kYPad = 1e-8;
+
+struct Bucket
+{
+    double maxV = 0.0;
+    double minV = 0.0;
+    qint32 maxS = 0;
+    qint32 minS = 0;
+};
+
+struct BuildOutput
+{
+    double *x;
+    double *y;
+    qint32 capacity;
+    qint32 count = 0;
+    double ymin = 0.0;
+    double ymax = 0.0;
+};
+
+template <bool Removed, bool Moved, bool OpenClosed>
+void buildPoints(GraphSampleReader &r, qint32 first, qint32 last, qint32 bucketSize, qint32 budget,
+                 BuildOutput &out)
+{
+    qint32 i = 1; // output index from 1
+    qint32 j = 0; // samples in the current bucket
+    bool anyUsed = false;
+    Bucket b;
+
+    const auto emitOne = [&] {
+        if (i > out.capacity)
+            return;
+        out.x[i - 1] = r.dDisplayTime(b.maxS);
+        out.y[i - 1] = b.maxV;
+        out.count = i;
+        ++i;
+    };
+    const auto emitPair = [&] {
+        if (i + 1 > out.capacity)
+            return;
+        const bool minFirst = b.minS < b.maxS;
+        out.x[i - 1] = r.dDisplayTime(minFirst ? b.minS : b.maxS);
+        out.y[i - 1] = minFirst ? b.minV : b.maxV;
+        out.x[i] = r.dDisplayTime(minFirst ? b.maxS : b.minS);
+        out.y[i] = minFirst ? b.maxV : b.minV;
+        out.count = i + 1;
+        i += 2;
+        out.ymax = std::max(out.ymax, b.maxV);
+        out.ymin = std::min(out.ymin, b.minV);
+    };
+
+    for (qint32 s = first; s <= last; ++s) {
+        if constexpr (Removed) {
+            if (r.bRemoved(s))
+                continue;
+        }
+        ++j;
+        const quint16 code = r.wCode(s);
+        double v = r.dValueOfCode(code);
+        if constexpr (Moved)
+            v = r.dMovedOr(s, v);
+        if constexpr (OpenClosed)
+            v = code > 16382 ? 0.0 : 1.0;
+
+        if (j == 1) {
+            b.maxV = v;
+            b.maxS = s;
+            if (!anyUsed) {
+                anyUsed = true;
+                out.ymin = v - kYPad;
+                out.ymax = v + kYPad;
+            }
+        } else if (j == 2) {
+            if (v > b.maxV) {
+                b.minV = b.maxV;
+                b.minS = b.maxS;
+                b.maxV = v;
+                b.maxS = s;
+            } else {
+                b.minV = v;
+                b.minS = s;
+            }
+        } else if (v > b.maxV) {
+            b.maxV = v;
+            b.maxS = s;
+        } else if (v < b.minV) {
+            b.minV = v;
+            b.minS = s;
+        }
+
+        const bool end = i > budget - 1 || s == last;
+        if (j == 1 && end) {
+            emitOne();
+            return;
+        }
+        if ((j > 1 && end) || j == bucketSize) {
+            emitPair();
+            j = 0;
+            if (end)
+                return;
+        }
+    }
+    // The last samples were removed: the bucket they left open still belongs to the plot.
+    if (j == 1)
+        emitOne();
+    else if (j > 1)
+        emitPair();
+}
+
+using BuildFn = void (*)(GraphSampleReader &, qint32, qint32, qint32, qint32, BuildOutput &);
+
+BuildFn builderFor(bool removed, bool moved, bool openClosed)
+{
+    static constexpr BuildFn table[8] = {
+        buildPoints<false, false, false>, buildPoints<false, false, true>, buildPoints<false, true, false>,
+        buildPoints<false, true, true>,   buildPoints<true, false, false>, buildPoints<true, false, true>,
+        buildPoints<true, true, false>,   buildPoints<true, true, true>,
+    };
+    return table[(removed ? 4 : 0) + (moved ? 2 : 0) + (openClosed ? 1 : 0)];
+}
+
+// To the nearest whole number, halves to even, kept within [low, high].
+double roundedWithin(double value, double low, double high)
+{
+    if (std::isnan(value))
+        throw KvError(KvErrorNr::Overflow, QStringLiteral("Invalid time"), DataSet::kSource);
+    return std::clamp(std::nearbyint(value), low, high);
+}
+
+} // namespace
+
+PlotPointBuilder::PlotPointBuilder(DataSet &dataSet) : m_dataSet(dataSet) {}
+
+bool PlotPointBuilder::PlotSampleRange(double start, double stop, qint32 &rlFirst, qint32 &rlLast) const
+{
+    const qint32 n = m_dataSet.hasRawData() ? m_dataSet.pointsPerChannel() : 0;
+    if (n < 2)
+        return false;
+    const double factor = m_dataSet.timeFactor();
+    const double t0 = m_dataSet.startTimeMs() / factor;
+    const double step = m_dataSet.timeStepMs() / factor;
+    qint32 first = qint32(roundedWithin((start - t0) / step, 1, n));
+    qint32 last = qint32(roundedWithin((stop - t0) / step + 1, -1, n));
+    if (last >= n)
+        last = n - 1;
+    if (last < first + 2)
+        last = first + 2;
+    // A window at the end of the record moves back so that it stays inside it.
+    if (last > n - 1) {
+        last = n - 1;
+        first = std::max(1, last - 2);
+    }
+    rlFirst = first;
+    rlLast = last;
+    return true;
+}
+
+void PlotPointBuilder::SetPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY,
+                                      qint32 budget, qint32 &rlCount, double &rdXmin, double &rdXmax,
+                                      double &rdYmin, double &rdYmax)
+{
+    bool found = false, autoOffset = false;
+    double time1 = 0.0, time2 = 0.0;
+    qint32 digits = 0, outputDir = 0;
+    m_dataSet.GetDirSettingsTimes(found, time1, time2, autoOffset, digits, outputDir);
+    bool decimated = false;
+    if (found)
+        SetPlotDataMaxMinTimes(graph, rX, rY, budget, rlCount, time1, time2, decimated, rdXmin, rdXmax, rdYmin,
+                               rdYmax);
+    else
+        BuildPlotPoints(graph, rX, rY, budget, rlCount, 1, m_dataSet.pointsPerChannel() - 1, decimated, rdXmin, rdXmax,
+                        rdYmin, rdYmax);
+}
+
+void PlotPointBuilder::SetPlotDataMaxMinTimes(qint32 graph, std::vector<double> &rX, std::vector<double> &rY,
+                                        qint32 budget, qint32 &rlCount, double start, double stop,
+                                        bool &rbDecimated, double &rdXmin, double &rdXmax, double &rdYmin,
+                                        double &rdYmax)
+{
+    qint32 first = 1, last = 0;
+    if (!PlotSampleRange(start, stop, first, last)) {
+        first = 1;
+        last = 0;
+    }
+    BuildPlotPoints(graph, rX, rY, budget, rlCount, first, last, rbDecimated, rdXmin, rdXmax, rdYmin, rdYmax);
+}
+
+void PlotPointBuilder::BuildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
+                                 qint32 &rlCount, qint32 first, qint32 last, bool &rbDecimated, double &rdXmin,
+                                 double &rdXmax, double &rdYmin, double &rdYmax)
+{
+    if (budget < 2)
+        throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("A plot needs room for two points"), DataSet::kSource);
+    rlCount = 0;
+    rbDecimated = false;
+    rdXmin = rdXmax = rdYmin = rdYmax = 0.0;
+    if (last < first) {
+        // A record without samples plots nothing.
+        m_dataSet.GraphTable(graph);
+        rX.clear();
+        rY.clear();
+        return;
+    }
+    const qint32 n = m_dataSet.hasRawData() ? m_dataSet.pointsPerChannel() : 0;
+    if (first < 1 || last > n)
+        throw KvError(DataSet::kErrNoSamples,
+                      QStringLiteral("Samples %1 to %2 lie outside the record of %3 samples").arg(first).arg(last).arg(n),
+                      DataSet::kSource);
+
+    const bool openClosed = m_dataSet.showsOpenClosedCircuit(graph);
+    GraphSampleReader reader = m_dataSet.SampleReader(graph);
+
+    const qint64 count = qint64(last) - first + 1;
+    rbDecimated = count > budget - 1;
+    qint32 bucketSize = 2;
+    qint32 limit = budget;
+    qint64 capacity = count + 1;
+    if (rbDecimated) {
+        // Buckets emit two points each, so the budget is used as an even number.
+        limit = budget & ~1;
+        bucketSize = qint32(std::max<qint64>(2, 2 * count / limit + 1));
+        capacity = limit;
+    }
+    rX.assign(size_t(capacity), 0.0);
+    rY.assign(size_t(capacity), 0.0);
+
+    BuildOutput out{rX.data(), rY.data(), qint32(capacity)};
+    builderFor(reader.bHasRemovedPts(), reader.bHasMovedPts(), openClosed)(reader, first, last, bucketSize, limit,
+                                                                           out);
+    if (out.count == 0)
+        throw KvError(DataSet::kErrAllPointsRemoved, QStringLiteral("Every point in this part of the graph has been removed."),
+                      DataSet::kSource);
+    rlCount = out.count;
+    rdXmin = rX[0];
+    rdXmax = rX[size_t(out.count - 1)];
+    rdYmin = out.ymin - kYPad;
+    rdYmax = out.ymax + kYPad;
+}

@@ -1,0 +1,60 @@
+#include "dataset/SubGraphOffset.h"
+
+#include "dataset/DataSet.h"
+#include "common/KvError.h"
+
+namespace {
+
+const QString kMoveGraph = QStringLiteral("MoveGraph");
+const QString kMoveGraphY = QStringLiteral("MoveGraphY");
+
+} // namespace
+
+SubGraphOffset::SubGraphOffset(DataSet &dataSet) : m_dataSet(dataSet) {}
+
+double SubGraphOffset::graphOffset(qint32 graph) const
+{
+    if (!m_dataSet.graphIniBool(graph, kMoveGraph))
+        return 0.0;
+    return m_dataSet.graphIniDoubleOrDefault(graph, kMoveGraphY, 0.0);
+}
+
+void SubGraphOffset::SetGraphOffset(qint32 graph, double offset)
+{
+    if (!m_dataSet.bGraphIsEvent(graph))
+        throw KvError(DataSet::kErrOriginalGraph, DataSet::kOffsetOriginalGraphMsg, DataSet::kSource);
+    const qint32 channel = m_dataSet.lGraphChannel(graph);
+    // A distance table clips below 0 (PrepareGraphValues), so a VOD graph's shift could not be taken back.
+    if (m_dataSet.isVodChannel(channel))
+        throw KvError(DataSet::kErrVODGraph, DataSet::kOffsetVODGraphMsg, DataSet::kSource);
+    const double change = offset - graphOffset(graph);
+    if (change == 0.0)
+        return;
+
+    // Everything is read before the first write, so that a broken setting changes nothing.
+    // Moved points hold values as the graph showed them, and the saved Y window
+    // would lose the curve at the next opening: both go with the curve.
+    std::vector<MovedPt> moved;
+    if (m_dataSet.graphHasMovedPoints(graph)) {
+        MovedPointStore &store = m_dataSet.MovedStore(graph);
+        qint32 location = 0;
+        double value = 0.0;
+        for (qint32 from = 1; store.nextMoved(from, location, value) && location >= from; from = location + 1)
+            moved.push_back(MovedPt{location, value + change});
+    }
+    const bool savedY = m_dataSet.graphIniBool(graph, QStringLiteral("YS"));
+    double y1 = 0.0, y2 = 0.0;
+    if (savedY) {
+        y1 = m_dataSet.graphIniDouble(graph, QStringLiteral("Y1")) + change;
+        y2 = m_dataSet.graphIniDouble(graph, QStringLiteral("Y2")) + change;
+    }
+
+    // The amount first: a graph whose "MoveGraph" was already on takes it at once.
+    m_dataSet.WriteGraphIniStr(graph, kMoveGraphY, DataSet::savedNumber(offset));
+    m_dataSet.WriteGraphIniStr(graph, kMoveGraph, offset != 0.0 ? QStringLiteral("T") : QStringLiteral("F"));
+    if (!moved.empty())
+        m_dataSet.StoreMovedPtsAtIndices(graph, moved);
+    if (savedY)
+        m_dataSet.SaveNewStartEndYvalues(graph, y1, y2);
+    m_dataSet.PrepareGraphValues(graph, channel);
+}
