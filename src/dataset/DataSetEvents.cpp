@@ -3,6 +3,7 @@
 #include "graphs/core/Graph.h"
 #include "graphs/core/GraphHub.h"
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
 #include "common/PathUtils.h"
 #include "common/UserInterface.h"
 
@@ -217,10 +218,10 @@ void DataSet::CopyEventPointFiles(qint32 fromEvent, qint32 toEvent)
         const QString to = m_settings.customFileName(kind, toEvent);
         if (!bFileExists(from))
             continue;
-        if (bFileExists(to))
-            QFile::remove(to);
-        if (!QFile::copy(from, to))
-            throw KvError(KvErrorNr::FileAccess, QStringLiteral("Can't copy ") + from + QStringLiteral(" to ") + to,
+        QString error;
+        if (!SafeFileWriter::copyFile(from, to, SafeFileWriter::Existing::Replace, error))
+            throw KvError(KvErrorNr::FileAccess,
+                          QStringLiteral("Can't copy ") + from + QStringLiteral(" to ") + to + QStringLiteral(": ") + error,
                           kSource);
     }
 }
