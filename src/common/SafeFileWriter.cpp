@@ -277,7 +277,7 @@ bool SafeFileWriter::open()
     if (!checkTarget())
         return false;
     const QFileInfo target(m_target);
-    const QString createWhat = QStringLiteral("Cannot create a file in %1").arg(native(target.absolutePath()));
+    const QString createWhat = QStringLiteral("Cannot create a temporary file for %1").arg(native(m_target));
     if (const int injected = injectedFault(SafeWriteStep::Create))
         return fail(createWhat, injected);
 #ifdef Q_OS_UNIX
@@ -539,8 +539,17 @@ bool SafeFileWriter::writeInPlace(const QString &target, qint64 offset, QByteArr
         error = QStringLiteral("%1: %2").arg(what, reason(errorNumber));
         return false;
     };
-    if (oldSize < offset && ::ftruncate(fd, off_t(offset)) != 0)
-        return failWith(errno);
+    const off_t newEnd = off_t(offset + bytes.size());
+    const bool grows = newEnd > oldSize;
+    // Space for the new end is taken before anything is written, so that a
+    // full disk shows here and not when the data reaches the disk later.
+    if (grows) {
+        const int reserved = ::posix_fallocate(fd, oldSize, newEnd - oldSize);
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
+            return failWith(reserved);
+        if (reserved != 0 && oldSize < offset && ::ftruncate(fd, off_t(offset)) != 0)
+            return failWith(errno);
+    }
     if (const int injected = injectedFault(SafeWriteStep::Write))
         return failWith(injected);
     const char *data = bytes.data();
@@ -556,9 +565,12 @@ bool SafeFileWriter::writeInPlace(const QString &target, qint64 offset, QByteArr
         left -= written;
         position += written;
     }
+    // A file that grew is synced with its new length; bytes overwritten in
+    // place had their room on disk already, and a sync for each of the
+    // thousands a repair stores would cost seconds.
     if (const int injected = injectedFault(SafeWriteStep::Sync))
         return failWith(injected);
-    if (::fsync(fd) != 0)
+    if (grows && ::fsync(fd) != 0)
         return failWith(errno);
     if (::close(fd) != 0) {
         error = QStringLiteral("%1: %2").arg(what, reason(errno));

@@ -81,7 +81,8 @@ public:
 
     // Bytes put at offset of an existing file (created when missing), for
     // stores laid out so that a write cut short leaves them readable: checked,
-    // synced, never through a link. A gap before offset is filled with zeros;
+    // never through a link, the room for a longer file taken before writing
+    // and a file that grew synced. A gap before offset is filled with zeros;
     // when the write fails, a file that grew is cut back to its old length.
     static bool writeInPlace(const QString &target, qint64 offset, QByteArrayView bytes, QString &error);
 

@@ -76,8 +76,9 @@ void DataSet::LoadEventGraph(qint32 event)
         PrepareGraphValues(graphNr, channel);
         graph->Setup(*this, m_settings.filePath());
         Ui().LetEventsRun();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // A broken event graph is left out; the others still load.
+        qWarning("Event graph %d left out: %s", int(event), e.what());
         if (graphNr > 0)
             CloseGraphNr(graphNr);
     }

@@ -26,11 +26,12 @@ refused() {
 # ---- point files that are links to a file outside the set
 for ext in r01 ml01 mv01; do
   ln -s "$outside" "$base.$ext"
+  # The values are read only where the locations file points into them.
+  [ "$ext" = mv01 ] || refused "$base.$ext" remove-point "$set" --graph 2 --time 0.101
+  refused "$base.$ext" move-point "$set" --graph 2 --time 0.102 --value 0.65
+  [ -L "$base.$ext" ] || fail "the link $base.$ext was replaced"
+  rm "$base.$ext"
 done
-refused "$base.r01" remove-point "$set" --graph 2 --time 0.101
-refused "$base.ml01" move-point "$set" --graph 2 --time 0.102 --value 0.65
-[ -L "$base.r01" ] && [ -L "$base.ml01" ] || fail "a link was replaced"
-rm "$base.r01" "$base.ml01" "$base.mv01"
 
 # ---- a FIFO in place of a point file or of the graph's stored chart
 mkfifo "$base.r01"

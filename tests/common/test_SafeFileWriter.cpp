@@ -67,7 +67,7 @@ struct SafeFileWriterTest : ::testing::Test
 
     SafeFileWriterTest()
     {
-        dir.write("set/KV1.kvp", {});
+        QDir().mkpath(dir.path("set"));
         outside = dir.write("outside.txt", "not part of the set\n");
         target = dir.write("set/KV1.kvp", kOriginal);
     }
@@ -119,8 +119,7 @@ TEST_F(SafeFileWriterTest, AFailureAtAnyStepChangesNothing)
             QString error;
             EXPECT_FALSE(SafeFileWriter::writeWhole(path, QByteArray(100000, 'x'), error));
             EXPECT_TRUE(error.contains(kNoSpace)) << error.toStdString();
-            EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path)) || step == SafeWriteStep::Create)
-                << error.toStdString();
+            EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
         }
         EXPECT_EQ(TempDir::read(target), kOriginal);
         EXPECT_EQ(entries(dir.path("set")), QStringList{"KV1.kvp"});
@@ -249,7 +248,9 @@ TEST_F(SafeFileWriterTest, AFullDiskLeavesTheFileAsItWas)
     EXPECT_FALSE(SafeFileWriter::writeWhole(settings, QByteArray(16384, 's'), error));
     EXPECT_TRUE(error.contains(kNoSpace)) << error.toStdString();
     EXPECT_EQ(TempDir::read(settings), kOriginal);
-    EXPECT_EQ(entries(mountPoint), QStringList({"KV1.kvp", "filler"}));
+    QStringList left = entries(mountPoint);
+    left.sort();
+    EXPECT_EQ(left, QStringList({"KV1.kvp", "filler"}));
 }
 
 } // namespace

@@ -44,6 +44,8 @@ struct SetFileRefusalTest : ::testing::Test
     TempDir dir;
     QString outside = dir.write("outside.bin", kOutside);
 
+    SetFileRefusalTest() { QDir().mkpath(dir.path("set")); }
+
     ~SetFileRefusalTest() override { SafeFileWriter::setFaultHookForTesting({}); }
 
     QStringList setFiles() const
@@ -147,8 +149,9 @@ TEST_F(SetFileRefusalTest, AFullDiskLeavesTheStoresAndSettingsAsTheyWere)
         EXPECT_FALSE(IniProfile::write(settings, "Settings", "NrChannels", "2", error));
         EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();
         EXPECT_FALSE(raised([&] { removedStore.storeRemoved(3); }).isEmpty());
-        if (step != SafeWriteStep::Rename) // written in place
+        if (step != SafeWriteStep::Rename) { // written in place
             EXPECT_FALSE(raised([&] { movedStore.storeMoved(2048 + 9, 1.0); }).isEmpty());
+        }
         SafeFileWriter::setFaultHookForTesting({});
 
         EXPECT_EQ(TempDir::read(settings), kSettings);
