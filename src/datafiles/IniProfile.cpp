@@ -1,10 +1,11 @@
 #include "datafiles/IniProfile.h"
 
 #include "datafiles/AnsiText.h"
+#include "common/SafeFileWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -124,8 +125,9 @@ Lookup find(const QByteArray &text, QByteArrayView section, QByteArrayView key)
 
 bool readFile(const QString &file, QByteArray &text)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    QString error;
+    if (!openRegularFileForReading(f, file, error))
         return false;
     text = f.readAll();
     return f.error() == QFileDevice::NoError;
@@ -164,12 +166,32 @@ std::optional<QString> read(const QString &file, const QString &section, const Q
 
 bool write(const QString &file, const QString &section, const QString &key, const QString &value)
 {
+    QString error;
+    return write(file, section, key, value, error);
+}
+
+bool write(const QString &file, const QString &section, const QString &key, const QString &value, QString &error)
+{
     QByteArray text;
-    const QFileInfo info(file);
-    if (info.exists()) {
+    const FileStatus status = regularFileStatus(file);
+    if (!status.isUsable()) {
+        error = status.refusal;
+        return false;
+    }
+    if (status.isRegular()) {
         // The rename of an atomic write would get past a read-only file.
-        if (!info.isFile() || !info.isWritable() || !readFile(file, text))
+        if (!QFileInfo(file).isWritable()) {
+            error = QStringLiteral("Cannot write %1: the file is read-only").arg(QDir::toNativeSeparators(file));
             return false;
+        }
+        QFile in;
+        if (!openRegularFileForReading(in, file, error))
+            return false;
+        text = in.readAll();
+        if (in.error() != QFileDevice::NoError) {
+            error = QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), in.errorString());
+            return false;
+        }
     }
     const QByteArray sectionBytes = singleLine(toAnsi(section));
     const QByteArray keyBytes = singleLine(toAnsi(key));
@@ -190,14 +212,7 @@ bool write(const QString &file, const QString &section, const QString &key, cons
         text += '[' + sectionBytes + ']' + eol + keyLine + eol;
     }
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(text) != text.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return SafeFileWriter::writeWhole(file, text, error);
 }
 
 } // namespace IniProfile

@@ -17,7 +17,9 @@ std::optional<QString> read(const QString &file, const QString &section, const Q
 // Replaces the key's line, or adds the key at the end of its section, or the
 // section at the end of the file, or creates the file. Every other line stays
 // byte for byte. The file is replaced atomically; false when it could not be
-// written (read-only file, missing folder, full disk).
+// written (read-only file, missing folder, full disk, not a regular file).
 bool write(const QString &file, const QString &section, const QString &key, const QString &value);
+// The same, with the reason in error when it returns false.
+bool write(const QString &file, const QString &section, const QString &key, const QString &value, QString &error);
 
 } // namespace IniProfile

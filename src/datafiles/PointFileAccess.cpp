@@ -1,11 +1,11 @@
 #include "datafiles/PointFileAccess.h"
 
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -20,17 +20,21 @@ namespace {
 
 qint64 lPointFileLength(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    return info.isFile() ? info.size() : -1;
+    const FileStatus status = regularFileStatus(fileName);
+    if (!status.isUsable())
+        throw KvError(KvErrorNr::FileAccess, status.refusal, QStringLiteral("Point Files"));
+    return status.isRegular() ? QFileInfo(fileName).size() : -1;
 }
 
 QByteArray ReadPointFileBytes(const QString &fileName, qint64 offset, qint64 count, const QString &source)
 {
-    QFile file(fileName);
-    if (!file.exists())
+    const FileStatus status = regularFileStatus(fileName);
+    if (status.isMissing())
         return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
-        throwAccessError(fileName, file.errorString(), source);
+    QFile file;
+    QString error;
+    if (!openRegularFileForReading(file, fileName, error))
+        throw KvError(KvErrorNr::FileAccess, error, source);
     if (offset >= file.size())
         return QByteArray();
     if (!file.seek(offset))
@@ -43,19 +47,14 @@ QByteArray ReadPointFileBytes(const QString &fileName, qint64 offset, qint64 cou
 
 void WritePointFileBytes(const QString &fileName, qint64 offset, QByteArrayView bytes, const QString &source)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite))
-        throwAccessError(fileName, file.errorString(), source);
-    // Writing past the end would leave the gap's contents to the platform.
-    if (file.size() < offset && !file.resize(offset))
-        throwAccessError(fileName, file.errorString(), source);
-    if (!file.seek(offset) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
-        throwAccessError(fileName, file.errorString(), source);
+    QString error;
+    if (!SafeFileWriter::writeInPlace(fileName, offset, bytes, error))
+        throw KvError(KvErrorNr::FileAccess, error, source);
 }
 
 void ReplacePointFile(const QString &fileName, QByteArrayView bytes, const QString &source)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        throwAccessError(fileName, file.errorString(), source);
+    QString error;
+    if (!SafeFileWriter::writeWhole(fileName, bytes, error))
+        throw KvError(KvErrorNr::FileAccess, error, source);
 }

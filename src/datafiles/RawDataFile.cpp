@@ -3,6 +3,7 @@
 #include "datafiles/RawSettingsBlock.h"
 #include "datafiles/SettingsFile.h"
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
 
 #include <new>
 
@@ -42,9 +43,12 @@ void RawDataFile::open(const SettingsFile *settings, const QString &rawFileName,
     m_rotationKnown = false;
 
     try {
-        QFile file(rawFileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw openError();
+        QFile file;
+        QString refusal;
+        if (!openRegularFileForReading(file, rawFileName, refusal)) {
+            const FileStatus status = regularFileStatus(rawFileName);
+            throw status.isUsable() ? openError() : KvError(3152, status.refusal, kSource);
+        }
         const qint64 bytes = file.size();
         m_wordCount = roundedWordCount(bytes);
         if (m_wordCount <= kMaxWordsInMemory) {

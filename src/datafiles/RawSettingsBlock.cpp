@@ -1,6 +1,7 @@
 #include "datafiles/RawSettingsBlock.h"
 
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -18,8 +19,9 @@ bool RawSettingsBlock::readFrom(const QString &rawFileName)
 {
     m_words.fill(0);
     m_read = false;
-    QFile file(rawFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString error;
+    if (!openRegularFileForReading(file, rawFileName, error))
         return false;
     const QByteArray bytes = file.read(kBlockBytes);
     if (file.error() != QFileDevice::NoError)

@@ -1,6 +1,7 @@
 #include "dataset/DataSet.h"
 
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
 #include "common/PathUtils.h"
 #include "common/UserInterface.h"
 
@@ -73,8 +74,9 @@ void DataSet::LoadEventGraph(qint32 event)
         PrepareGraphValues(graphNr, channel);
         graph->Setup(*this, m_settings.filePath());
         Ui().LetEventsRun();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // A broken event graph is left out; the others still load.
+        qWarning("Event graph %d left out: %s", int(event), e.what());
         if (graphNr > 0)
             CloseGraphNr(graphNr);
     }
@@ -215,10 +217,10 @@ void DataSet::CopyEventPointFiles(qint32 fromEvent, qint32 toEvent)
         const QString to = m_settings.customFileName(kind, toEvent);
         if (!bFileExists(from))
             continue;
-        if (bFileExists(to))
-            QFile::remove(to);
-        if (!QFile::copy(from, to))
-            throw KvError(KvErrorNr::FileAccess, QStringLiteral("Can't copy ") + from + QStringLiteral(" to ") + to,
+        QString error;
+        if (!SafeFileWriter::copyFile(from, to, SafeFileWriter::Existing::Replace, error))
+            throw KvError(KvErrorNr::FileAccess,
+                          QStringLiteral("Can't copy ") + from + QStringLiteral(" to ") + to + QStringLiteral(": ") + error,
                           kSource);
     }
 }

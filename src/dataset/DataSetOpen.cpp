@@ -7,6 +7,7 @@
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/PathUtils.h"
+#include "common/SafeFileWriter.h"
 #include "common/UserInterface.h"
 
 #include <QFileInfo>
@@ -60,6 +61,8 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
         m_dataSetNr = dataSetNr;
 
         m_settings.Setup(settingsFile);
+        if (const FileStatus status = regularFileStatus(settingsFile); !status.isUsable())
+            throw KvError(KvErrorNr::FileAccess, status.refusal, kSource);
         m_lookup.Setup(m_settings, m_rawSettings);
 
         counter = 2;

@@ -295,6 +295,22 @@ TEST_F(CopySetTest, ThePackingProgramIsWaitedForThroughTheHandshake)
     }
 }
 
+// A handshake file that cannot be written would leave only a long wait for a
+// packer that never reports: the run stops at once and says why.
+TEST_F(CopySetTest, AHandshakeFileThatIsAFolderStopsTheRunAtOnce)
+{
+    const QString ini = ProgramConfig::sharedIniFile();
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkpath(ini));
+    const QString source = dir.write("in dir/KV1.cmp", "compressed words");
+    ProcessRawPacker runner(ui, dir.path("bin/never started"), 1000000);
+    QString error;
+    EXPECT_FALSE(runner.bRun(source, dir.path("KV1 copy.raw"), error));
+    EXPECT_EQ(error, QDir::toNativeSeparators(ini) + " is not a regular file (it is a folder)");
+    EXPECT_FALSE(QFileInfo::exists(dir.path("KV1 copy.raw")));
+    EXPECT_EQ(ui.eventRuns, 0);
+}
+
 // The real packing program, found on the system's program search as the
 // program finds it when it is not beside it.
 class RealPackerTest : public CopySetTest

@@ -3,8 +3,11 @@
 #include "ExportFakes.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
+#include "common/SafeFileWriter.h"
 
 #include <QDir>
+#include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +123,27 @@ TEST_F(DataFileExportTest, ColumnFailuresLeaveNoFileOrTheEarlierOne)
     EXPECT_EQ(ui.messageTexts(), QStringList(3, "Error - while copying data to a file"));
     EXPECT_TRUE(ui.clipboard.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary or partial file left behind";
+}
+
+// The disk fills up only when the last of the file goes out, or the name is a
+// link to another file: the earlier export stays, nothing else is written.
+TEST_F(DataFileExportTest, AFullDiskOrALinkLeavesTheEarlierFile)
+{
+    dir.write(QStringLiteral("blast_Ch1G01.txt"), "earlier export\r\n");
+    SafeFileWriter::setFaultHookForTesting([](SafeWriteStep step) { return step == SafeWriteStep::Sync ? ENOSPC : 0; });
+    EXPECT_FALSE(write(1, 1000, file));
+    SafeFileWriter::setFaultHookForTesting({});
+    EXPECT_EQ(TempDir::read(file), QByteArray("earlier export\r\n"));
+
+    const QString other = dir.write(QStringLiteral("other.txt"), "another file\n");
+    const QString link = dir.path(QStringLiteral("linked.txt"));
+    ASSERT_TRUE(QFile::link(other, link));
+    EXPECT_FALSE(write(1, 10, link));
+    EXPECT_EQ(TempDir::read(other), QByteArray("another file\n"));
+
+    EXPECT_EQ(ui.messageTexts(), QStringList(2, "Error - while copying data to a file"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3)
+        << "no temporary file left behind";
 }
 
 } // namespace

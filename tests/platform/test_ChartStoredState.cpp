@@ -4,6 +4,7 @@
 #include "platform/chart/ChartState.h"
 
 #include <QFile>
+#include <sys/stat.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -253,6 +254,27 @@ TEST_F(ChartStateFile, SavingWhereNoFileCanBeMadeFailsWithAReason)
     const ChartResult r = chart.SaveState(dir.path(QStringLiteral("no-such-folder/chart.plt")));
     EXPECT_FALSE(r.bSuccess);
     EXPECT_TRUE(r.sReason.contains(QStringLiteral("chart.plt")));
+}
+
+// A stored chart that is a link to another file, or a FIFO: neither saved
+// through nor waited on, and the reason given.
+TEST_F(ChartStateFile, ALinkOrAFifoIsNeitherWrittenNorRead)
+{
+    const QString other = dir.write(QStringLiteral("other.txt"), "another file");
+    const QString link = dir.path(QStringLiteral("KV1.plot001"));
+    ASSERT_TRUE(QFile::link(other, link));
+    ChartResult r = chart.SaveState(link);
+    EXPECT_FALSE(r.bSuccess);
+    EXPECT_TRUE(r.sReason.contains(QStringLiteral("is not a regular file"))) << r.sReason.toStdString();
+    EXPECT_FALSE(chart.LoadState(link).bSuccess);
+    EXPECT_EQ(TempDir::read(other), QByteArray("another file"));
+
+    const QString fifo = dir.path(QStringLiteral("KV1.plot002"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    r = chart.LoadState(fifo);
+    EXPECT_FALSE(r.bSuccess);
+    EXPECT_TRUE(r.sReason.contains(QStringLiteral("(it is a FIFO)"))) << r.sReason.toStdString();
+    EXPECT_FALSE(chart.SaveState(fifo).bSuccess);
 }
 
 } // namespace

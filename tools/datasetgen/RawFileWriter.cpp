@@ -2,8 +2,8 @@
 
 #include "ParameterValidation.h"
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <vector>
 
@@ -41,8 +41,8 @@ void writeRawFile(const QString &path, const RawLayout &layout,
                   const std::function<quint16(int channel, qint64 n)> &sample)
 {
     const qint64 words = qint64(layout.channels) * layout.points;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    SafeFileWriter file(path);
+    if (!file.open())
         failWrite(path, file.errorString());
 
     std::vector<quint16> block;
@@ -75,7 +75,7 @@ void writeRawFile(const QString &path, const RawLayout &layout,
                 }
         }
         const qint64 bytes = count * qint64(sizeof(quint16));
-        if (file.write(reinterpret_cast<const char *>(block.data()), bytes) != bytes)
+        if (!file.write(QByteArrayView(reinterpret_cast<const char *>(block.data()), bytes)))
             failWrite(path, file.errorString());
     }
     if (!file.commit())

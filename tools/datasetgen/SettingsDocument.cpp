@@ -4,7 +4,7 @@
 #include "datafiles/AnsiText.h"
 #include "common/KvError.h"
 
-#include <QSaveFile>
+#include "common/SafeFileWriter.h"
 
 namespace DatasetGen {
 
@@ -48,11 +48,9 @@ QByteArray SettingsDocument::toBytes() const
 
 void SettingsDocument::save(const QString &path) const
 {
-    const QByteArray bytes = toBytes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw KvError(kGenErrorNumber, QStringLiteral("Can't write %1: %2").arg(path, file.errorString()),
-                      generatorErrorSource());
+    QString error;
+    if (!SafeFileWriter::writeWhole(path, toBytes(), error))
+        throw KvError(kGenErrorNumber, QStringLiteral("Can't write %1: %2").arg(path, error), generatorErrorSource());
 }
 
 } // namespace DatasetGen

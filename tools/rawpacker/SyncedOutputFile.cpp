@@ -1,70 +1,28 @@
 #include "SyncedOutputFile.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#elif defined(Q_OS_WIN)
-#include <io.h>
-#endif
-
-namespace {
-
-bool bSyncedToDisk(int handle)
-{
-#ifdef Q_OS_UNIX
-    return handle >= 0 && ::fsync(handle) == 0;
-#elif defined(Q_OS_WIN)
-    return handle >= 0 && ::_commit(handle) == 0;
-#else
-    Q_UNUSED(handle);
-    return true;
-#endif
-}
-
-} // namespace
-
 SyncedOutputFile::SyncedOutputFile(const QString &path) : m_file(path)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        throw PackingError{QStringLiteral("The target is a link: ") + QDir::toNativeSeparators(path)};
-    if (info.exists() && !info.isFile())
-        throw PackingError{QStringLiteral("The target is not a file: ") + QDir::toNativeSeparators(path)};
-    if (!m_file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("Can't create"));
+    check(m_file.open());
 }
 
 void SyncedOutputFile::write(const char *data, qint64 size)
 {
-    if (size > 0 && m_file.write(data, size) != size)
-        fail(QStringLiteral("Can't write"));
+    if (size > 0)
+        check(m_file.write(QByteArrayView(data, size)));
 }
 
 void SyncedOutputFile::overwriteAt(qint64 position, const QByteArray &bytes)
 {
-    const qint64 end = m_file.pos();
-    if (!m_file.seek(position))
-        fail(QStringLiteral("Can't write"));
-    write(bytes.constData(), bytes.size());
-    if (!m_file.seek(end))
-        fail(QStringLiteral("Can't write"));
+    check(m_file.overwriteAt(position, bytes));
 }
 
 void SyncedOutputFile::commit()
 {
-    // The rename of commit() would go ahead after a failed flush.
-    if (!m_file.flush())
-        fail(QStringLiteral("Can't write"));
-    if (!bSyncedToDisk(m_file.handle()))
-        fail(QStringLiteral("Can't sync"));
-    if (!m_file.commit())
-        fail(QStringLiteral("Can't replace"));
+    check(m_file.commit());
 }
 
-void SyncedOutputFile::fail(const QString &what) const
+void SyncedOutputFile::check(bool done) const
 {
-    throw PackingError{what + u' ' + QDir::toNativeSeparators(m_file.fileName()) + QStringLiteral(": ")
-                       + m_file.errorString()};
+    if (!done)
+        throw PackingError{m_file.errorString()};
 }

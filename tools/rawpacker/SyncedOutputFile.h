@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSaveFile>
+#include "common/SafeFileWriter.h"
+
 #include <QString>
 
 // Thrown with the reason a file could not be packed or expanded.
@@ -9,10 +10,9 @@ struct PackingError
     QString message;
 };
 
-// A file that appears under its name only when complete: written to a
-// temporary file beside it, every write checked, flushed and synced to disk,
-// then renamed. Dropped unfinished, it leaves the name as it was. Refuses a
-// name that is a link, which the rename would follow.
+// A file that appears under its name only when complete, through the
+// program's safe-write path; dropped unfinished, it leaves the name as it was.
+// Refuses a name that is a link or anything but a regular file.
 class SyncedOutputFile
 {
 public:
@@ -25,7 +25,7 @@ public:
     void commit();
 
 private:
-    [[noreturn]] void fail(const QString &what) const;
+    void check(bool done) const;
 
-    QSaveFile m_file;
+    SafeFileWriter m_file;
 };

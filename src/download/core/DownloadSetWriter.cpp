@@ -4,6 +4,7 @@
 #include "datafiles/IniProfile.h"
 #include "datafiles/IniValues.h"
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
 #include "common/NumberFormat.h"
 
 #include <QDir>
@@ -20,6 +21,12 @@ const QString kSettingsSection = QStringLiteral("settings");
 [[noreturn]] void fileError(const QString &path)
 {
     throw KvError(75, QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(path)), kSource);
+}
+
+[[noreturn]] void fileError(const QString &path, const QString &reason)
+{
+    throw KvError(75, QStringLiteral("Path/File access error: %1 (%2)").arg(QDir::toNativeSeparators(path), reason),
+                  kSource);
 }
 
 // A new file beside the target, hidden and never matched by "*.kvp".
@@ -55,15 +62,6 @@ public:
 private:
     QStringList m_paths;
 };
-
-void writeAll(QFile &file, const QByteArray &bytes)
-{
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        fileError(file.fileName());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        fileError(file.fileName());
-}
 
 QByteArray rawBytes(const RecorderTest &test)
 {
@@ -114,15 +112,20 @@ void WriteDownloadedSet(const QString &basePath, const RecorderTest &test, const
     const QString setPath = basePath + QStringLiteral(".kvp");
     TempFiles temps;
 
-    QFile raw;
-    const QString rawTemp = createTempFile(raw, rawPath);
-    temps.add(rawTemp);
-    writeAll(raw, rawBytes(test));
+    // Neither file ever replaces one that is there.
+    SafeFileWriter raw(rawPath, SafeFileWriter::Existing::Keep);
+    if (!raw.open() || !raw.write(rawBytes(test)))
+        fileError(rawPath, raw.errorString());
 
+    // The settings are put together in a file of their own first: the
+    // profile writes below work on a file.
     QFile settings;
     const QString setTemp = createTempFile(settings, setPath);
     temps.add(setTemp);
-    writeAll(settings, settingsLines(test, choices, retrievedAt));
+    settings.close();
+    QString error;
+    if (!SafeFileWriter::writeWhole(setTemp, settingsLines(test, choices, retrievedAt), error))
+        fileError(setPath, error);
 
     const QString unitKey = QStringLiteral("Length unit for unit resistance");
     writeIniMultiLineString(setTemp, kSettingsSection, QStringLiteral("FileComment"), choices.comment);
@@ -132,12 +135,12 @@ void WriteDownloadedSet(const QString &basePath, const RecorderTest &test, const
         || !IniProfile::read(setTemp, kSettingsSection, unitKey))
         fileError(setPath);
 
-    // The settings file last: a set that is listed is complete. Rename never replaces a file.
-    if (!QFile::rename(rawTemp, rawPath))
-        fileError(rawPath);
-    if (!QFile::rename(setTemp, setPath)) {
+    // The settings file last: a set that is listed is complete.
+    if (!raw.commit())
+        fileError(rawPath, raw.errorString());
+    if (!SafeFileWriter::publish(setTemp, setPath, error, SafeFileWriter::Existing::Keep)) {
         QFile::remove(rawPath);
-        fileError(setPath);
+        fileError(setPath, error);
     }
     temps.release();
 }

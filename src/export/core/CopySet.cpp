@@ -5,6 +5,7 @@
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/PathUtils.h"
+#include "common/SafeFileWriter.h"
 #include "common/UserInterface.h"
 
 #include <QDir>
@@ -151,12 +152,11 @@ bool CopySet::bCopyFiles(const QString &targetBase, bool &rbExpanded, QString &r
             rbExpanded = m_packer.bRun(source, targetBase + kRaw, rsCause);
             continue;
         }
-        // QFile::copy never replaces an existing file, and writes through a
-        // temporary file that it renames only when complete.
-        QFile from(source);
-        if (!from.copy(targetBase + extension)) {
+        // Never replaces a file that is there, and never copies through a link.
+        QString error;
+        if (!SafeFileWriter::copyFile(source, targetBase + extension, SafeFileWriter::Existing::Keep, error)) {
             rsCause = QStringLiteral("Can't copy ") + QDir::toNativeSeparators(source) + QStringLiteral(" to ")
-                      + QDir::toNativeSeparators(targetBase + extension) + QStringLiteral(": ") + from.errorString();
+                      + QDir::toNativeSeparators(targetBase + extension) + QStringLiteral(": ") + error;
             return false;
         }
     }

@@ -5,12 +5,12 @@
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/NumberFormat.h"
+#include "common/SafeFileWriter.h"
 #include "common/UserInterface.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +20,7 @@ constexpr qint64 kLinesPerBlock = 33;
 constexpr qint64 kProgressEvery = 512;
 const QString kSource = QStringLiteral("Data File Export");
 
-[[noreturn]] void throwWriteError(const QSaveFile &file)
+[[noreturn]] void throwWriteError(const SafeFileWriter &file)
 {
     throw KvError(KvErrorNr::FileAccess, file.errorString(), kSource);
 }
@@ -46,7 +46,7 @@ void AppendValue(QByteArray &line, double value)
 
 // appendLine(index, block) adds the index's line, CR LF ended, or nothing.
 template <typename AppendLine>
-void WriteLines(qint32 start, qint32 end, QSaveFile &file, UserInterface &ui, ExportProgress &progress,
+void WriteLines(qint32 start, qint32 end, SafeFileWriter &file, UserInterface &ui, ExportProgress &progress,
                 AppendLine appendLine)
 {
     const double count = double(qint64(end) - start + 1);
@@ -56,7 +56,7 @@ void WriteLines(qint32 start, qint32 end, QSaveFile &file, UserInterface &ui, Ex
         const qint64 done = i - start + 1;
         if (done % kLinesPerBlock != 0 && i != end)
             continue;
-        if (file.write(block) != block.size())
+        if (!file.write(block))
             throwWriteError(file);
         block.clear();
         if (i == end || i % kProgressEvery == 0) {
@@ -72,19 +72,19 @@ bool WriteDataFile(const QByteArray &header, qint32 index1, qint32 index2, const
                    UserInterface &ui, ExportProgress &progress, AppendLine appendLine)
 {
     const auto [start, end] = std::minmax(index1, index2);
-    QSaveFile file(fileName);
+    SafeFileWriter file(fileName);
     try {
         if (start < 1)
             throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("No points to write"), kSource);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open())
             throwWriteError(file);
-        if (file.write(header) != header.size())
+        if (!file.write(header))
             throwWriteError(file);
         WriteLines(start, end, file, ui, progress, appendLine);
         if (!file.commit())
             throwWriteError(file);
     } catch (...) {
-        file.cancelWriting();
+        file.cancel();
         ShowMessage(ui, QStringLiteral("Error - while copying data to a file"));
         progress.HideProgressText();
         return false;

@@ -1,8 +1,10 @@
 #include "export/core/ProcessRawPacker.h"
 
 #include "datafiles/ProgramConfig.h"
+#include "datafiles/IniProfile.h"
 #include "datafiles/IniValues.h"
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
 #include "common/UserInterface.h"
 
 #include <QCoreApplication>
@@ -44,10 +46,11 @@ bool bHandshakeFlag(const QString &key)
 bool bTargetReady(const QString &target, bool &rbCreated)
 {
     rbCreated = false;
-    if (QFileInfo::exists(target))
-        return QFileInfo(target).isFile();
-    QFile file(target);
-    rbCreated = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    const FileStatus status = regularFileStatus(target);
+    if (!status.isMissing())
+        return status.isRegular();
+    SafeFileWriter file(target, SafeFileWriter::Existing::Keep);
+    rbCreated = file.commit();
     return rbCreated;
 }
 
@@ -122,7 +125,9 @@ bool ProcessRawPacker::bRunInto(const QString &source, const QString &target, bo
         return false;
     }
     try {
-        writeIniString(ProgramConfig::sharedIniFile(), kSection, kDone, QStringLiteral("F"));
+        // Without the handshake file the wait for the packer could only time out.
+        if (!IniProfile::write(ProgramConfig::sharedIniFile(), kSection, kDone, QStringLiteral("F"), rsError))
+            return false;
     } catch (const KvError &e) {
         rsError = e.description();
         return false;

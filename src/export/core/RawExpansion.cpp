@@ -1,6 +1,7 @@
 #include "export/core/RawExpansion.h"
 
 #include "export/core/RawPacker.h"
+#include "common/SafeFileWriter.h"
 
 #include <QDir>
 
@@ -22,5 +23,18 @@ bool ExpandedRawFile::bExpand(RawPacker &packer, const QString &cmpFile, QString
                   + QStringLiteral(": ") + m_file.errorString();
         return false;
     }
-    return packer.bRun(cmpFile, m_path, rsError);
+    if (!packer.bRun(cmpFile, m_path, rsError))
+        return false;
+    // A packer that put a new file in its place may have made it readable to all.
+    const FileStatus status = regularFileStatus(m_path);
+    if (!status.isRegular()) {
+        rsError = status.isMissing() ? QStringLiteral("File not found: ") + QDir::toNativeSeparators(m_path)
+                                     : status.refusal;
+        return false;
+    }
+    if (!QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        rsError = QStringLiteral("Can't make ") + QDir::toNativeSeparators(m_path) + QStringLiteral(" private");
+        return false;
+    }
+    return true;
 }

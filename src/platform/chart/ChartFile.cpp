@@ -1,13 +1,11 @@
 #include "platform/chart/ChartFile.h"
 
-#include <QDir>
-#include <QSaveFile>
+#include "common/SafeFileWriter.h"
 
 ChartResult WriteWholeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return ChartResult::Failed(
-            QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString error;
+    if (!SafeFileWriter::writeWhole(path, bytes, error))
+        return ChartResult::Failed(error);
     return ChartResult::Ok();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/chart/ChartColor.h"
 #include "platform/chart/ChartFile.h"
+#include "common/SafeFileWriter.h"
 #include "platform/chart/ChartState.h"
 #include "platform/chart/Qcp.h"
 
@@ -90,10 +91,10 @@ ChartResult Chart::SaveState(const QString &path) const
 
 ChartResult Chart::LoadState(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ChartResult::Failed(
-            QStringLiteral("Could not open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QFile file;
+    QString error;
+    if (!openRegularFileForReading(file, path, error))
+        return ChartResult::Failed(error);
     if (file.size() > ChartState::kMaxFileBytes)
         return ChartResult::Failed(
             QStringLiteral("%1 is too large to be a stored chart.").arg(QDir::toNativeSeparators(path)));

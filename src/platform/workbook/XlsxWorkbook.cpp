@@ -1,12 +1,14 @@
 #include "platform/workbook/XlsxWorkbook.h"
 
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <xlsxwriter.h>
 
 namespace {
@@ -18,6 +20,17 @@ constexpr qsizetype kMaxCellText = 32767;
 {
     throw KvError(KvErrorNr::FileAccess, description, kSource);
 }
+
+// The file the library writes, removed unless published.
+struct PartialFile
+{
+    QString path;
+    ~PartialFile()
+    {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+};
 
 // The library's workbook, freed unless closed.
 struct BookHandle
@@ -72,8 +85,14 @@ void XlsxWorkbook::Save()
     // Row by row, each row written once: the library then keeps one row in memory.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    // The library writes a file of its own beside the workbook's, which
+    // replaces it only once complete and on disk.
+    QString error;
+    PartialFile partial{SafeFileWriter::createTemporaryBeside(m_fileName, error)};
+    if (partial.path.isEmpty())
+        raise(error);
     BookHandle handle;
-    handle.book = workbook_new_opt(QFile::encodeName(m_fileName).constData(), &options);
+    handle.book = workbook_new_opt(QFile::encodeName(partial.path).constData(), &options);
     lxw_worksheet *sheet = handle.book ? workbook_add_worksheet(handle.book, nullptr) : nullptr;
     if (!sheet)
         raise(QStringLiteral("Cannot create %1: the workbook could not be made.").arg(QDir::toNativeSeparators(m_fileName)));
@@ -114,11 +133,16 @@ void XlsxWorkbook::Save()
 
     lxw_workbook *book = handle.book;
     handle.book = nullptr; // closing frees it, whatever the outcome
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR) {
+    const lxw_error closeError = workbook_close(book);
+    if (closeError != LXW_NO_ERROR) {
         QFile::remove(m_fileName);
         raise(QStringLiteral("Cannot write %1: %2")
-                  .arg(QDir::toNativeSeparators(m_fileName), QString::fromUtf8(lxw_strerror(error))));
+                  .arg(QDir::toNativeSeparators(m_fileName), QString::fromUtf8(lxw_strerror(closeError))));
+    }
+    const QString finished = std::exchange(partial.path, QString());
+    if (!SafeFileWriter::publish(finished, m_fileName, error)) {
+        QFile::remove(m_fileName);
+        raise(error);
     }
     m_saved = true;
 }

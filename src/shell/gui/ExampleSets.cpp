@@ -1,5 +1,6 @@
 #include "shell/gui/ExampleSets.h"
 
+#include "common/SafeFileWriter.h"
 #include "datafiles/ProgramConfig.h"
 
 #include <QDir>
@@ -20,9 +21,12 @@ bool bCopySets(const QString &from, const QString &to)
     while (files.hasNext()) {
         const QString file = files.next();
         const QString target = QDir(to).filePath(source.relativeFilePath(file));
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+        // The installed files may be links; the copies are the user's own files.
+        QFile in(file);
+        QString error;
+        if (!QDir().mkpath(QFileInfo(target).path()) || !in.open(QIODevice::ReadOnly)
+            || !SafeFileWriter::writeWhole(target, in.readAll(), error) || in.error() != QFileDevice::NoError)
             return false;
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     }
     return true;
 }

@@ -1,9 +1,12 @@
 #include "platform/workbook/XlsxWorkbookOutput.h"
 
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
+#include <cerrno>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cmath>
@@ -87,6 +90,39 @@ TEST(XlsxWorkbook, NothingIsLeftBehindWithoutASaveAndAMissingFolderRaises)
             << e.description().toStdString();
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// The library writes beside the workbook; what it wrote replaces the held
+// name only when complete, never through a link put in its place, and a
+// disk that fills up before it is on disk leaves nothing.
+TEST(XlsxWorkbook, TheFinishedFileIsPublishedSafelyOrNotAtAll)
+{
+    TempDir dir;
+    XlsxWorkbookOutput output;
+    const QString other = dir.write(QStringLiteral("other.txt"), "another file");
+    {
+        std::unique_ptr<Workbook> book = output.NewWorkbook(dir.path(QStringLiteral("linked.xlsx")));
+        book->SetText(1, 1, QStringLiteral("x"));
+        ASSERT_TRUE(QFile::remove(book->sFileName()));
+        ASSERT_TRUE(QFile::link(other, book->sFileName()));
+        try {
+            book->Save();
+            ADD_FAILURE() << "saved through a link";
+        } catch (const KvError &e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("is not a regular file"))) << e.description().toStdString();
+        }
+    }
+    EXPECT_EQ(TempDir::read(other), QByteArray("another file"));
+
+    SafeFileWriter::setFaultHookForTesting([](SafeWriteStep step) { return step == SafeWriteStep::Sync ? ENOSPC : 0; });
+    {
+        std::unique_ptr<Workbook> book = output.NewWorkbook(dir.path(QStringLiteral("full.xlsx")));
+        book->SetText(1, 1, QStringLiteral("x"));
+        EXPECT_THROW(book->Save(), KvError);
+    }
+    SafeFileWriter::setFaultHookForTesting({});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"other.txt"}));
 }
 
 } // namespace
