@@ -65,9 +65,9 @@ const Curve &ZoomedCurve()
 
 void ShowCurve(Chart &chart, const Curve &c)
 {
-    chart.SetPoints(c.x, c.y, kPoints);
-    chart.SetAxisRange(ChartAxis::X, c.xmin, c.xmax);
-    chart.SetAxisRange(ChartAxis::Y, c.ymin, c.ymax);
+    chart.setPoints(c.x, c.y, kPoints);
+    chart.setAxisRange(ChartAxis::X, c.xmin, c.xmax);
+    chart.setAxisRange(ChartAxis::Y, c.ymin, c.ymax);
 }
 
 Chart &sharedChart()
@@ -75,13 +75,13 @@ Chart &sharedChart()
     static Chart *chart = [] {
         auto *c = new Chart;
         c->resize(kChartSize);
-        c->SetTitle(ChartTitleKind::Main, {QStringLiteral("Korvalis"), true, false, false});
-        c->SetTitle(ChartTitleKind::Sub, {QStringLiteral("VOD Data"), false, false, false});
-        c->SetAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
-        c->SetAxisLabel(ChartAxis::Y, QStringLiteral(" Distance (m)"));
+        c->setTitle(ChartTitleKind::Main, {QStringLiteral("Korvalis"), true, false, false});
+        c->setTitle(ChartTitleKind::Sub, {QStringLiteral("VOD Data"), false, false, false});
+        c->setAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
+        c->setAxisLabel(ChartAxis::Y, QStringLiteral(" Distance (m)"));
         c->show();
         ShowCurve(*c, FullCurve());
-        c->Redraw();
+        c->redraw();
         QCoreApplication::processEvents();
         return c;
     }();
@@ -100,7 +100,7 @@ public:
         std::sort(m_ms.begin(), m_ms.end());
         m_state.counters["median_ms"] = m_ms[m_ms.size() / 2];
     }
-    void Start() { m_timer.start(); }
+    void start() { m_timer.start(); }
     void Stop() { m_ms.push_back(double(m_timer.nsecsElapsed()) / 1e6); }
 
 private:
@@ -130,8 +130,8 @@ void BM_Chart_FullRedraw(benchmark::State &state)
     ShowCurve(chart, FullCurve());
     Timed timed(state);
     for (auto _ : state) {
-        timed.Start();
-        chart.Redraw();
+        timed.start();
+        chart.redraw();
         QCoreApplication::processEvents();
         timed.Stop();
     }
@@ -143,30 +143,30 @@ void BM_Chart_ZoomBoxToRedrawn(benchmark::State &state)
     // What the graph window does with a completed box: the box becomes the
     // view, the points of the new range come in, the chart is redrawn.
     qint64 zooms = 0;
-    const QMetaObject::Connection onBox = QObject::connect(&chart, &Chart::ZoomBoxCompleted, [&](ChartBox box) {
-        chart.SetZoomMode(false);
+    const QMetaObject::Connection onBox = QObject::connect(&chart, &Chart::zoomBoxCompleted, [&](ChartBox box) {
+        chart.setZoomMode(false);
         const Curve &c = ZoomedCurve();
-        chart.SetPoints(c.x, c.y, kPoints);
-        chart.SetAxisRange(ChartAxis::X, box.dXMin, box.dXMax);
-        chart.SetAxisRange(ChartAxis::Y, box.dYMin, box.dYMax);
-        chart.Redraw();
+        chart.setPoints(c.x, c.y, kPoints);
+        chart.setAxisRange(ChartAxis::X, box.dXMin, box.dXMax);
+        chart.setAxisRange(ChartAxis::Y, box.dYMin, box.dYMax);
+        chart.redraw();
         ++zooms;
     });
     Timed timed(state);
     for (auto _ : state) {
         state.PauseTiming();
         ShowCurve(chart, FullCurve());
-        chart.Redraw();
+        chart.redraw();
         QCoreApplication::processEvents();
-        const QRect area = chart.PlotAreaRect();
-        const QPoint from = chart.GraphToPixel({0.3, 11.0}).toPoint();
-        const QPoint to = chart.GraphToPixel({0.6, 5.0}).toPoint();
+        const QRect area = chart.plotAreaRect();
+        const QPoint from = chart.graphToPixel({0.3, 11.0}).toPoint();
+        const QPoint to = chart.graphToPixel({0.6, 5.0}).toPoint();
         if (!area.contains(from) || !area.contains(to))
             state.SkipWithError("the box lies outside the plot area");
-        chart.SetZoomMode(true);
+        chart.setZoomMode(true);
         state.ResumeTiming();
 
-        timed.Start();
+        timed.start();
         DragBox(chart, from, to);
         QCoreApplication::processEvents();
         timed.Stop();
@@ -182,12 +182,12 @@ void BM_Chart_ZoomBoxToRedrawn(benchmark::State &state)
 void BM_Baseline_PolylineIntoImage(benchmark::State &state)
 {
     const Curve &c = FullCurve();
-    const QRect area = sharedChart().PlotAreaRect();
+    const QRect area = sharedChart().plotAreaRect();
     QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
     std::vector<QPointF> pixels(static_cast<size_t>(kPoints));
     Timed timed(state);
     for (auto _ : state) {
-        timed.Start();
+        timed.start();
         const double sx = area.width() / (c.xmax - c.xmin);
         const double sy = area.height() / (c.ymax - c.ymin);
         for (size_t i = 0; i < pixels.size(); ++i)

@@ -69,7 +69,7 @@ struct FitFixture
         writeKey(file, "Event1", "EndTimeMilliSec", QStringLiteral("1000"));
         writeKey(file, "Event1", "YS", QStringLiteral("F"));
         SettingsFile settings;
-        settings.Setup(file);
+        settings.setup(file);
         QByteArray removed; // sorted 32-bit locations
         qint32 nrRemoved = 0;
         for (qint32 s = kFitFirst; s < kFitFirst + kFitSamples; s += 100, ++nrRemoved) {
@@ -77,10 +77,10 @@ struct FitFixture
             qToLittleEndian(s, location);
             removed.append(location, 4);
         }
-        ReplacePointFile(settings.customFileName(SettingsFile::kRemovedPtsFile, 1), removed, QStringLiteral("bench"));
+        replacePointFile(settings.customFileName(SettingsFile::kRemovedPtsFile, 1), removed, QStringLiteral("bench"));
         writeKey(file, "Event1", "Removed", QString::number(nrRemoved));
         MovedPointStore moved;
-        moved.Setup(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 1),
+        moved.setup(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 1),
                     settings.customFileName(SettingsFile::kMovedPtsValueFile, 1));
         std::mt19937 random(7);
         std::vector<MovedPt> points;
@@ -93,10 +93,10 @@ struct FitFixture
         if (!hub.OpenDataSet(file, true))
             die("cannot open the generated set");
         ds = hub.dataSet(1);
-        const SampleTiming timing = ds->Timing();
+        const SampleTiming timing = ds->timing();
         t1 = (kFitFirst * timing.stepMs + timing.startMs) / timing.factor;
         t2 = ((kFitFirst + kFitSamples - 1) * timing.stepMs + timing.startMs) / timing.factor;
-        if (ds->TimeToSampleIndex(t1) != kFitFirst || ds->TimeToSampleIndex(t2) != kFitFirst + kFitSamples - 1)
+        if (ds->timeToSampleIndex(t1) != kFitFirst || ds->timeToSampleIndex(t2) != kFitFirst + kFitSamples - 1)
             die("the fit times do not pick the intended samples");
     }
 };
@@ -113,7 +113,7 @@ void lineFit(benchmark::State &state, qint32 graph)
     for (auto _ : state) {
         bool success = false;
         double average = 0, slope = 0, intercept = 0;
-        CurveAnalysis(*f.ds).GetSlopeInterceptAverage(success, f.t1, f.t2, graph, average, slope, intercept);
+        CurveAnalysis(*f.ds).slopeInterceptAverage(success, f.t1, f.t2, graph, average, slope, intercept);
         if (!success)
             state.SkipWithError("the line failed");
         benchmark::DoNotOptimize(slope);
@@ -125,13 +125,13 @@ void plainSum(benchmark::State &state, qint32 graph)
 {
     FitFixture &f = fitFixture();
     for (auto _ : state) {
-        GraphSampleReader r = f.ds->SampleReader(graph);
+        GraphSampleReader r = f.ds->sampleReader(graph);
         double sx = 0, sy = 0;
         for (qint32 s = kFitFirst; s < kFitFirst + kFitSamples; ++s) {
-            if (r.bRemoved(s))
+            if (r.removed(s))
                 continue;
-            sx += r.dRecordTimeMs(s);
-            sy += r.dValue(s);
+            sx += r.recordTimeMs(s);
+            sy += r.value(s);
         }
         benchmark::DoNotOptimize(sx);
         benchmark::DoNotOptimize(sy);
@@ -190,7 +190,7 @@ struct SpikeSet
             die("cannot write the settings file");
         file.close();
         SettingsFile settings;
-        settings.Setup(settingsFile);
+        settings.setup(settingsFile);
         QFile::remove(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 1));
         QFile::remove(settings.customFileName(SettingsFile::kMovedPtsValueFile, 1));
     }
@@ -210,12 +210,12 @@ void BM_SpikeRepair_65536Points(benchmark::State &state)
         state.ResumeTiming();
 
         qint32 moved = kSpikes;
-        CurveAnalysis(ds).RemoveSpikes(2, 1.0, double(set.samples), moved, kMoveSpikes);
+        CurveAnalysis(ds).removeSpikes(2, 1.0, double(set.samples), moved, kMoveSpikes);
 
         state.PauseTiming();
         if (moved != kSpikes)
             state.SkipWithError("not every spike was moved");
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
         state.ResumeTiming();
     }
     state.counters["points"] = kSpikes;
@@ -252,7 +252,7 @@ void BM_OpenLargeSet_ResidentGrowth(benchmark::State &state)
         state.counters["rss_growth_MB"] = double(statusKiB("VmRSS") - rssBefore) / 1024.0;
         state.counters["anon_growth_MB"] = double(statusKiB("RssAnon") - anonBefore) / 1024.0;
         state.counters["file_MB"] = double(QFileInfo(set.rawFile).size()) / (1024.0 * 1024.0);
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
     }
 }
 

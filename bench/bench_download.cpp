@@ -102,34 +102,34 @@ private:
 class FdLine : public SerialLine
 {
 public:
-    ~FdLine() override { Close(); }
-    void SelectPort(const QString &portName) override { m_path = portName; }
-    bool Open() override
+    ~FdLine() override { close(); }
+    void selectPort(const QString &portName) override { m_path = portName; }
+    bool open() override
     {
         m_fd = ::open(m_path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (m_fd >= 0)
             makeRaw(m_fd);
         return m_fd >= 0;
     }
-    void Close() override
+    void close() override
     {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
     }
-    bool bIsOpen() const override { return m_fd >= 0; }
-    bool ApplySettings(const QString &) override { return true; }
+    bool isOpen() const override { return m_fd >= 0; }
+    bool applySettings(const QString &) override { return true; }
     bool Write(quint8 byte) override
     {
         const char c = char(byte);
         return ::write(m_fd, &c, 1) == 1;
     }
-    qint64 BytesWaiting() override
+    qint64 bytesWaiting() override
     {
         int count = 0;
         return ::ioctl(m_fd, FIONREAD, &count) == 0 ? count : 0;
     }
-    QByteArray ReadAll() override
+    QByteArray readAll() override
     {
         char buffer[64];
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
@@ -145,27 +145,27 @@ class BenchView : public RetrievalView
 {
 public:
     QString port, directory, name;
-    QString sPortName() const override { return port; }
-    QString sTargetDirectory() const override { return directory; }
-    QString sNewName() const override { return name; }
-    bool GetUnitResistance(double &r) const override { return (r = 10.74) > 0; }
-    bool bMetresChosen() const override { return true; }
-    QString sComment() const override { return QStringLiteral("bench"); }
-    void SetRetrievalEnabled(bool) override {}
-    void ShowRetrievedMessage(const QString &) override {}
-    void ShowPercentDone(const QString &) override {}
-    void Unload() override {}
+    QString portName() const override { return port; }
+    QString targetDirectory() const override { return directory; }
+    QString newName() const override { return name; }
+    bool enteredUnitResistance(double &r) const override { return (r = 10.74) > 0; }
+    bool metresChosen() const override { return true; }
+    QString enteredComment() const override { return QStringLiteral("bench"); }
+    void setRetrievalEnabled(bool) override {}
+    void showRetrievedMessage(const QString &) override {}
+    void showPercentDone(const QString &) override {}
+    void unload() override {}
 };
 
 class SilentUi : public UserInterface
 {
 public:
-    void MessageBox(const QString &, const QString &text) override { last = text; }
-    bool Ask(const QString &, const QString &) override { return true; }
-    std::optional<QString> InputText(const QString &, const QString &, const QString &d) override { return d; }
-    void ShowBottomMsg(const QString &) override {}
-    void LetEventsRun() override {}
-    void SetClipboardText(const QString &) override {}
+    void messageBox(const QString &, const QString &text) override { last = text; }
+    bool ask(const QString &, const QString &) override { return true; }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &d) override { return d; }
+    void showBottomMsg(const QString &) override {}
+    void letEventsRun() override {}
+    void setClipboardText(const QString &) override {}
     QString last;
 };
 
@@ -182,7 +182,7 @@ void BM_Download(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         view.name = QStringLiteral("KVbench%1").arg(++n);
-        if (!download.RetrieveTest(dir.filePath(view.name), true)) {
+        if (!download.retrieveTest(dir.filePath(view.name), true)) {
             state.SkipWithError(ui.last.toLocal8Bit().constData());
             return;
         }
@@ -194,14 +194,14 @@ void BM_BareExchanges(benchmark::State &state)
 {
     PtyRecorder recorder;
     FdLine line;
-    line.SelectPort(recorder.path());
-    line.Open();
+    line.selectPort(recorder.path());
+    line.open();
     for (auto _ : state) {
         line.Write(RecorderDownload::kProbeByte);
         for (int i = 0; i <= kExchanges; ++i) {
-            while (line.BytesWaiting() == 0) {
+            while (line.bytesWaiting() == 0) {
             }
-            benchmark::DoNotOptimize(line.ReadAll());
+            benchmark::DoNotOptimize(line.readAll());
             if (i < kExchanges)
                 line.Write(RecorderDownload::kNextByte);
         }

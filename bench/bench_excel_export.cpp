@@ -29,14 +29,14 @@ constexpr qint32 kFirst = 1001;
 class DiscardingWorkbook : public Workbook
 {
 public:
-    void SetText(qint32, qint32, const QString &text) override { benchmark::DoNotOptimize(text.size()); }
-    void SetNumberBlock(qint32, qint32, const std::vector<std::array<double, 2>> &rows) override
+    void setText(qint32, qint32, const QString &text) override { benchmark::DoNotOptimize(text.size()); }
+    void setNumberBlock(qint32, qint32, const std::vector<std::array<double, 2>> &rows) override
     {
         benchmark::DoNotOptimize(rows.data());
         rowsTaken += qint64(rows.size());
     }
-    QString sFileName() const override { return QStringLiteral("discarded.xlsx"); }
-    void Save() override {}
+    QString fileName() const override { return QStringLiteral("discarded.xlsx"); }
+    void save() override {}
 
     qint64 rowsTaken = 0;
 };
@@ -44,8 +44,8 @@ public:
 class DiscardingOutput : public WorkbookOutput
 {
 public:
-    std::unique_ptr<Workbook> NewWorkbook(const QString &) override { return std::make_unique<DiscardingWorkbook>(); }
-    bool ShowWorkbook(const QString &) override { return true; }
+    std::unique_ptr<Workbook> newWorkbook(const QString &) override { return std::make_unique<DiscardingWorkbook>(); }
+    bool showWorkbook(const QString &) override { return true; }
 };
 
 struct Fixture
@@ -67,12 +67,12 @@ struct Fixture
         const QString file = DatasetGen::generateDataset(dir.path(), QStringLiteral("xl"), params).settingsFile;
         if (!hub.OpenDataSet(file, true))
             die("cannot open the generated set");
-        hub.SetWorkbookOutput(&output);
+        hub.setWorkbookOutput(&output);
         ds = hub.dataSet(1);
-        const SampleTiming timing = ds->Timing();
+        const SampleTiming timing = ds->timing();
         t1 = (kFirst * timing.stepMs + timing.startMs) / timing.factor;
         t2 = ((kFirst + kPoints - 1) * timing.stepMs + timing.startMs) / timing.factor;
-        if (ds->TimeToSampleIndex(t1) != kFirst || ds->TimeToSampleIndex(t2) != kFirst + kPoints - 1)
+        if (ds->timeToSampleIndex(t1) != kFirst || ds->timeToSampleIndex(t2) != kFirst + kPoints - 1)
             die("the cursor times do not pick the intended points");
     }
 };
@@ -87,7 +87,7 @@ void BM_ExcelLayout_1MPoints(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state)
-        GraphWorkbookExport(*f.ds).CopyDataToExcel(1, QStringLiteral("Distance (m)"), f.t1, f.t2, QStringLiteral("xl.kvp  VOD test"));
+        GraphWorkbookExport(*f.ds).copyDataToExcel(1, QStringLiteral("Distance (m)"), f.t1, f.t2, QStringLiteral("xl.kvp  VOD test"));
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
@@ -95,13 +95,13 @@ void BM_PlainPass_1MPoints(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        GraphSampleReader r = f.ds->SampleReader(1);
+        GraphSampleReader r = f.ds->sampleReader(1);
         double sx = 0, sy = 0;
         for (qint32 s = kFirst; s < kFirst + kPoints; ++s) {
-            if (r.bRemoved(s))
+            if (r.removed(s))
                 continue;
-            sx += r.dDisplayTime(s);
-            sy += r.dValue(s);
+            sx += r.displayTime(s);
+            sy += r.value(s);
         }
         benchmark::DoNotOptimize(sx);
         benchmark::DoNotOptimize(sy);

@@ -77,9 +77,9 @@ void BM_LineFit_RawSums(benchmark::State &state)
 LineFitResult fitOf(const std::vector<double> &v)
 {
     LineFit fit;
-    fit.addSamples(1, kSamples, [&v](qint32 s, double &rdX, double &rdY) {
-        rdX = s * kTimeStepMs + kStartTimeMs;
-        rdY = v[s];
+    fit.addSamples(1, kSamples, [&v](qint32 s, double &x, double &y) {
+        x = s * kTimeStepMs + kStartTimeMs;
+        y = v[s];
         return true;
     });
     return fit.result();

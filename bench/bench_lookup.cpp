@@ -50,9 +50,9 @@ struct GeneratedSet
         DatasetGen::DatasetSpec spec;
         spec.kind = kind;
         const auto set = DatasetGen::generateDataset(dir.path(), QStringLiteral("bench"), spec);
-        settings.Setup(set.settingsFile);
+        settings.setup(set.settingsFile);
         rawSettings.readFrom(set.rawFile);
-        lookup.Setup(settings, rawSettings);
+        lookup.setup(settings, rawSettings);
     }
 };
 

@@ -46,7 +46,7 @@ void BM_OpenExampleSet(benchmark::State &state)
     for (auto _ : state) {
         if (!hub.OpenDataSet(example().settingsFile, true))
             state.SkipWithError("the example set did not open");
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
     }
 }
 

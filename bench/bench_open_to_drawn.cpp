@@ -59,7 +59,7 @@ void TimeOpenings(benchmark::State &state, GraphHub &hub)
         const double elapsed = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(elapsed);
         ms.push_back(elapsed * 1e3);
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
         QCoreApplication::processEvents();
     }
     if (!ms.empty()) {
@@ -75,7 +75,7 @@ void BM_OpenToDrawnWindows(benchmark::State &state)
     area.resize(1280, 900);
     area.show();
     QCoreApplication::processEvents();
-    GraphHub hub(ui, MakeGraphViewFactory(&area));
+    GraphHub hub(ui, makeGraphViewFactory(&area));
     TimeOpenings(state, hub);
 }
 

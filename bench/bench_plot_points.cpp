@@ -46,7 +46,7 @@ struct Fixture
     {
         const auto set = DatasetGen::generateLargeDataset(dir.path(), QStringLiteral("large"), kChannels, kPoints);
         const QString file = set.settingsFile;
-        settings.Setup(file);
+        settings.setup(file);
 
         // A sub-graph over the whole of channel 3, with edits.
         const auto write = [&](const char *section, const char *key, const QString &value) {
@@ -66,11 +66,11 @@ struct Fixture
             qToLittleEndian(s, record);
             removed.append(record, 4);
         }
-        ReplacePointFile(settings.customFileName(SettingsFile::kRemovedPtsFile, 1), removed, "bench");
+        replacePointFile(settings.customFileName(SettingsFile::kRemovedPtsFile, 1), removed, "bench");
         write("Event1", "Removed", QString::number(nrRemoved));
 
         MovedPointStore moved;
-        moved.Setup(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 1),
+        moved.setup(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 1),
                     settings.customFileName(SettingsFile::kMovedPtsValueFile, 1));
         std::mt19937 random(7);
         for (int i = 0; i < kMoved; ++i)
@@ -105,7 +105,7 @@ void buildPlot(benchmark::State &state, qint32 graph)
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     PlotPointBuilder builder(*f.ds);
     for (auto _ : state) {
-        builder.BuildPlotPoints(graph, x, y, Graph::kChannelGraphBudget, count, 1, f.last, decimated, xmin, xmax,
+        builder.buildPlotPoints(graph, x, y, Graph::kChannelGraphBudget, count, 1, f.last, decimated, xmin, xmax,
                                 ymin, ymax);
         benchmark::DoNotOptimize(count);
     }
@@ -126,7 +126,7 @@ void BM_PlotPoints_EditedGraph(benchmark::State &state)
 void BM_MinMax_PlainPass(benchmark::State &state)
 {
     Fixture &f = fixture();
-    const ConversionTable &table = f.ds->ChannelTable(kChannel);
+    const ConversionTable &table = f.ds->channelTable(kChannel);
     const RawChannel samples = f.map.channel(kChannel);
     for (auto _ : state) {
         double lo = std::numeric_limits<double>::max();

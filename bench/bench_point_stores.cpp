@@ -44,10 +44,10 @@ struct Fixture
             qToLittleEndian(s, record);
             bytes.append(record, 4);
         }
-        ReplacePointFile(removedFile, bytes, QStringLiteral("bench"));
+        replacePointFile(removedFile, bytes, QStringLiteral("bench"));
 
         MovedPointStore store;
-        store.Setup(locationFile, valueFile);
+        store.setup(locationFile, valueFile);
         std::vector<qint32> locations(kSamples);
         std::iota(locations.begin(), locations.end(), 1);
         std::shuffle(locations.begin(), locations.end(), std::mt19937(1));
@@ -90,7 +90,7 @@ void BM_PlotPass_Baseline(benchmark::State &state)
 void BM_PlotPass_RemovedStore(benchmark::State &state)
 {
     RemovedPointStore store;
-    store.Setup(fixture().removedFile);
+    store.setup(fixture().removedFile);
     for (auto _ : state) {
         qint32 count = 0;
         for (qint32 s = 1; s <= kSamples; ++s)
@@ -114,7 +114,7 @@ double plotPassThrough(MovedPointStore &store)
 void BM_PlotPass_MovedStore(benchmark::State &state)
 {
     MovedPointStore store;
-    store.Setup(fixture().locationFile, fixture().valueFile);
+    store.setup(fixture().locationFile, fixture().valueFile);
     for (auto _ : state)
         benchmark::DoNotOptimize(plotPassThrough(store));
     setPointCounters(state);
@@ -125,7 +125,7 @@ void BM_PlotPass_MovedStoreFirstOpen(benchmark::State &state)
 {
     for (auto _ : state) {
         MovedPointStore store;
-        store.Setup(fixture().locationFile, fixture().valueFile);
+        store.setup(fixture().locationFile, fixture().valueFile);
         benchmark::DoNotOptimize(plotPassThrough(store));
     }
     setPointCounters(state);
@@ -136,7 +136,7 @@ void BM_StoreRemovedPoint(benchmark::State &state)
 {
     QTemporaryDir dir;
     RemovedPointStore store;
-    store.Setup(dir.filePath(QStringLiteral("edit.r01")));
+    store.setup(dir.filePath(QStringLiteral("edit.r01")));
     std::mt19937 random(2);
     for (auto _ : state)
         store.storeRemoved(1 + static_cast<qint32>(random() % kSamples));
@@ -148,7 +148,7 @@ void BM_StoreMovedPoint(benchmark::State &state)
 {
     QTemporaryDir dir;
     MovedPointStore store;
-    store.Setup(dir.filePath(QStringLiteral("edit.ml01")), dir.filePath(QStringLiteral("edit.mv01")));
+    store.setup(dir.filePath(QStringLiteral("edit.ml01")), dir.filePath(QStringLiteral("edit.mv01")));
     std::mt19937 random(3);
     for (auto _ : state)
         store.storeMoved(1 + static_cast<qint32>(random() % kSamples), 1.0);

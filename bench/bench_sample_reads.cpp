@@ -43,7 +43,7 @@ struct RawFixture
         ini.open(QIODevice::WriteOnly);
         ini.write("[Settings]\r\nNumPtsDownloaded=0\r\nASTOP Channel=1\r\n");
         ini.close();
-        settings.Setup(dir.filePath("bench.kvp"));
+        settings.setup(dir.filePath("bench.kvp"));
 
         bool opened = false;
         map.open(&settings, raw, channels, opened, rawSettings, true);

@@ -41,12 +41,12 @@ const std::vector<double> &values()
 class SilentUserInterface : public UserInterface
 {
 public:
-    void MessageBox(const QString &, const QString &) override {}
-    bool Ask(const QString &, const QString &) override { return true; }
-    std::optional<QString> InputText(const QString &, const QString &, const QString &d) override { return d; }
-    void ShowBottomMsg(const QString &) override {}
-    void LetEventsRun() override {}
-    void SetClipboardText(const QString &) override {}
+    void messageBox(const QString &, const QString &) override {}
+    bool ask(const QString &, const QString &) override { return true; }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &d) override { return d; }
+    void showBottomMsg(const QString &) override {}
+    void letEventsRun() override {}
+    void setClipboardText(const QString &) override {}
 };
 
 struct Folder
@@ -61,8 +61,8 @@ struct Folder
         if (file.open(QIODevice::WriteOnly))
             file.write("[Settings]\r\nNumber of channels=1\r\n[Event1]\r\nMoved=0\r\n");
         file.close();
-        settings.Setup(file.fileName());
-        store.Setup(dir.filePath(QStringLiteral("bench.ml01")), dir.filePath(QStringLiteral("bench.mv01")));
+        settings.setup(file.fileName());
+        store.setup(dir.filePath(QStringLiteral("bench.ml01")), dir.filePath(QStringLiteral("bench.mv01")));
     }
 };
 
@@ -73,14 +73,14 @@ class RepairGraph : public SpikeRepairSamples
 public:
     explicit RepairGraph(Folder &folder) : m_folder(folder) {}
 
-    bool bPointRemoved(qint32) override { return false; }
-    double dPointValue(qint32 s) override
+    bool pointRemoved(qint32) override { return false; }
+    double pointValue(qint32 s) override
     {
         double value = values()[size_t(s) - 1];
         m_folder.store.findMoved(s, value);
         return value;
     }
-    void StoreMovedPts(const std::vector<MovedPt> &points) override
+    void storeMovedPts(const std::vector<MovedPt> &points) override
     {
         qint32 newlyMoved = 0;
         m_folder.store.storeMovedBatch(points, newlyMoved);
@@ -100,7 +100,7 @@ void BM_SpikeRepair_Move(benchmark::State &state)
         auto folder = std::make_unique<Folder>();
         RepairGraph graph(*folder);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(lRemoveSpikes(graph, 1, kSamples, kSpikes, kMoveSpikes, ui));
+        benchmark::DoNotOptimize(repairSpikes(graph, 1, kSamples, kSpikes, kMoveSpikes, ui));
         state.PauseTiming();
         folder.reset();
         state.ResumeTiming();

@@ -22,7 +22,7 @@ int runFit(const CliArguments &arguments, CliSession &session)
     const Graph &graph = session.graph(g);
     bool success = false;
     double average = 0, slope = 0, intercept = 0;
-    CurveAnalysis(session.dataSet()).GetSlopeInterceptAverage(success, arguments.number("from"), arguments.number("to"), g, average,
+    CurveAnalysis(session.dataSet()).slopeInterceptAverage(success, arguments.number("from"), arguments.number("to"), g, average,
                                                slope, intercept);
     JsonObjectText fit;
     fit.addBool("success", success);
@@ -34,7 +34,7 @@ int runFit(const CliArguments &arguments, CliSession &session)
     else
         fit.addNull("slope").addNull("intercept").addNull("average").addNull("vod");
     fit.addString("vod_units", graph.vodUnits());
-    PrintLine(fit.text());
+    printLine(fit.text());
     return kExitOk;
 }
 
@@ -48,13 +48,13 @@ int runSpikes(const CliArguments &arguments, CliSession &session)
     const bool repair = arguments.isSet("repair");
     // The graph window's refusals of a repair.
     if (repair && !graph.isEventGraph()) {
-        ShowMessage(session.Ui(), DataSet::kOriginalGraphMsg);
+        showMessage(session.userInterface(), DataSet::kOriginalGraphMsg);
         return kExitFailed;
     }
     qint32 count = 0;
-    CurveAnalysis(ds).RemoveSpikes(g, from, to, count, kCountSpikes);
+    CurveAnalysis(ds).removeSpikes(g, from, to, count, kCountSpikes);
     if (repair && count > Graph::kMaxPointsToMove) {
-        ShowMessage(session.Ui(), QStringLiteral("Maximum number of moved points is ")
+        showMessage(session.userInterface(), QStringLiteral("Maximum number of moved points is ")
                                       + QString::number(Graph::kMaxPointsToMove)
                                       + QStringLiteral(".  Please zoom in to a smaller graph area. "));
         return kExitFailed;
@@ -62,9 +62,9 @@ int runSpikes(const CliArguments &arguments, CliSession &session)
     qint32 repaired = 0;
     if (repair && count > 0) {
         repaired = count;
-        CurveAnalysis(ds).RemoveSpikes(g, from, to, repaired, kMoveSpikes);
+        CurveAnalysis(ds).removeSpikes(g, from, to, repaired, kMoveSpikes);
     }
-    PrintLine(JsonObjectText().addInteger("count", count).addInteger("repaired", repaired).text());
+    printLine(JsonObjectText().addInteger("count", count).addInteger("repaired", repaired).text());
     if (repaired < (repair ? count : 0)) {
         // The repair stops quietly on a failure; the points moved so far stay moved.
         std::fprintf(stderr, "The repair stopped after %d of %d points.\n", repaired, count);
@@ -95,12 +95,12 @@ const CliDataSetCommand kSpikes{"spikes",
 
 int fit(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kFit, args, ui);
+    return runDataSetCommand(kFit, args, ui);
 }
 
 int spikes(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kSpikes, args, ui);
+    return runDataSetCommand(kSpikes, args, ui);
 }
 
 } // namespace

@@ -36,5 +36,5 @@ extern const CliCommand kSetUnitResistanceCommand;
 #ifdef KV_CLI_RENDER
 extern const CliCommand kRenderCommand;
 // render needs widgets: main hands it the process before any application object exists.
-int RunRenderCommand(int &argc, char **argv);
+int runRenderCommand(int &argc, char **argv);
 #endif

@@ -44,7 +44,7 @@ int usageError(const CliDataSetCommand &command, const QString &reason)
 
 } // namespace
 
-QString CliArguments::Parse(const std::vector<CliOption> &options, const QStringList &args, CliArguments &rArguments)
+QString CliArguments::parse(const std::vector<CliOption> &options, const QStringList &args, CliArguments &rArguments)
 {
     QCommandLineParser parser;
     for (const CliOption &option : options) {
@@ -88,15 +88,15 @@ qint32 CliArguments::whole(const char *name) const
     return parseWhole(text(name)).value_or(0);
 }
 
-bool CliSession::Open(const QString &settingsFile, SetAccess access)
+bool CliSession::open(const QString &settingsFile, SetAccess access)
 {
     const QFileInfo info(settingsFile);
     if (!info.isFile()) {
-        ShowMessage(m_ui, QStringLiteral("File not found: ") + QDir::toNativeSeparators(info.absoluteFilePath()));
+        showMessage(m_ui, QStringLiteral("File not found: ") + QDir::toNativeSeparators(info.absoluteFilePath()));
         return false;
     }
     if (!m_hub.OpenDataSet(info.absoluteFilePath(), true, access)) {
-        ShowMessage(m_ui, m_hub.lastOpenFailure());
+        showMessage(m_ui, m_hub.lastOpenFailure());
         return false;
     }
     m_dataSet = m_hub.dataSet(m_hub.dataSetCount());
@@ -109,14 +109,14 @@ Graph &CliSession::graph(qint32 graph)
     if (!object)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 could not be loaded").arg(graph),
                       kSource);
-    m_hub.SetCurrentGraph(dataSet().dataSetNr(), graph);
+    m_hub.setCurrentGraph(dataSet().dataSetNr(), graph);
     return *object;
 }
 
-int RunDataSetCommand(const CliDataSetCommand &command, const QStringList &args, ConsoleUserInterface &console)
+int runDataSetCommand(const CliDataSetCommand &command, const QStringList &args, ConsoleUserInterface &console)
 {
     CliArguments arguments;
-    QString reason = CliArguments::Parse(command.options, args, arguments);
+    QString reason = CliArguments::parse(command.options, args, arguments);
     if (reason.isEmpty() && command.check)
         reason = command.check(arguments);
     if (!reason.isEmpty())
@@ -125,23 +125,23 @@ int RunDataSetCommand(const CliDataSetCommand &command, const QStringList &args,
     CliUserInterface ui(console);
     CliSession session(ui);
     try {
-        if (!session.Open(arguments.sSetPath(), command.access ? command.access(arguments) : SetAccess::Edit))
+        if (!session.open(arguments.setPath(), command.access ? command.access(arguments) : SetAccess::Edit))
             return kExitFailed;
         return command.run(arguments, session);
     } catch (const KvError &error) {
-        ui.ReleaseMessages();
-        ShowMessage(ui, error.description());
+        ui.releaseMessages();
+        showMessage(ui, error.description());
     } catch (const std::bad_alloc &) {
-        ui.ReleaseMessages();
-        ShowMessage(ui, QStringLiteral("Out of memory"));
+        ui.releaseMessages();
+        showMessage(ui, QStringLiteral("Out of memory"));
     } catch (const std::exception &error) {
-        ui.ReleaseMessages();
-        ShowMessage(ui, QString::fromLocal8Bit(error.what()));
+        ui.releaseMessages();
+        showMessage(ui, QString::fromLocal8Bit(error.what()));
     }
     return kExitFailed;
 }
 
-void PrintLine(const QByteArray &line)
+void printLine(const QByteArray &line)
 {
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fputc('\n', stdout);

@@ -35,9 +35,9 @@ class CliArguments
 public:
     // Fills rArguments from SET and the options; returns the reason of a
     // usage error, or an empty text.
-    static QString Parse(const std::vector<CliOption> &options, const QStringList &args, CliArguments &rArguments);
+    static QString parse(const std::vector<CliOption> &options, const QStringList &args, CliArguments &rArguments);
 
-    QString sSetPath() const { return m_setPath; }
+    QString setPath() const { return m_setPath; }
     bool isSet(const char *name) const { return m_values.contains(QLatin1String(name)); }
     QString text(const char *name) const { return m_values.value(QLatin1String(name)); }
     // Values checked by Parse; 0 for an option not given.
@@ -57,13 +57,13 @@ public:
     explicit CliSession(CliUserInterface &ui) : m_ui(ui), m_hub(ui) {}
 
     // False when the set cannot be opened; the reason has been shown.
-    bool Open(const QString &settingsFile, SetAccess access);
+    bool open(const QString &settingsFile, SetAccess access);
     DataSet &dataSet() const { return *m_dataSet; }
     // A graph of the set's graph list, made the current graph, as its window
     // would be when the person works in it. Raises KvError for any other number.
     Graph &graph(qint32 graph);
-    GraphHub &Hub() { return m_hub; }
-    CliUserInterface &Ui() { return m_ui; }
+    GraphHub &hub() { return m_hub; }
+    CliUserInterface &userInterface() { return m_ui; }
 
 private:
     CliUserInterface &m_ui;
@@ -91,7 +91,7 @@ inline SetAccess inspectOnly(const CliArguments &)
 
 // Parses, opens the set and runs the command. A usage error exits 2 with the
 // usage; a failure shows its message on stderr and exits 1.
-int RunDataSetCommand(const CliDataSetCommand &command, const QStringList &args, ConsoleUserInterface &console);
+int runDataSetCommand(const CliDataSetCommand &command, const QStringList &args, ConsoleUserInterface &console);
 
 // A line on stdout.
-void PrintLine(const QByteArray &line);
+void printLine(const QByteArray &line);

@@ -1,28 +1,28 @@
 #include "CliUserInterface.h"
 
-void CliUserInterface::MessageBox(const QString &title, const QString &text)
+void CliUserInterface::messageBox(const QString &title, const QString &text)
 {
     if (m_holding)
         m_held.emplace_back(title, text);
     else
-        m_console.MessageBox(title, text);
+        m_console.messageBox(title, text);
 }
 
-void CliUserInterface::SetClipboardText(const QString &text)
+void CliUserInterface::setClipboardText(const QString &text)
 {
     m_clipboardSet = true;
-    m_console.SetClipboardText(text);
+    m_console.setClipboardText(text);
 }
 
-void CliUserInterface::ReleaseMessages()
+void CliUserInterface::releaseMessages()
 {
     m_holding = false;
     for (const auto &[title, text] : m_held)
-        m_console.MessageBox(title, text);
+        m_console.messageBox(title, text);
     m_held.clear();
 }
 
-void CliUserInterface::DropMessages()
+void CliUserInterface::dropMessages()
 {
     m_holding = false;
     m_held.clear();

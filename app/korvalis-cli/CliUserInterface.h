@@ -14,25 +14,25 @@ class CliUserInterface : public UserInterface
 public:
     explicit CliUserInterface(ConsoleUserInterface &console) : m_console(console) {}
 
-    void MessageBox(const QString &title, const QString &text) override;
-    bool Ask(const QString &title, const QString &text) override { return m_console.Ask(title, text); }
-    std::optional<QString> InputText(const QString &prompt, const QString &title,
+    void messageBox(const QString &title, const QString &text) override;
+    bool ask(const QString &title, const QString &text) override { return m_console.ask(title, text); }
+    std::optional<QString> inputText(const QString &prompt, const QString &title,
                                      const QString &defaultText) override
     {
-        return m_console.InputText(prompt, title, defaultText);
+        return m_console.inputText(prompt, title, defaultText);
     }
-    void ShowBottomMsg(const QString &text) override { m_console.ShowBottomMsg(text); }
-    void LetEventsRun() override { m_console.LetEventsRun(); }
-    void SetClipboardText(const QString &text) override;
+    void showBottomMsg(const QString &text) override { m_console.showBottomMsg(text); }
+    void letEventsRun() override { m_console.letEventsRun(); }
+    void setClipboardText(const QString &text) override;
 
-    void HoldMessages() { m_holding = true; }
+    void holdMessages() { m_holding = true; }
     // Stops holding and prints what was held.
-    void ReleaseMessages();
+    void releaseMessages();
     // Stops holding and forgets what was held.
-    void DropMessages();
+    void dropMessages();
 
-    bool bClipboardSet() const { return m_clipboardSet; }
-    QString sClipboard() const { return m_console.clipboardText(); }
+    bool clipboardSet() const { return m_clipboardSet; }
+    QString clipboard() const { return m_console.clipboardText(); }
 
 private:
     ConsoleUserInterface &m_console;

@@ -29,27 +29,27 @@ public:
     std::optional<double> unitResistance;
     bool metres = true;
 
-    QString sPortName() const override { return port; }
-    QString sTargetDirectory() const override { return directory; }
-    QString sNewName() const override { return name; }
-    bool GetUnitResistance(double &rdUnitResistance) const override
+    QString portName() const override { return port; }
+    QString targetDirectory() const override { return directory; }
+    QString newName() const override { return name; }
+    bool enteredUnitResistance(double &rdUnitResistance) const override
     {
         if (!unitResistance)
             return false;
         rdUnitResistance = *unitResistance;
         return true;
     }
-    bool bMetresChosen() const override { return metres; }
-    QString sComment() const override { return comment; }
+    bool metresChosen() const override { return metres; }
+    QString enteredComment() const override { return comment; }
 
     // Progress on one line of a terminal; nothing in logs and pipes.
-    void SetRetrievalEnabled(bool enable) override
+    void setRetrievalEnabled(bool enable) override
     {
         if (enable)
             endProgressLine();
     }
-    void ShowRetrievedMessage(const QString &) override {}
-    void ShowPercentDone(const QString &text) override
+    void showRetrievedMessage(const QString &) override {}
+    void showPercentDone(const QString &text) override
     {
         if (!isatty(STDERR_FILENO) || text == m_lastProgress)
             return;
@@ -59,7 +59,7 @@ public:
         if (text.startsWith(QLatin1String("100 ")))
             endProgressLine();
     }
-    void Unload() override {}
+    void unload() override {}
 
 private:
     void endProgressLine()
@@ -115,28 +115,28 @@ int runDownload(const QStringList &args, ConsoleUserInterface &ui)
     if (parser.isSet(resistance) && parser.isSet(probe))
         return usageError(QStringLiteral("give --unit-resistance or --probe, not both"));
     if (parser.isSet(resistance)) {
-        view.unitResistance = ParseTypedUnitResistance(parser.value(resistance));
+        view.unitResistance = parseTypedUnitResistance(parser.value(resistance));
         if (!view.unitResistance)
-            return usageError(QStringLiteral("--unit-resistance: ") + sTypedUnitResistanceRefusal(unitText));
+            return usageError(QStringLiteral("--unit-resistance: ") + typedUnitResistanceRefusal(unitText));
     } else if (parser.isSet(probe)) {
         bool ok = false;
         const int k = parser.value(probe).toInt(&ok);
         if (!ok)
             return usageError(QStringLiteral("--probe must be a number from the list of korvalis-cli probes"));
         double value = 0.0;
-        if (GetUnitResistance(FillProbeList(sProbeFilePath(), view.metres), k - 1, view.metres, value))
+        if (enteredUnitResistance(fillProbeList(probeFilePath(), view.metres), k - 1, view.metres, value))
             view.unitResistance = value;
     }
 
     const QDateTime now = QDateTime::currentDateTime();
     view.comment = parser.isSet(comment)
         ? parser.value(comment)
-        : QStringLiteral("Korvalis data retrieved at ") + sMediumTime(now.time()) + QStringLiteral(" on ")
-            + sFormatDate(now.date(), QStringLiteral("dd mmm yyyy"));
+        : QStringLiteral("Korvalis data retrieved at ") + mediumTime(now.time()) + QStringLiteral(" on ")
+            + formatDate(now.date(), QStringLiteral("dd mmm yyyy"));
 
     SerialPortLine line;
     RecorderDownload download(line, view, ui);
-    if (!download.StartRetrieval())
+    if (!download.startRetrieval())
         return kExitFailed;
     const QString setPath = QDir(view.directory).filePath(view.name + QStringLiteral(".kvp"));
     std::printf("%s\n", QDir::toNativeSeparators(setPath).toLocal8Bit().constData());

@@ -21,7 +21,7 @@ int runRemovePoint(const CliArguments &arguments, CliSession &session)
 {
     const qint32 g = arguments.whole("graph");
     const Graph &graph = session.graph(g);
-    session.dataSet().StoreRemovedPt(arguments.number("time"), g, graph.channelNr());
+    session.dataSet().storeRemovedPt(arguments.number("time"), g, graph.channelNr());
     return kExitOk;
 }
 
@@ -29,7 +29,7 @@ int runMovePoint(const CliArguments &arguments, CliSession &session)
 {
     const qint32 g = arguments.whole("graph");
     const Graph &graph = session.graph(g);
-    session.dataSet().StoreMovedPt(g, graph.channelNr(), arguments.number("time"), arguments.number("value"));
+    session.dataSet().storeMovedPt(g, graph.channelNr(), arguments.number("time"), arguments.number("value"));
     return kExitOk;
 }
 
@@ -46,10 +46,10 @@ int runSaveGraph(const CliArguments &arguments, CliSession &session)
 {
     Graph &source = session.graph(arguments.whole("graph"));
     // The new graph takes its window from the source graph's axes, as the person zoomed them.
-    source.View()->ResetAxisLimits(arguments.number("from"), arguments.number("ymin"), arguments.number("to"),
+    source.view()->resetAxisLimits(arguments.number("from"), arguments.number("ymin"), arguments.number("to"),
                                    arguments.number("ymax"));
-    const qint32 added = session.Hub().SaveCurGraphAs(arguments.text("title"), kEventGraphType);
-    PrintLine(JsonObjectText()
+    const qint32 added = session.hub().saveCurGraphAs(arguments.text("title"), kEventGraphType);
+    printLine(JsonObjectText()
                   .addInteger("graph", added)
                   .addInteger("event", graphOf(session.dataSet(), added)->eventNr())
                   .text());
@@ -58,7 +58,7 @@ int runSaveGraph(const CliArguments &arguments, CliSession &session)
 
 int runDeleteGraph(const CliArguments &arguments, CliSession &session)
 {
-    session.graph(arguments.whole("graph")).DeleteCurGraph();
+    session.graph(arguments.whole("graph")).deleteCurGraph();
     return kExitOk;
 }
 
@@ -88,22 +88,22 @@ const CliDataSetCommand kDeleteGraph{"delete-graph", kDeleteGraphUsage, {kGraphO
 
 int removePoint(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kRemovePoint, args, ui);
+    return runDataSetCommand(kRemovePoint, args, ui);
 }
 
 int movePoint(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kMovePoint, args, ui);
+    return runDataSetCommand(kMovePoint, args, ui);
 }
 
 int saveGraph(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kSaveGraph, args, ui);
+    return runDataSetCommand(kSaveGraph, args, ui);
 }
 
 int deleteGraph(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kDeleteGraph, args, ui);
+    return runDataSetCommand(kDeleteGraph, args, ui);
 }
 
 } // namespace

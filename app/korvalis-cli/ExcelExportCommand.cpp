@@ -17,16 +17,16 @@ class CliWorkbookOutput : public XlsxWorkbookOutput
 public:
     explicit CliWorkbookOutput(QString out) : m_out(std::move(out)) {}
 
-    std::unique_ptr<Workbook> NewWorkbook(const QString &wantedPath) override
+    std::unique_ptr<Workbook> newWorkbook(const QString &wantedPath) override
     {
-        return XlsxWorkbookOutput::NewWorkbook(m_out.isEmpty() ? wantedPath : m_out);
+        return XlsxWorkbookOutput::newWorkbook(m_out.isEmpty() ? wantedPath : m_out);
     }
-    bool ShowWorkbook(const QString &path) override
+    bool showWorkbook(const QString &path) override
     {
         m_shown = path;
         return true;
     }
-    QString sShown() const { return m_shown; }
+    QString shown() const { return m_shown; }
 
 private:
     QString m_out;
@@ -37,19 +37,19 @@ int runExportXlsx(const CliArguments &arguments, CliSession &session)
 {
     Graph &graph = session.graph(arguments.whole("graph"));
     CliWorkbookOutput output(arguments.text("out"));
-    session.Hub().SetWorkbookOutput(&output);
+    session.hub().setWorkbookOutput(&output);
     // The file information that the graph's window would show.
-    const auto *view = dynamic_cast<const HeadlessGraphView *>(graph.View());
-    CliUserInterface &ui = session.Ui();
-    ui.HoldMessages();
-    graph.ExportToExcel(arguments.number("from"), arguments.number("to"), view ? view->sFileInfo() : QString());
-    session.Hub().SetWorkbookOutput(nullptr);
-    if (output.sShown().isEmpty()) {
-        ui.ReleaseMessages();
+    const auto *view = dynamic_cast<const HeadlessGraphView *>(graph.view());
+    CliUserInterface &ui = session.userInterface();
+    ui.holdMessages();
+    graph.exportToExcel(arguments.number("from"), arguments.number("to"), view ? view->fileInfo() : QString());
+    session.hub().setWorkbookOutput(nullptr);
+    if (output.shown().isEmpty()) {
+        ui.releaseMessages();
         return kExitFailed;
     }
-    ui.DropMessages();
-    PrintLine(QDir::toNativeSeparators(output.sShown()).toLocal8Bit());
+    ui.dropMessages();
+    printLine(QDir::toNativeSeparators(output.shown()).toLocal8Bit());
     return kExitOk;
 }
 
@@ -65,7 +65,7 @@ const CliDataSetCommand kExportXlsx{"export-xlsx",
 
 int exportXlsx(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kExportXlsx, args, ui);
+    return runDataSetCommand(kExportXlsx, args, ui);
 }
 
 } // namespace

@@ -38,24 +38,24 @@ int runExport(const CliArguments &arguments, CliSession &session)
     DataSet &ds = session.dataSet();
     const qint32 g = arguments.whole("graph");
     session.graph(g);
-    CliUserInterface &ui = session.Ui();
+    CliUserInterface &ui = session.userInterface();
     // The export tells its outcome in a message; here the output tells it.
-    ui.HoldMessages();
+    ui.holdMessages();
     if (arguments.isSet("all-channels"))
-        GraphDataExport(ds).CopyAllChannelsDataToFile(g, arguments.number("from"), arguments.number("to"));
+        GraphDataExport(ds).copyAllChannelsDataToFile(g, arguments.number("from"), arguments.number("to"));
     else if (arguments.isSet("file"))
-        GraphDataExport(ds).CopyGraphNrDataToFile(g, arguments.number("from"), arguments.number("to"));
+        GraphDataExport(ds).copyGraphNrDataToFile(g, arguments.number("from"), arguments.number("to"));
     else
-        GraphDataExport(ds).CopyDataToClipboardOnly(g, copyType(arguments.text("type")), arguments.number("from"),
+        GraphDataExport(ds).copyDataToClipboardOnly(g, copyType(arguments.text("type")), arguments.number("from"),
                                    arguments.number("to"));
-    if (!ui.bClipboardSet()) {
-        ui.ReleaseMessages();
+    if (!ui.clipboardSet()) {
+        ui.releaseMessages();
         return kExitFailed;
     }
-    ui.DropMessages();
-    const QByteArray text = ui.sClipboard().toLocal8Bit();
+    ui.dropMessages();
+    const QByteArray text = ui.clipboard().toLocal8Bit();
     if (arguments.isSet("file"))
-        PrintLine(text);
+        printLine(text);
     else
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     return kExitOk;
@@ -75,7 +75,7 @@ const CliDataSetCommand kExport{"export",
 
 int exportPoints(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kExport, args, ui);
+    return runDataSetCommand(kExport, args, ui);
 }
 
 } // namespace

@@ -29,13 +29,13 @@ int runInfo(const CliArguments &, CliSession &session)
     DataSet &ds = session.dataSet();
     QString recorder;
     try {
-        recorder = ds.Settings().mainString(QStringLiteral("DataCollector"));
+        recorder = ds.settings().mainString(QStringLiteral("DataCollector"));
     } catch (const KvError &) {
         // A set that names no recorder reports an empty name.
     }
     QString lengthUnit;
     bool lengthUnitFound = false;
-    UnitsAndNames(ds).GetDistanceUnitVOD(lengthUnit, lengthUnitFound);
+    UnitsAndNames(ds).distanceUnitVOD(lengthUnit, lengthUnitFound);
 
     QList<QByteArray> graphs;
     for (qint32 g = 1; g <= ds.graphCount(); ++g)
@@ -44,7 +44,7 @@ int runInfo(const CliArguments &, CliSession &session)
 
     JsonObjectText info;
     info.addString("settings_file", QDir::toNativeSeparators(ds.settingsFileName()))
-        .addString("kind", ds.Settings().fileExtension().toLower())
+        .addString("kind", ds.settings().fileExtension().toLower())
         .addString("recorder", recorder)
         .addInteger("channels", ds.channelCount())
         .addInteger("points_per_channel", ds.pointsPerChannel())
@@ -58,8 +58,8 @@ int runInfo(const CliArguments &, CliSession &session)
         .addNumber("time_factor", ds.timeFactor())
         .addString("length_unit", lengthUnitFound ? lengthUnit : QString())
         .addBool("read_only", !ds.isSettingsFileWritable())
-        .addJson("graphs", sJsonArray(graphs));
-    PrintLine(info.text());
+        .addJson("graphs", jsonArray(graphs));
+    printLine(info.text());
     return kExitOk;
 }
 
@@ -73,8 +73,8 @@ int runTable(const CliArguments &arguments, CliSession &session)
                           .arg(channel)
                           .arg(ds.channelCount()),
                       DataSet::kSource);
-    for (double value : ds.ChannelTable(channel).entries())
-        PrintLine(sCliNumber(value));
+    for (double value : ds.channelTable(channel).entries())
+        printLine(cliNumber(value));
     return kExitOk;
 }
 
@@ -85,12 +85,12 @@ const CliDataSetCommand kTable{"table", kTableUsage, {{"channel", CliValue::Whol
 
 int info(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kInfo, args, ui);
+    return runDataSetCommand(kInfo, args, ui);
 }
 
 int table(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kTable, args, ui);
+    return runDataSetCommand(kTable, args, ui);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ QByteArray jsonString(const QString &value)
 
 } // namespace
 
-QByteArray sCliNumber(double value)
+QByteArray cliNumber(double value)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
@@ -32,7 +32,7 @@ void JsonObjectText::addMember(const char *key, const QByteArray &json)
 
 JsonObjectText &JsonObjectText::addNumber(const char *key, double value)
 {
-    addMember(key, std::isfinite(value) ? sCliNumber(value) : QByteArray("null"));
+    addMember(key, std::isfinite(value) ? cliNumber(value) : QByteArray("null"));
     return *this;
 }
 
@@ -66,7 +66,7 @@ JsonObjectText &JsonObjectText::addJson(const char *key, const QByteArray &json)
     return *this;
 }
 
-QByteArray sJsonArray(const QList<QByteArray> &values)
+QByteArray jsonArray(const QList<QByteArray> &values)
 {
     return '[' + values.join(',') + ']';
 }

@@ -5,7 +5,7 @@
 
 // Numbers as korvalis-cli prints them: 17 significant digits (%.17g), so
 // that every double reads back exactly, whatever the locale.
-QByteArray sCliNumber(double value);
+QByteArray cliNumber(double value);
 
 // One JSON object, members in the order they are added. Qt's JSON writer
 // chooses its own number format, hence this small one.
@@ -28,4 +28,4 @@ private:
 };
 
 // A JSON array of already written values.
-QByteArray sJsonArray(const QList<QByteArray> &values);
+QByteArray jsonArray(const QList<QByteArray> &values);

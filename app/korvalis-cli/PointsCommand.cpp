@@ -33,24 +33,24 @@ int runPoints(const CliArguments &arguments, CliSession &session)
     bool decimated = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     const auto plotWindow = [&](double start, double stop) {
-        PlotPointBuilder(ds).SetPlotDataMaxMinTimes(g, x, y, budget, count, start, stop, decimated, xmin, xmax, ymin, ymax);
+        PlotPointBuilder(ds).setPlotDataMaxMinTimes(g, x, y, budget, count, start, stop, decimated, xmin, xmax, ymin, ymax);
     };
     if (arguments.isSet("from")) {
         plotWindow(arguments.number("from"), arguments.number("to"));
     } else {
-        // The whole-record plot as SetPlotDataMaxMinAll builds it, keeping its decimated flag.
+        // The whole-record plot as setPlotDataMaxMinAll builds it, keeping its decimated flag.
         bool dirTimes = false, autoOffset = false;
         double time1 = 0, time2 = 0;
         qint32 digits = 0, outputDir = 0;
-        ds.GetDirSettingsTimes(dirTimes, time1, time2, autoOffset, digits, outputDir);
+        ds.dirSettingsTimes(dirTimes, time1, time2, autoOffset, digits, outputDir);
         if (dirTimes)
             plotWindow(time1, time2);
         else
-            PlotPointBuilder(ds).BuildPlotPoints(g, x, y, budget, count, 1, ds.pointsPerChannel() - 1, decimated, xmin,
+            PlotPointBuilder(ds).buildPlotPoints(g, x, y, budget, count, 1, ds.pointsPerChannel() - 1, decimated, xmin,
                                                  xmax, ymin, ymax);
     }
 
-    PrintLine(JsonObjectText()
+    printLine(JsonObjectText()
                   .addInteger("count", count)
                   .addBool("decimated", decimated)
                   .addNumber("xmin", xmin)
@@ -59,7 +59,7 @@ int runPoints(const CliArguments &arguments, CliSession &session)
                   .addNumber("ymax", ymax)
                   .text());
     for (qint32 i = 0; i < count; ++i)
-        PrintLine(sCliNumber(x[size_t(i)]) + ',' + sCliNumber(y[size_t(i)]));
+        printLine(cliNumber(x[size_t(i)]) + ',' + cliNumber(y[size_t(i)]));
     return kExitOk;
 }
 
@@ -75,7 +75,7 @@ const CliDataSetCommand kPoints{"points",
 
 int points(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kPoints, args, ui);
+    return runDataSetCommand(kPoints, args, ui);
 }
 
 } // namespace

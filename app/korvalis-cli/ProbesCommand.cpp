@@ -20,7 +20,7 @@ int runProbes(const QStringList &args, ConsoleUserInterface &)
     }
     // Numbered from 1, as --probe of korvalis-cli download counts them.
     int number = 0;
-    for (const ProbeListItem &item : FillProbeList(sProbeFilePath(), metres))
+    for (const ProbeListItem &item : fillProbeList(probeFilePath(), metres))
         std::printf("%d\t%s\n", ++number, item.text.toLocal8Bit().constData());
     return kExitOk;
 }

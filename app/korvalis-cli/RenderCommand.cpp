@@ -45,15 +45,15 @@ QString checkRender(const CliArguments &arguments)
 // the range, so a window shows the finer points, and the Y axis fits them.
 void zoomTo(Graph &graph, double from, double to)
 {
-    graph.ResetPlotPtsChannel(from, to, true, false);
+    graph.resetPlotPtsChannel(from, to, true, false);
     if (graph.pointCount() < 1)
         throw KvError(KvErrorNr::SubscriptOutOfRange,
                       QStringLiteral("The graph has no points between %1 and %2").arg(from).arg(to), kSource);
     double x = 0, y = 0;
-    graph.Get1Pt(1, x, y);
+    graph.plotPoint(1, x, y);
     double ymin = y, ymax = y;
     for (qint32 i = 2; i <= graph.pointCount(); ++i) {
-        graph.Get1Pt(i, x, y);
+        graph.plotPoint(i, x, y);
         ymin = std::min(ymin, y);
         ymax = std::max(ymax, y);
     }
@@ -61,47 +61,47 @@ void zoomTo(Graph &graph, double from, double to)
     double margin = std::abs(ymax - ymin) * 0.03;
     if (margin < 0.00002)
         margin = 0.001;
-    graph.SetAxisLimits(from, ymin - margin, to, ymax + margin);
+    graph.setAxisLimits(from, ymin - margin, to, ymax + margin);
 }
 
 int renderGraph(const CliArguments &arguments, CliUserInterface &ui)
 {
     const QString out = arguments.text("out");
     ChartImageFormat format{};
-    if (!Chart::bImageFormatOfFileName(out, format)) {
-        ShowMessage(ui, QStringLiteral("%1: the picture's extension must be .png, .jpg, .bmp, .svg or .wmf")
+    if (!Chart::imageFormatOfFileName(out, format)) {
+        showMessage(ui, QStringLiteral("%1: the picture's extension must be .png, .jpg, .bmp, .svg or .wmf")
                             .arg(QDir::toNativeSeparators(out)));
         return kExitFailed;
     }
     const QSize size(arguments.isSet("width") ? arguments.whole("width") : kDefaultWidth,
                      arguments.isSet("height") ? arguments.whole("height") : kDefaultHeight);
 
-    const QFileInfo set(arguments.sSetPath());
+    const QFileInfo set(arguments.setPath());
     if (!set.isFile()) {
-        ShowMessage(ui, QStringLiteral("File not found: ") + QDir::toNativeSeparators(set.absoluteFilePath()));
+        showMessage(ui, QStringLiteral("File not found: ") + QDir::toNativeSeparators(set.absoluteFilePath()));
         return kExitFailed;
     }
     // The program's own graph windows, in an area that is never shown; the hub
     // goes before the area, so each window leaves its child window first.
     QMdiArea area;
-    GraphHub hub(ui, MakeGraphViewFactory(&area));
+    GraphHub hub(ui, makeGraphViewFactory(&area));
     if (!hub.OpenDataSet(set.absoluteFilePath(), true, SetAccess::Inspect)) {
-        ShowMessage(ui, hub.lastOpenFailure());
+        showMessage(ui, hub.lastOpenFailure());
         return kExitFailed;
     }
     DataSet *dataSet = hub.dataSet(hub.dataSetCount());
     const qint32 g = arguments.whole("graph");
     Graph *graph = dataSet ? graphOf(*dataSet, g) : nullptr;
-    auto *window = graph ? dynamic_cast<GraphWindow *>(graph->View()) : nullptr;
+    auto *window = graph ? dynamic_cast<GraphWindow *>(graph->view()) : nullptr;
     if (!window)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 could not be loaded").arg(g), kSource);
-    hub.SetCurrentGraph(dataSet->dataSetNr(), g);
+    hub.setCurrentGraph(dataSet->dataSetNr(), g);
 
     if (arguments.isSet("from"))
         zoomTo(*graph, arguments.number("from"), arguments.number("to"));
-    const ChartResult saved = window->chart().SaveImage(out, format, size);
+    const ChartResult saved = window->chart().saveImage(out, format, size);
     if (!saved) {
-        ShowMessage(ui, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out), saved.sReason));
+        showMessage(ui, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out), saved.reason));
         return kExitFailed;
     }
     return kExitOk;
@@ -110,7 +110,7 @@ int renderGraph(const CliArguments &arguments, CliUserInterface &ui)
 int render(const QStringList &args, ConsoleUserInterface &console)
 {
     CliArguments arguments;
-    QString reason = CliArguments::Parse(kRenderOptions, args, arguments);
+    QString reason = CliArguments::parse(kRenderOptions, args, arguments);
     if (reason.isEmpty())
         reason = checkRender(arguments);
     if (!reason.isEmpty()) {
@@ -122,11 +122,11 @@ int render(const QStringList &args, ConsoleUserInterface &console)
     try {
         return renderGraph(arguments, ui);
     } catch (const KvError &error) {
-        ShowMessage(ui, error.description());
+        showMessage(ui, error.description());
     } catch (const std::bad_alloc &) {
-        ShowMessage(ui, QStringLiteral("Out of memory"));
+        showMessage(ui, QStringLiteral("Out of memory"));
     } catch (const std::exception &error) {
-        ShowMessage(ui, QString::fromLocal8Bit(error.what()));
+        showMessage(ui, QString::fromLocal8Bit(error.what()));
     }
     return kExitFailed;
 }
@@ -135,7 +135,7 @@ int render(const QStringList &args, ConsoleUserInterface &console)
 
 const CliCommand kRenderCommand = {"render", kRenderUsage, render};
 
-int RunRenderCommand(int &argc, char **argv)
+int runRenderCommand(int &argc, char **argv)
 {
     // Widgets need a QApplication; without a screen they draw offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -18,7 +18,7 @@ QString checkOhms(const CliArguments &arguments)
 
 int runSetUnitResistance(const CliArguments &arguments, CliSession &session)
 {
-    ProbeUnitResistance(session.dataSet()).ChangeUnitResistance(arguments.whole("channel"), arguments.number("ohms"));
+    ProbeUnitResistance(session.dataSet()).changeUnitResistance(arguments.whole("channel"), arguments.number("ohms"));
     return kExitOk;
 }
 
@@ -30,7 +30,7 @@ const CliDataSetCommand kSetUnitResistance{"set-unit-resistance",
 
 int setUnitResistance(const QStringList &args, ConsoleUserInterface &ui)
 {
-    return RunDataSetCommand(kSetUnitResistance, args, ui);
+    return runDataSetCommand(kSetUnitResistance, args, ui);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
 #ifdef KV_CLI_RENDER
     // Only render pays for a widget application; the others stay headless.
     if (argc > 1 && std::strcmp(argv[1], kRenderCommand.name) == 0)
-        return RunRenderCommand(argc, argv);
+        return runRenderCommand(argc, argv);
 #endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Korvalis"));

@@ -18,7 +18,7 @@
 namespace {
 
 // The installed examples, else those of the source tree the program was built from.
-QString sExamplesFolder()
+QString examplesFolder()
 {
     const QStringList candidates = {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/korvalis/examples")),
@@ -37,11 +37,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvalis"));
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
-    QApplication::setWindowIcon(ShellIcon(QStringLiteral("korvalis")));
+    QApplication::setWindowIcon(shellIcon(QStringLiteral("korvalis")));
 
     DialogUserInterface boxes;
     ShellOptions options;
-    options.examplesFolder = sExamplesFolder();
+    options.examplesFolder = examplesFolder();
 #ifdef KV_BUILD_MANUAL_DIR
     // A program run from the build tree finds the manual that was built with it.
     options.documents.extraFolders = {QStringLiteral(KV_BUILD_MANUAL_DIR)};
@@ -51,20 +51,20 @@ int main(int argc, char **argv)
     XlsxWorkbookOutput workbooks(
         [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     KorvalisShell shell(boxes, options);
-    shell.Hub().SetWorkbookOutput(&workbooks);
-    boxes.SetParentWindow(&shell.mainWindow());
+    shell.hub().setWorkbookOutput(&workbooks);
+    boxes.setParentWindow(&shell.mainWindow());
     // Owned by the main window, so they outlive the shell's use of them.
-    auto *toolbar = new ToolsWindow(shell.Hub(), &shell.mainWindow());
-    auto *pointsBox = new CurrentPointBox(shell.Hub(), shell.Ui(), &shell.mainWindow());
-    auto *graphDialogs = new GraphDialogs(shell.Hub(), shell.Ui(), &shell.mainWindow());
+    auto *toolbar = new ToolsWindow(shell.hub(), &shell.mainWindow());
+    auto *pointsBox = new CurrentPointBox(shell.hub(), shell.userInterface(), &shell.mainWindow());
+    auto *graphDialogs = new GraphDialogs(shell.hub(), shell.userInterface(), &shell.mainWindow());
     GraphWindows graphWindows;
-    graphWindows.makeView = MakeGraphViewFactory(shell.mainWindow().MdiArea());
-    InstallToolbar(graphWindows, *toolbar);
-    InstallPointsBox(graphWindows, *pointsBox);
-    graphWindows.unloadDialogs = [pointsBox] { pointsBox->Unload(); };
-    InstallGraphDialogs(graphWindows, *graphDialogs);
-    shell.InstallGraphWindows(graphWindows);
-    InstallDownloadDialog(shell.mainWindow(), shell.Ui());
-    shell.Start();
+    graphWindows.makeView = makeGraphViewFactory(shell.mainWindow().mdiArea());
+    installToolbar(graphWindows, *toolbar);
+    installPointsBox(graphWindows, *pointsBox);
+    graphWindows.unloadDialogs = [pointsBox] { pointsBox->unload(); };
+    installGraphDialogs(graphWindows, *graphDialogs);
+    shell.installGraphWindows(graphWindows);
+    installDownloadDialog(shell.mainWindow(), shell.userInterface());
+    shell.start();
     return app.exec();
 }

@@ -46,7 +46,7 @@ LineFit::Moments LineFit::merged(const Moments &a, const Moments &b)
     return m;
 }
 
-void LineFit::MergeBlock(const Block &b)
+void LineFit::mergeBlock(const Block &b)
 {
     m_total = merged(m_total, blockMoments(b));
 }
@@ -62,11 +62,11 @@ LineFitResult LineFit::result() const
     // Equal times give dx exactly 0 in every block and in every merge.
     if (m.cxx <= 0.0)
         return fit;
-    fit.dSlope = m.cxy / m.cxx;
-    fit.dAverage = m_originY + m.meanY;
-    fit.dIntercept = fit.dAverage - fit.dSlope * (m_originX + m.meanX);
-    if (!std::isfinite(fit.dSlope) || !std::isfinite(fit.dIntercept) || !std::isfinite(fit.dAverage))
+    fit.slope = m.cxy / m.cxx;
+    fit.average = m_originY + m.meanY;
+    fit.intercept = fit.average - fit.slope * (m_originX + m.meanX);
+    if (!std::isfinite(fit.slope) || !std::isfinite(fit.intercept) || !std::isfinite(fit.average))
         throwOverflow();
-    fit.bSuccess = true;
+    fit.success = true;
     return fit;
 }

@@ -17,10 +17,10 @@
 // of the spread and not that of the record time.
 struct LineFitResult
 {
-    bool bSuccess = false;
-    double dSlope = 0.0;     // value per ms of record time
-    double dIntercept = 0.0; // the line's value at record time 0
-    double dAverage = 0.0;
+    bool success = false;
+    double slope = 0.0;     // value per ms of record time
+    double intercept = 0.0; // the line's value at record time 0
+    double average = 0.0;
 };
 
 class LineFit
@@ -28,12 +28,12 @@ class LineFit
 public:
     static inline const QString kSource = QStringLiteral("Line Fit");
 
-    // Adds the samples vlFirst to vlLast: readSample(s, rdX, rdY) gives sample
+    // Adds the samples first to last: readSample(s, rdX, rdY) gives sample
     // s's record time and value and returns false for a sample left out (a
     // removed point). The block sums live in locals for the whole loop, which
     // keeps them in registers when readSample is inlined.
     template <class ReadSample>
-    void addSamples(qint32 vlFirst, qint32 vlLast, ReadSample &&readSample);
+    void addSamples(qint32 first, qint32 last, ReadSample &&readSample);
 
     void add(double x, double y)
     {
@@ -46,7 +46,7 @@ public:
 
     qint64 count() const { return m_total.n + m_block.n; }
 
-    // Fails (bSuccess false, the rest 0) unless at least two samples with
+    // Fails (success false, the rest 0) unless at least two samples with
     // different times were added. A result that does not fit in a double
     // raises KvError Overflow.
     LineFitResult result() const;
@@ -67,7 +67,7 @@ private:
         double cxx = 0.0, cxy = 0.0;     // sums of products of deviations from the means
     };
 
-    void MergeBlock(const Block &b);
+    void mergeBlock(const Block &b);
     Moments blockMoments(const Block &b) const;
     static Moments merged(const Moments &a, const Moments &b);
 
@@ -78,12 +78,12 @@ private:
 };
 
 template <class ReadSample>
-void LineFit::addSamples(qint32 vlFirst, qint32 vlLast, ReadSample &&readSample)
+void LineFit::addSamples(qint32 first, qint32 last, ReadSample &&readSample)
 {
     qint64 n = m_block.n;
     double shiftX = m_block.shiftX, shiftY = m_block.shiftY;
     double sx = m_block.sx, sy = m_block.sy, sxx = m_block.sxx, sxy = m_block.sxy;
-    for (qint64 s = vlFirst; s <= vlLast; ++s) {
+    for (qint64 s = first; s <= last; ++s) {
         double x = 0.0;
         double y = 0.0;
         if (!readSample(qint32(s), x, y))
@@ -103,7 +103,7 @@ void LineFit::addSamples(qint32 vlFirst, qint32 vlLast, ReadSample &&readSample)
         sxx += dx * dx;
         sxy += dx * dy;
         if (++n == kBlockSize) {
-            MergeBlock({n, shiftX, shiftY, sx, sy, sxx, sxy});
+            mergeBlock({n, shiftX, shiftY, sx, sy, sxx, sxy});
             n = 0;
             sx = sy = sxx = sxy = 0.0;
         }

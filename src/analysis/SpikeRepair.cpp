@@ -13,15 +13,15 @@ constexpr qint32 kProgressEvery = 25;
 
 } // namespace
 
-qint32 lSpikeWindowLast(qint32 vlStopIndex, qint32 vlNrSamples)
+qint32 spikeWindowLast(qint32 stopIndex, qint32 nrSamples)
 {
-    return qint32(std::min<qint64>(qint64(vlStopIndex) + 2, qint64(vlNrSamples) - 1));
+    return qint32(std::min<qint64>(qint64(stopIndex) + 2, qint64(nrSamples) - 1));
 }
 
-qint32 lRemoveSpikes(SpikeRepairSamples &samples, qint32 vlFirst, qint32 vlLast, qint32 vlExpected,
-                     qint32 vlMode, UserInterface &ui)
+qint32 repairSpikes(SpikeRepairSamples &samples, qint32 first, qint32 last, qint32 expected,
+                     qint32 mode, UserInterface &ui)
 {
-    const bool moving = vlMode == kMoveSpikes;
+    const bool moving = mode == kMoveSpikes;
     qint32 moved = 0;
     qint32 stored = 0;
     std::vector<MovedPt> batch;
@@ -30,25 +30,25 @@ qint32 lRemoveSpikes(SpikeRepairSamples &samples, qint32 vlFirst, qint32 vlLast,
         if (batch.empty())
             return;
         storeFailed = true;
-        samples.StoreMovedPts(batch);
+        samples.storeMovedPts(batch);
         storeFailed = false;
         stored += qint32(batch.size());
         batch.clear();
     };
 
     if (moving) {
-        ui.ShowBottomMsg(QString());
-        ui.SetNrPts2move(vlExpected);
+        ui.showBottomMsg(QString());
+        ui.setNrPts2move(expected);
     }
     try {
-        ui.SetNrPtsMoved(0);
+        ui.setNrPtsMoved(0);
         bool haveReference = false;
         double reference = 0.0;
-        for (qint64 s = vlFirst; s <= vlLast; ++s) {
+        for (qint64 s = first; s <= last; ++s) {
             const qint32 sample = qint32(s);
-            if (samples.bPointRemoved(sample))
+            if (samples.pointRemoved(sample))
                 continue;
-            const double value = samples.dPointValue(sample);
+            const double value = samples.pointValue(sample);
             if (!haveReference || value > reference) {
                 reference = value;
                 haveReference = true;
@@ -59,8 +59,8 @@ qint32 lRemoveSpikes(SpikeRepairSamples &samples, qint32 vlFirst, qint32 vlLast,
                     if (batch.size() == kBatchSize)
                         flush();
                     if (moved % kProgressEvery == 0) {
-                        ui.SetNrPtsMoved(moved);
-                        ui.LetEventsRun();
+                        ui.setNrPtsMoved(moved);
+                        ui.letEventsRun();
                     }
                 }
             }
@@ -78,14 +78,14 @@ qint32 lRemoveSpikes(SpikeRepairSamples &samples, qint32 vlFirst, qint32 vlLast,
             }
             moved = stored;
         }
-        ui.SetNrPtsMoved(moved);
-        ui.LetEventsRun();
+        ui.setNrPtsMoved(moved);
+        ui.letEventsRun();
         return moved;
     }
     if (moving)
-        ui.SetNrPtsMoved(moved);
-    ui.LetEventsRun();
+        ui.setNrPtsMoved(moved);
+    ui.letEventsRun();
     if (moving)
-        ui.CloseBottomMsg();
+        ui.closeBottomMsg();
     return moved;
 }

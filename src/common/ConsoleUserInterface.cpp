@@ -2,23 +2,23 @@
 
 #include <cstdio>
 
-void ConsoleUserInterface::MessageBox(const QString &, const QString &text)
+void ConsoleUserInterface::messageBox(const QString &, const QString &text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-bool ConsoleUserInterface::Ask(const QString &, const QString &)
+bool ConsoleUserInterface::ask(const QString &, const QString &)
 {
     return true;
 }
 
-std::optional<QString> ConsoleUserInterface::InputText(const QString &, const QString &,
+std::optional<QString> ConsoleUserInterface::inputText(const QString &, const QString &,
                                                        const QString &defaultText)
 {
     return defaultText;
 }
 
-void ConsoleUserInterface::SetClipboardText(const QString &text)
+void ConsoleUserInterface::setClipboardText(const QString &text)
 {
     m_clipboard = text;
 }

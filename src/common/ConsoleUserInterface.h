@@ -7,13 +7,13 @@
 class ConsoleUserInterface : public UserInterface
 {
 public:
-    void MessageBox(const QString &title, const QString &text) override;
-    bool Ask(const QString &title, const QString &text) override;
-    std::optional<QString> InputText(const QString &prompt, const QString &title,
+    void messageBox(const QString &title, const QString &text) override;
+    bool ask(const QString &title, const QString &text) override;
+    std::optional<QString> inputText(const QString &prompt, const QString &title,
                                      const QString &defaultText) override;
-    void ShowBottomMsg(const QString &) override {}
-    void LetEventsRun() override {}
-    void SetClipboardText(const QString &text) override;
+    void showBottomMsg(const QString &) override {}
+    void letEventsRun() override {}
+    void setClipboardText(const QString &text) override;
 
     QString clipboardText() const { return m_clipboard; }
 

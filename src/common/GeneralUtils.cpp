@@ -5,24 +5,24 @@
 #include <QStorageInfo>
 #include <cmath>
 
-QString ExpandLineBreaks(const QString &text)
+QString expandLineBreaks(const QString &text)
 {
     QString result = text;
     result.replace(QLatin1String("[nl]"), QLatin1String("\r\n"));
     return result;
 }
 
-void ShowMessage(UserInterface &ui, const QString &text)
+void showMessage(UserInterface &ui, const QString &text)
 {
-    ui.MessageBox(kMessageTitle, ExpandLineBreaks(text));
+    ui.messageBox(kMessageTitle, expandLineBreaks(text));
 }
 
-void ShowTitledMessage(UserInterface &ui, const QString &title, const QString &text)
+void showTitledMessage(UserInterface &ui, const QString &title, const QString &text)
 {
-    ui.MessageBox(title, ExpandLineBreaks(text));
+    ui.messageBox(title, expandLineBreaks(text));
 }
 
-qint32 lFreeSpaceMB(const QString &path)
+qint32 freeSpaceMB(const QString &path)
 {
     QStorageInfo info(path);
     if (!info.isValid() || !info.isReady())

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-QString sFormat(double value, const QString &pattern, const QLocale &locale)
+QString format(double value, const QString &pattern, const QLocale &locale)
 {
     if (!std::isfinite(value))
         return QString::number(value);
@@ -38,7 +38,7 @@ QString sFormat(double value, const QString &pattern, const QLocale &locale)
     return result;
 }
 
-QString sFormatDate(const QDate &date, const QString &pattern, const QLocale &locale)
+QString formatDate(const QDate &date, const QString &pattern, const QLocale &locale)
 {
     const QString month = locale.monthName(date.month(), QLocale::ShortFormat);
     if (pattern == QLatin1String("yyyyMMM"))
@@ -51,7 +51,7 @@ QString sFormatDate(const QDate &date, const QString &pattern, const QLocale &lo
     return locale.toString(date, pattern);
 }
 
-QString sMediumTime(const QTime &time, const QLocale &locale)
+QString mediumTime(const QTime &time, const QLocale &locale)
 {
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     const QString amPm = time.hour() < 12 ? locale.amText() : locale.pmText();
@@ -61,7 +61,7 @@ QString sMediumTime(const QTime &time, const QLocale &locale)
         .arg(amPm);
 }
 
-QString sResolutionPattern(double step, int minimumDecimals)
+QString resolutionPattern(double step, int minimumDecimals)
 {
     constexpr int kMostDecimals = 12;
     int decimals = std::clamp(minimumDecimals, 0, kMostDecimals);

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-bool bIsPathSeparator(QChar c)
+bool isPathSeparator(QChar c)
 {
 #ifdef Q_OS_WIN
     return c == u'/' || c == u'\\';
@@ -16,19 +16,19 @@ bool bIsPathSeparator(QChar c)
 
 namespace {
 
-bool bIsSplitPoint(QChar c)
+bool isSplitPoint(QChar c)
 {
 #ifdef Q_OS_WIN
     if (c == u':')
         return true;
 #endif
-    return bIsPathSeparator(c);
+    return isPathSeparator(c);
 }
 
 qsizetype fileNameStart(const QString &path)
 {
     for (qsizetype i = path.size() - 1; i >= 0; --i)
-        if (bIsPathSeparator(path[i]))
+        if (isPathSeparator(path[i]))
             return i + 1;
     return 0;
 }
@@ -40,33 +40,33 @@ qsizetype firstDotOfFileName(const QString &text)
 
 } // namespace
 
-QString sNameBeforeFirstDot(const QString &text)
+QString nameBeforeFirstDot(const QString &text)
 {
     const qsizetype dot = firstDotOfFileName(text);
     return dot < 0 ? text : text.left(dot);
 }
 
-QString sExtensionFromFirstDot(const QString &text)
+QString extensionFromFirstDot(const QString &text)
 {
     const qsizetype dot = firstDotOfFileName(text);
     return dot < 0 ? QString() : text.mid(dot);
 }
 
-QString sNameAfterLastBackslash(const QString &path)
+QString nameAfterLastBackslash(const QString &path)
 {
     return path.mid(fileNameStart(path));
 }
 
-SplitPathResult SplitPath(const QString &path)
+SplitPathResult splitPath(const QString &path)
 {
     // The last character is not examined: "dir/sub/" splits before "sub/".
     for (qsizetype i = path.size() - 2; i >= 0; --i)
-        if (bIsSplitPoint(path[i]))
+        if (isSplitPoint(path[i]))
             return {path.left(i + 1), path.mid(i + 1)};
     return {};
 }
 
-QString sChangeExtension(const QString &name, const QString &extension)
+QString changeExtension(const QString &name, const QString &extension)
 {
     const qsizetype dot = firstDotOfFileName(name);
     if (dot < 0)
@@ -74,26 +74,26 @@ QString sChangeExtension(const QString &name, const QString &extension)
     return name.left(dot) + u'.' + extension.left(3);
 }
 
-QString sOutputFolderPath(int n, const QString &path)
+QString outputFolderPath(int n, const QString &path)
 {
-    const SplitPathResult parts = SplitPath(path);
-    return parts.directory + QLatin1String("Out") + sFormat(n, QStringLiteral("000")) + u'/'
+    const SplitPathResult parts = splitPath(path);
+    return parts.directory + QLatin1String("Out") + format(n, QStringLiteral("000")) + u'/'
            + parts.fileName;
 }
 
-QString sProgramDir()
+QString programDir()
 {
-    return sStripTrailingBackslash(QCoreApplication::applicationDirPath()) + u'/';
+    return stripTrailingBackslash(QCoreApplication::applicationDirPath()) + u'/';
 }
 
-QString sStripTrailingBackslash(const QString &path)
+QString stripTrailingBackslash(const QString &path)
 {
-    if (!path.isEmpty() && bIsPathSeparator(path.back()))
+    if (!path.isEmpty() && isPathSeparator(path.back()))
         return path.left(path.size() - 1);
     return path;
 }
 
-bool bFileExists(const QString &path)
+bool fileExists(const QString &path)
 {
     if (path.isEmpty())
         return false;
@@ -101,7 +101,7 @@ bool bFileExists(const QString &path)
     return info.exists() && !info.isDir();
 }
 
-QString sFileNamePart(const QString &path)
+QString fileNamePart(const QString &path)
 {
-    return SplitPath(path).fileName;
+    return splitPath(path).fileName;
 }

@@ -12,37 +12,37 @@ public:
     virtual ~UserInterface() = default;
 
     // A message box with one OK button. The text has its line breaks expanded.
-    virtual void MessageBox(const QString &title, const QString &text) = 0;
+    virtual void messageBox(const QString &title, const QString &text) = 0;
     // A question with Yes/No (or OK/Cancel) buttons; true for Yes (OK).
-    virtual bool Ask(const QString &title, const QString &text) = 0;
+    virtual bool ask(const QString &title, const QString &text) = 0;
     // A question with OK and Cancel; true for OK. Interfaces without the
     // difference ask it as a plain question.
-    virtual bool AskOkCancel(const QString &title, const QString &text) { return Ask(title, text); }
+    virtual bool askOkCancel(const QString &title, const QString &text) { return ask(title, text); }
     // A text input box; nothing when the person cancels.
-    virtual std::optional<QString> InputText(const QString &prompt, const QString &title,
+    virtual std::optional<QString> inputText(const QString &prompt, const QString &title,
                                              const QString &defaultText) = 0;
     // The bottom message line of the main window; an empty text closes it.
-    virtual void ShowBottomMsg(const QString &text) = 0;
+    virtual void showBottomMsg(const QString &text) = 0;
     // Lets pending window events run during long work.
-    virtual void LetEventsRun() = 0;
-    virtual void SetClipboardText(const QString &text) = 0;
+    virtual void letEventsRun() = 0;
+    virtual void setClipboardText(const QString &text) = 0;
 
     // The main window's status strip. Work without a window ignores them.
-    virtual void SetGraphProgress(int /*graphNr*/, int /*graphTotal*/, int /*deletedGraphs*/) {}
-    virtual void CloseBottomMsg() {}
-    virtual void SetNrPts2move(qint32 /*count*/) {}
-    virtual void SetNrPtsMoved(qint32 /*count*/) {}
+    virtual void setGraphProgress(int /*graphNr*/, int /*graphTotal*/, int /*deletedGraphs*/) {}
+    virtual void closeBottomMsg() {}
+    virtual void setNrPts2move(qint32 /*count*/) {}
+    virtual void setNrPtsMoved(qint32 /*count*/) {}
     // The application shell around the graph windows.
-    virtual void ShowToolbar(bool /*visible*/) {}
-    virtual void ShowIntroBox() {}
-    virtual void ArrangeMinimizedWindows() {}
-    virtual void TileWindows(bool /*horizontally*/) {}
-    virtual void CascadeWindows() {}
-    virtual void OpenManual() {}
-    virtual void ShowAbout() {}
+    virtual void showToolbar(bool /*visible*/) {}
+    virtual void showIntroBox() {}
+    virtual void arrangeMinimizedWindows() {}
+    virtual void tileWindows(bool /*horizontally*/) {}
+    virtual void cascadeWindows() {}
+    virtual void openManual() {}
+    virtual void showAbout() {}
 
     // The status strip's text while graphs are drawn.
-    static QString sGraphProgressText(int graphNr, int graphTotal, int deletedGraphs)
+    static QString graphProgressText(int graphNr, int graphTotal, int deletedGraphs)
     {
         QString text = QStringLiteral("Graph %1 of %2").arg(graphNr).arg(graphTotal);
         if (deletedGraphs > 0)

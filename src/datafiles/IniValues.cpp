@@ -65,10 +65,10 @@ bool bothConversionsAgree(const QByteArray &text, double &value)
 
 } // namespace
 
-bool findIniString(const QString &file, const QString &section, const QString &key, QString &rsValue)
+bool findIniString(const QString &file, const QString &section, const QString &key, QString &value)
 {
-    rsValue = IniProfile::read(file, section, key).value_or(kNoData);
-    return rsValue.compare(kNoData, Qt::CaseInsensitive) != 0;
+    value = IniProfile::read(file, section, key).value_or(kNoData);
+    return value.compare(kNoData, Qt::CaseInsensitive) != 0;
 }
 
 QString iniStringOr(const QString &file, const QString &section, const QString &key,
@@ -106,9 +106,9 @@ bool findIniInt(const QString &file, const QString &section, const QString &key,
     return true;
 }
 
-bool findIniDouble(const QString &file, const QString &section, const QString &key, double &rdValue)
+bool findIniDouble(const QString &file, const QString &section, const QString &key, double &value)
 {
-    return parseDouble(iniStringOr(file, section, key, QString()), rdValue);
+    return parseDouble(iniStringOr(file, section, key, QString()), value);
 }
 
 bool findIniMultiLineString(const QString &file, const QString &section, const QString &key,

@@ -11,7 +11,7 @@ constexpr qint16 kIniIntNotFound = -30000;
 
 // False when file, section or key is absent or the value is "no data" in any case.
 bool findIniString(const QString &file, const QString &section, const QString &key,
-                         QString &rsValue);
+                         QString &value);
 QString iniStringOr(const QString &file, const QString &section, const QString &key,
                           const QString &defaultValue);
 void writeIniString(const QString &file, const QString &section, const QString &key, const QString &value);
@@ -19,12 +19,12 @@ void writeIniString(const QString &file, const QString &section, const QString &
 // Integer read as the platform's profile functions do it: the leading decimal
 // digits of the value, 0 when there are none, the default when absent.
 qint32 iniIntOr(const QString &file, const QString &section, const QString &key, qint32 defaultValue);
-bool findIniInt(const QString &file, const QString &section, const QString &key, qint16 &rwValue);
-bool findIniDouble(const QString &file, const QString &section, const QString &key, double &rdValue);
+bool findIniInt(const QString &file, const QString &section, const QString &key, qint16 &value);
+bool findIniDouble(const QString &file, const QString &section, const QString &key, double &value);
 
 // Multi-line texts are stored on one line with "[nl]" for each line break.
 bool findIniMultiLineString(const QString &file, const QString &section, const QString &key,
-                                  QString &rsValue);
+                                  QString &value);
 void writeIniMultiLineString(const QString &file, const QString &section, const QString &key, const QString &text);
 
 // A flag is true when the first character of its value is "T" or "t".
@@ -38,9 +38,9 @@ qint16 incrementIniCounter(const QString &file, const QString &section, const QS
 
 // Reads "2.5" and "2,5" alike, whatever the machine's locale. False (and
 // NOT_FOUND_DOUBLE) for anything that is not wholly one number.
-bool parseDouble(const QString &text, double &rdValue);
+bool parseDouble(const QString &text, double &value);
 // Decimal text to a 32-bit integer, a fraction rounded half to even.
-bool parseInt(const QString &text, qint32 &rlValue);
+bool parseInt(const QString &text, qint32 &value);
 
 // Every a replaced by b; raises 3130 when a or b is not exactly one character.
 QString replaceChar(const QString &text, const QString &a, const QString &b);

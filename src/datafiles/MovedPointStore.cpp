@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <map>
 
-void MovedPointStore::Setup(const QString &locationFileName, const QString &valueFileName)
+void MovedPointStore::setup(const QString &locationFileName, const QString &valueFileName)
 {
     m_locationFileName = locationFileName;
     m_valueFileName = valueFileName;
@@ -16,20 +16,20 @@ void MovedPointStore::Setup(const QString &locationFileName, const QString &valu
     m_index.clear();
     m_indexValid = false;
     m_cursor = 0;
-    const qint64 length = lPointFileLength(locationFileName);
+    const qint64 length = pointFileLength(locationFileName);
     m_noFile = length < 0;
     m_nrPages = m_noFile ? 0 : static_cast<qint32>(length / kLocationPageBytes);
     if (m_nrPages > 0)
-        ReadNextPage();
+        readNextPage();
 }
 
-void MovedPointStore::ReadNextPage()
+void MovedPointStore::readNextPage()
 {
     const qint32 page = m_pagesRead + 1;
     const QByteArray locations =
-        ReadPointFileBytes(m_locationFileName, (page - 1) * kLocationPageBytes, kLocationPageBytes, kSource);
+        readPointFileBytes(m_locationFileName, (page - 1) * kLocationPageBytes, kLocationPageBytes, kSource);
     const QByteArray values =
-        ReadPointFileBytes(m_valueFileName, (page - 1) * kValuePageBytes, kValuePageBytes, kSource);
+        readPointFileBytes(m_valueFileName, (page - 1) * kValuePageBytes, kValuePageBytes, kSource);
     const qsizetype nrLocations = locations.size() / 4;
     const qsizetype nrValues = values.size() / 8;
 
@@ -48,7 +48,7 @@ void MovedPointStore::ReadNextPage()
     m_pagesRead = page;
 }
 
-size_t MovedPointStore::lProbe(const Slot &slot, qint32 location)
+size_t MovedPointStore::probe(const Slot &slot, qint32 location)
 {
     size_t from = 0;
     for (;;) {
@@ -61,34 +61,34 @@ size_t MovedPointStore::lProbe(const Slot &slot, qint32 location)
         from = locations.size();
         if (static_cast<qint32>(from) < m_pagesRead || m_pagesRead >= m_nrPages)
             return from;
-        ReadNextPage();
+        readNextPage();
         if (from == locations.size())
             return from;
     }
 }
 
-void MovedPointStore::WriteSlot(qint32 page, int slot, qint32 location, double value)
+void MovedPointStore::writeSlot(qint32 page, int slot, qint32 location, double value)
 {
     char locationBytes[4];
     qToLittleEndian(location, locationBytes);
     char valueBytes[8];
     qToLittleEndian(value, valueBytes);
     // Value first: a location on disk never points at a value not yet written.
-    WritePointFileBytes(m_valueFileName, (page - 1) * kValuePageBytes + slot * 8,
+    writePointFileBytes(m_valueFileName, (page - 1) * kValuePageBytes + slot * 8,
                         QByteArrayView(valueBytes, 8), kSource);
-    WritePointFileBytes(m_locationFileName, (page - 1) * kLocationPageBytes + slot * 4,
+    writePointFileBytes(m_locationFileName, (page - 1) * kLocationPageBytes + slot * 4,
                         QByteArrayView(locationBytes, 4), kSource);
 }
 
-void MovedPointStore::AppendPage(qint32 page, int slot, qint32 location, double value)
+void MovedPointStore::appendPage(qint32 page, int slot, qint32 location, double value)
 {
     // Written whole, so both files grow by a page whose other slots are empty.
     QByteArray locations(kLocationPageBytes, '\0');
     qToLittleEndian(location, locations.data() + slot * 4);
     QByteArray values(kValuePageBytes, '\0');
     qToLittleEndian(value, values.data() + slot * 8);
-    WritePointFileBytes(m_valueFileName, (page - 1) * kValuePageBytes, values, kSource);
-    WritePointFileBytes(m_locationFileName, (page - 1) * kLocationPageBytes, locations, kSource);
+    writePointFileBytes(m_valueFileName, (page - 1) * kValuePageBytes, values, kSource);
+    writePointFileBytes(m_locationFileName, (page - 1) * kLocationPageBytes, locations, kSource);
 }
 
 bool MovedPointStore::storeMoved(qint32 location, double newValue)
@@ -99,16 +99,16 @@ bool MovedPointStore::storeMoved(qint32 location, double newValue)
 
     const int s = location % kSlotsPerPage;
     Slot &slot = m_slots[s];
-    const size_t i = m_noFile ? 0 : lProbe(slot, location);
+    const size_t i = m_noFile ? 0 : probe(slot, location);
     const qint32 page = static_cast<qint32>(i) + 1;
     const bool alreadyMoved = i < slot.locations.size();
 
     if (page > m_nrPages) {
-        AppendPage(page, s, location, newValue);
+        appendPage(page, s, location, newValue);
         m_nrPages = page;
         m_pagesRead = page;
     } else {
-        WriteSlot(page, s, location, newValue);
+        writeSlot(page, s, location, newValue);
     }
     m_noFile = false;
 
@@ -128,28 +128,28 @@ bool MovedPointStore::storeMoved(qint32 location, double newValue)
     return alreadyMoved;
 }
 
-bool MovedPointStore::bPlaceInCache(const MovedPt &point, qint32 &rlPage)
+bool MovedPointStore::placeInCache(const MovedPt &point, qint32 &page)
 {
-    Slot &slot = m_slots[point.lLocation % kSlotsPerPage];
-    const size_t i = m_noFile ? 0 : lProbe(slot, point.lLocation);
-    rlPage = static_cast<qint32>(i) + 1;
-    if (rlPage > m_nrPages) {
-        m_nrPages = rlPage;
-        m_pagesRead = rlPage;
+    Slot &slot = m_slots[point.location % kSlotsPerPage];
+    const size_t i = m_noFile ? 0 : probe(slot, point.location);
+    page = static_cast<qint32>(i) + 1;
+    if (page > m_nrPages) {
+        m_nrPages = page;
+        m_pagesRead = page;
     }
     m_noFile = false;
     if (i < slot.locations.size()) {
-        slot.values[i] = point.dValue;
+        slot.values[i] = point.value;
         return false;
     }
-    slot.locations.push_back(point.lLocation);
-    slot.values.push_back(point.dValue);
+    slot.locations.push_back(point.location);
+    slot.values.push_back(point.value);
     return true;
 }
 
-void MovedPointStore::WritePageSlots(qint32 page, bool newPage, const std::vector<int> &touchedSlots)
+void MovedPointStore::writePageSlots(qint32 page, bool newPage, const std::vector<int> &touchedSlots)
 {
-    // A new page is written whole, as AppendPage does; on a page that exists
+    // A new page is written whole, as appendPage does; on a page that exists
     // only the run from the first to the last slot touched, with the bytes
     // between as they are on disk, so both files end as single stores leave them.
     const int first = newPage ? 0 : touchedSlots.front();
@@ -160,10 +160,10 @@ void MovedPointStore::WritePageSlots(qint32 page, bool newPage, const std::vecto
     QByteArray values(count * 8, '\0');
     QByteArray locations(count * 4, '\0');
     if (!newPage) {
-        const QByteArray oldValues = ReadPointFileBytes(m_valueFileName, valueOffset, values.size(), kSource);
+        const QByteArray oldValues = readPointFileBytes(m_valueFileName, valueOffset, values.size(), kSource);
         std::copy(oldValues.begin(), oldValues.end(), values.begin());
         const QByteArray oldLocations =
-            ReadPointFileBytes(m_locationFileName, locationOffset, locations.size(), kSource);
+            readPointFileBytes(m_locationFileName, locationOffset, locations.size(), kSource);
         std::copy(oldLocations.begin(), oldLocations.end(), locations.begin());
     }
     for (int s : touchedSlots) {
@@ -171,26 +171,26 @@ void MovedPointStore::WritePageSlots(qint32 page, bool newPage, const std::vecto
         qToLittleEndian(slot.values[page - 1], values.data() + (s - first) * 8);
         qToLittleEndian(slot.locations[page - 1], locations.data() + (s - first) * 4);
     }
-    WritePointFileBytes(m_valueFileName, valueOffset, values, kSource);
-    WritePointFileBytes(m_locationFileName, locationOffset, locations, kSource);
+    writePointFileBytes(m_valueFileName, valueOffset, values, kSource);
+    writePointFileBytes(m_locationFileName, locationOffset, locations, kSource);
 }
 
-qint32 MovedPointStore::lNrStoredAfterFailure(const std::vector<qint32> &locations, qint32 lCommitted)
+qint32 MovedPointStore::nrStoredAfterFailure(const std::vector<qint32> &locations, qint32 committed)
 {
     // A write that failed may have landed in part, so the cache is dropped and
     // the files are asked. If they cannot even be read, the pages written in
     // full are all that can be vouched for.
     try {
-        Setup(m_locationFileName, m_valueFileName);
+        setup(m_locationFileName, m_valueFileName);
         qint32 stored = 0;
         for (qint32 location : locations) {
             const Slot &slot = m_slots[location % kSlotsPerPage];
-            if (lProbe(slot, location) < slot.locations.size())
+            if (probe(slot, location) < slot.locations.size())
                 ++stored;
         }
         return stored;
     } catch (const KvError &) {
-        return lCommitted;
+        return committed;
     }
 }
 
@@ -198,9 +198,9 @@ void MovedPointStore::storeMovedBatch(const std::vector<MovedPt> &points, qint32
 {
     newlyMoved = 0;
     for (const MovedPt &point : points)
-        if (point.lLocation < 1)
+        if (point.location < 1)
             throw KvError(KvErrorNr::SubscriptOutOfRange,
-                          QStringLiteral("Invalid point location %1").arg(point.lLocation), kSource);
+                          QStringLiteral("Invalid point location %1").arg(point.location), kSource);
 
     const qint32 pagesBefore = m_nrPages;
     std::vector<qint32> newLocations;
@@ -212,30 +212,30 @@ void MovedPointStore::storeMovedBatch(const std::vector<MovedPt> &points, qint32
         // would, so that it holds the final contents of every page touched.
         for (const MovedPt &point : points) {
             qint32 page = 0;
-            if (bPlaceInCache(point, page)) {
-                newLocations.push_back(point.lLocation);
+            if (placeInCache(point, page)) {
+                newLocations.push_back(point.location);
                 ++newOnPage[page];
             }
-            slotsOfPage[page].push_back(point.lLocation % kSlotsPerPage);
+            slotsOfPage[page].push_back(point.location % kSlotsPerPage);
         }
         m_indexValid = false;
         for (auto &[page, touchedSlots] : slotsOfPage) {
             std::sort(touchedSlots.begin(), touchedSlots.end());
             touchedSlots.erase(std::unique(touchedSlots.begin(), touchedSlots.end()), touchedSlots.end());
-            WritePageSlots(page, page > pagesBefore, touchedSlots);
+            writePageSlots(page, page > pagesBefore, touchedSlots);
             committed += newOnPage[page];
         }
     } catch (...) {
-        newlyMoved = lNrStoredAfterFailure(newLocations, committed);
+        newlyMoved = nrStoredAfterFailure(newLocations, committed);
         throw;
     }
     newlyMoved = committed;
 }
 
-void MovedPointStore::BuildIndex()
+void MovedPointStore::buildIndex()
 {
     while (m_pagesRead < m_nrPages)
-        ReadNextPage();
+        readNextPage();
     m_index.clear();
     for (int s = 0; s < kSlotsPerPage; ++s) {
         const Slot &slot = m_slots[s];
@@ -253,13 +253,13 @@ void MovedPointStore::BuildIndex()
     m_indexValid = true;
 }
 
-bool MovedPointStore::bSeekIndex(qint32 location)
+bool MovedPointStore::seekIndex(qint32 location)
 {
     if (m_noFile)
         return false;
     try {
         if (!m_indexValid)
-            BuildIndex();
+            buildIndex();
     } catch (const KvError &) {
         return false;
     }
@@ -277,19 +277,19 @@ bool MovedPointStore::bSeekIndex(qint32 location)
     return m_cursor < m_index.size();
 }
 
-bool MovedPointStore::findMoved(qint32 location, double &rdNewValue)
+bool MovedPointStore::findMoved(qint32 location, double &newValue)
 {
-    if (location < 1 || !bSeekIndex(location) || m_index[m_cursor].location != location)
+    if (location < 1 || !seekIndex(location) || m_index[m_cursor].location != location)
         return false;
-    rdNewValue = m_index[m_cursor].value;
+    newValue = m_index[m_cursor].value;
     return true;
 }
 
-bool MovedPointStore::nextMoved(qint32 from, qint32 &rlLocation, double &rdNewValue)
+bool MovedPointStore::nextMoved(qint32 from, qint32 &rlLocation, double &newValue)
 {
-    if (!bSeekIndex(std::max(from, 1)))
+    if (!seekIndex(std::max(from, 1)))
         return false;
     rlLocation = m_index[m_cursor].location;
-    rdNewValue = m_index[m_cursor].value;
+    newValue = m_index[m_cursor].value;
     return true;
 }

@@ -22,8 +22,8 @@
 // A location with its new value.
 struct MovedPt
 {
-    qint32 lLocation;
-    double dValue;
+    qint32 location;
+    double value;
 };
 
 class MovedPointStore
@@ -35,7 +35,7 @@ public:
     static inline const QString kSource = QStringLiteral("Moved Points File");
 
     // Binds the store to its two files (which need not exist yet) and reads page 1.
-    void Setup(const QString &locationFileName, const QString &valueFileName);
+    void setup(const QString &locationFileName, const QString &valueFileName);
 
     // Stores the location with its new value, or gives a location moved before
     // its new value in the same slot. Returns whether it was moved before.
@@ -51,13 +51,13 @@ public:
     // A location below 1 raises SubscriptOutOfRange before anything is written.
     void storeMovedBatch(const std::vector<MovedPt> &points, qint32 &newlyMoved);
 
-    // Whether the location was moved; if so rdNewValue gets its new value
+    // Whether the location was moved; if so newValue gets its new value
     // (otherwise it is left alone). Any failure counts as not moved.
-    bool findMoved(qint32 location, double &rdNewValue);
+    bool findMoved(qint32 location, double &newValue);
     // The first moved location not below from, with its value; false when
     // there is none (or on any failure). Lets an ascending pass skip the store
     // between two moved points.
-    bool nextMoved(qint32 from, qint32 &rlLocation, double &rdNewValue);
+    bool nextMoved(qint32 from, qint32 &location, double &newValue);
 
 private:
     // Entry i of a slot lies on page i + 1. Every slot holds at most
@@ -70,22 +70,22 @@ private:
     };
 
     // Reads page m_pagesRead + 1 into the slots.
-    void ReadNextPage();
+    void readNextPage();
     // The position of the location in its slot, reading pages as the probe
     // needs them; the slot's size when the probe ends on an empty slot or
     // beyond the last page.
-    size_t lProbe(const Slot &slot, qint32 location);
-    void WriteSlot(qint32 page, int slot, qint32 location, double value);
-    void BuildIndex();
+    size_t probe(const Slot &slot, qint32 location);
+    void writeSlot(qint32 page, int slot, qint32 location, double value);
+    void buildIndex();
     // Moves the index cursor to the first entry not below the location; false when there is none.
-    bool bSeekIndex(qint32 location);
-    void AppendPage(qint32 page, int slot, qint32 location, double value);
+    bool seekIndex(qint32 location);
+    void appendPage(qint32 page, int slot, qint32 location, double value);
     // Puts the location in its slot of the cache as a store would; whether it is new.
-    bool bPlaceInCache(const MovedPt &point, qint32 &rlPage);
+    bool placeInCache(const MovedPt &point, qint32 &page);
     // Writes the given slots of one page from the cache.
-    void WritePageSlots(qint32 page, bool newPage, const std::vector<int> &touchedSlots);
+    void writePageSlots(qint32 page, bool newPage, const std::vector<int> &touchedSlots);
     // The number of the locations that the files now hold, read afresh.
-    qint32 lNrStoredAfterFailure(const std::vector<qint32> &locations, qint32 lCommitted);
+    qint32 nrStoredAfterFailure(const std::vector<qint32> &locations, qint32 committed);
 
     QString m_locationFileName;
     QString m_valueFileName;

@@ -18,7 +18,7 @@ namespace {
 
 } // namespace
 
-qint64 lPointFileLength(const QString &fileName)
+qint64 pointFileLength(const QString &fileName)
 {
     const FileStatus status = regularFileStatus(fileName);
     if (!status.isUsable())
@@ -26,7 +26,7 @@ qint64 lPointFileLength(const QString &fileName)
     return status.isRegular() ? QFileInfo(fileName).size() : -1;
 }
 
-QByteArray ReadPointFileBytes(const QString &fileName, qint64 offset, qint64 count, const QString &source)
+QByteArray readPointFileBytes(const QString &fileName, qint64 offset, qint64 count, const QString &source)
 {
     const FileStatus status = regularFileStatus(fileName);
     if (status.isMissing())
@@ -45,14 +45,14 @@ QByteArray ReadPointFileBytes(const QString &fileName, qint64 offset, qint64 cou
     return bytes;
 }
 
-void WritePointFileBytes(const QString &fileName, qint64 offset, QByteArrayView bytes, const QString &source)
+void writePointFileBytes(const QString &fileName, qint64 offset, QByteArrayView bytes, const QString &source)
 {
     QString error;
     if (!SafeFileWriter::writeInPlace(fileName, offset, bytes, error))
         throw KvError(KvErrorNr::FileAccess, error, source);
 }
 
-void ReplacePointFile(const QString &fileName, QByteArrayView bytes, const QString &source)
+void replacePointFile(const QString &fileName, QByteArrayView bytes, const QString &source)
 {
     QString error;
     if (!SafeFileWriter::writeWhole(fileName, bytes, error))

@@ -10,17 +10,17 @@
 
 // Up to count bytes from offset on; fewer (or none) where the file ends first,
 // and none at all when the file does not exist.
-QByteArray ReadPointFileBytes(const QString &fileName, qint64 offset, qint64 count, const QString &source);
+QByteArray readPointFileBytes(const QString &fileName, qint64 offset, qint64 count, const QString &source);
 
 // Writes the bytes at offset, creating the file when absent, and syncs them to
 // disk. A gap between the old end of the file and offset is filled with zero
 // bytes, which read as empty entries.
-void WritePointFileBytes(const QString &fileName, qint64 offset, QByteArrayView bytes, const QString &source);
+void writePointFileBytes(const QString &fileName, qint64 offset, QByteArrayView bytes, const QString &source);
 
 // Replaces the whole file in one step: a reader sees either the old or the new
 // contents, never a half-written file.
-void ReplacePointFile(const QString &fileName, QByteArrayView bytes, const QString &source);
+void replacePointFile(const QString &fileName, QByteArrayView bytes, const QString &source);
 
 // The file's length in bytes; -1 when there is no file. Something other than a
 // regular file under the name (a link, a FIFO) raises KvError FileAccess.
-qint64 lPointFileLength(const QString &fileName);
+qint64 pointFileLength(const QString &fileName);

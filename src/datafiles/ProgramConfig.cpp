@@ -86,10 +86,10 @@ void writeStationSetting(const QString &key, const QString &value)
 
 QString newDownloadName(const QDate &today)
 {
-    const QString month = sFormatDate(today, QStringLiteral("yyyyMMM"));
+    const QString month = formatDate(today, QStringLiteral("yyyyMMM"));
     quorvaneFolder(); // the counter is lost if its folder is missing
     const qint16 n = incrementIniCounter(stationIniFile(), QStringLiteral("Number of files downloaded"), month);
-    return QStringLiteral("KV") + month + sFormat(n, QStringLiteral("000"));
+    return QStringLiteral("KV") + month + format(n, QStringLiteral("000"));
 }
 
 void jpegExportSize(qint32 &rlWidth, qint32 &rlHeight)

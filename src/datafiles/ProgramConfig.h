@@ -26,7 +26,7 @@ void writeStationSetting(const QString &key, const QString &value);
 
 // The size of a graph's JPEG file: "jpeg-w" by "jpeg-h" of the shared INI's
 // "settings" when both are there (each at most 2000), else 1024 by 768.
-void jpegExportSize(qint32 &rlWidth, qint32 &rlHeight);
+void jpegExportSize(qint32 &width, qint32 &height);
 
 // "KV" + the month as yyyyMMM + the month's download counter as three digits.
 QString newDownloadName(const QDate &today = QDate::currentDate());

@@ -25,7 +25,7 @@ RawDataFile::~RawDataFile()
 }
 
 void RawDataFile::open(const SettingsFile *settings, const QString &rawFileName, int channels,
-                                  bool &rbFileOpened, RawSettingsBlock &rawSettings, bool twoBytePoints)
+                                  bool &fileOpened, RawSettingsBlock &rawSettings, bool twoBytePoints)
 {
     if (!twoBytePoints)
         throw KvError(3151, QStringLiteral("File: ") + rawFileName, kSource);
@@ -36,7 +36,7 @@ void RawDataFile::open(const SettingsFile *settings, const QString &rawFileName,
         throw openError();
 
     release();
-    rbFileOpened = false;
+    fileOpened = false;
     m_settings = settings;
     m_channels = channels;
     m_frameBytes = 2 * qint64(channels);
@@ -72,7 +72,7 @@ void RawDataFile::open(const SettingsFile *settings, const QString &rawFileName,
         }
         m_readableEnd = m_size >= 2 ? m_size - 1 : 0;
         m_fileName = rawFileName;
-        rbFileOpened = true;
+        fileOpened = true;
     } catch (const std::bad_alloc &) {
         release();
         throw openError();

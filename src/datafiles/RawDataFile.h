@@ -49,7 +49,7 @@ public:
     // cannot be opened, read or mapped, or its settings block cannot be read.
     // The settings object supplies the rotation keys; it must outlive this object.
     void open(const SettingsFile *settings, const QString &rawFileName, int channels,
-                            bool &rbFileOpened, RawSettingsBlock &rawSettings, bool twoBytePoints);
+                            bool &fileOpened, RawSettingsBlock &rawSettings, bool twoBytePoints);
 
     // A view of channel 1 to 5 for reading its samples; raises on any other number.
     RawChannel channel(int channel);

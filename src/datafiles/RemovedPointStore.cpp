@@ -15,15 +15,15 @@ qint32 valueAt(const QByteArray &bytes, qsizetype index)
 
 } // namespace
 
-void RemovedPointStore::Setup(const QString &fileName)
+void RemovedPointStore::setup(const QString &fileName)
 {
     m_fileName = fileName;
-    LoadState();
+    loadState();
 }
 
-void RemovedPointStore::LoadState()
+void RemovedPointStore::loadState()
 {
-    const qint64 length = lPointFileLength(m_fileName);
+    const qint64 length = pointFileLength(m_fileName);
     m_noFile = length < 0;
     m_blockLoaded = false;
     m_curBlock = 1;
@@ -32,16 +32,16 @@ void RemovedPointStore::LoadState()
         return;
     }
     m_lastBlock = static_cast<qint32>(length / kBlockBytes + 1);
-    LoadBlock(1);
+    loadBlock(1);
     m_blockLoaded = true;
 }
 
-void RemovedPointStore::LoadBlock(qint32 block)
+void RemovedPointStore::loadBlock(qint32 block)
 {
     const qint64 offset = (block - 1) * kBlockBytes;
     // From block 2 on, the last value of the block before comes with it.
     const qint64 lead = block >= 2 ? 4 : 0;
-    const QByteArray bytes = ReadPointFileBytes(m_fileName, offset - lead, kBlockBytes + lead, kSource);
+    const QByteArray bytes = readPointFileBytes(m_fileName, offset - lead, kBlockBytes + lead, kSource);
 
     m_prevBlockLast = lead && bytes.size() >= 4 ? valueAt(bytes, 0) : 0;
     const qsizetype available = std::max<qsizetype>(0, (bytes.size() - lead) / 4);
@@ -59,7 +59,7 @@ void RemovedPointStore::storeRemoved(qint32 location)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Invalid point location %1").arg(location),
                       kSource);
 
-    QByteArray bytes = ReadPointFileBytes(m_fileName, 0, lPointFileLength(m_fileName), kSource);
+    QByteArray bytes = readPointFileBytes(m_fileName, 0, pointFileLength(m_fileName), kSource);
     bytes.truncate(bytes.size() / 4 * 4);
 
     // The first record not less than the location: the new one goes before it.
@@ -76,27 +76,27 @@ void RemovedPointStore::storeRemoved(qint32 location)
     qToLittleEndian(location, record);
     bytes.insert(low * 4, record, 4);
 
-    ReplacePointFile(m_fileName, bytes, kSource);
-    LoadState();
+    replacePointFile(m_fileName, bytes, kSource);
+    loadState();
 }
 
-bool RemovedPointStore::bSeek(qint32 location)
+bool RemovedPointStore::seek(qint32 location)
 {
     if (m_noFile)
         return false;
     if (!m_blockLoaded) {
-        LoadState();
+        loadState();
         if (!m_blockLoaded)
             return false;
     }
 
     if (location <= m_prevBlockLast)
-        LoadBlock(1);
+        loadBlock(1);
     // Walk forward while the block in memory is full and ends below the location.
     while (m_blockCount == kValuesPerBlock && m_block.back() < location) {
         if (m_curBlock >= m_lastBlock)
             return false;
-        LoadBlock(m_curBlock + 1);
+        loadBlock(m_curBlock + 1);
     }
     // Plots ask in ascending order: a cursor that steps forward answers most
     // calls with one or two compares; a jump or a step back searches.
@@ -117,10 +117,10 @@ bool RemovedPointStore::bSeek(qint32 location)
 
 bool RemovedPointStore::isRemoved(qint32 location)
 {
-    return location >= 1 && bSeek(location) && m_block[m_cursor] == location;
+    return location >= 1 && seek(location) && m_block[m_cursor] == location;
 }
 
 qint32 RemovedPointStore::nextRemoved(qint32 from)
 {
-    return bSeek(std::max(from, 1)) ? m_block[m_cursor] : kNoneAfter;
+    return seek(std::max(from, 1)) ? m_block[m_cursor] : kNoneAfter;
 }

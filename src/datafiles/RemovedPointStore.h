@@ -17,7 +17,7 @@ public:
     static inline const QString kSource = QStringLiteral("Removed Points File");
 
     // Binds the store to its file (which need not exist yet) and reads block 1.
-    void Setup(const QString &fileName);
+    void setup(const QString &fileName);
 
     // Inserts the location in order; a new location goes before equal ones.
     // A location below 1 raises SubscriptOutOfRange, a file failure FileAccess.
@@ -32,11 +32,11 @@ public:
     qint32 nextRemoved(qint32 from);
 
 private:
-    void LoadState();
-    void LoadBlock(qint32 block);
+    void loadState();
+    void loadBlock(qint32 block);
     // Moves the cursor to the first stored value not below the location;
     // false when there is none.
-    bool bSeek(qint32 location);
+    bool seek(qint32 location);
 
     QString m_fileName;
     bool m_noFile = true;

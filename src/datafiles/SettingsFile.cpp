@@ -11,20 +11,20 @@ const QString kPalmCodes = QStringLiteral("PalmCodes");
 
 QString twoDigits(int n)
 {
-    return sFormat(n, QStringLiteral("00"));
+    return format(n, QStringLiteral("00"));
 }
 
 } // namespace
 
-void SettingsFile::Setup(const QString &path)
+void SettingsFile::setup(const QString &path)
 {
     m_path = path;
 }
 
 bool SettingsFile::setupIfPresent(const QString &path)
 {
-    Setup(path);
-    return bFileExists(path);
+    setup(path);
+    return fileExists(path);
 }
 
 bool SettingsFile::skipsChannel(int) const
@@ -63,7 +63,7 @@ qint32 SettingsFile::palmCodesValue(const QString &key) const
 
 qint32 SettingsFile::palmCodeSettingValue(int number) const
 {
-    return palmCodesValue(QStringLiteral("PS") + sFormat(number, QStringLiteral("000")));
+    return palmCodesValue(QStringLiteral("PS") + format(number, QStringLiteral("000")));
 }
 
 qint32 SettingsFile::eventIntOr(int event, const QString &key, qint32 defaultValue) const
@@ -224,10 +224,10 @@ double SettingsFile::doubleIn(const QString &section, const QString &key) const
     return value;
 }
 
-bool SettingsFile::findDoubleIn(const QString &section, const QString &key, double &rdValue) const
+bool SettingsFile::findDoubleIn(const QString &section, const QString &key, double &value) const
 {
     try {
-        rdValue = doubleIn(section, key);
+        value = doubleIn(section, key);
         return true;
     } catch (const KvError &) {
         return false;
@@ -249,7 +249,7 @@ qint16 SettingsFile::shortIn(const QString &section, const QString &key) const
 
 QString SettingsFile::baseName() const
 {
-    return sNameBeforeFirstDot(m_path);
+    return nameBeforeFirstDot(m_path);
 }
 
 QString SettingsFile::customFileName(int fileKind, int graphNr) const
@@ -270,7 +270,7 @@ QString SettingsFile::customFileName(int fileKind, int graphNr) const
     case kMovedPtsValueFile:
         return baseName() + QStringLiteral(".mv") + twoDigits(graphNr);
     case kDirSettingsFile:
-        return SplitPath(m_path).directory + QStringLiteral("dir-settings.txt");
+        return splitPath(m_path).directory + QStringLiteral("dir-settings.txt");
     default:
         return QString();
     }
@@ -278,7 +278,7 @@ QString SettingsFile::customFileName(int fileKind, int graphNr) const
 
 QString SettingsFile::stemWithDot() const
 {
-    return sNameBeforeFirstDot(sNameAfterLastBackslash(m_path)) + u'.';
+    return nameBeforeFirstDot(nameAfterLastBackslash(m_path)) + u'.';
 }
 
 QString SettingsFile::cmpFileName() const

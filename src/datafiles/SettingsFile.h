@@ -16,7 +16,7 @@ public:
     static inline const QString kSource = QStringLiteral("Set File Object");
     static inline const QString kMainSection = QStringLiteral("Settings");
 
-    void Setup(const QString &path);
+    void setup(const QString &path);
     bool setupIfPresent(const QString &path);
 
     bool skipsChannel(int channel) const;
@@ -56,7 +56,7 @@ public:
     QString stringIn(const QString &section, const QString &key) const;
     qint32 intIn(const QString &section, const QString &key) const;
     double doubleIn(const QString &section, const QString &key) const;
-    bool findDoubleIn(const QString &section, const QString &key, double &rdValue) const;
+    bool findDoubleIn(const QString &section, const QString &key, double &value) const;
     qint16 shortIn(const QString &section, const QString &key) const;
 
     QString customFileName(int fileKind, int graphNr) const;

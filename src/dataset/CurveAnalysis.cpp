@@ -15,15 +15,15 @@ class GraphSpikeSamples : public SpikeRepairSamples
 {
 public:
     GraphSpikeSamples(DataSet &dataSet, qint32 graph)
-        : m_dataSet(dataSet), m_graph(graph), m_reader(dataSet.SampleReader(graph))
+        : m_dataSet(dataSet), m_graph(graph), m_reader(dataSet.sampleReader(graph))
     {
     }
 
-    bool bPointRemoved(qint32 s) override { return m_reader.bRemoved(s); }
-    double dPointValue(qint32 s) override { return m_reader.dValue(s); }
-    void StoreMovedPts(const std::vector<MovedPt> &points) override
+    bool pointRemoved(qint32 s) override { return m_reader.removed(s); }
+    double pointValue(qint32 s) override { return m_reader.value(s); }
+    void storeMovedPts(const std::vector<MovedPt> &points) override
     {
-        m_dataSet.StoreMovedPtsAtIndices(m_graph, points);
+        m_dataSet.storeMovedPtsAtIndices(m_graph, points);
     }
 
 private:
@@ -43,40 +43,40 @@ void requireSamples(const DataSet &dataSet)
 
 CurveAnalysis::CurveAnalysis(DataSet &dataSet) : m_dataSet(dataSet) {}
 
-void CurveAnalysis::GetSlopeInterceptAverage(bool &rbSuccess, double t1, double t2, qint32 graph, double &rdAverage,
-                                          double &rdSlope, double &rdIntercept)
+void CurveAnalysis::slopeInterceptAverage(bool &success, double t1, double t2, qint32 graph, double &average,
+                                          double &slope, double &intercept)
 {
     requireSamples(m_dataSet);
-    const auto [first, last] = std::minmax({m_dataSet.TimeToSampleIndex(t1), m_dataSet.TimeToSampleIndex(t2)});
+    const auto [first, last] = std::minmax({m_dataSet.timeToSampleIndex(t1), m_dataSet.timeToSampleIndex(t2)});
     if (first == last) {
-        rbSuccess = false;
+        success = false;
         return;
     }
-    GraphSampleReader reader = m_dataSet.SampleReader(graph);
+    GraphSampleReader reader = m_dataSet.sampleReader(graph);
     LineFit fit;
-    fit.addSamples(first, last, [&reader](qint32 s, double &rdX, double &rdY) {
-        if (reader.bRemoved(s))
+    fit.addSamples(first, last, [&reader](qint32 s, double &x, double &y) {
+        if (reader.removed(s))
             return false;
-        rdX = reader.dRecordTimeMs(s);
-        rdY = reader.dValue(s);
+        x = reader.recordTimeMs(s);
+        y = reader.value(s);
         return true;
     });
     const LineFitResult line = fit.result();
-    rbSuccess = line.bSuccess;
-    if (!line.bSuccess)
+    success = line.success;
+    if (!line.success)
         return;
-    rdSlope = line.dSlope;
-    rdIntercept = line.dIntercept;
-    rdAverage = line.dAverage;
+    slope = line.slope;
+    intercept = line.intercept;
+    average = line.average;
 }
 
-void CurveAnalysis::RemoveSpikes(qint32 graph, double start, double stop, qint32 &rlCount, qint32 mode)
+void CurveAnalysis::removeSpikes(qint32 graph, double start, double stop, qint32 &count, qint32 mode)
 {
     requireSamples(m_dataSet);
     if (mode == kMoveSpikes)
-        m_dataSet.MovedStore(graph); // refuses a channel graph before anything is shown or moved
-    const qint32 first = m_dataSet.TimeToSampleIndex(start);
-    const qint32 last = lSpikeWindowLast(m_dataSet.TimeToSampleIndex(stop), m_dataSet.pointsPerChannel());
+        m_dataSet.movedStore(graph); // refuses a channel graph before anything is shown or moved
+    const qint32 first = m_dataSet.timeToSampleIndex(start);
+    const qint32 last = spikeWindowLast(m_dataSet.timeToSampleIndex(stop), m_dataSet.pointsPerChannel());
     GraphSpikeSamples samples(m_dataSet, graph);
-    rlCount = lRemoveSpikes(samples, first, last, rlCount, mode, m_dataSet.Ui());
+    count = repairSpikes(samples, first, last, count, mode, m_dataSet.userInterface());
 }

@@ -13,9 +13,9 @@ class CurveAnalysis
 public:
     explicit CurveAnalysis(DataSet &dataSet);
 
-    void GetSlopeInterceptAverage(bool &rbSuccess, double t1, double t2, qint32 graph, double &rdAverage,
-                                  double &rdSlope, double &rdIntercept);
-    void RemoveSpikes(qint32 graph, double start, double stop, qint32 &rlCount, qint32 mode);
+    void slopeInterceptAverage(bool &success, double t1, double t2, qint32 graph, double &average,
+                                  double &slope, double &intercept);
+    void removeSpikes(qint32 graph, double start, double stop, qint32 &count, qint32 mode);
 
 private:
     DataSet &m_dataSet;

@@ -63,7 +63,7 @@ public:
     bool open(const QString &settingsFile, qint32 dataSetNr, bool silent,
                              SetAccess access = SetAccess::Edit);
     SetAccess access() const { return m_access; }
-    void CloseAll();
+    void closeAll();
     // The last failure of the opening, "Error n : Graphs not shown.", and the
     // description of the error behind it, for callers that open silently.
     // Both are empty after a success.
@@ -96,18 +96,18 @@ public:
     double startTimeMs() const { return m_startTimeMs; }
     QString rawFileName() const { return m_rawFileName; }
     QString settingsFileName() const { return m_settings.filePath(); }
-    const SettingsFile &Settings() const { return m_settings; }
+    const SettingsFile &settings() const { return m_settings; }
     // The recorder's own settings, from the raw file.
     const RawSettingsBlock &rawSettings() const { return m_rawSettings; }
-    const ConversionTable &ChannelTable(qint32 channel) const;
-    const ConversionTable &GraphTable(qint32 graph) const;
+    const ConversionTable &channelTable(qint32 channel) const;
+    const ConversionTable &graphTable(qint32 graph) const;
 
     // A pass over the samples of a graph; see GraphSampleReader. Reads the
     // graph's "Removed" and "Moved" counters and the record timing once.
-    GraphSampleReader SampleReader(qint32 graph);
+    GraphSampleReader sampleReader(qint32 graph);
     // A pass over the channel's own values: no sub-graph's edits or offset.
     GraphSampleReader channelSampleReader(qint32 channel);
-    SampleTiming Timing() const;
+    SampleTiming timing() const;
 
     // ---- Settings access (DataSetSettings.cpp)
 
@@ -119,19 +119,19 @@ public:
     qint32 graphIniIntOrDefault(qint32 graph, const QString &key, qint32 defaultValue) const;
     qint32 nextGraphIniCounter(qint32 graph, const QString &key);
     bool graphIniBool(qint32 graph, const QString &key) const;
-    void WriteGraphIniStr(qint32 graph, const QString &key, const QString &value);
+    void writeGraphIniStr(qint32 graph, const QString &key, const QString &value);
 
     qint32 mainIntOrDefault(const QString &key, qint32 defaultValue) const;
     bool isVodChannel(qint32 channel) const;
-    void GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) const;
-    void GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const;
+    void maxMinVoltages(qint32 channel, double &maxValue, double &minValue) const;
+    void channelInfo(qint32 graph, bool &scope, qint32 &channel, qint32 &bncNr) const;
     double timeStepMs() const;
-    void SetCurGraphStr(qint32 graph, GraphText code, const QString &text);
+    void setCurGraphStr(qint32 graph, GraphText code, const QString &text);
     bool isSettingsFileWritable();
     qint32 dataSetNr() const { return m_dataSetNr; }
 
-    void SendGraphMsg(qint32 graph, GraphMessage code);
-    void SendVibGraphMsg(qint32, qint32) {}
+    void sendGraphMsg(qint32 graph, GraphMessage code);
+    void sendVibGraphMsg(qint32, qint32) {}
     double graphValue(qint32 graph, GraphValue code);
     QString graphString(qint32 graph, GraphText code);
     bool graphSetting(qint32 graph, GraphSetting code);
@@ -143,67 +143,67 @@ public:
     QString displayTimePattern() const;
     // The pattern of a start time in a sub-graph's default title: 0.01 ms, in display units.
     QString titleTimePattern() const;
-    void SetNewTimeMultiplier(double factor, const QString &units);
+    void setNewTimeMultiplier(double factor, const QString &units);
     // F: 1 unless a custom time with a factor other than 0 is set.
     double timeFactor() const;
 
-    void GetDirSettingsTimes(bool &rbFound, double &rdTime1, double &rdTime2, bool &rbApplyAutoOffset,
-                             qint32 &rlDigitsAfterDecimal, qint32 &rlOutputDirNr) const;
+    void dirSettingsTimes(bool &found, double &time1, double &time2, bool &applyAutoOffset,
+                             qint32 &digitsAfterDecimal, qint32 &outputDirNr) const;
 
-    void SaveNewStartEndTimes(qint32 graph, double start, double end);
-    void SaveNewStartEndYvalues(qint32 graph, double y1, double y2);
-    void SetNewAxisLimits(qint32 graph, double xmin, double ymin, double xmax, double ymax);
+    void saveNewStartEndTimes(qint32 graph, double start, double end);
+    void saveNewStartEndYvalues(qint32 graph, double y1, double y2);
+    void setNewAxisLimits(qint32 graph, double xmin, double ymin, double xmax, double ymax);
     // Decimal text with up to 15 significant digits, as saved limits are written.
     static QString savedNumber(double value);
 
     // ---- The graph list (DataSetEvents.cpp)
 
     qint32 graphCount() const { return qint32(m_graphs.size()); }
-    // The graph object; null for a graph closed with CloseGraphNr. Raises for a number outside the list.
+    // The graph object; null for a graph closed with closeGraphNr. Raises for a number outside the list.
     DataSetGraph *graph(qint32 graph) const;
     QString sectionName(qint32 graph) const;
     // The graph object, raising for a closed graph too.
-    DataSetGraph &GraphObject(qint32 graph) const;
-    qint32 lGraphChannel(qint32 graph) const;
-    bool bGraphIsEvent(qint32 graph) const;
+    DataSetGraph &graphObject(qint32 graph) const;
+    qint32 graphChannel(qint32 graph) const;
+    bool graphIsEvent(qint32 graph) const;
 
-    void AddGraph(DataSetGraph *&rGraph, qint32 &rlGraphNr);
-    void AddChannelGraph(qint32 &rlGraphNr, qint32 channel);
-    void LoadEventGraphs(qint32 eventCount);
-    void LoadEventGraph(qint32 event);
+    void addGraph(DataSetGraph *&rGraph, qint32 &graphNr);
+    void addChannelGraph(qint32 &graphNr, qint32 channel);
+    void loadEventGraphs(qint32 eventCount);
+    void loadEventGraph(qint32 event);
     // Returns the number of the new event graph.
-    qint32 SaveGraphAs(qint32 graph, const QString &title, qint32 graphType);
-    void PrepareGraphValues(qint32 graph, qint32 channel);
-    void CloseGraphNr(qint32 graph);
-    void DeleteTempPlotFile();
-    void DeleteGraph(qint32 graph);
-    void CopyEventPointFiles(qint32 fromEvent, qint32 toEvent);
+    qint32 saveGraphAs(qint32 graph, const QString &title, qint32 graphType);
+    void prepareGraphValues(qint32 graph, qint32 channel);
+    void closeGraphNr(qint32 graph);
+    void deleteTempPlotFile();
+    void deleteGraph(qint32 graph);
+    void copyEventPointFiles(qint32 fromEvent, qint32 toEvent);
 
     // ---- Edited points and graph edits (DataSetEdits.cpp)
 
-    qint32 TimeToSampleIndex(double time) const;
+    qint32 timeToSampleIndex(double time) const;
     bool graphHasRemovedPoints(qint32 graph) const;
     bool graphHasMovedPoints(qint32 graph) const;
     // Point edits are refused on channel graphs with KvError kErrOriginalGraph (kOriginalGraphMsg).
-    void StoreRemovedPt(double time, qint32 graph, qint32 channel);
-    void StoreMovedPt(qint32 graph, qint32 channel, double time, double newValue);
-    void StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue);
-    // Stores the points as StoreMovedPtAtIndex would one by one, with the same
+    void storeRemovedPt(double time, qint32 graph, qint32 channel);
+    void storeMovedPt(qint32 graph, qint32 channel, double time, double newValue);
+    void storeMovedPtAtIndex(qint32 graph, qint32 sample, double newValue);
+    // Stores the points as storeMovedPtAtIndex would one by one, with the same
     // files and "Moved" counter, but writes each page and the counter once.
-    void StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points);
+    void storeMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points);
     // The store of an event graph, or KvError kErrOriginalGraph.
-    RemovedPointStore &RemovedStore(qint32 graph);
-    MovedPointStore &MovedStore(qint32 graph);
-    void PrepareRemovedStore(qint32 event, qint32 graph);
-    void PrepareMovedStore(qint32 event, qint32 graph);
+    RemovedPointStore &removedStore(qint32 graph);
+    MovedPointStore &movedStore(qint32 graph);
+    void prepareRemovedStore(qint32 event, qint32 graph);
+    void prepareMovedStore(qint32 event, qint32 graph);
     bool showsOpenClosedCircuit(qint32 graph) const;
     // An edit of a graph below 0 goes nowhere; a title is left alone in vibration mode.
     void processCurGraphEdit(qint32 graph, const AnnotationEdit &edit);
     void processCurGraphEditTitle(qint32 graph, const AnnotationEdit &edit, bool vibrationMode);
-    void SaveFile();
+    void saveFile();
 
     DataSetHost &host() const { return m_host; }
-    UserInterface &Ui() const;
+    UserInterface &userInterface() const;
 
 private:
     struct GraphEntry
@@ -218,13 +218,13 @@ private:
         bool movedReady = false;
     };
 
-    GraphEntry &Entry(qint32 graph) const;
+    GraphEntry &graphEntry(qint32 graph) const;
     // name part: what goes between the base name and ".txt".
-    QString sTextExportFileName(const QString &namePart);
-    void LoadRawData();
-    void ApplyTimeChange();
+    QString textExportFileName(const QString &namePart);
+    void loadRawData();
+    void applyTimeChange();
     void ShowProgress(qint32 graph) const;
-    QString sTimeTag() const;
+    QString timeTag() const;
 
     DataSetHost &m_host;
     qint32 m_dataSetNr = 0;

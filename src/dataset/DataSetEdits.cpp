@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-qint32 DataSet::TimeToSampleIndex(double time) const
+qint32 DataSet::timeToSampleIndex(double time) const
 {
     const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
     if (n < 2)
@@ -26,41 +26,41 @@ bool DataSet::graphHasMovedPoints(qint32 graph) const
     return graphIniIntOrDefault(graph, QStringLiteral("Moved"), 0) > 0;
 }
 
-RemovedPointStore &DataSet::RemovedStore(qint32 graph)
+RemovedPointStore &DataSet::removedStore(qint32 graph)
 {
-    GraphEntry &entry = Entry(graph);
+    GraphEntry &entry = graphEntry(graph);
     if (!entry.removedReady || !entry.removed)
         throw KvError(kErrOriginalGraph, kOriginalGraphMsg, kSource);
     return *entry.removed;
 }
 
-MovedPointStore &DataSet::MovedStore(qint32 graph)
+MovedPointStore &DataSet::movedStore(qint32 graph)
 {
-    GraphEntry &entry = Entry(graph);
+    GraphEntry &entry = graphEntry(graph);
     if (!entry.movedReady || !entry.moved)
         throw KvError(kErrOriginalGraph, kOriginalGraphMsg, kSource);
     return *entry.moved;
 }
 
-void DataSet::StoreRemovedPt(double time, qint32 graph, qint32)
+void DataSet::storeRemovedPt(double time, qint32 graph, qint32)
 {
-    RemovedPointStore &store = RemovedStore(graph);
-    const qint32 sample = TimeToSampleIndex(time);
+    RemovedPointStore &store = removedStore(graph);
+    const qint32 sample = timeToSampleIndex(time);
     if (store.isRemoved(sample))
         return;
     nextGraphIniCounter(graph, QStringLiteral("Removed"));
     store.storeRemoved(sample);
 }
 
-void DataSet::StoreMovedPt(qint32 graph, qint32, double time, double newValue)
+void DataSet::storeMovedPt(qint32 graph, qint32, double time, double newValue)
 {
-    MovedStore(graph);
-    StoreMovedPtAtIndex(graph, TimeToSampleIndex(time), newValue);
+    movedStore(graph);
+    storeMovedPtAtIndex(graph, timeToSampleIndex(time), newValue);
 }
 
-void DataSet::StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue)
+void DataSet::storeMovedPtAtIndex(qint32 graph, qint32 sample, double newValue)
 {
-    MovedPointStore &store = MovedStore(graph);
+    MovedPointStore &store = movedStore(graph);
     const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
     if (sample < 1 || sample > n)
         throw KvError(kErrNoSamples, QStringLiteral("Sample %1 lies outside the record of %2 samples").arg(sample).arg(n),
@@ -69,14 +69,14 @@ void DataSet::StoreMovedPtAtIndex(qint32 graph, qint32 sample, double newValue)
         nextGraphIniCounter(graph, QStringLiteral("Moved"));
 }
 
-void DataSet::StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points)
+void DataSet::storeMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points)
 {
-    MovedPointStore &store = MovedStore(graph);
+    MovedPointStore &store = movedStore(graph);
     const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
     for (const MovedPt &point : points)
-        if (point.lLocation < 1 || point.lLocation > n)
+        if (point.location < 1 || point.location > n)
             throw KvError(kErrNoSamples,
-                          QStringLiteral("Sample %1 lies outside the record of %2 samples").arg(point.lLocation).arg(n),
+                          QStringLiteral("Sample %1 lies outside the record of %2 samples").arg(point.location).arg(n),
                           kSource);
 
     // The counter follows the files, also when the store fails part-way.
@@ -90,7 +90,7 @@ void DataSet::StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &p
         const qint64 after = before + newlyMoved;
         if (after > INT32_MAX)
             throw KvError(KvErrorNr::Overflow, QStringLiteral("Overflow in ") + sectionName(graph) + key, kSource);
-        WriteGraphIniStr(graph, key, QString::number(after));
+        writeGraphIniStr(graph, key, QString::number(after));
     };
     try {
         store.storeMovedBatch(points, newlyMoved);
@@ -101,24 +101,24 @@ void DataSet::StoreMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &p
     addToCounter();
 }
 
-void DataSet::PrepareRemovedStore(qint32 event, qint32 graph)
+void DataSet::prepareRemovedStore(qint32 event, qint32 graph)
 {
-    GraphEntry &entry = Entry(graph);
+    GraphEntry &entry = graphEntry(graph);
     if (entry.removedReady)
         return;
     auto store = std::make_unique<RemovedPointStore>();
-    store->Setup(m_settings.customFileName(SettingsFile::kRemovedPtsFile, event));
+    store->setup(m_settings.customFileName(SettingsFile::kRemovedPtsFile, event));
     entry.removed = std::move(store);
     entry.removedReady = true;
 }
 
-void DataSet::PrepareMovedStore(qint32 event, qint32 graph)
+void DataSet::prepareMovedStore(qint32 event, qint32 graph)
 {
-    GraphEntry &entry = Entry(graph);
+    GraphEntry &entry = graphEntry(graph);
     if (entry.movedReady)
         return;
     auto store = std::make_unique<MovedPointStore>();
-    store->Setup(m_settings.customFileName(SettingsFile::kMovedPtsLocationFile, event),
+    store->setup(m_settings.customFileName(SettingsFile::kMovedPtsLocationFile, event),
                  m_settings.customFileName(SettingsFile::kMovedPtsValueFile, event));
     entry.moved = std::move(store);
     entry.movedReady = true;
@@ -127,7 +127,7 @@ void DataSet::PrepareMovedStore(qint32 event, qint32 graph)
 bool DataSet::showsOpenClosedCircuit(qint32 graph) const
 {
     try {
-        const DataSetGraph &g = GraphObject(graph);
+        const DataSetGraph &g = graphObject(graph);
         return g.isEventGraph() && g.isVodGraph() && graphIniIntOrDefault(graph, QStringLiteral("ShowOC"), 0) == 1;
     } catch (const KvError &) {
         return false;
@@ -137,16 +137,16 @@ bool DataSet::showsOpenClosedCircuit(qint32 graph) const
 void DataSet::processCurGraphEdit(qint32 graph, const AnnotationEdit &edit)
 {
     if (graph >= 0)
-        GraphObject(graph).processEdit(edit);
+        graphObject(graph).processEdit(edit);
 }
 
 void DataSet::processCurGraphEditTitle(qint32 graph, const AnnotationEdit &edit, bool vibrationMode)
 {
     if (!vibrationMode)
-        GraphObject(graph).processEditTitle(edit);
+        graphObject(graph).processEditTitle(edit);
 }
 
-void DataSet::SaveFile()
+void DataSet::saveFile()
 {
     m_host.offerSetForCopy(m_settings.filePath());
 }

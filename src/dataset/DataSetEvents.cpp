@@ -15,79 +15,79 @@ constexpr int kPointFileKinds[] = {SettingsFile::kMovedPtsLocationFile, Settings
 
 } // namespace
 
-void DataSet::AddGraph(DataSetGraph *&rGraph, qint32 &rlGraphNr)
+void DataSet::addGraph(DataSetGraph *&rGraph, qint32 &graphNr)
 {
     auto entry = std::make_unique<GraphEntry>();
     entry->graph = m_host.createGraph();
     rGraph = entry->graph.get();
     m_graphs.push_back(std::move(entry));
-    rlGraphNr = graphCount();
-    rGraph->SetGraphAndDataSetNr(rlGraphNr, m_dataSetNr);
+    graphNr = graphCount();
+    rGraph->setGraphAndDataSetNr(graphNr, m_dataSetNr);
 }
 
-void DataSet::AddChannelGraph(qint32 &rlGraphNr, qint32 channel)
+void DataSet::addChannelGraph(qint32 &graphNr, qint32 channel)
 {
-    m_host.SetPendingPlotName(QString());
+    m_host.setPendingPlotName(QString());
     DataSetGraph *graph = nullptr;
-    AddGraph(graph, rlGraphNr);
-    Entry(rlGraphNr).section = SettingsFile::channelSection(channel);
-    graph->SetAsEvent(false);
-    graph->SetChannelNr(channel);
+    addGraph(graph, graphNr);
+    graphEntry(graphNr).section = SettingsFile::channelSection(channel);
+    graph->setAsEvent(false);
+    graph->setChannelNr(channel);
     // Annotations of a channel graph are numbered afresh in each editing session.
     if (m_access == SetAccess::Edit) {
         try {
-            WriteGraphIniStr(rlGraphNr, QStringLiteral("NrAnnotations"), QStringLiteral("0"));
+            writeGraphIniStr(graphNr, QStringLiteral("NrAnnotations"), QStringLiteral("0"));
         } catch (const KvError &e) {
             // The graph still opens; its new annotations then number on from the stored count.
-            qWarning("Annotation count of graph %d not reset: %s", int(rlGraphNr), qPrintable(e.description()));
+            qWarning("Annotation count of graph %d not reset: %s", int(graphNr), qPrintable(e.description()));
         }
     }
 }
 
-void DataSet::LoadEventGraphs(qint32 eventCount)
+void DataSet::loadEventGraphs(qint32 eventCount)
 {
     for (qint32 e = 1; e <= eventCount; ++e) {
         ShowProgress(e + m_nrChannels);
-        Ui().LetEventsRun();
+        userInterface().letEventsRun();
         if (!m_settings.isTrue(SettingsFile::eventSection(e), QStringLiteral("Graph Deleted")))
-            LoadEventGraph(e);
+            loadEventGraph(e);
     }
 }
 
-void DataSet::LoadEventGraph(qint32 event)
+void DataSet::loadEventGraph(qint32 event)
 {
     qint32 graphNr = 0;
     try {
         const qint32 channel = m_settings.eventIntOr(event, QStringLiteral("EventChannelNr"), 1);
-        m_host.SetPendingPlotName(eventPlotName(event));
+        m_host.setPendingPlotName(eventPlotName(event));
         DataSetGraph *graph = nullptr;
-        AddGraph(graph, graphNr);
-        PrepareMovedStore(event, graphNr);
-        PrepareRemovedStore(event, graphNr);
-        GraphEntry &entry = Entry(graphNr);
+        addGraph(graph, graphNr);
+        prepareMovedStore(event, graphNr);
+        prepareRemovedStore(event, graphNr);
+        GraphEntry &entry = graphEntry(graphNr);
         entry.section = SettingsFile::eventSection(event);
         entry.event = event;
-        graph->SetAsEvent(true);
-        graph->SetEventNr(event);
-        graph->SetChannelNr(channel);
+        graph->setAsEvent(true);
+        graph->setEventNr(event);
+        graph->setChannelNr(channel);
 
-        PrepareGraphValues(graphNr, channel);
-        graph->Setup(*this, m_settings.filePath());
-        Ui().LetEventsRun();
+        prepareGraphValues(graphNr, channel);
+        graph->setup(*this, m_settings.filePath());
+        userInterface().letEventsRun();
     } catch (const std::exception &e) {
         // A broken event graph is left out; the others still load.
         qWarning("Event graph %d left out: %s", int(event), e.what());
         if (graphNr > 0)
-            CloseGraphNr(graphNr);
+            closeGraphNr(graphNr);
     }
     // The plot name served this window only.
-    m_host.SetPendingPlotName(QString());
+    m_host.setPendingPlotName(QString());
 }
 
-qint32 DataSet::SaveGraphAs(qint32 graph, const QString &title, qint32)
+qint32 DataSet::saveGraphAs(qint32 graph, const QString &title, qint32)
 {
     // The new graph is described by its source graph, whose window the user saves.
-    DataSetGraph &source = GraphObject(graph);
+    DataSetGraph &source = graphObject(graph);
     const double xStart = source.graphValue(GraphValue::XStart);
     const double xEnd = source.graphValue(GraphValue::XEnd);
     const double yMin = source.graphValue(GraphValue::YMin);
@@ -104,61 +104,61 @@ qint32 DataSet::SaveGraphAs(qint32 graph, const QString &title, qint32)
         quantity = graphIniStringOrDefault(graph, QStringLiteral("Y quantity"), QStringLiteral("Voltage"));
         units = graphIniStringOrDefault(graph, QStringLiteral("Y units"), QStringLiteral("V"));
     }
-    const qint32 sourceEvent = Entry(graph).event;
+    const qint32 sourceEvent = graphEntry(graph).event;
     const qint32 removedCount = graphIniIntOrDefault(graph, QStringLiteral("Removed"), 0);
     const qint32 movedCount = graphIniIntOrDefault(graph, QStringLiteral("Moved"), 0);
 
     const qint32 event = m_settings.incrementShortCounter(kMain, QStringLiteral("NrEventGraphs"));
     DataSetGraph *added = nullptr;
     qint32 h = 0;
-    AddGraph(added, h);
+    addGraph(added, h);
     try {
-        GraphEntry &entry = Entry(h);
+        GraphEntry &entry = graphEntry(h);
         entry.section = SettingsFile::eventSection(event);
         entry.event = event;
 
-        CopyEventPointFiles(sourceEvent, event);
+        copyEventPointFiles(sourceEvent, event);
         if (movedCount > 0)
-            WriteGraphIniStr(h, QStringLiteral("Moved"), QString::number(movedCount));
+            writeGraphIniStr(h, QStringLiteral("Moved"), QString::number(movedCount));
         if (removedCount > 0)
-            WriteGraphIniStr(h, QStringLiteral("Removed"), QString::number(removedCount));
-        PrepareMovedStore(event, h);
-        PrepareRemovedStore(event, h);
+            writeGraphIniStr(h, QStringLiteral("Removed"), QString::number(removedCount));
+        prepareMovedStore(event, h);
+        prepareRemovedStore(event, h);
 
-        SaveNewStartEndTimes(h, xStart, xEnd);
-        WriteGraphIniStr(h, QStringLiteral("YS"), QStringLiteral("T"));
-        SaveNewStartEndYvalues(h, yMin, yMax);
-        WriteGraphIniStr(h, QStringLiteral("EventChannelNr"), QString::number(channel));
-        WriteGraphIniStr(h, QStringLiteral("EventTitle"), title);
-        WriteGraphIniStr(h, QStringLiteral("NrAnnotations"), QString::number(annotations));
+        saveNewStartEndTimes(h, xStart, xEnd);
+        writeGraphIniStr(h, QStringLiteral("YS"), QStringLiteral("T"));
+        saveNewStartEndYvalues(h, yMin, yMax);
+        writeGraphIniStr(h, QStringLiteral("EventChannelNr"), QString::number(channel));
+        writeGraphIniStr(h, QStringLiteral("EventTitle"), title);
+        writeGraphIniStr(h, QStringLiteral("NrAnnotations"), QString::number(annotations));
         if (scope) {
-            WriteGraphIniStr(h, QStringLiteral("Y formula"), formula);
-            WriteGraphIniStr(h, QStringLiteral("Y quantity"), quantity);
-            WriteGraphIniStr(h, QStringLiteral("Y units"), units);
+            writeGraphIniStr(h, QStringLiteral("Y formula"), formula);
+            writeGraphIniStr(h, QStringLiteral("Y quantity"), quantity);
+            writeGraphIniStr(h, QStringLiteral("Y units"), units);
         }
 
-        PrepareGraphValues(h, channel);
-        added->SetAsEvent(true);
-        added->SetEventNr(event);
-        added->SetChannelNr(channel);
-        added->Setup(*this, m_settings.filePath());
+        prepareGraphValues(h, channel);
+        added->setAsEvent(true);
+        added->setEventNr(event);
+        added->setChannelNr(channel);
+        added->setup(*this, m_settings.filePath());
 
-        SendGraphMsg(h, GraphMessage::RelabelYAxis);
-        added->G_SetGraphStr(GraphText::MainTitle, mainTitle);
-        added->G_SetGraphStr(GraphText::SubTitle, subTitle);
-        added->G_SetGraphStr(GraphText::XAxisLabel, xLabel);
-        SendGraphMsg(h, GraphMessage::Restore);
+        sendGraphMsg(h, GraphMessage::RelabelYAxis);
+        added->storeGraphString(GraphText::MainTitle, mainTitle);
+        added->storeGraphString(GraphText::SubTitle, subTitle);
+        added->storeGraphString(GraphText::XAxisLabel, xLabel);
+        sendGraphMsg(h, GraphMessage::Restore);
     } catch (...) {
-        CloseGraphNr(h);
+        closeGraphNr(h);
         throw;
     }
     return h;
 }
 
-void DataSet::PrepareGraphValues(qint32 graph, qint32 channel)
+void DataSet::prepareGraphValues(qint32 graph, qint32 channel)
 {
     // Scope channels get their channel's table too: a plot cannot do without one.
-    std::vector<double> entries = ChannelTable(channel).entries();
+    std::vector<double> entries = channelTable(channel).entries();
     if (graphIniBool(graph, QStringLiteral("MoveGraph"))) {
         const double shift = graphIniDoubleOrDefault(graph, QStringLiteral("MoveGraphY"), 0.0);
         if (shift != 0.0) {
@@ -170,15 +170,15 @@ void DataSet::PrepareGraphValues(qint32 graph, qint32 channel)
             }
         }
     }
-    Entry(graph).table = ConversionTable(std::move(entries));
+    graphEntry(graph).table = ConversionTable(std::move(entries));
 }
 
-void DataSet::CloseGraphNr(qint32 graph)
+void DataSet::closeGraphNr(qint32 graph)
 {
     try {
-        GraphEntry &entry = Entry(graph);
+        GraphEntry &entry = graphEntry(graph);
         if (entry.graph)
-            entry.graph->CloseGraph();
+            entry.graph->closeGraph();
         entry.graph.reset();
     } catch (...) {
         // Closing runs while windows and data sets go away, where nothing may escape.
@@ -186,36 +186,36 @@ void DataSet::CloseGraphNr(qint32 graph)
     }
 }
 
-void DataSet::DeleteTempPlotFile()
+void DataSet::deleteTempPlotFile()
 {
     if (m_settings.filePath().isEmpty())
         return;
     QFile::remove(tempPlotName());
 }
 
-void DataSet::DeleteGraph(qint32 graph)
+void DataSet::deleteGraph(qint32 graph)
 {
-    const qint32 event = Entry(graph).event;
+    const qint32 event = graphEntry(graph).event;
     if (event < 1)
         throw KvError(kErrOriginalGraph, QStringLiteral("This function can not be used with an Original graph."),
                       kSource);
-    WriteGraphIniStr(graph, QStringLiteral("Graph Deleted"), QStringLiteral("T"));
+    writeGraphIniStr(graph, QStringLiteral("Graph Deleted"), QStringLiteral("T"));
     for (int kind : kPointFileKinds) {
         const QString file = m_settings.customFileName(kind, event);
-        if (bFileExists(file))
+        if (fileExists(file))
             QFile::remove(file);
     }
     const QString plotFile = eventPlotName(event);
-    if (bFileExists(plotFile))
+    if (fileExists(plotFile))
         QFile::remove(plotFile);
 }
 
-void DataSet::CopyEventPointFiles(qint32 fromEvent, qint32 toEvent)
+void DataSet::copyEventPointFiles(qint32 fromEvent, qint32 toEvent)
 {
     for (int kind : kPointFileKinds) {
         const QString from = m_settings.customFileName(kind, fromEvent);
         const QString to = m_settings.customFileName(kind, toEvent);
-        if (!bFileExists(from))
+        if (!fileExists(from))
             continue;
         QString error;
         if (!SafeFileWriter::copyFile(from, to, SafeFileWriter::Existing::Replace, error))

@@ -6,7 +6,7 @@
 
 #include <QTime>
 
-QString DataSet::sTimeTag() const
+QString DataSet::timeTag() const
 {
     const QTime now = QTime::currentTime();
     return QStringLiteral("_%1h%2m%3")
@@ -17,17 +17,17 @@ QString DataSet::sTimeTag() const
 
 QString DataSet::graphFileName(qint32 graph, const QString &extension) const
 {
-    const QString stem = m_settings.baseName() + QStringLiteral("_C") + QString::number(lGraphChannel(graph))
-                         + u'G' + sFormat(graph, QStringLiteral("00"));
+    const QString stem = m_settings.baseName() + QStringLiteral("_C") + QString::number(graphChannel(graph))
+                         + u'G' + format(graph, QStringLiteral("00"));
     const QString name = stem + extension;
-    if (!bFileExists(name))
+    if (!fileExists(name))
         return name;
-    return stem + sTimeTag() + extension;
+    return stem + timeTag() + extension;
 }
 
 QString DataSet::eventPlotName(qint32 event) const
 {
-    return m_settings.baseName() + QStringLiteral(".plot") + sFormat(event, QStringLiteral("000"));
+    return m_settings.baseName() + QStringLiteral(".plot") + format(event, QStringLiteral("000"));
 }
 
 QString DataSet::tempPlotName() const
@@ -37,16 +37,16 @@ QString DataSet::tempPlotName() const
 
 QString DataSet::asciiFileName(qint32 graph)
 {
-    return sTextExportFileName(QStringLiteral("_Ch") + QString::number(lGraphChannel(graph)) + u'G'
-                               + sFormat(graph, QStringLiteral("00")));
+    return textExportFileName(QStringLiteral("_Ch") + QString::number(graphChannel(graph)) + u'G'
+                               + format(graph, QStringLiteral("00")));
 }
 
 QString DataSet::allChannelsFileName(qint32 graph)
 {
-    return sTextExportFileName(QStringLiteral("_AllChG") + sFormat(graph, QStringLiteral("00")));
+    return textExportFileName(QStringLiteral("_AllChG") + format(graph, QStringLiteral("00")));
 }
 
-QString DataSet::sTextExportFileName(const QString &part)
+QString DataSet::textExportFileName(const QString &part)
 {
     QString stem;
     if (isSettingsFileWritable()) {
@@ -58,7 +58,7 @@ QString DataSet::sTextExportFileName(const QString &part)
             stem.replace(QLatin1String("//"), QLatin1String("/"));
     }
     const QString name = stem + QStringLiteral(".txt");
-    if (!bFileExists(name))
+    if (!fileExists(name))
         return name;
-    return stem + sTimeTag() + QStringLiteral(".txt");
+    return stem + timeTag() + QStringLiteral(".txt");
 }

@@ -14,18 +14,18 @@ class WorkbookOutput;
 class DataSetHost
 {
 public:
-    virtual UserInterface &Ui() const = 0;
+    virtual UserInterface &userInterface() const = 0;
     // A new graph with its own window, not yet numbered or set up.
     virtual std::unique_ptr<DataSetGraph> createGraph() = 0;
-    virtual void SetCurrentGraph(qint32 dataSetNr, qint32 graphNr) = 0;
-    virtual void FocusCurGraph() = 0;
-    virtual void ClosePointsWindow() = 0;
+    virtual void setCurrentGraph(qint32 dataSetNr, qint32 graphNr) = 0;
+    virtual void focusCurGraph() = 0;
+    virtual void closePointsWindow() = 0;
     // The plot file that the next graph window loads; empty for none.
-    virtual void SetPendingPlotName(const QString &name) = 0;
+    virtual void setPendingPlotName(const QString &name) = 0;
     // Offers the set, by its settings file, to the copy-set dialog.
     virtual void offerSetForCopy(const QString &settingsFile) = 0;
     // Where the spreadsheet export writes; null when none is installed.
-    virtual WorkbookOutput *Workbooks() const = 0;
+    virtual WorkbookOutput *workbooks() const = 0;
 
 protected:
     ~DataSetHost() = default;

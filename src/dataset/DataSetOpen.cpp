@@ -32,22 +32,22 @@ DataSet::DataSet(DataSetHost &host) : m_host(host), m_map(std::make_unique<RawDa
 DataSet::~DataSet()
 {
     if (!m_closed)
-        CloseAll();
+        closeAll();
 }
 
-UserInterface &DataSet::Ui() const
+UserInterface &DataSet::userInterface() const
 {
-    return m_host.Ui();
+    return m_host.userInterface();
 }
 
 void DataSet::ShowProgress(qint32 graph) const
 {
-    Ui().SetGraphProgress(graph, m_graphTotal, 0);
+    userInterface().setGraphProgress(graph, m_graphTotal, 0);
 }
 
 bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, SetAccess access)
 {
-    UserInterface &ui = Ui();
+    UserInterface &ui = userInterface();
     m_silent = silent;
     m_access = access;
     m_openFailure.clear();
@@ -55,15 +55,15 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
     m_closed = false;
     int counter = 1;
     try {
-        m_host.SetCurrentGraph(dataSetNr, 1);
-        ui.ShowToolbar(true);
-        ui.LetEventsRun();
+        m_host.setCurrentGraph(dataSetNr, 1);
+        ui.showToolbar(true);
+        ui.letEventsRun();
         m_dataSetNr = dataSetNr;
 
-        m_settings.Setup(settingsFile);
+        m_settings.setup(settingsFile);
         if (const FileStatus status = regularFileStatus(settingsFile); !status.isUsable())
             throw KvError(KvErrorNr::FileAccess, status.refusal, kSource);
-        m_lookup.Setup(m_settings, m_rawSettings);
+        m_lookup.setup(m_settings, m_rawSettings);
 
         counter = 2;
         const qint32 events = std::max(0, m_settings.mainIntOr(QStringLiteral("NrEventGraphs"), 0));
@@ -72,12 +72,12 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
             throw KvError(kErrNoSamples, QStringLiteral("NrChannels must lie between 1 and 5, not %1.").arg(channels),
                           kSource);
         m_nrChannels = channels;
-        ApplyTimeChange();
+        applyTimeChange();
         m_graphTotal = events + m_nrChannels;
         ShowProgress(1);
 
         counter = 3;
-        LoadRawData();
+        loadRawData();
 
         counter = 4;
         m_channelTables.assign(size_t(m_nrChannels), ConversionTable());
@@ -95,29 +95,29 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
                 bool metres = false, unitSet = false;
                 double unitRes = 0.0;
                 const ProbeUnitResistance probe(*this);
-                probe.GetCurSetFtorM(metres, unitSet);
-                probe.GetUnitResValueLnt(c, unitSet, unitRes, metres);
+                probe.curSetFtorM(metres, unitSet);
+                probe.unitResValueLnt(c, unitSet, unitRes, metres);
             }
             qint32 graph = 0;
-            AddChannelGraph(graph, c);
+            addChannelGraph(graph, c);
             // The same settings give the same table as the channel's.
-            Entry(graph).table = m_channelTables[size_t(c - 1)];
-            GraphObject(graph).Setup(*this, settingsFile);
-            ui.LetEventsRun();
+            graphEntry(graph).table = m_channelTables[size_t(c - 1)];
+            graphObject(graph).setup(*this, settingsFile);
+            ui.letEventsRun();
         }
 
         counter = 6;
-        LoadEventGraphs(events);
+        loadEventGraphs(events);
 
         counter = 7;
-        ui.CloseBottomMsg();
-        ui.LetEventsRun();
-        ui.ArrangeMinimizedWindows();
+        ui.closeBottomMsg();
+        ui.letEventsRun();
+        ui.arrangeMinimizedWindows();
         if (!silent)
-            ShowMessage(ui, QStringLiteral("All graphs drawn."));
+            showMessage(ui, QStringLiteral("All graphs drawn."));
         if (!isSettingsFileWritable())
-            ShowMessage(ui, kReadOnlyNotice);
-        m_host.FocusCurGraph();
+            showMessage(ui, kReadOnlyNotice);
+        m_host.focusCurGraph();
         return true;
     } catch (const KvError &e) {
         m_openFailureCause = e.description();
@@ -129,31 +129,31 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
 
     m_openFailure = QStringLiteral("Error %1 : Graphs not shown.").arg(counter);
     if (!silent)
-        ShowMessage(ui, m_openFailure);
-    ui.CloseBottomMsg();
-    CloseAll();
-    ui.ShowToolbar(false);
+        showMessage(ui, m_openFailure);
+    ui.closeBottomMsg();
+    closeAll();
+    ui.showToolbar(false);
     if (!silent)
-        ui.ShowIntroBox();
+        ui.showIntroBox();
     return false;
 }
 
-void DataSet::ApplyTimeChange()
+void DataSet::applyTimeChange()
 {
     try {
         if (!m_settings.isTrue(kMain, QStringLiteral("Change Time")))
             return;
         const qint32 factor = m_settings.mainIntOr(QStringLiteral("Change Time Factor"), 1);
         const QString units = m_settings.mainString(QStringLiteral("Change Time Units"));
-        SetNewTimeMultiplier(factor, units);
+        setNewTimeMultiplier(factor, units);
     } catch (const KvError &) {
         // The record keeps its own time unit.
     }
 }
 
-void DataSet::LoadRawData()
+void DataSet::loadRawData()
 {
-    UserInterface &ui = Ui();
+    UserInterface &ui = userInterface();
     m_map = std::make_unique<RawDataFile>();
     m_expandedRaw.reset();
     m_rawLoaded = false;
@@ -162,15 +162,15 @@ void DataSet::LoadRawData()
     m_rawFileName.clear();
 
     const QString settingsFile = m_settings.filePath();
-    QString rawFile = sChangeExtension(settingsFile, QStringLiteral("raw"));
+    QString rawFile = changeExtension(settingsFile, QStringLiteral("raw"));
     if (rawFileIsCompressed(settingsFile)) {
         ProcessRawPacker packer(ui);
         m_expandedRaw = std::make_unique<ExpandedRawFile>();
-        rawFile = m_expandedRaw->sPath();
+        rawFile = m_expandedRaw->path();
         QString error;
-        if (!m_expandedRaw->bExpand(packer, m_settings.cmpFileName(), error)) {
+        if (!m_expandedRaw->expand(packer, m_settings.cmpFileName(), error)) {
             m_expandedRaw.reset();
-            ShowMessage(ui, QStringLiteral("Error - can't open raw data file.  [") + rawFile
+            showMessage(ui, QStringLiteral("Error - can't open raw data file.  [") + rawFile
                                 + QStringLiteral("]  Err:") + error);
             return;
         }
@@ -187,7 +187,7 @@ void DataSet::LoadRawData()
     if (words / channels < 1) {
         const QString text = QStringLiteral("The raw data file holds no samples.  [") + rawFile + u']';
         if (!m_silent)
-            ShowMessage(ui, text);
+            showMessage(ui, text);
         throw KvError(kErrNoSamples, text, kSource);
     }
 
@@ -213,17 +213,17 @@ void DataSet::LoadRawData()
         m_rawLoaded = true;
     } catch (const KvError &) {
         m_map = std::make_unique<RawDataFile>();
-        ShowMessage(ui, QStringLiteral("Can't read data - not enough virtual memory."));
+        showMessage(ui, QStringLiteral("Can't read data - not enough virtual memory."));
     } catch (const std::bad_alloc &) {
         m_map = std::make_unique<RawDataFile>();
-        ShowMessage(ui, QStringLiteral("Can't read data - not enough virtual memory."));
+        showMessage(ui, QStringLiteral("Can't read data - not enough virtual memory."));
     }
 }
 
-void DataSet::CloseAll()
+void DataSet::closeAll()
 {
     for (qint32 g = 1; g <= graphCount(); ++g)
-        CloseGraphNr(g);
+        closeGraphNr(g);
     m_graphs.clear();
     if (m_map)
         m_map->release();
@@ -231,9 +231,9 @@ void DataSet::CloseAll()
     m_expandedRaw.reset();
     m_rawLoaded = false;
     m_channelTables.clear();
-    DeleteTempPlotFile();
+    deleteTempPlotFile();
     m_settings = SettingsFile();
-    m_host.ClosePointsWindow();
+    m_host.closePointsWindow();
     m_closed = true;
 }
 
@@ -254,16 +254,16 @@ void DataSet::useChannelTables(std::vector<ConversionTable> tables, double yScal
     m_channelTables = std::move(tables);
 
     for (qint32 g = 1; g <= graphCount(); ++g) {
-        DataSetGraph *graph = Entry(g).graph.get();
+        DataSetGraph *graph = graphEntry(g).graph.get();
         if (!graph)
             continue;
         const qint32 c = graph->channelNr();
         if (c < 1 || c > m_nrChannels || !changed[size_t(c - 1)])
             continue;
-        if (bGraphIsEvent(g))
-            PrepareGraphValues(g, c);
+        if (graphIsEvent(g))
+            prepareGraphValues(g, c);
         else
-            Entry(g).table = m_channelTables[size_t(c - 1)];
-        graph->ReplotWithNewTable(showsOpenClosedCircuit(g) || !std::isfinite(yScale) ? 1.0 : yScale);
+            graphEntry(g).table = m_channelTables[size_t(c - 1)];
+        graph->replotWithNewTable(showsOpenClosedCircuit(g) || !std::isfinite(yScale) ? 1.0 : yScale);
     }
 }

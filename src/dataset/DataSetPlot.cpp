@@ -19,7 +19,7 @@ QString DataSet::timeUnits() const
     return m_customTime ? m_timeUnits : QStringLiteral("ms");
 }
 
-void DataSet::SetNewTimeMultiplier(double factor, const QString &units)
+void DataSet::setNewTimeMultiplier(double factor, const QString &units)
 {
     m_timeFactor = factor;
     m_timeUnits = units;
@@ -34,12 +34,12 @@ QString DataSet::displayTimePattern() const
     } catch (const KvError &) {
         // No sample rate: the plain pattern.
     }
-    return sResolutionPattern(step, 4);
+    return resolutionPattern(step, 4);
 }
 
 QString DataSet::titleTimePattern() const
 {
-    return u'#' + sResolutionPattern(0.01 / timeFactor(), 0);
+    return u'#' + resolutionPattern(0.01 / timeFactor(), 0);
 }
 
 double DataSet::timeFactor() const
@@ -47,7 +47,7 @@ double DataSet::timeFactor() const
     return m_customTime && m_timeFactor != 0.0 ? m_timeFactor : 1.0;
 }
 
-SampleTiming DataSet::Timing() const
+SampleTiming DataSet::timing() const
 {
     SampleTiming timing;
     timing.pointsPerChannel = m_rawLoaded ? m_pointsPerChannel : 0;
@@ -57,38 +57,38 @@ SampleTiming DataSet::Timing() const
     return timing;
 }
 
-GraphSampleReader DataSet::SampleReader(qint32 graph)
+GraphSampleReader DataSet::sampleReader(qint32 graph)
 {
-    GraphEntry &entry = Entry(graph);
-    const qint32 channel = lGraphChannel(graph);
+    GraphEntry &entry = graphEntry(graph);
+    const qint32 channel = graphChannel(graph);
     RemovedPointStore *removed = entry.removedReady && graphHasRemovedPoints(graph) ? entry.removed.get() : nullptr;
     MovedPointStore *moved = entry.movedReady && graphHasMovedPoints(graph) ? entry.moved.get() : nullptr;
-    return GraphSampleReader(*m_map, channel, entry.table, removed, moved, Timing());
+    return GraphSampleReader(*m_map, channel, entry.table, removed, moved, timing());
 }
 
 GraphSampleReader DataSet::channelSampleReader(qint32 channel)
 {
-    return GraphSampleReader(*m_map, channel, ChannelTable(channel), nullptr, nullptr, Timing());
+    return GraphSampleReader(*m_map, channel, channelTable(channel), nullptr, nullptr, timing());
 }
 
-void DataSet::GetDirSettingsTimes(bool &rbFound, double &rdTime1, double &rdTime2, bool &rbApplyAutoOffset,
-                                     qint32 &rlDigitsAfterDecimal, qint32 &rlOutputDirNr) const
+void DataSet::dirSettingsTimes(bool &found, double &time1, double &time2, bool &applyAutoOffset,
+                                     qint32 &digitsAfterDecimal, qint32 &outputDirNr) const
 {
-    rbFound = false;
+    found = false;
     try {
         const QString file = m_settings.customFileName(SettingsFile::kDirSettingsFile, 0);
         if (!QFileInfo(file).isFile())
             return;
         SettingsFile dirSettings;
-        dirSettings.Setup(file);
-        rlDigitsAfterDecimal = dirSettings.mainIntOr(QStringLiteral("Digits after decimal"), 5);
-        rlOutputDirNr = dirSettings.mainIntOr(QStringLiteral("Output Dir Nr"), 1);
-        rdTime1 = dirSettings.doubleIn(kMain, QStringLiteral("Time1"));
-        rdTime2 = dirSettings.doubleIn(kMain, QStringLiteral("Time2"));
-        rbApplyAutoOffset = dirSettings.isTrue(kMain, QStringLiteral("Apply Auto Offset"));
-        rbFound = true;
+        dirSettings.setup(file);
+        digitsAfterDecimal = dirSettings.mainIntOr(QStringLiteral("Digits after decimal"), 5);
+        outputDirNr = dirSettings.mainIntOr(QStringLiteral("Output Dir Nr"), 1);
+        time1 = dirSettings.doubleIn(kMain, QStringLiteral("Time1"));
+        time2 = dirSettings.doubleIn(kMain, QStringLiteral("Time2"));
+        applyAutoOffset = dirSettings.isTrue(kMain, QStringLiteral("Apply Auto Offset"));
+        found = true;
     } catch (const KvError &) {
-        rbFound = false;
+        found = false;
     }
 }
 
@@ -109,21 +109,21 @@ QString DataSet::savedNumber(double value)
     return text;
 }
 
-void DataSet::SaveNewStartEndTimes(qint32 graph, double start, double end)
+void DataSet::saveNewStartEndTimes(qint32 graph, double start, double end)
 {
-    WriteGraphIniStr(graph, QStringLiteral("StartTimeInMilliSec"), savedNumber(start));
-    WriteGraphIniStr(graph, QStringLiteral("EndTimeMilliSec"), savedNumber(end));
+    writeGraphIniStr(graph, QStringLiteral("StartTimeInMilliSec"), savedNumber(start));
+    writeGraphIniStr(graph, QStringLiteral("EndTimeMilliSec"), savedNumber(end));
 }
 
-void DataSet::SaveNewStartEndYvalues(qint32 graph, double y1, double y2)
+void DataSet::saveNewStartEndYvalues(qint32 graph, double y1, double y2)
 {
-    WriteGraphIniStr(graph, QStringLiteral("Y1"), savedNumber(y1));
-    WriteGraphIniStr(graph, QStringLiteral("Y2"), savedNumber(y2));
+    writeGraphIniStr(graph, QStringLiteral("Y1"), savedNumber(y1));
+    writeGraphIniStr(graph, QStringLiteral("Y2"), savedNumber(y2));
 }
 
-void DataSet::SetNewAxisLimits(qint32 graph, double xmin, double ymin, double xmax, double ymax)
+void DataSet::setNewAxisLimits(qint32 graph, double xmin, double ymin, double xmax, double ymax)
 {
     if (graph < 0)
         return;
-    GraphObject(graph).SetAxisLimits(xmin, ymin, xmax, ymax);
+    graphObject(graph).setAxisLimits(xmin, ymin, xmax, ymax);
 }

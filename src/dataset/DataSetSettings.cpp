@@ -12,16 +12,16 @@ const QString kMain = QStringLiteral("settings");
 
 } // namespace
 
-DataSet::GraphEntry &DataSet::Entry(qint32 graph) const
+DataSet::GraphEntry &DataSet::graphEntry(qint32 graph) const
 {
     if (graph < 1 || graph > graphCount())
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 does not exist").arg(graph), kSource);
     return *m_graphs[size_t(graph - 1)];
 }
 
-DataSetGraph &DataSet::GraphObject(qint32 graph) const
+DataSetGraph &DataSet::graphObject(qint32 graph) const
 {
-    GraphEntry &entry = Entry(graph);
+    GraphEntry &entry = graphEntry(graph);
     if (!entry.graph)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 is closed").arg(graph), kSource);
     return *entry.graph;
@@ -29,25 +29,25 @@ DataSetGraph &DataSet::GraphObject(qint32 graph) const
 
 DataSetGraph *DataSet::graph(qint32 graph) const
 {
-    return Entry(graph).graph.get();
+    return graphEntry(graph).graph.get();
 }
 
 QString DataSet::sectionName(qint32 graph) const
 {
-    return Entry(graph).section;
+    return graphEntry(graph).section;
 }
 
-qint32 DataSet::lGraphChannel(qint32 graph) const
+qint32 DataSet::graphChannel(qint32 graph) const
 {
-    return GraphObject(graph).channelNr();
+    return graphObject(graph).channelNr();
 }
 
-bool DataSet::bGraphIsEvent(qint32 graph) const
+bool DataSet::graphIsEvent(qint32 graph) const
 {
-    return Entry(graph).event > 0;
+    return graphEntry(graph).event > 0;
 }
 
-const ConversionTable &DataSet::ChannelTable(qint32 channel) const
+const ConversionTable &DataSet::channelTable(qint32 channel) const
 {
     if (channel < 1 || channel > qint32(m_channelTables.size()))
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Channel %1 does not exist").arg(channel),
@@ -55,9 +55,9 @@ const ConversionTable &DataSet::ChannelTable(qint32 channel) const
     return m_channelTables[size_t(channel - 1)];
 }
 
-const ConversionTable &DataSet::GraphTable(qint32 graph) const
+const ConversionTable &DataSet::graphTable(qint32 graph) const
 {
-    return Entry(graph).table;
+    return graphEntry(graph).table;
 }
 
 double DataSet::graphIniDouble(qint32 graph, const QString &key) const
@@ -100,7 +100,7 @@ bool DataSet::graphIniBool(qint32 graph, const QString &key) const
     return m_settings.isTrue(sectionName(graph), key);
 }
 
-void DataSet::WriteGraphIniStr(qint32 graph, const QString &key, const QString &value)
+void DataSet::writeGraphIniStr(qint32 graph, const QString &key, const QString &value)
 {
     m_settings.writeString(sectionName(graph), key, value);
 }
@@ -115,19 +115,19 @@ bool DataSet::isVodChannel(qint32 channel) const
     return m_settings.isVodChannel(channel);
 }
 
-void DataSet::GetMaxMinVoltages(qint32 channel, double &rdMax, double &rdMin) const
+void DataSet::maxMinVoltages(qint32 channel, double &maxValue, double &minValue) const
 {
-    rdMax = m_settings.channelDouble(channel, QStringLiteral("MaxVoltage"));
-    rdMin = m_settings.channelDouble(channel, QStringLiteral("MinVoltage"));
+    maxValue = m_settings.channelDouble(channel, QStringLiteral("MaxVoltage"));
+    minValue = m_settings.channelDouble(channel, QStringLiteral("MinVoltage"));
 }
 
-void DataSet::GetChannelInfo(qint32 graph, bool &rbScope, qint32 &rlChannel, qint32 &rlBncNr) const
+void DataSet::channelInfo(qint32 graph, bool &scope, qint32 &channel, qint32 &bncNr) const
 {
-    const DataSetGraph &g = GraphObject(graph);
-    rlChannel = g.isEventGraph() ? graphIniInt(graph, QStringLiteral("EventChannelNr")) : graph;
-    rbScope = !isVodChannel(rlChannel);
-    if (rbScope)
-        rlBncNr = m_settings.channelIntOr(rlChannel, QStringLiteral("Scope BNC Number"), rlChannel);
+    const DataSetGraph &g = graphObject(graph);
+    channel = g.isEventGraph() ? graphIniInt(graph, QStringLiteral("EventChannelNr")) : graph;
+    scope = !isVodChannel(channel);
+    if (scope)
+        bncNr = m_settings.channelIntOr(channel, QStringLiteral("Scope BNC Number"), channel);
 }
 
 double DataSet::timeStepMs() const
@@ -143,12 +143,12 @@ double DataSet::timeStepMs() const
     return channels * 1000.0 / rate;
 }
 
-void DataSet::SetCurGraphStr(qint32 graph, GraphText code, const QString &text)
+void DataSet::setCurGraphStr(qint32 graph, GraphText code, const QString &text)
 {
     if (code == GraphText::EventTitle)
-        WriteGraphIniStr(graph, QStringLiteral("EventTitle"), text);
+        writeGraphIniStr(graph, QStringLiteral("EventTitle"), text);
     else
-        GraphObject(graph).G_SetGraphStr(code, text);
+        graphObject(graph).storeGraphString(code, text);
 }
 
 bool DataSet::isSettingsFileWritable()
@@ -172,23 +172,23 @@ bool DataSet::isSettingsFileWritable()
     }
 }
 
-void DataSet::SendGraphMsg(qint32 graph, GraphMessage code)
+void DataSet::sendGraphMsg(qint32 graph, GraphMessage code)
 {
     if (graph >= 0)
-        GraphObject(graph).ProcessGraphMsg(code);
+        graphObject(graph).processGraphMsg(code);
 }
 
 double DataSet::graphValue(qint32 graph, GraphValue code)
 {
-    return graph < 0 ? 0.0 : GraphObject(graph).graphValue(code);
+    return graph < 0 ? 0.0 : graphObject(graph).graphValue(code);
 }
 
 bool DataSet::graphSetting(qint32 graph, GraphSetting code)
 {
-    return graph >= 0 && GraphObject(graph).graphSetting(code);
+    return graph >= 0 && graphObject(graph).graphSetting(code);
 }
 
 QString DataSet::graphString(qint32 graph, GraphText code)
 {
-    return GraphObject(graph).graphString(code);
+    return graphObject(graph).graphString(code);
 }

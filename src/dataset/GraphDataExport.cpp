@@ -20,11 +20,11 @@ class GraphWindowProgress : public ExportProgress
 public:
     GraphWindowProgress(DataSet &dataSet, qint32 graph) : m_dataSet(dataSet), m_graph(graph) {}
 
-    void ShowProgressText(const QString &text) override
+    void showProgressText(const QString &text) override
     {
-        m_dataSet.SetCurGraphStr(m_graph, GraphText::ShowProgress, text);
+        m_dataSet.setCurGraphStr(m_graph, GraphText::ShowProgress, text);
     }
-    void HideProgressText() override { m_dataSet.SetCurGraphStr(m_graph, GraphText::HideProgress, QString()); }
+    void hideProgressText() override { m_dataSet.setCurGraphStr(m_graph, GraphText::HideProgress, QString()); }
 
 private:
     DataSet &m_dataSet;
@@ -35,55 +35,55 @@ private:
 
 GraphDataExport::GraphDataExport(DataSet &dataSet) : m_dataSet(dataSet) {}
 
-void GraphDataExport::CopyDataToClipboardOnly(qint32 graph, int copyType, double t1, double t2)
+void GraphDataExport::copyDataToClipboardOnly(qint32 graph, int copyType, double t1, double t2)
 {
     try {
-        const qint32 index1 = m_dataSet.TimeToSampleIndex(t1);
-        const qint32 index2 = m_dataSet.TimeToSampleIndex(t2);
-        GraphExportSamples samples(m_dataSet.SampleReader(graph));
+        const qint32 index1 = m_dataSet.timeToSampleIndex(t1);
+        const qint32 index2 = m_dataSet.timeToSampleIndex(t2);
+        GraphExportSamples samples(m_dataSet.sampleReader(graph));
         GraphWindowProgress progress(m_dataSet, graph);
-        CopyPointsToClipboard(samples, index1, index2, copyType, m_dataSet.Ui(), progress);
+        copyPointsToClipboard(samples, index1, index2, copyType, m_dataSet.userInterface(), progress);
     } catch (...) {
-        ShowMessage(m_dataSet.Ui(), QStringLiteral("Error: Data not copied to clipboard"));
+        showMessage(m_dataSet.userInterface(), QStringLiteral("Error: Data not copied to clipboard"));
     }
 }
 
-void GraphDataExport::ApplyExportSettingsTimes(double &rdStart, double &rdStop) const
+void GraphDataExport::applyExportSettingsTimes(double &start, double &stop) const
 {
     bool found = false, autoOffset = false;
     double time1 = 0.0, time2 = 0.0;
     qint32 digits = 0, outputDir = 0;
-    m_dataSet.GetDirSettingsTimes(found, time1, time2, autoOffset, digits, outputDir);
+    m_dataSet.dirSettingsTimes(found, time1, time2, autoOffset, digits, outputDir);
     if (found) {
-        rdStart = time1;
-        rdStop = time2;
+        start = time1;
+        stop = time2;
     }
 }
 
-void GraphDataExport::CopyGraphNrDataToFile(qint32 graph, double start, double stop)
+void GraphDataExport::copyGraphNrDataToFile(qint32 graph, double start, double stop)
 {
     try {
-        ApplyExportSettingsTimes(start, stop);
-        const qint32 startIndex = m_dataSet.TimeToSampleIndex(start);
-        const qint32 stopIndex = m_dataSet.TimeToSampleIndex(stop);
+        applyExportSettingsTimes(start, stop);
+        const qint32 startIndex = m_dataSet.timeToSampleIndex(start);
+        const qint32 stopIndex = m_dataSet.timeToSampleIndex(stop);
         const QString fileName = m_dataSet.asciiFileName(graph);
-        GraphExportSamples samples(m_dataSet.SampleReader(graph));
+        GraphExportSamples samples(m_dataSet.sampleReader(graph));
         GraphWindowProgress progress(m_dataSet, graph);
-        WritePointsToDataFile(samples, startIndex, stopIndex, fileName, m_dataSet.Ui(), progress);
+        writePointsToDataFile(samples, startIndex, stopIndex, fileName, m_dataSet.userInterface(), progress);
     } catch (...) {
-        ShowMessage(m_dataSet.Ui(), QStringLiteral("Error - while copying data to a file"));
+        showMessage(m_dataSet.userInterface(), QStringLiteral("Error - while copying data to a file"));
     }
 }
 
-void GraphDataExport::CopyAllChannelsDataToFile(qint32 graph, double start, double stop)
+void GraphDataExport::copyAllChannelsDataToFile(qint32 graph, double start, double stop)
 {
     try {
         if (!m_dataSet.hasRawData())
             throw KvError(DataSet::kErrNoSamples, QStringLiteral("This data set has no raw data to export."),
                           DataSet::kSource);
-        ApplyExportSettingsTimes(start, stop);
-        const qint32 startIndex = m_dataSet.TimeToSampleIndex(start);
-        const qint32 stopIndex = m_dataSet.TimeToSampleIndex(stop);
+        applyExportSettingsTimes(start, stop);
+        const qint32 startIndex = m_dataSet.timeToSampleIndex(start);
+        const qint32 stopIndex = m_dataSet.timeToSampleIndex(stop);
         const QString fileName = m_dataSet.allChannelsFileName(graph);
 
         // The channels' own values: no sub-graph's edits or offset belong in them.
@@ -94,7 +94,7 @@ void GraphDataExport::CopyAllChannelsDataToFile(qint32 graph, double start, doub
             QString heading = QStringLiteral("Ch") + QString::number(channel);
             try {
                 QString quantity, units;
-                UnitsAndNames(m_dataSet).GetChannelQuantityUnits(channel, quantity, units);
+                UnitsAndNames(m_dataSet).channelQuantityUnits(channel, quantity, units);
                 heading += u' ' + quantity + QStringLiteral(" (") + units + u')';
             } catch (const KvError &) {
                 // A channel without a known unit is still exported, under its number.
@@ -102,8 +102,8 @@ void GraphDataExport::CopyAllChannelsDataToFile(qint32 graph, double start, doub
             columns.push_back(DataFileColumn{heading, samples.back().get()});
         }
         GraphWindowProgress progress(m_dataSet, graph);
-        WriteColumnsToDataFile(columns, startIndex, stopIndex, fileName, m_dataSet.Ui(), progress);
+        writeColumnsToDataFile(columns, startIndex, stopIndex, fileName, m_dataSet.userInterface(), progress);
     } catch (...) {
-        ShowMessage(m_dataSet.Ui(), QStringLiteral("Error - while copying data to a file"));
+        showMessage(m_dataSet.userInterface(), QStringLiteral("Error - while copying data to a file"));
     }
 }

@@ -13,16 +13,16 @@ class GraphDataExport
 public:
     explicit GraphDataExport(DataSet &dataSet);
 
-    void CopyDataToClipboardOnly(qint32 graph, int copyType, double t1, double t2);
-    void CopyGraphNrDataToFile(qint32 graph, double start, double stop);
+    void copyDataToClipboardOnly(qint32 graph, int copyType, double t1, double t2);
+    void copyGraphNrDataToFile(qint32 graph, double start, double stop);
     // Every channel's values over the samples of the range, beside the set
     // (as the graph's data file is placed), with the graph's window showing
     // the progress. Failures end in a message, as the graph's data file does.
-    void CopyAllChannelsDataToFile(qint32 graph, double start, double stop);
+    void copyAllChannelsDataToFile(qint32 graph, double start, double stop);
 
 private:
     // The export settings' times, when there are export settings, replace the range.
-    void ApplyExportSettingsTimes(double &rdStart, double &rdStop) const;
+    void applyExportSettingsTimes(double &start, double &stop) const;
 
     DataSet &m_dataSet;
 };

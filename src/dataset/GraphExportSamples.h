@@ -9,10 +9,10 @@ class GraphExportSamples : public ExportSamples
 public:
     explicit GraphExportSamples(GraphSampleReader reader) : m_reader(std::move(reader)) {}
 
-    bool bPointRemoved(qint32 i) override { return m_reader.bRemoved(i); }
-    double dPointValue(qint32 i) override { return m_reader.dValue(i); }
-    double dRecordTimeMs(qint32 i) override { return m_reader.dRecordTimeMs(i); }
-    double dDisplayTime(qint32 i) override { return m_reader.dDisplayTime(i); }
+    bool pointRemoved(qint32 i) override { return m_reader.removed(i); }
+    double pointValue(qint32 i) override { return m_reader.value(i); }
+    double recordTimeMs(qint32 i) override { return m_reader.recordTimeMs(i); }
+    double displayTime(qint32 i) override { return m_reader.displayTime(i); }
 
 private:
     GraphSampleReader m_reader;

@@ -19,7 +19,7 @@ struct SampleTiming
 // One pass over the samples of one graph: the record timing, the graph's
 // table and its point stores are looked up once when the pass starts, so
 // that reading a sample is an offset, a load and a table index. Made by
-// DataSet::SampleReader. Each reader keeps its own channel, so several may be
+// DataSet::sampleReader. Each reader keeps its own channel, so several may be
 // read in turn. Samples are numbered from 1 and belong in
 // 1 .. pointsPerChannel(); one past the end of the file reads as code 0.
 class GraphSampleReader
@@ -34,22 +34,22 @@ public:
     }
 
     qint32 pointsPerChannel() const { return m_timing.pointsPerChannel; }
-    bool bHasRemovedPts() const { return m_removed != nullptr; }
-    bool bHasMovedPts() const { return m_moved != nullptr; }
+    bool hasRemovedPts() const { return m_removed != nullptr; }
+    bool hasMovedPts() const { return m_moved != nullptr; }
 
     // The raw code of sample s: the file's word with bit 14 cleared under the settings block.
-    quint16 wCode(qint32 s) const
+    quint16 code(qint32 s) const
     {
         const quint16 word = m_samples.sample(s);
         return s < m_blockEnd ? quint16(word & ~ConversionTable::kSettingsBlockBit) : word;
     }
-    double dValueOfCode(quint16 code) const { return m_table->valueOfCode(code, false); }
-    double dTableValue(qint32 s) const { return dValueOfCode(wCode(s)); }
+    double valueOfCode(quint16 code) const { return m_table->valueOfCode(code, false); }
+    double tableValue(qint32 s) const { return valueOfCode(code(s)); }
 
     // Whether sample s is removed (false at once on a graph without removed
     // points). Between two removed points of an ascending pass the store is
     // not asked at all.
-    bool bRemoved(qint32 s)
+    bool removed(qint32 s)
     {
         if (!m_removed)
             return false;
@@ -60,7 +60,7 @@ public:
         return s == m_nextRemoved;
     }
     // The moved value of sample s when it was moved, else v.
-    double dMovedOr(qint32 s, double v)
+    double movedOr(qint32 s, double v)
     {
         if (!m_moved)
             return v;
@@ -72,11 +72,11 @@ public:
         return s == m_nextMoved ? m_nextMovedValue : v;
     }
     // The value of sample s on the graph: its moved value, else its table value.
-    double dValue(qint32 s) { return dMovedOr(s, dTableValue(s)); }
+    double value(qint32 s) { return movedOr(s, tableValue(s)); }
 
-    double dRecordTimeMs(qint32 s) const { return s * m_timing.stepMs + m_timing.startMs; }
-    double dDisplayTime(qint32 s) const { return s * m_displayStep + m_displayStart; }
-    const SampleTiming &Timing() const { return m_timing; }
+    double recordTimeMs(qint32 s) const { return s * m_timing.stepMs + m_timing.startMs; }
+    double displayTime(qint32 s) const { return s * m_displayStep + m_displayStart; }
+    const SampleTiming &timing() const { return m_timing; }
 
 private:
     static constexpr qint32 kNoneAfter = INT32_MAX;

@@ -8,21 +8,21 @@
 
 GraphWorkbookExport::GraphWorkbookExport(DataSet &dataSet) : m_dataSet(dataSet) {}
 
-void GraphWorkbookExport::CopyDataToExcel(qint32 vlGraphNr, const QString &vsUnitsHeader, double vdLineTime1MilliSec,
-                                 double vdLineTime2MilliSec, const QString &vsCurrentGraphInfo)
+void GraphWorkbookExport::copyDataToExcel(qint32 graphNr, const QString &unitsHeader, double lineTime1MilliSec,
+                                 double lineTime2MilliSec, const QString &currentGraphInfo)
 {
     try {
         if (!m_dataSet.hasRawData() || m_dataSet.pointsPerChannel() < 2) {
-            ShowMessage(m_dataSet.Ui(), kExcelNoPointsMsg);
+            showMessage(m_dataSet.userInterface(), kExcelNoPointsMsg);
             return;
         }
-        const qint32 index1 = m_dataSet.TimeToSampleIndex(vdLineTime1MilliSec);
-        const qint32 index2 = m_dataSet.TimeToSampleIndex(vdLineTime2MilliSec);
-        const WorksheetHeaders headers{vsCurrentGraphInfo, m_dataSet.timeUnits(), vsUnitsHeader};
-        GraphExportSamples samples(m_dataSet.SampleReader(vlGraphNr));
-        CopyPointsToWorkbook(samples, index1, index2, headers, m_dataSet.host().Workbooks(),
-                             m_dataSet.graphFileName(vlGraphNr, QStringLiteral(".xlsx")), m_dataSet.Ui());
+        const qint32 index1 = m_dataSet.timeToSampleIndex(lineTime1MilliSec);
+        const qint32 index2 = m_dataSet.timeToSampleIndex(lineTime2MilliSec);
+        const WorksheetHeaders headers{currentGraphInfo, m_dataSet.timeUnits(), unitsHeader};
+        GraphExportSamples samples(m_dataSet.sampleReader(graphNr));
+        copyPointsToWorkbook(samples, index1, index2, headers, m_dataSet.host().workbooks(),
+                             m_dataSet.graphFileName(graphNr, QStringLiteral(".xlsx")), m_dataSet.userInterface());
     } catch (...) {
-        ShowMessage(m_dataSet.Ui(), kExcelCopyFailedMsg);
+        showMessage(m_dataSet.userInterface(), kExcelCopyFailedMsg);
     }
 }

@@ -13,8 +13,8 @@ public:
     explicit GraphWorkbookExport(DataSet &dataSet);
 
     // The points between the two times (in either order); failures end in a message.
-    void CopyDataToExcel(qint32 vlGraphNr, const QString &vsUnitsHeader, double vdLineTime1MilliSec,
-                         double vdLineTime2MilliSec, const QString &vsCurrentGraphInfo);
+    void copyDataToExcel(qint32 graphNr, const QString &unitsHeader, double lineTime1MilliSec,
+                         double lineTime2MilliSec, const QString &currentGraphInfo);
 
 private:
     DataSet &m_dataSet;

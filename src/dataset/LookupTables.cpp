@@ -203,7 +203,7 @@ ConversionTable osvTable(const TableBuilder &b)
 
 } // namespace
 
-void LookupTables::Setup(const SettingsFile &settings, const RawSettingsBlock &rawSettings)
+void LookupTables::setup(const SettingsFile &settings, const RawSettingsBlock &rawSettings)
 {
     m_settings = &settings;
     m_rawSettings = &rawSettings;

@@ -12,7 +12,7 @@ class LookupTables
 {
 public:
     // Both objects must outlive this one; they are read anew by every build.
-    void Setup(const SettingsFile &settings, const RawSettingsBlock &rawSettings);
+    void setup(const SettingsFile &settings, const RawSettingsBlock &rawSettings);
 
     // Raises 3250 (source "Set File Object") for an unknown kind, a unit
     // resistance of 0 or a calibration that divides by zero or overflows, and

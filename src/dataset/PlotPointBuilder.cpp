@@ -40,7 +40,7 @@ void buildPoints(GraphSampleReader &r, qint32 first, qint32 last, qint32 bucketS
     const auto emitOne = [&] {
         if (i > out.capacity)
             return;
-        out.x[i - 1] = r.dDisplayTime(b.maxS);
+        out.x[i - 1] = r.displayTime(b.maxS);
         out.y[i - 1] = b.maxV;
         out.count = i;
         ++i;
@@ -49,9 +49,9 @@ void buildPoints(GraphSampleReader &r, qint32 first, qint32 last, qint32 bucketS
         if (i + 1 > out.capacity)
             return;
         const bool minFirst = b.minS < b.maxS;
-        out.x[i - 1] = r.dDisplayTime(minFirst ? b.minS : b.maxS);
+        out.x[i - 1] = r.displayTime(minFirst ? b.minS : b.maxS);
         out.y[i - 1] = minFirst ? b.minV : b.maxV;
-        out.x[i] = r.dDisplayTime(minFirst ? b.maxS : b.minS);
+        out.x[i] = r.displayTime(minFirst ? b.maxS : b.minS);
         out.y[i] = minFirst ? b.maxV : b.minV;
         out.count = i + 1;
         i += 2;
@@ -61,14 +61,14 @@ void buildPoints(GraphSampleReader &r, qint32 first, qint32 last, qint32 bucketS
 
     for (qint32 s = first; s <= last; ++s) {
         if constexpr (Removed) {
-            if (r.bRemoved(s))
+            if (r.removed(s))
                 continue;
         }
         ++j;
-        const quint16 code = r.wCode(s);
-        double v = r.dValueOfCode(code);
+        const quint16 code = r.code(s);
+        double v = r.valueOfCode(code);
         if constexpr (Moved)
-            v = r.dMovedOr(s, v);
+            v = r.movedOr(s, v);
         if constexpr (OpenClosed)
             v = code > 16382 ? 0.0 : 1.0;
 
@@ -141,7 +141,7 @@ double roundedWithin(double value, double low, double high)
 
 PlotPointBuilder::PlotPointBuilder(DataSet &dataSet) : m_dataSet(dataSet) {}
 
-bool PlotPointBuilder::PlotSampleRange(double start, double stop, qint32 &rlFirst, qint32 &rlLast) const
+bool PlotPointBuilder::plotSampleRange(double start, double stop, qint32 &rlFirst, qint32 &rlLast) const
 {
     const qint32 n = m_dataSet.hasRawData() ? m_dataSet.pointsPerChannel() : 0;
     if (n < 2)
@@ -165,48 +165,48 @@ bool PlotPointBuilder::PlotSampleRange(double start, double stop, qint32 &rlFirs
     return true;
 }
 
-void PlotPointBuilder::SetPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY,
-                                      qint32 budget, qint32 &rlCount, double &rdXmin, double &rdXmax,
-                                      double &rdYmin, double &rdYmax)
+void PlotPointBuilder::setPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY,
+                                      qint32 budget, qint32 &count, double &xmin, double &xmax,
+                                      double &ymin, double &ymax)
 {
     bool found = false, autoOffset = false;
     double time1 = 0.0, time2 = 0.0;
     qint32 digits = 0, outputDir = 0;
-    m_dataSet.GetDirSettingsTimes(found, time1, time2, autoOffset, digits, outputDir);
+    m_dataSet.dirSettingsTimes(found, time1, time2, autoOffset, digits, outputDir);
     bool decimated = false;
     if (found)
-        SetPlotDataMaxMinTimes(graph, rX, rY, budget, rlCount, time1, time2, decimated, rdXmin, rdXmax, rdYmin,
-                               rdYmax);
+        setPlotDataMaxMinTimes(graph, rX, rY, budget, count, time1, time2, decimated, xmin, xmax, ymin,
+                               ymax);
     else
-        BuildPlotPoints(graph, rX, rY, budget, rlCount, 1, m_dataSet.pointsPerChannel() - 1, decimated, rdXmin, rdXmax,
-                        rdYmin, rdYmax);
+        buildPlotPoints(graph, rX, rY, budget, count, 1, m_dataSet.pointsPerChannel() - 1, decimated, xmin, xmax,
+                        ymin, ymax);
 }
 
-void PlotPointBuilder::SetPlotDataMaxMinTimes(qint32 graph, std::vector<double> &rX, std::vector<double> &rY,
-                                        qint32 budget, qint32 &rlCount, double start, double stop,
-                                        bool &rbDecimated, double &rdXmin, double &rdXmax, double &rdYmin,
-                                        double &rdYmax)
+void PlotPointBuilder::setPlotDataMaxMinTimes(qint32 graph, std::vector<double> &rX, std::vector<double> &rY,
+                                        qint32 budget, qint32 &count, double start, double stop,
+                                        bool &decimated, double &xmin, double &xmax, double &ymin,
+                                        double &ymax)
 {
     qint32 first = 1, last = 0;
-    if (!PlotSampleRange(start, stop, first, last)) {
+    if (!plotSampleRange(start, stop, first, last)) {
         first = 1;
         last = 0;
     }
-    BuildPlotPoints(graph, rX, rY, budget, rlCount, first, last, rbDecimated, rdXmin, rdXmax, rdYmin, rdYmax);
+    buildPlotPoints(graph, rX, rY, budget, count, first, last, decimated, xmin, xmax, ymin, ymax);
 }
 
-void PlotPointBuilder::BuildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                                 qint32 &rlCount, qint32 first, qint32 last, bool &rbDecimated, double &rdXmin,
-                                 double &rdXmax, double &rdYmin, double &rdYmax)
+void PlotPointBuilder::buildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
+                                 qint32 &rlCount, qint32 first, qint32 last, bool &decimated, double &xmin,
+                                 double &xmax, double &rdYmin, double &rdYmax)
 {
     if (budget < 2)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("A plot needs room for two points"), DataSet::kSource);
     rlCount = 0;
-    rbDecimated = false;
-    rdXmin = rdXmax = rdYmin = rdYmax = 0.0;
+    decimated = false;
+    xmin = xmax = rdYmin = rdYmax = 0.0;
     if (last < first) {
         // A record without samples plots nothing.
-        m_dataSet.GraphTable(graph);
+        m_dataSet.graphTable(graph);
         rX.clear();
         rY.clear();
         return;
@@ -218,14 +218,14 @@ void PlotPointBuilder::BuildPlotPoints(qint32 graph, std::vector<double> &rX, st
                       DataSet::kSource);
 
     const bool openClosed = m_dataSet.showsOpenClosedCircuit(graph);
-    GraphSampleReader reader = m_dataSet.SampleReader(graph);
+    GraphSampleReader reader = m_dataSet.sampleReader(graph);
 
     const qint64 count = qint64(last) - first + 1;
-    rbDecimated = count > budget - 1;
+    decimated = count > budget - 1;
     qint32 bucketSize = 2;
     qint32 limit = budget;
     qint64 capacity = count + 1;
-    if (rbDecimated) {
+    if (decimated) {
         // Buckets emit two points each, so the budget is used as an even number.
         limit = budget & ~1;
         bucketSize = qint32(std::max<qint64>(2, 2 * count / limit + 1));
@@ -235,14 +235,14 @@ void PlotPointBuilder::BuildPlotPoints(qint32 graph, std::vector<double> &rX, st
     rY.assign(size_t(capacity), 0.0);
 
     BuildOutput out{rX.data(), rY.data(), qint32(capacity)};
-    builderFor(reader.bHasRemovedPts(), reader.bHasMovedPts(), openClosed)(reader, first, last, bucketSize, limit,
+    builderFor(reader.hasRemovedPts(), reader.hasMovedPts(), openClosed)(reader, first, last, bucketSize, limit,
                                                                            out);
     if (out.count == 0)
         throw KvError(DataSet::kErrAllPointsRemoved, QStringLiteral("Every point in this part of the graph has been removed."),
                       DataSet::kSource);
     rlCount = out.count;
-    rdXmin = rX[0];
-    rdXmax = rX[size_t(out.count - 1)];
+    xmin = rX[0];
+    xmax = rX[size_t(out.count - 1)];
     rdYmin = out.ymin - kYPad;
     rdYmax = out.ymax + kYPad;
 }

@@ -16,16 +16,16 @@ public:
     explicit PlotPointBuilder(DataSet &dataSet);
 
     // Plots fill X and Y from index 0 (point 1) and size them to their capacity.
-    void SetPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                              qint32 &rlCount, double &rdXmin, double &rdXmax, double &rdYmin, double &rdYmax);
-    void SetPlotDataMaxMinTimes(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                                qint32 &rlCount, double start, double stop, bool &rbDecimated, double &rdXmin,
-                                double &rdXmax, double &rdYmin, double &rdYmax);
-    void BuildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                         qint32 &rlCount, qint32 first, qint32 last, bool &rbDecimated, double &rdXmin,
-                         double &rdXmax, double &rdYmin, double &rdYmax);
-    // The sample range that SetPlotDataMaxMinTimes plots; false when the record has fewer than two samples.
-    bool PlotSampleRange(double start, double stop, qint32 &rlFirst, qint32 &rlLast) const;
+    void setPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
+                              qint32 &count, double &xmin, double &xmax, double &ymin, double &ymax);
+    void setPlotDataMaxMinTimes(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
+                                qint32 &count, double start, double stop, bool &decimated, double &xmin,
+                                double &xmax, double &ymin, double &ymax);
+    void buildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
+                         qint32 &count, qint32 first, qint32 last, bool &decimated, double &xmin,
+                         double &xmax, double &ymin, double &ymax);
+    // The sample range that setPlotDataMaxMinTimes plots; false when the record has fewer than two samples.
+    bool plotSampleRange(double start, double stop, qint32 &first, qint32 &last) const;
 
 private:
     DataSet &m_dataSet;

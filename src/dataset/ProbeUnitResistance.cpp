@@ -15,23 +15,23 @@ const QString kUnitResistanceKey = QStringLiteral("Unit resistance");
 
 } // namespace
 
-ProbeUnitResistance::ProbeUnitResistance(DataSet &dataSet) : m_dataSet(dataSet), m_settings(dataSet.Settings()) {}
+ProbeUnitResistance::ProbeUnitResistance(DataSet &dataSet) : m_dataSet(dataSet), m_settings(dataSet.settings()) {}
 
-void ProbeUnitResistance::GetCurSetFtorM(bool &rbMetres, bool &rbUnitSet) const
+void ProbeUnitResistance::curSetFtorM(bool &metres, bool &unitSet) const
 {
     const QString unit = m_settings.mainString(QStringLiteral("Length unit for unit resistance")).toLower();
-    rbMetres = unit == QLatin1String("m");
-    rbUnitSet = rbMetres || unit == QLatin1String("ft");
+    metres = unit == QLatin1String("m");
+    unitSet = metres || unit == QLatin1String("ft");
 }
 
-void ProbeUnitResistance::GetUnitResValueLnt(qint32 channel, bool &rbUnitSet, double &rdUnitRes, bool &rbMetres) const
+void ProbeUnitResistance::unitResValueLnt(qint32 channel, bool &unitSet, double &unitRes, bool &metres) const
 {
-    GetCurSetFtorM(rbMetres, rbUnitSet);
+    curSetFtorM(metres, unitSet);
     double perMetre = 0.0;
     if (m_dataSet.rawSettings().lunettaUnitResistancePerMetre(perMetre))
-        rdUnitRes = rbMetres ? perMetre : perMetre / kFeetPerMetre;
+        unitRes = metres ? perMetre : perMetre / kFeetPerMetre;
     else
-        rdUnitRes = m_settings.channelDouble(channel, QStringLiteral("Unit resistance"));
+        unitRes = m_settings.channelDouble(channel, QStringLiteral("Unit resistance"));
 }
 
 QString ProbeUnitResistance::unitResistanceRefusal(qint32 channel) const
@@ -64,7 +64,7 @@ QString ProbeUnitResistance::unitResistanceRefusal(qint32 channel) const
     return QString();
 }
 
-void ProbeUnitResistance::ChangeUnitResistance(qint32 channel, double ohms)
+void ProbeUnitResistance::changeUnitResistance(qint32 channel, double ohms)
 {
     const QString refusal = unitResistanceRefusal(channel);
     if (!refusal.isEmpty())

@@ -15,8 +15,8 @@ public:
     explicit ProbeUnitResistance(DataSet &dataSet);
 
     // Raises the settings object's error when the length unit is absent.
-    void GetCurSetFtorM(bool &rbMetres, bool &rbUnitSet) const;
-    void GetUnitResValueLnt(qint32 channel, bool &rbUnitSet, double &rdUnitRes, bool &rbMetres) const;
+    void curSetFtorM(bool &metres, bool &unitSet) const;
+    void unitResValueLnt(qint32 channel, bool &unitSet, double &unitRes, bool &metres) const;
 
     // Why the channel's "Unit resistance" key cannot correct its distances (the
     // recorder's own settings give them, or the channel has no probe); empty when it can.
@@ -25,7 +25,7 @@ public:
     // plots it changes. Raises KvError (DataSet::kErrUnitResistance) with the
     // reason when it is refused, the value is not positive, or the settings
     // file cannot be written; nothing has changed then.
-    void ChangeUnitResistance(qint32 channel, double ohms);
+    void changeUnitResistance(qint32 channel, double ohms);
 
 private:
     DataSet &m_dataSet;

@@ -19,12 +19,12 @@ double SubGraphOffset::graphOffset(qint32 graph) const
     return m_dataSet.graphIniDoubleOrDefault(graph, kMoveGraphY, 0.0);
 }
 
-void SubGraphOffset::SetGraphOffset(qint32 graph, double offset)
+void SubGraphOffset::setGraphOffset(qint32 graph, double offset)
 {
-    if (!m_dataSet.bGraphIsEvent(graph))
+    if (!m_dataSet.graphIsEvent(graph))
         throw KvError(DataSet::kErrOriginalGraph, DataSet::kOffsetOriginalGraphMsg, DataSet::kSource);
-    const qint32 channel = m_dataSet.lGraphChannel(graph);
-    // A distance table clips below 0 (PrepareGraphValues), so a VOD graph's shift could not be taken back.
+    const qint32 channel = m_dataSet.graphChannel(graph);
+    // A distance table clips below 0 (prepareGraphValues), so a VOD graph's shift could not be taken back.
     if (m_dataSet.isVodChannel(channel))
         throw KvError(DataSet::kErrVODGraph, DataSet::kOffsetVODGraphMsg, DataSet::kSource);
     const double change = offset - graphOffset(graph);
@@ -36,7 +36,7 @@ void SubGraphOffset::SetGraphOffset(qint32 graph, double offset)
     // would lose the curve at the next opening: both go with the curve.
     std::vector<MovedPt> moved;
     if (m_dataSet.graphHasMovedPoints(graph)) {
-        MovedPointStore &store = m_dataSet.MovedStore(graph);
+        MovedPointStore &store = m_dataSet.movedStore(graph);
         qint32 location = 0;
         double value = 0.0;
         for (qint32 from = 1; store.nextMoved(from, location, value) && location >= from; from = location + 1)
@@ -50,11 +50,11 @@ void SubGraphOffset::SetGraphOffset(qint32 graph, double offset)
     }
 
     // The amount first: a graph whose "MoveGraph" was already on takes it at once.
-    m_dataSet.WriteGraphIniStr(graph, kMoveGraphY, DataSet::savedNumber(offset));
-    m_dataSet.WriteGraphIniStr(graph, kMoveGraph, offset != 0.0 ? QStringLiteral("T") : QStringLiteral("F"));
+    m_dataSet.writeGraphIniStr(graph, kMoveGraphY, DataSet::savedNumber(offset));
+    m_dataSet.writeGraphIniStr(graph, kMoveGraph, offset != 0.0 ? QStringLiteral("T") : QStringLiteral("F"));
     if (!moved.empty())
-        m_dataSet.StoreMovedPtsAtIndices(graph, moved);
+        m_dataSet.storeMovedPtsAtIndices(graph, moved);
     if (savedY)
-        m_dataSet.SaveNewStartEndYvalues(graph, y1, y2);
-    m_dataSet.PrepareGraphValues(graph, channel);
+        m_dataSet.saveNewStartEndYvalues(graph, y1, y2);
+    m_dataSet.prepareGraphValues(graph, channel);
 }

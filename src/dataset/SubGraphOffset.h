@@ -19,7 +19,7 @@ public:
     // rebuilt, its moved points and its saved Y window shifted by the change.
     // Channel graphs refuse with kErrOriginalGraph (kOffsetOriginalGraphMsg),
     // VOD graphs with kErrVODGraph (kOffsetVODGraphMsg), both before any write.
-    void SetGraphOffset(qint32 graph, double offset);
+    void setGraphOffset(qint32 graph, double offset);
 
 private:
     DataSet &m_dataSet;

@@ -9,7 +9,7 @@ const QString kLengthUnit = QStringLiteral("Length unit for unit resistance");
 
 } // namespace
 
-UnitsAndNames::UnitsAndNames(DataSet &dataSet) : m_dataSet(dataSet), m_settings(dataSet.Settings()) {}
+UnitsAndNames::UnitsAndNames(DataSet &dataSet) : m_dataSet(dataSet), m_settings(dataSet.settings()) {}
 
 QString UnitsAndNames::channelUnits(qint32 channel) const
 {
@@ -24,94 +24,94 @@ QString UnitsAndNames::channelUnits(qint32 channel) const
     return QStringLiteral("V");
 }
 
-void UnitsAndNames::GetDistanceUnitVOD(QString &rsUnit, bool &rbFound) const
+void UnitsAndNames::distanceUnitVOD(QString &unit, bool &found) const
 {
     try {
-        rsUnit = m_settings.mainString(kLengthUnit);
-        rbFound = true;
+        unit = m_settings.mainString(kLengthUnit);
+        found = true;
     } catch (const KvError &) {
-        rsUnit.clear();
-        rbFound = false;
+        unit.clear();
+        found = false;
     }
 }
 
-void UnitsAndNames::GetFormulaQuantityUnits_ChannelScopeGraph(qint32 graph, QString &rsFormula, QString &rsQuantity,
-                                                           QString &rsUnits)
+void UnitsAndNames::channelScopeFormulaQuantityUnits(qint32 graph, QString &formula, QString &quantity,
+                                                           QString &units)
 {
-    const qint32 channel = m_dataSet.lGraphChannel(graph);
-    GetChannelQuantityUnits(channel, rsQuantity, rsUnits);
+    const qint32 channel = m_dataSet.graphChannel(graph);
+    channelQuantityUnits(channel, quantity, units);
     if (m_dataSet.isVodChannel(channel))
-        rsFormula = QStringLiteral("V");
+        formula = QStringLiteral("V");
     else
-        GetFormulaForVibration(graph, rsFormula);
+        formulaForVibration(graph, formula);
 }
 
-void UnitsAndNames::GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QString &rsUnits) const
+void UnitsAndNames::channelQuantityUnits(qint32 channel, QString &quantity, QString &units) const
 {
     if (m_dataSet.isVodChannel(channel)) {
-        rsQuantity = QStringLiteral("Distance");
-        rsUnits = m_settings.mainString(kLengthUnit);
+        quantity = QStringLiteral("Distance");
+        units = m_settings.mainString(kLengthUnit);
         return;
     }
     bool found = false;
-    CheckForConvertFactorUnits(channel, found, rsQuantity, rsUnits);
+    checkForConvertFactorUnits(channel, found, quantity, units);
     if (!found) {
-        rsQuantity = QStringLiteral("Voltage");
-        rsUnits = QStringLiteral("V");
+        quantity = QStringLiteral("Voltage");
+        units = QStringLiteral("V");
     }
 }
 
-void UnitsAndNames::GetFormulaForVibration(qint32 graph, QString &rsFormula)
+void UnitsAndNames::formulaForVibration(qint32 graph, QString &formula)
 {
     try {
-        rsFormula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
-        if (rsFormula.isEmpty()) {
-            rsFormula = QStringLiteral("V");
-            m_dataSet.WriteGraphIniStr(graph, QStringLiteral("Y formula"), rsFormula);
+        formula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
+        if (formula.isEmpty()) {
+            formula = QStringLiteral("V");
+            m_dataSet.writeGraphIniStr(graph, QStringLiteral("Y formula"), formula);
         }
     } catch (const KvError &) {
-        rsFormula = QStringLiteral("V");
+        formula = QStringLiteral("V");
     }
 }
 
 QString UnitsAndNames::channelScopeGraphUnits(qint32 graph)
 {
     QString formula, quantity, units;
-    GetFormulaQuantityUnits_ChannelScopeGraph(graph, formula, quantity, units);
+    channelScopeFormulaQuantityUnits(graph, formula, quantity, units);
     return units;
 }
 
 QString UnitsAndNames::scopeYUnits(qint32 graph)
 {
-    if (m_dataSet.GraphObject(graph).isEventGraph())
+    if (m_dataSet.graphObject(graph).isEventGraph())
         return m_dataSet.graphIniStringOrDefault(graph, QStringLiteral("Y units"), QStringLiteral("V"));
     return channelScopeGraphUnits(graph);
 }
 
-void UnitsAndNames::GetSensorDeviceName(qint32 graph, QString &rsName, bool &rbFound) const
+void UnitsAndNames::sensorDeviceName(qint32 graph, QString &name, bool &found) const
 {
     try {
-        const qint32 channel = m_dataSet.lGraphChannel(graph);
-        rsName = m_settings.channelString(channel, QStringLiteral("Device name with units"));
-        rbFound = !rsName.isEmpty();
+        const qint32 channel = m_dataSet.graphChannel(graph);
+        name = m_settings.channelString(channel, QStringLiteral("Device name with units"));
+        found = !name.isEmpty();
         if (m_settings.channelIntOr(channel, QStringLiteral("Device Orientation Code"), 0) != 0) {
             const QString orientation = m_settings.channelString(channel, QStringLiteral("Device Orientation"));
             if (!orientation.isEmpty())
-                rsName += QStringLiteral(" (") + orientation + u')';
+                name += QStringLiteral(" (") + orientation + u')';
         }
     } catch (const KvError &) {
-        rbFound = false;
+        found = false;
     }
 }
 
-void UnitsAndNames::DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const
+void UnitsAndNames::recorderSerialNr(QString &serial, bool &found) const
 {
     try {
-        rsSerial = m_settings.stringIn(QStringLiteral("settings"), QStringLiteral("Serial Nr entered"));
+        serial = m_settings.stringIn(QStringLiteral("settings"), QStringLiteral("Serial Nr entered"));
     } catch (const KvError &) {
-        rsSerial.clear();
+        serial.clear();
     }
-    rbFound = !rsSerial.isEmpty();
+    found = !serial.isEmpty();
 }
 
 QString UnitsAndNames::lntVodQuantityUnits(qint32) const
@@ -120,31 +120,31 @@ QString UnitsAndNames::lntVodQuantityUnits(qint32) const
            + u')';
 }
 
-void UnitsAndNames::GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits)
+void UnitsAndNames::formulaQuantityUnits(qint32 graph, QString &formula, QString &quantity, QString &units)
 {
-    const DataSetGraph &g = m_dataSet.GraphObject(graph);
+    const DataSetGraph &g = m_dataSet.graphObject(graph);
     if (g.isVodGraph()) {
-        rsFormula = QStringLiteral("V");
-        rsQuantity = QStringLiteral("Distance");
-        rsUnits = m_settings.mainString(QStringLiteral("Length unit for unit resistance"));
+        formula = QStringLiteral("V");
+        quantity = QStringLiteral("Distance");
+        units = m_settings.mainString(QStringLiteral("Length unit for unit resistance"));
     } else if (!g.isEventGraph()) {
-        GetFormulaQuantityUnits_ChannelScopeGraph(graph, rsFormula, rsQuantity, rsUnits);
+        channelScopeFormulaQuantityUnits(graph, formula, quantity, units);
     } else {
-        rsFormula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
-        rsQuantity = m_dataSet.graphIniString(graph, QStringLiteral("Y quantity"));
-        rsUnits = m_dataSet.graphIniString(graph, QStringLiteral("Y units"));
+        formula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
+        quantity = m_dataSet.graphIniString(graph, QStringLiteral("Y quantity"));
+        units = m_dataSet.graphIniString(graph, QStringLiteral("Y units"));
     }
 }
 
-void UnitsAndNames::CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity,
-                                            QString &rsUnits) const
+void UnitsAndNames::checkForConvertFactorUnits(qint32 channel, bool &found, QString &quantity,
+                                            QString &units) const
 {
     const QString section = SettingsFile::channelSection(channel);
-    rbFound = m_settings.isTrue(section, QStringLiteral("Use Convert Factor"));
-    if (!rbFound)
+    found = m_settings.isTrue(section, QStringLiteral("Use Convert Factor"));
+    if (!found)
         return;
-    rsQuantity = m_settings.channelString(channel, QStringLiteral("Convert Factor Quantity"));
-    rsUnits = m_settings.isTrue(section, QStringLiteral("Use New Unit"))
+    quantity = m_settings.channelString(channel, QStringLiteral("Convert Factor Quantity"));
+    units = m_settings.isTrue(section, QStringLiteral("Use New Unit"))
                   ? m_settings.channelString(channel, QStringLiteral("New Unit Name"))
                   : m_settings.channelString(channel, QStringLiteral("Convert Factor Unit"));
 }

@@ -15,20 +15,20 @@ public:
     explicit UnitsAndNames(DataSet &dataSet);
 
     QString channelUnits(qint32 channel) const;
-    void GetDistanceUnitVOD(QString &rsUnit, bool &rbFound) const;
+    void distanceUnitVOD(QString &unit, bool &found) const;
     QString lntVodQuantityUnits(qint32 channel) const;
-    void GetFormulaQuantityUnits(qint32 graph, QString &rsFormula, QString &rsQuantity, QString &rsUnits);
-    void GetFormulaQuantityUnits_ChannelScopeGraph(qint32 graph, QString &rsFormula, QString &rsQuantity,
-                                                   QString &rsUnits);
+    void formulaQuantityUnits(qint32 graph, QString &formula, QString &quantity, QString &units);
+    void channelScopeFormulaQuantityUnits(qint32 graph, QString &formula, QString &quantity,
+                                                   QString &units);
     // Raises the settings object's error when a VOD channel's length unit is absent.
-    void GetChannelQuantityUnits(qint32 channel, QString &rsQuantity, QString &rsUnits) const;
-    void CheckForConvertFactorUnits(qint32 channel, bool &rbFound, QString &rsQuantity, QString &rsUnits) const;
+    void channelQuantityUnits(qint32 channel, QString &quantity, QString &units) const;
+    void checkForConvertFactorUnits(qint32 channel, bool &found, QString &quantity, QString &units) const;
     bool channelUsesSensorConvertFactor(qint32 channel) const;
-    void GetFormulaForVibration(qint32 graph, QString &rsFormula);
+    void formulaForVibration(qint32 graph, QString &formula);
     QString channelScopeGraphUnits(qint32 graph);
     QString scopeYUnits(qint32 graph);
-    void GetSensorDeviceName(qint32 graph, QString &rsName, bool &rbFound) const;
-    void DS_GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
+    void sensorDeviceName(qint32 graph, QString &name, bool &found) const;
+    void recorderSerialNr(QString &serial, bool &found) const;
 
 private:
     DataSet &m_dataSet;

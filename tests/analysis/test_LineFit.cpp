@@ -33,20 +33,20 @@ LineFitResult fitOf(const Samples &samples, int repeats = 1)
 TEST(LineFit, ThreeSamplesOnALine)
 {
     const LineFitResult fit = fitOf({{1, 10}, {2, 20}, {3, 30}});
-    ASSERT_TRUE(fit.bSuccess);
-    EXPECT_DOUBLE_EQ(fit.dSlope, 10.0);
-    EXPECT_NEAR(fit.dIntercept, 0.0, 1e-12);
-    EXPECT_DOUBLE_EQ(fit.dAverage, 20.0);
+    ASSERT_TRUE(fit.success);
+    EXPECT_DOUBLE_EQ(fit.slope, 10.0);
+    EXPECT_NEAR(fit.intercept, 0.0, 1e-12);
+    EXPECT_DOUBLE_EQ(fit.average, 20.0);
 }
 
 TEST(LineFit, TimesThatSumToZeroStillGiveTheLine)
 {
     // A range placed evenly around the trigger: the record times add up to 0.
     const LineFitResult fit = fitOf({{-0.002, 4.0}, {-0.001, 5.0}, {0.0, 6.0}, {0.001, 7.0}, {0.002, 8.0}});
-    ASSERT_TRUE(fit.bSuccess);
-    EXPECT_TRUE(agreesTo(fit.dSlope, 1000.0, 1e-13));
-    EXPECT_DOUBLE_EQ(fit.dIntercept, 6.0);
-    EXPECT_DOUBLE_EQ(fit.dAverage, 6.0);
+    ASSERT_TRUE(fit.success);
+    EXPECT_TRUE(agreesTo(fit.slope, 1000.0, 1e-13));
+    EXPECT_DOUBLE_EQ(fit.intercept, 6.0);
+    EXPECT_DOUBLE_EQ(fit.average, 6.0);
 }
 
 TEST(LineFit, FailsWithoutTwoDifferentTimes)
@@ -62,10 +62,10 @@ TEST(LineFit, FailsWithoutTwoDifferentTimes)
     };
     for (const auto &[name, samples] : cases) {
         const LineFitResult fit = fitOf(samples);
-        EXPECT_FALSE(fit.bSuccess) << name;
-        EXPECT_EQ(fit.dSlope, 0.0) << name;
-        EXPECT_EQ(fit.dIntercept, 0.0) << name;
-        EXPECT_EQ(fit.dAverage, 0.0) << name;
+        EXPECT_FALSE(fit.success) << name;
+        EXPECT_EQ(fit.slope, 0.0) << name;
+        EXPECT_EQ(fit.intercept, 0.0) << name;
+        EXPECT_EQ(fit.average, 0.0) << name;
     }
 }
 
@@ -88,10 +88,10 @@ TEST(LineFit, NorrisReferenceData)
     // Fed three times over, the same line must come out of several merged blocks.
     for (int repeats : {1, 3}) {
         const LineFitResult fit = fitOf(kNorris, repeats);
-        ASSERT_TRUE(fit.bSuccess) << repeats;
-        EXPECT_TRUE(agreesTo(fit.dSlope, kNorrisSlope, 1e-12)) << repeats;
-        EXPECT_TRUE(agreesTo(fit.dIntercept, kNorrisIntercept, 1e-10)) << repeats;
-        EXPECT_TRUE(agreesTo(fit.dAverage, kNorrisMeanY, 1e-14)) << repeats;
+        ASSERT_TRUE(fit.success) << repeats;
+        EXPECT_TRUE(agreesTo(fit.slope, kNorrisSlope, 1e-12)) << repeats;
+        EXPECT_TRUE(agreesTo(fit.intercept, kNorrisIntercept, 1e-10)) << repeats;
+        EXPECT_TRUE(agreesTo(fit.average, kNorrisMeanY, 1e-14)) << repeats;
     }
 }
 
@@ -106,21 +106,21 @@ TEST(LineFit, RecordTimesFarFromZeroKeepTheSlope)
         LineFit fit;
         double sumY = 0;
         int n = 0;
-        fit.addSamples(0, 999, [&](qint32 i, double &rdX, double &rdY) {
+        fit.addSamples(0, 999, [&](qint32 i, double &x, double &y) {
             if (i % 7 == 3)
                 return false;
-            rdX = offset + i * 0.001;
-            rdY = kValueAtOffset + kSlope * (rdX - offset);
-            sumY += rdY;
+            x = offset + i * 0.001;
+            y = kValueAtOffset + kSlope * (x - offset);
+            sumY += y;
             ++n;
             return true;
         });
         EXPECT_EQ(fit.count(), n);
         const LineFitResult result = fit.result();
-        ASSERT_TRUE(result.bSuccess) << offset;
-        EXPECT_TRUE(agreesTo(result.dSlope, kSlope, 1e-12)) << offset;
-        EXPECT_TRUE(agreesTo(result.dIntercept, kValueAtOffset - kSlope * offset, 1e-12)) << offset;
-        EXPECT_TRUE(agreesTo(result.dAverage, sumY / n, 1e-13)) << offset;
+        ASSERT_TRUE(result.success) << offset;
+        EXPECT_TRUE(agreesTo(result.slope, kSlope, 1e-12)) << offset;
+        EXPECT_TRUE(agreesTo(result.intercept, kValueAtOffset - kSlope * offset, 1e-12)) << offset;
+        EXPECT_TRUE(agreesTo(result.average, sumY / n, 1e-13)) << offset;
     }
 }
 

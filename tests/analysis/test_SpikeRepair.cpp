@@ -18,8 +18,8 @@ class FakeGraph : public SpikeRepairSamples
 public:
     explicit FakeGraph(std::vector<double> values) : values(std::move(values)) {}
 
-    bool bPointRemoved(qint32 s) override { return removed.count(s) == 1; }
-    double dPointValue(qint32 s) override
+    bool pointRemoved(qint32 s) override { return removed.count(s) == 1; }
+    double pointValue(qint32 s) override
     {
         if (s == failReadAt)
             throw KvError(KvErrorNr::FileAccess, QStringLiteral("record unreadable"), QStringLiteral("test"));
@@ -27,13 +27,13 @@ public:
         const auto m = moved.find(s);
         return m != moved.end() ? m->second : values.at(size_t(s) - 1);
     }
-    void StoreMovedPts(const std::vector<MovedPt> &points) override
+    void storeMovedPts(const std::vector<MovedPt> &points) override
     {
         if (int(batches.size()) + 1 == failStoreAt)
             throw KvError(KvErrorNr::FileAccess, QStringLiteral("disk full"), QStringLiteral("test"));
         batches.push_back(points);
         for (const MovedPt &p : points)
-            moved[p.lLocation] = p.dValue;
+            moved[p.location] = p.value;
     }
 
     std::map<qint32, double> storedPoints() const
@@ -41,7 +41,7 @@ public:
         std::map<qint32, double> points;
         for (const auto &batch : batches)
             for (const MovedPt &p : batch)
-                points[p.lLocation] = p.dValue;
+                points[p.location] = p.value;
         return points;
     }
 
@@ -51,18 +51,18 @@ public:
     std::vector<std::vector<MovedPt>> batches;
     std::vector<qint32> reads;
     qint32 failReadAt = 0;
-    int failStoreAt = 0; // the number of the StoreMovedPts call that fails
+    int failStoreAt = 0; // the number of the storeMovedPts call that fails
 };
 
 // The status strip calls in order.
 class StripRecorder : public RecordingUserInterface
 {
 public:
-    void ShowBottomMsg(const QString &text) override { calls << QStringLiteral("show '%1'").arg(text); }
-    void CloseBottomMsg() override { calls << QStringLiteral("close"); }
-    void SetNrPts2move(qint32 count) override { calls << QStringLiteral("to move %1").arg(count); }
-    void SetNrPtsMoved(qint32 count) override { calls << QStringLiteral("moved %1").arg(count); }
-    void LetEventsRun() override { calls << QStringLiteral("events"); }
+    void showBottomMsg(const QString &text) override { calls << QStringLiteral("show '%1'").arg(text); }
+    void closeBottomMsg() override { calls << QStringLiteral("close"); }
+    void setNrPts2move(qint32 count) override { calls << QStringLiteral("to move %1").arg(count); }
+    void setNrPtsMoved(qint32 count) override { calls << QStringLiteral("moved %1").arg(count); }
+    void letEventsRun() override { calls << QStringLiteral("events"); }
     QStringList calls;
 };
 
@@ -103,13 +103,13 @@ TEST(SpikeRepair, MovesEachSampleBelowTheRunningMaximumUpToIt)
             graph.removed = c.removed;
             graph.moved = c.movedBefore;
             StripRecorder ui;
-            const qint32 count = lRemoveSpikes(graph, c.first, c.last, 7, mode, ui);
+            const qint32 count = repairSpikes(graph, c.first, c.last, 7, mode, ui);
             EXPECT_EQ(count, qint32(c.expectedMoves.size())) << c.name << " mode " << mode;
             EXPECT_EQ(graph.reads.front(), c.first) << c.name;
             EXPECT_EQ(graph.reads.back(), c.last) << c.name;
             if (mode == kCountSpikes) {
                 EXPECT_TRUE(graph.batches.empty()) << c.name;
-                EXPECT_EQ(lRemoveSpikes(graph, c.first, c.last, 7, mode, ui), count) << c.name << " again";
+                EXPECT_EQ(repairSpikes(graph, c.first, c.last, 7, mode, ui), count) << c.name << " again";
             } else {
                 EXPECT_EQ(graph.storedPoints(), c.expectedMoves) << c.name;
             }
@@ -121,12 +121,12 @@ TEST(SpikeRepair, MovingShowsProgressEveryTwentyFifthSampleAndClosesTheStrip)
 {
     FakeGraph graph(spikes(60));
     StripRecorder ui;
-    EXPECT_EQ(lRemoveSpikes(graph, 1, 120, 60, kMoveSpikes, ui), 60);
+    EXPECT_EQ(repairSpikes(graph, 1, 120, 60, kMoveSpikes, ui), 60);
     EXPECT_EQ(ui.calls, QStringList({"show ''", "to move 60", "moved 0", "moved 25", "events", "moved 50", "events",
                                      "moved 60", "events", "close"}));
 
     StripRecorder counting;
-    lRemoveSpikes(graph, 1, 120, 0, kCountSpikes, counting);
+    repairSpikes(graph, 1, 120, 0, kCountSpikes, counting);
     EXPECT_EQ(counting.calls, QStringList({"moved 0", "events"})) << "counting leaves the strip alone";
 }
 
@@ -134,12 +134,12 @@ TEST(SpikeRepair, PointsGoToTheStoreInBatches)
 {
     FakeGraph graph(spikes(10000));
     StripRecorder ui;
-    EXPECT_EQ(lRemoveSpikes(graph, 1, 20000, 10000, kMoveSpikes, ui), 10000);
+    EXPECT_EQ(repairSpikes(graph, 1, 20000, 10000, kMoveSpikes, ui), 10000);
     ASSERT_EQ(graph.batches.size(), 3u);
     EXPECT_EQ(graph.batches[0].size(), 4096u);
     EXPECT_EQ(graph.batches[2].size(), 10000u - 2 * 4096u);
-    EXPECT_EQ(graph.batches[2].back().lLocation, 20000);
-    EXPECT_EQ(graph.batches[2].back().dValue, 100000.0);
+    EXPECT_EQ(graph.batches[2].back().location, 20000);
+    EXPECT_EQ(graph.batches[2].back().value, 100000.0);
 }
 
 TEST(SpikeRepair, FailuresEndQuietlyWithEveryPointFoundStoredAndCounted)
@@ -149,7 +149,7 @@ TEST(SpikeRepair, FailuresEndQuietlyWithEveryPointFoundStoredAndCounted)
         FakeGraph graph(spikes(100));
         graph.failReadAt = 81;
         StripRecorder ui;
-        EXPECT_EQ(lRemoveSpikes(graph, 1, 200, 100, kMoveSpikes, ui), 40);
+        EXPECT_EQ(repairSpikes(graph, 1, 200, 100, kMoveSpikes, ui), 40);
         EXPECT_EQ(graph.storedPoints().size(), 40u);
         EXPECT_EQ(ui.calls.mid(ui.calls.size() - 2), QStringList({"moved 40", "events"}));
         EXPECT_FALSE(ui.calls.contains("close")) << "the strip stays open with the count reached";
@@ -159,7 +159,7 @@ TEST(SpikeRepair, FailuresEndQuietlyWithEveryPointFoundStoredAndCounted)
         FakeGraph graph(spikes(10000));
         graph.failStoreAt = 2;
         StripRecorder ui;
-        EXPECT_EQ(lRemoveSpikes(graph, 1, 20000, 10000, kMoveSpikes, ui), 4096);
+        EXPECT_EQ(repairSpikes(graph, 1, 20000, 10000, kMoveSpikes, ui), 4096);
         EXPECT_EQ(graph.batches.size(), 1u) << "no store after the failed one";
         EXPECT_EQ(ui.calls.mid(ui.calls.size() - 2), QStringList({"moved 4096", "events"}));
         EXPECT_FALSE(ui.calls.contains("close"));
@@ -169,7 +169,7 @@ TEST(SpikeRepair, FailuresEndQuietlyWithEveryPointFoundStoredAndCounted)
         FakeGraph graph(spikes(100));
         graph.failReadAt = 81;
         StripRecorder ui;
-        EXPECT_EQ(lRemoveSpikes(graph, 1, 200, 0, kCountSpikes, ui), 40);
+        EXPECT_EQ(repairSpikes(graph, 1, 200, 0, kCountSpikes, ui), 40);
     }
 }
 
@@ -180,14 +180,14 @@ class StoredGraph : public SpikeRepairSamples
 public:
     StoredGraph(std::vector<double> values, MovedPointStore &store) : m_values(std::move(values)), m_store(store) {}
 
-    bool bPointRemoved(qint32) override { return false; }
-    double dPointValue(qint32 s) override
+    bool pointRemoved(qint32) override { return false; }
+    double pointValue(qint32 s) override
     {
         double value = m_values.at(size_t(s) - 1);
         m_store.findMoved(s, value);
         return value;
     }
-    void StoreMovedPts(const std::vector<MovedPt> &points) override
+    void storeMovedPts(const std::vector<MovedPt> &points) override
     {
         qint32 newlyMoved = 0;
         try {
@@ -214,12 +214,12 @@ TEST(SpikeRepair, RepairThroughTheStoreLeavesTheFilesAndCounterOfSingleStores)
     const std::vector<MovedPt> earlier = {{2, 1.5}, {4000, 2.5}, {9998, 3.5}, {7, 100.0}};
 
     MovedPointStore single;
-    single.Setup(dir.path(QStringLiteral("single.ml01")), dir.path(QStringLiteral("single.mv01")));
+    single.setup(dir.path(QStringLiteral("single.ml01")), dir.path(QStringLiteral("single.mv01")));
     MovedPointStore batched;
-    batched.Setup(dir.path(QStringLiteral("batched.ml01")), dir.path(QStringLiteral("batched.mv01")));
+    batched.setup(dir.path(QStringLiteral("batched.ml01")), dir.path(QStringLiteral("batched.mv01")));
     for (const MovedPt &p : earlier) {
-        single.storeMoved(p.lLocation, p.dValue);
-        batched.storeMoved(p.lLocation, p.dValue);
+        single.storeMoved(p.location, p.value);
+        batched.storeMoved(p.location, p.value);
     }
 
     // The repair as single stores would make it, sample by sample.
@@ -242,7 +242,7 @@ TEST(SpikeRepair, RepairThroughTheStoreLeavesTheFilesAndCounterOfSingleStores)
     StoredGraph graph(values, batched);
     graph.movedCounter = qint32(earlier.size());
     StripRecorder ui;
-    EXPECT_EQ(lRemoveSpikes(graph, 1, 10000, 0, kMoveSpikes, ui), singleMoves);
+    EXPECT_EQ(repairSpikes(graph, 1, 10000, 0, kMoveSpikes, ui), singleMoves);
     EXPECT_EQ(graph.movedCounter, singleCounter);
     EXPECT_EQ(TempDir::read(dir.path(QStringLiteral("batched.ml01"))),
               TempDir::read(dir.path(QStringLiteral("single.ml01"))));
@@ -252,10 +252,10 @@ TEST(SpikeRepair, RepairThroughTheStoreLeavesTheFilesAndCounterOfSingleStores)
 
 TEST(SpikeRepair, WindowEndsTwoSamplesPastTheStopButBeforeTheLastSample)
 {
-    EXPECT_EQ(lSpikeWindowLast(10, 100), 12);
-    EXPECT_EQ(lSpikeWindowLast(97, 100), 99);
-    EXPECT_EQ(lSpikeWindowLast(99, 100), 99);
-    EXPECT_EQ(lSpikeWindowLast(std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::max()),
+    EXPECT_EQ(spikeWindowLast(10, 100), 12);
+    EXPECT_EQ(spikeWindowLast(97, 100), 99);
+    EXPECT_EQ(spikeWindowLast(99, 100), 99);
+    EXPECT_EQ(spikeWindowLast(std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::max()),
               std::numeric_limits<qint32>::max() - 1);
 }
 

@@ -9,16 +9,16 @@
 
 TEST(LineBreaks, MarkersBecomeCrLf)
 {
-    EXPECT_EQ(ExpandLineBreaks("a[nl]b"), "a\r\nb");
-    EXPECT_EQ(ExpandLineBreaks("[nl][nl]"), "\r\n\r\n");
-    EXPECT_EQ(ExpandLineBreaks("plain [n l] text"), "plain [n l] text");
+    EXPECT_EQ(expandLineBreaks("a[nl]b"), "a\r\nb");
+    EXPECT_EQ(expandLineBreaks("[nl][nl]"), "\r\n\r\n");
+    EXPECT_EQ(expandLineBreaks("plain [n l] text"), "plain [n l] text");
 }
 
 TEST(MessageRoutines, GoThroughTheUserInterfaceWithTheirTitles)
 {
     RecordingUserInterface ui;
-    ShowMessage(ui, "one[nl]two");
-    ShowTitledMessage(ui, "Title", "x[nl]");
+    showMessage(ui, "one[nl]two");
+    showTitledMessage(ui, "Title", "x[nl]");
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].title, "  Message");
     EXPECT_EQ(ui.messages[0].text, "one\r\ntwo");
@@ -43,8 +43,8 @@ TEST(NumberPatterns, RoundToTheLastDigitAndDropOptionalZeros)
         {42.4, "0", "42"},          {3, "#", "3"},
     };
     for (const auto &t : cases)
-        EXPECT_EQ(sFormat(t.value, t.pattern, c), QString::fromLatin1(t.expected)) << t.value << " " << t.pattern;
-    EXPECT_EQ(sFormat(2.5, "0.0#", QLocale(QLocale::German)), "2,5");
+        EXPECT_EQ(format(t.value, t.pattern, c), QString::fromLatin1(t.expected)) << t.value << " " << t.pattern;
+    EXPECT_EQ(format(2.5, "0.0#", QLocale(QLocale::German)), "2,5");
 }
 
 TEST(NumberPatterns, ResolutionPatternsKeepNeighbouringValuesApart)
@@ -60,37 +60,37 @@ TEST(NumberPatterns, ResolutionPatternsKeepNeighbouringValuesApart)
         {0.0, 4, "0.0000"},       {-1.0, 4, "0.0000"},     {qQNaN(), 4, "0.0000"},  {qInf(), 2, "0.00"},
     };
     for (const auto &t : cases)
-        EXPECT_EQ(sResolutionPattern(t.step, t.minimumDecimals), QString::fromLatin1(t.expected))
+        EXPECT_EQ(resolutionPattern(t.step, t.minimumDecimals), QString::fromLatin1(t.expected))
             << t.step << " " << t.minimumDecimals;
 
     // 200 samples a microsecond apart, shown in seconds, stay 200 times.
-    const QString pattern = sResolutionPattern(1e-6, 4);
+    const QString pattern = resolutionPattern(1e-6, 4);
     QSet<QString> times;
     for (int i = 0; i < 200; ++i)
-        times.insert(sFormat(0.0123 + i * 1e-6, pattern, QLocale::c()));
+        times.insert(format(0.0123 + i * 1e-6, pattern, QLocale::c()));
     EXPECT_EQ(times.size(), 200);
 }
 
 TEST(DatePatterns, MonthNamesAndMediumTime)
 {
     const QLocale c = QLocale::c();
-    EXPECT_EQ(sFormatDate(QDate(2012, 3, 5), "yyyyMMM", c), "2012Mar");
-    EXPECT_EQ(sFormatDate(QDate(2012, 3, 5), "dd mmm yyyy", c), "05 Mar 2012");
-    EXPECT_EQ(sMediumTime(QTime(14, 5, 9), c), "02:05 PM");
-    EXPECT_EQ(sMediumTime(QTime(0, 30), c), "12:30 AM");
+    EXPECT_EQ(formatDate(QDate(2012, 3, 5), "yyyyMMM", c), "2012Mar");
+    EXPECT_EQ(formatDate(QDate(2012, 3, 5), "dd mmm yyyy", c), "05 Mar 2012");
+    EXPECT_EQ(mediumTime(QTime(14, 5, 9), c), "02:05 PM");
+    EXPECT_EQ(mediumTime(QTime(0, 30), c), "12:30 AM");
 }
 
 TEST(PathRoutines, CutAtTheFirstDotOfTheFileName)
 {
-    EXPECT_EQ(sNameBeforeFirstDot("blast.x.kvp"), "blast");
-    EXPECT_EQ(sNameBeforeFirstDot("blast"), "blast");
-    EXPECT_EQ(sExtensionFromFirstDot("blast.x.kvp"), ".x.kvp");
-    EXPECT_EQ(sExtensionFromFirstDot("/v1.2/blast"), "");
-    EXPECT_EQ(sChangeExtension("/v1.2/blast.kvp", "raw"), "/v1.2/blast.raw");
-    EXPECT_EQ(sChangeExtension("/data/blast.x.kvp", "cmpxyz"), "/data/blast.cmp");
-    EXPECT_EQ(sChangeExtension("/data/blast", "raw"), "/data/blast.raw");
-    EXPECT_EQ(sNameAfterLastBackslash("/data/sets/blast.kvp"), "blast.kvp");
-    EXPECT_EQ(sNameAfterLastBackslash("blast.kvp"), "blast.kvp");
+    EXPECT_EQ(nameBeforeFirstDot("blast.x.kvp"), "blast");
+    EXPECT_EQ(nameBeforeFirstDot("blast"), "blast");
+    EXPECT_EQ(extensionFromFirstDot("blast.x.kvp"), ".x.kvp");
+    EXPECT_EQ(extensionFromFirstDot("/v1.2/blast"), "");
+    EXPECT_EQ(changeExtension("/v1.2/blast.kvp", "raw"), "/v1.2/blast.raw");
+    EXPECT_EQ(changeExtension("/data/blast.x.kvp", "cmpxyz"), "/data/blast.cmp");
+    EXPECT_EQ(changeExtension("/data/blast", "raw"), "/data/blast.raw");
+    EXPECT_EQ(nameAfterLastBackslash("/data/sets/blast.kvp"), "blast.kvp");
+    EXPECT_EQ(nameAfterLastBackslash("blast.kvp"), "blast.kvp");
 }
 
 TEST(PathRoutines, SplitAndStrip)
@@ -105,23 +105,23 @@ TEST(PathRoutines, SplitAndStrip)
         {"/blast.kvp", "/", "blast.kvp"},
     };
     for (const auto &c : cases) {
-        const SplitPathResult parts = SplitPath(c.path);
+        const SplitPathResult parts = splitPath(c.path);
         EXPECT_EQ(parts.directory, QString::fromLatin1(c.directory)) << c.path;
         EXPECT_EQ(parts.fileName, QString::fromLatin1(c.file)) << c.path;
     }
-    EXPECT_EQ(sOutputFolderPath(3, "/data/blast_Ch1G01.txt"), "/data/Out003/blast_Ch1G01.txt");
-    EXPECT_EQ(sStripTrailingBackslash("/data/"), "/data");
-    EXPECT_EQ(sStripTrailingBackslash("/data"), "/data");
-    EXPECT_EQ(sFileNamePart("/data/blast.kvp"), "blast.kvp");
+    EXPECT_EQ(outputFolderPath(3, "/data/blast_Ch1G01.txt"), "/data/Out003/blast_Ch1G01.txt");
+    EXPECT_EQ(stripTrailingBackslash("/data/"), "/data");
+    EXPECT_EQ(stripTrailingBackslash("/data"), "/data");
+    EXPECT_EQ(fileNamePart("/data/blast.kvp"), "blast.kvp");
 }
 
 TEST(PathRoutines, FileExistenceCountsHiddenFilesButNotFolders)
 {
     TempDir dir;
-    EXPECT_TRUE(bFileExists(dir.write(".hidden.kvp", "x")));
-    EXPECT_FALSE(bFileExists(dir.path()));
-    EXPECT_FALSE(bFileExists(dir.path("absent")));
-    EXPECT_FALSE(bFileExists(""));
-    EXPECT_GE(lFreeSpaceMB(dir.path()), 0);
-    EXPECT_EQ(lFreeSpaceMB(dir.path("no/such/volume")), -1);
+    EXPECT_TRUE(fileExists(dir.write(".hidden.kvp", "x")));
+    EXPECT_FALSE(fileExists(dir.path()));
+    EXPECT_FALSE(fileExists(dir.path("absent")));
+    EXPECT_FALSE(fileExists(""));
+    EXPECT_GE(freeSpaceMB(dir.path()), 0);
+    EXPECT_EQ(freeSpaceMB(dir.path("no/such/volume")), -1);
 }

@@ -21,7 +21,7 @@ protected:
     QString locationFile() const { return m_dir.path(QStringLiteral("blast.ml01")); }
     QString valueFile() const { return m_dir.path(QStringLiteral("blast.mv01")); }
 
-    void setup(MovedPointStore &store) const { store.Setup(locationFile(), valueFile()); }
+    void setup(MovedPointStore &store) const { store.setup(locationFile(), valueFile()); }
 
     static QByteArray readAll(const QString &name) { return TempDir::read(name); }
     // Entry `slot` of page `page` of each file.
@@ -246,7 +246,7 @@ TEST_F(MovedPtsTest, LocationBelowOneIsRefusedAndNeverMoved)
 TEST_F(MovedPtsTest, UnwritableFilesRaiseFileAccessErrorAndChangeNothing)
 {
     MovedPointStore store;
-    store.Setup(m_dir.path(QStringLiteral("no such folder/blast.ml01")),
+    store.setup(m_dir.path(QStringLiteral("no such folder/blast.ml01")),
                 m_dir.path(QStringLiteral("no such folder/blast.mv01")));
     try {
         store.storeMoved(5, 1.0);
@@ -262,9 +262,9 @@ TEST_F(MovedPtsTest, UnwritableFilesRaiseFileAccessErrorAndChangeNothing)
 TEST_F(MovedPtsTest, WorksOnTheGraphFileNamesOfTheSettingsObject)
 {
     SettingsFile settings;
-    settings.Setup(m_dir.path(QStringLiteral("blast.kvp")));
+    settings.setup(m_dir.path(QStringLiteral("blast.kvp")));
     MovedPointStore store;
-    store.Setup(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 3),
+    store.setup(settings.customFileName(SettingsFile::kMovedPtsLocationFile, 3),
                 settings.customFileName(SettingsFile::kMovedPtsValueFile, 3));
     store.storeMoved(9, 4.5);
     EXPECT_EQ(QFileInfo(m_dir.path(QStringLiteral("blast.ml03"))).size(), 8192);
@@ -316,14 +316,14 @@ protected:
     using Points = std::vector<MovedPt>;
 
     QString file(const char *name) const { return m_dir.path(QString::fromLatin1(name)); }
-    void setupSingle(MovedPointStore &store) const { store.Setup(file("single.ml01"), file("single.mv01")); }
-    void setupBatch(MovedPointStore &store) const { store.Setup(file("batch.ml01"), file("batch.mv01")); }
+    void setupSingle(MovedPointStore &store) const { store.setup(file("single.ml01"), file("single.mv01")); }
+    void setupBatch(MovedPointStore &store) const { store.setup(file("batch.ml01"), file("batch.mv01")); }
 
     static qint32 storeOneByOne(MovedPointStore &store, const Points &points)
     {
         qint32 newlyMoved = 0;
         for (const MovedPt &point : points)
-            newlyMoved += store.storeMoved(point.lLocation, point.dValue) ? 0 : 1;
+            newlyMoved += store.storeMoved(point.location, point.value) ? 0 : 1;
         return newlyMoved;
     }
 

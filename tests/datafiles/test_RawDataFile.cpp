@@ -31,7 +31,7 @@ class RawFile : public ::testing::Test
 protected:
     void open(const QByteArray &settingsText, const QByteArray &raw, int channels)
     {
-        settings.Setup(dir.write("t.kvp", settingsText));
+        settings.setup(dir.write("t.kvp", settingsText));
         bool opened = false;
         map.open(&settings, dir.write("t.raw", raw), channels, opened, rawSettings, true);
         EXPECT_TRUE(opened);
@@ -166,7 +166,7 @@ TEST_F(RawFile, LargeFilesAreMappedAndSmallOnesHeldInMemory)
             f.seek(words * 2 - 2);
             f.write(wordsToBytes({0xBEEF}));
         }
-        settings.Setup(dir.write("big.kvp", ""));
+        settings.setup(dir.write("big.kvp", ""));
         bool opened = false;
         map.open(&settings, raw, 1, opened, rawSettings, true);
         EXPECT_EQ(map.isMapped(), words > RawDataFile::kMaxWordsInMemory);

@@ -46,7 +46,7 @@ protected:
 TEST_F(RemovedPtsTest, LocationsStoredOutOfOrderLandSortedInTheFile)
 {
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     store.storeRemoved(50);
     store.storeRemoved(10);
     store.storeRemoved(30);
@@ -58,7 +58,7 @@ TEST_F(RemovedPtsTest, LocationsStoredOutOfOrderLandSortedInTheFile)
 TEST_F(RemovedPtsTest, FileIsLittleEndianWithoutHeader)
 {
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     store.storeRemoved(0x01020304);
 
     EXPECT_EQ(TempDir::read(path()), QByteArray("\x04\x03\x02\x01", 4));
@@ -67,7 +67,7 @@ TEST_F(RemovedPtsTest, FileIsLittleEndianWithoutHeader)
 TEST_F(RemovedPtsTest, GraphWithoutFileHasNoRemovedPoint)
 {
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     for (qint32 location : {1, 2, 5, 2048, 2049, 1000000, std::numeric_limits<qint32>::max()})
         EXPECT_FALSE(store.isRemoved(location)) << location;
     EXPECT_FALSE(QFile::exists(path())) << "asking must not create the file";
@@ -76,7 +76,7 @@ TEST_F(RemovedPtsTest, GraphWithoutFileHasNoRemovedPoint)
 TEST_F(RemovedPtsTest, FirstStoredLocationIsSeenAtOnce)
 {
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     EXPECT_FALSE(store.isRemoved(7));
     store.storeRemoved(7);
     EXPECT_TRUE(store.isRemoved(7));
@@ -88,7 +88,7 @@ TEST_F(RemovedPtsTest, EmptyExistingFileHoldsNothingAndTakesNewLocations)
 {
     writeFile({});
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     EXPECT_FALSE(store.isRemoved(1));
     store.storeRemoved(3);
     EXPECT_TRUE(store.isRemoved(3));
@@ -104,7 +104,7 @@ TEST_F(RemovedPtsTest, SecondBlockIsSearchedAndTheGapBetweenBlocksIsNot)
     writeFile(values);
 
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     EXPECT_TRUE(store.isRemoved(25000));  // block 2
     EXPECT_FALSE(store.isRemoved(20485)); // between the last of block 1 and the first of block 2
     EXPECT_TRUE(store.isRemoved(20490));  // first of block 2
@@ -128,7 +128,7 @@ TEST_F(RemovedPtsTest, AscendingScanOverManyBlocksAnswersLikeTheSet)
     writeFile(std::vector<qint32>(removed.begin(), removed.end()));
 
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     for (int pass = 0; pass < 2; ++pass) // the second pass starts again below the block in memory
         for (qint32 s = 1; s <= location + 3; ++s)
             ASSERT_EQ(store.isRemoved(s), removed.count(s) == 1) << "location " << s << " pass " << pass;
@@ -142,7 +142,7 @@ TEST_F(RemovedPtsTest, FileEndingOnABlockBoundaryAnswersBeyondItsEnd)
     writeFile(values); // exactly one block: 8192 bytes
 
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     EXPECT_TRUE(store.isRemoved(4096));
     EXPECT_FALSE(store.isRemoved(4097));
     EXPECT_FALSE(store.isRemoved(4098));
@@ -160,7 +160,7 @@ TEST_F(RemovedPtsTest, RandomOrderOfStoresAndQueriesMatchesTheSet)
     writeFile(std::vector<qint32>(removed.begin(), removed.end()));
 
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     for (int i = 0; i < 200; ++i) {
         qint32 location = 1 + static_cast<qint32>(random() % 20000);
         while (removed.count(location))
@@ -182,12 +182,12 @@ TEST_F(RemovedPtsTest, RemovedPointsSurviveReopening)
 {
     {
         RemovedPointStore store;
-        store.Setup(path());
+        store.setup(path());
         for (qint32 location : {400, 3, 5000, 17})
             store.storeRemoved(location);
     }
     RemovedPointStore reopened;
-    reopened.Setup(path());
+    reopened.setup(path());
     for (qint32 location : {3, 17, 400, 5000})
         EXPECT_TRUE(reopened.isRemoved(location)) << location;
     EXPECT_FALSE(reopened.isRemoved(4));
@@ -198,7 +198,7 @@ TEST_F(RemovedPtsTest, StoringALocationAgainKeepsTheFileSorted)
     // The data set asks isRemoved before storing; the file stays sorted
     // even when a caller does not, with the new entry before the equal one.
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     for (qint32 location : {20, 10, 30, 20})
         store.storeRemoved(location);
     EXPECT_EQ(fileValues(), (std::vector<qint32>{10, 20, 20, 30}));
@@ -208,7 +208,7 @@ TEST_F(RemovedPtsTest, StoringALocationAgainKeepsTheFileSorted)
 TEST_F(RemovedPtsTest, LocationBelowOneIsRefusedAndNeverRemoved)
 {
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     store.storeRemoved(1);
     for (qint32 location : {0, -1, -2048}) {
         try {
@@ -226,7 +226,7 @@ TEST_F(RemovedPtsTest, LocationBelowOneIsRefusedAndNeverRemoved)
 TEST_F(RemovedPtsTest, UnwritableFileRaisesFileAccessError)
 {
     RemovedPointStore store;
-    store.Setup(path(QStringLiteral("no such folder/blast.r01")));
+    store.setup(path(QStringLiteral("no such folder/blast.r01")));
     EXPECT_FALSE(store.isRemoved(1));
     try {
         store.storeRemoved(1);
@@ -241,11 +241,11 @@ TEST_F(RemovedPtsTest, UnwritableFileRaisesFileAccessError)
 TEST_F(RemovedPtsTest, StoresOfTwoGraphsKeepApart)
 {
     SettingsFile settings;
-    settings.Setup(path(QStringLiteral("blast.kvp")));
+    settings.setup(path(QStringLiteral("blast.kvp")));
     RemovedPointStore graph1;
     RemovedPointStore graph2;
-    graph1.Setup(settings.customFileName(SettingsFile::kRemovedPtsFile, 1));
-    graph2.Setup(settings.customFileName(SettingsFile::kRemovedPtsFile, 2));
+    graph1.setup(settings.customFileName(SettingsFile::kRemovedPtsFile, 1));
+    graph2.setup(settings.customFileName(SettingsFile::kRemovedPtsFile, 2));
     graph1.storeRemoved(11);
     graph2.storeRemoved(22);
 
@@ -268,7 +268,7 @@ TEST_F(RemovedPtsTest, AHalfRecordAtTheEndIsIgnoredAndDropped)
     m_dir.write(QStringLiteral("blast.r01"), bytes);
 
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     EXPECT_TRUE(store.isRemoved(9));
     EXPECT_FALSE(store.isRemoved(7));
     store.storeRemoved(5);
@@ -283,7 +283,7 @@ TEST_F(RemovedPtsTest, NextRemovedWalksForwardAcrossBlocksAndBack)
         values.push_back(v); // three blocks and a partial one
     writeFile(values);
     RemovedPointStore store;
-    store.Setup(path());
+    store.setup(path());
     const std::set<qint32> stored(values.begin(), values.end());
     const auto expected = [&](qint32 from) {
         const auto it = stored.lower_bound(from);

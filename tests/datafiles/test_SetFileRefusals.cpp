@@ -94,13 +94,13 @@ TEST_F(SetFileRefusalTest, PointFilesThatAreNotRegularFilesAreRefused)
         const QString refusal = " is not a regular file";
 
         RemovedPointStore removedStore;
-        EXPECT_TRUE(notWaitingOn(removed, [&] { return raised([&] { removedStore.Setup(removed); }); })
+        EXPECT_TRUE(notWaitingOn(removed, [&] { return raised([&] { removedStore.setup(removed); }); })
                         .contains(refusal));
         EXPECT_TRUE(notWaitingOn(removed, [&] { return raised([&] { removedStore.storeRemoved(7); }); })
                         .contains(refusal));
         MovedPointStore movedStore;
         EXPECT_TRUE(notWaitingOn(locations, [&] {
-                        return raised([&] { movedStore.Setup(locations, dir.path("set/KV1.mv01")); });
+                        return raised([&] { movedStore.setup(locations, dir.path("set/KV1.mv01")); });
                     }).contains(refusal));
         EXPECT_TRUE(notWaitingOn(locations, [&] { return raised([&] { movedStore.storeMoved(7, 1.5); }); })
                         .contains(refusal));
@@ -133,11 +133,11 @@ TEST_F(SetFileRefusalTest, AFullDiskLeavesTheStoresAndSettingsAsTheyWere)
     const QString settings = dir.write("set/KV1.kvp", kSettings);
     const QString removed = dir.path("set/KV1.r01");
     RemovedPointStore removedStore;
-    removedStore.Setup(removed);
+    removedStore.setup(removed);
     removedStore.storeRemoved(5);
     const QByteArray removedBefore = TempDir::read(removed);
     MovedPointStore movedStore;
-    movedStore.Setup(dir.path("set/KV1.ml01"), dir.path("set/KV1.mv01"));
+    movedStore.setup(dir.path("set/KV1.ml01"), dir.path("set/KV1.mv01"));
     movedStore.storeMoved(9, 2.5);
     const QByteArray locationsBefore = TempDir::read(dir.path("set/KV1.ml01"));
     const QStringList filesBefore = setFiles();

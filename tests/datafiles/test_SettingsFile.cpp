@@ -14,7 +14,7 @@ protected:
     QString make(const QByteArray &text, const QString &name = QStringLiteral("blast.kvp"))
     {
         const QString path = dir.write(name, text);
-        settings.Setup(path);
+        settings.setup(path);
         return path;
     }
 
@@ -125,7 +125,7 @@ TEST_F(SettingsFileTest, DefaultedGettersNeverRaise)
     EXPECT_EQ(value, 9);
 
     SettingsFile missing;
-    missing.Setup(dir.path("missing.kvp"));
+    missing.setup(dir.path("missing.kvp"));
     EXPECT_EQ(missing.mainIntOr("NrChannels", 3), 3);
     EXPECT_FALSE(missing.isKorvalis());
 }
@@ -168,7 +168,7 @@ TEST_F(SettingsFileTest, TwoObjectsOnOneFileSeeEachOthersWrites)
 {
     const QString path = make("[Settings]\r\nNrChannels=1\r\n");
     SettingsFile other;
-    other.Setup(path);
+    other.setup(path);
     other.writeMainString("NrChannels", "3");
     EXPECT_EQ(settings.channelCount(), 3);
 }
@@ -201,7 +201,7 @@ TEST_F(SettingsFileTest, RecorderKindAndVodChannels)
 TEST(SettingsFileNames, DeriveFromTheFileNameUpToItsFirstDot)
 {
     SettingsFile s;
-    s.Setup("/tests/blast.kvp");
+    s.setup("/tests/blast.kvp");
     const struct
     {
         int kind, graph;
@@ -223,7 +223,7 @@ TEST(SettingsFileNames, DeriveFromTheFileNameUpToItsFirstDot)
     EXPECT_EQ(s.fileExtension(), "kvp");
 
     // A dot in a folder name must not cut the path.
-    s.Setup("/my.tests/blast.x.kvp");
+    s.setup("/my.tests/blast.x.kvp");
     EXPECT_EQ(s.customFileName(SettingsFile::kRemovedPtsFile, 1), "/my.tests/blast.r01");
     EXPECT_EQ(s.cmpFileName(), "/my.tests/blast.cmp");
     EXPECT_EQ(s.stemWithDot(), "blast.");

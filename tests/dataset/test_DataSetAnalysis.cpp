@@ -24,7 +24,7 @@ struct Line
 Line fit(DataSet &ds, qint32 graph, double t1, double t2)
 {
     Line l;
-    CurveAnalysis(ds).GetSlopeInterceptAverage(l.success, t1, t2, graph, l.average, l.slope, l.intercept);
+    CurveAnalysis(ds).slopeInterceptAverage(l.success, t1, t2, graph, l.average, l.slope, l.intercept);
     return l;
 }
 
@@ -42,7 +42,7 @@ TEST_F(DataSetLine, MovedValuesEnterTheLineAndRemovedSamplesStayOut)
 {
     DataSet &ds = openFlat(8);
     for (qint32 s = 1; s <= 3; ++s)
-        ds.StoreMovedPtAtIndex(2, s, 10.0 * s);
+        ds.storeMovedPtAtIndex(2, s, 10.0 * s);
 
     for (const auto &[t1, t2] : {std::pair{1.0, 3.0}, std::pair{3.0, 1.0}}) {
         const Line l = fit(ds, 2, t1, t2);
@@ -53,9 +53,9 @@ TEST_F(DataSetLine, MovedValuesEnterTheLineAndRemovedSamplesStayOut)
     }
 
     // A wild sample, removed, changes nothing; the samples after it still count.
-    ds.StoreMovedPtAtIndex(2, 4, 1000.0);
-    ds.StoreRemovedPt(4.0, 2, 1);
-    ds.StoreMovedPtAtIndex(2, 5, 50.0);
+    ds.storeMovedPtAtIndex(2, 4, 1000.0);
+    ds.storeRemovedPt(4.0, 2, 1);
+    ds.storeMovedPtAtIndex(2, 5, 50.0);
     const Line l = fit(ds, 2, 1.0, 5.0);
     ASSERT_TRUE(l.success);
     EXPECT_NEAR(l.slope, 10.0, 1e-12);
@@ -66,8 +66,8 @@ TEST_F(DataSetLine, MovedValuesEnterTheLineAndRemovedSamplesStayOut)
 TEST_F(DataSetLine, RangesWithoutTwoUsableSamplesFailAndSetNothing)
 {
     DataSet &ds = openFlat(8);
-    ds.StoreRemovedPt(5.0, 2, 1);
-    ds.StoreRemovedPt(6.0, 2, 1);
+    ds.storeRemovedPt(5.0, 2, 1);
+    ds.storeRemovedPt(6.0, 2, 1);
     struct Case
     {
         const char *name;
@@ -95,7 +95,7 @@ TEST_F(DataSetLine, ChannelGraphGivesTheLineThroughItsTableValues)
     spec.channels[0].vod = 6500;
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
-    const SampleTiming timing = ds.Timing();
+    const SampleTiming timing = ds.timing();
     struct Case
     {
         const char *name;
@@ -119,9 +119,9 @@ TEST_F(DataSetLine, ChannelGraphGivesTheLineThroughItsTableValues)
         const LineFitResult want = direct.result();
         const Line l = fit(ds, 1, c.t1, c.t2);
         ASSERT_TRUE(l.success);
-        EXPECT_DOUBLE_EQ(l.slope, want.dSlope);
-        EXPECT_DOUBLE_EQ(l.intercept, want.dIntercept);
-        EXPECT_DOUBLE_EQ(l.average, want.dAverage);
+        EXPECT_DOUBLE_EQ(l.slope, want.slope);
+        EXPECT_DOUBLE_EQ(l.intercept, want.intercept);
+        EXPECT_DOUBLE_EQ(l.average, want.average);
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(DataSetLine, ChangedTimePicksSamplesByDisplayTimeAndKeepsTheSlopePerMs)
     ASSERT_EQ(ds.timeUnits(), "s");
     // Samples 2 to 4 on a line; their neighbours far off it.
     for (qint32 s = 1; s <= 6; ++s)
-        ds.StoreMovedPtAtIndex(2, s, s >= 2 && s <= 4 ? 10.0 * s : 500.0);
+        ds.storeMovedPtAtIndex(2, s, s >= 2 && s <= 4 ? 10.0 * s : 500.0);
 
     const Line l = fit(ds, 2, 0.002, 0.004);
     ASSERT_TRUE(l.success);
@@ -152,13 +152,13 @@ protected:
     // up to sample 5's. Sample 8, the last of the record, is a deep dip.
     static std::vector<quint16> spikeCodes() { return {600, 400, 500, 500, 300, 400, 300, 900}; }
 
-    static QString pointFile(const DataSet &ds, int kind) { return ds.Settings().customFileName(kind, 1); }
-    static double v(DataSet &ds, quint16 code) { return ds.ChannelTable(1).valueOfCode(code, false); }
+    static QString pointFile(const DataSet &ds, int kind) { return ds.settings().customFileName(kind, 1); }
+    static double v(DataSet &ds, quint16 code) { return ds.channelTable(1).valueOfCode(code, false); }
 
     static qint32 count(DataSet &ds, qint32 graph, double start, double stop)
     {
         qint32 n = 0;
-        CurveAnalysis(ds).RemoveSpikes(graph, start, stop, n, kCountSpikes);
+        CurveAnalysis(ds).removeSpikes(graph, start, stop, n, kCountSpikes);
         return n;
     }
 };
@@ -174,10 +174,10 @@ TEST_F(DataSetSpikes, CountSeesTheEditedCurveOfItsWindow)
     };
     const Case cases[] = {
         {"plain", [](DataSet &) {}, 4.0, 3},
-        {"a removed spike sample is not counted", [](DataSet &ds) { ds.StoreRemovedPt(3.0, 2, 1); }, 4.0, 2},
+        {"a removed spike sample is not counted", [](DataSet &ds) { ds.storeRemovedPt(3.0, 2, 1); }, 4.0, 2},
         // Sample 2 moved above all: everything after it lies below.
         {"a moved sample raises the reference",
-         [](DataSet &ds) { ds.StoreMovedPtAtIndex(2, 2, v(ds, 300) + 1.0); }, 4.0, 4},
+         [](DataSet &ds) { ds.storeMovedPtAtIndex(2, 2, v(ds, 300) + 1.0); }, 4.0, 4},
         // The window ends at sample N - 1 = 7, so the dip at sample 8 is not in it.
         {"a window at the end stops before the last sample", [](DataSet &) {}, 7.0, 3},
         {"a window that ends two samples early misses sample 6", [](DataSet &) {}, 3.0, 2},
@@ -188,7 +188,7 @@ TEST_F(DataSetSpikes, CountSeesTheEditedCurveOfItsWindow)
         c.edit(ds);
         EXPECT_EQ(count(ds, 2, 1.0, c.stop), c.want);
         EXPECT_EQ(count(ds, 2, 1.0, c.stop), c.want) << "counting twice";
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
     }
 }
 
@@ -201,8 +201,8 @@ TEST_F(DataSetSpikes, RepairStoresWhatSingleStoresWouldAndCountsOnce)
         EXPECT_TRUE(QFile::rename(file, renamed));
         EXPECT_TRUE(QFile::rename(dir.path("hand.raw"), dir.path(name + ".raw")));
         DataSet &ds = open(renamed);
-        ds.StoreMovedPtAtIndex(2, 4, v(ds, 550)); // still a spike
-        ds.StoreMovedPtAtIndex(2, 7, v(ds, 300)); // not one
+        ds.storeMovedPtAtIndex(2, 4, v(ds, 550)); // still a spike
+        ds.storeMovedPtAtIndex(2, 7, v(ds, 300)); // not one
         return ds;
     };
     DataSet &single = prepare("single");
@@ -213,7 +213,7 @@ TEST_F(DataSetSpikes, RepairStoresWhatSingleStoresWouldAndCountsOnce)
     EXPECT_EQ(key(batch.settingsFileName(), "Event1", "Moved"), "2") << "counting wrote nothing";
 
     qint32 moved = 3;
-    CurveAnalysis(batch).RemoveSpikes(2, 1.0, 4.0, moved, kMoveSpikes);
+    CurveAnalysis(batch).removeSpikes(2, 1.0, 4.0, moved, kMoveSpikes);
     EXPECT_EQ(moved, 3);
     EXPECT_EQ(ui.ptsToMove, 3);
     ASSERT_FALSE(ui.ptsMovedReports.empty());
@@ -221,7 +221,7 @@ TEST_F(DataSetSpikes, RepairStoresWhatSingleStoresWouldAndCountsOnce)
     EXPECT_EQ(count(batch, 2, 1.0, 4.0), 0);
 
     for (const auto &[s, code] : {std::pair{3, 400}, std::pair{4, 400}, std::pair{6, 300}})
-        single.StoreMovedPtAtIndex(2, s, v(single, quint16(code)));
+        single.storeMovedPtAtIndex(2, s, v(single, quint16(code)));
     EXPECT_EQ(key(batch.settingsFileName(), "Event1", "Moved"), "4");
     EXPECT_EQ(key(single.settingsFileName(), "Event1", "Moved"), "4");
     for (int kind : {SettingsFile::kMovedPtsLocationFile, SettingsFile::kMovedPtsValueFile})
@@ -240,13 +240,13 @@ TEST_F(DataSetSpikes, RepairOverSeveralBatchesAddsEveryBatchToTheCounter)
 
     qint32 moved = count(ds, 2, 1.0, stop);
     ASSERT_EQ(moved, kSpikes);
-    CurveAnalysis(ds).RemoveSpikes(2, 1.0, stop, moved, kMoveSpikes);
+    CurveAnalysis(ds).removeSpikes(2, 1.0, stop, moved, kMoveSpikes);
     EXPECT_EQ(moved, kSpikes);
     EXPECT_EQ(key(ds.settingsFileName(), "Event1", "Moved"), QString::number(kSpikes));
 
     // The same points stored one at a time leave the same files.
     MovedPointStore single;
-    single.Setup(dir.path("single.ml"), dir.path("single.mv"));
+    single.setup(dir.path("single.ml"), dir.path("single.mv"));
     const double top = v(ds, 100);
     for (qint32 s = 2; s <= 2 * kSpikes; s += 2)
         single.storeMoved(s, top);
@@ -260,7 +260,7 @@ TEST_F(DataSetSpikes, ChannelGraphIsCountedButNeverRepaired)
     EXPECT_EQ(count(ds, 1, 1.0, 4.0), 3);
     qint32 moved = 3;
     try {
-        CurveAnalysis(ds).RemoveSpikes(1, 1.0, 4.0, moved, kMoveSpikes);
+        CurveAnalysis(ds).removeSpikes(1, 1.0, 4.0, moved, kMoveSpikes);
         ADD_FAILURE() << "a channel graph was repaired";
     } catch (const KvError &e) {
         EXPECT_EQ(e.number(), DataSet::kErrOriginalGraph);
@@ -276,7 +276,7 @@ TEST_F(DataSetSpikes, StoreFailureEndsTheRepairQuietlyWithTheCounterUntouched)
     ASSERT_TRUE(QDir().mkpath(pointFile(ds, SettingsFile::kMovedPtsValueFile)));
     ASSERT_TRUE(QDir().mkpath(pointFile(ds, SettingsFile::kMovedPtsLocationFile)));
     qint32 moved = 3;
-    CurveAnalysis(ds).RemoveSpikes(2, 1.0, 4.0, moved, kMoveSpikes);
+    CurveAnalysis(ds).removeSpikes(2, 1.0, 4.0, moved, kMoveSpikes);
     EXPECT_EQ(moved, 0);
     ASSERT_FALSE(ui.ptsMovedReports.empty());
     EXPECT_EQ(ui.ptsMovedReports.back(), 0);
@@ -305,7 +305,7 @@ TEST(DataSetWithoutRawData, RefusesLineAndRepair)
     expectRefused([&] { fit(ds, 1, 1.0, 3.0); });
     expectRefused([&] {
         qint32 n = 0;
-        CurveAnalysis(ds).RemoveSpikes(1, 1.0, 3.0, n, kCountSpikes);
+        CurveAnalysis(ds).removeSpikes(1, 1.0, 3.0, n, kCountSpikes);
     });
 }
 

@@ -19,7 +19,7 @@ protected:
     QString pointFile(int kind, int event) const
     {
         SettingsFile settings;
-        settings.Setup(m_settingsFile);
+        settings.setup(m_settingsFile);
         return settings.customFileName(kind, event);
     }
     QString m_settingsFile;
@@ -45,16 +45,16 @@ TEST_F(EventGraphs, ASetShownInSecondsWritesItsTimesInSecondsAtTheSampleResoluti
     EXPECT_EQ(ds.displayTimePattern(), "0.000000");
     EXPECT_EQ(ds.titleTimePattern(), "#0.00000");
 
-    hub.SetCurrentGraph(1, 1);
-    hub.SetCurAxisLimits(-0.0001, 1.0, 0.0003, 5.5);
-    const qint32 h = hub.SaveCurGraphAs("zoomed", 16);
-    EXPECT_EQ(view(ds, h).sGraphValuePE(GraphText::XAxisLabel), "Time (s)");
+    hub.setCurrentGraph(1, 1);
+    hub.setCurAxisLimits(-0.0001, 1.0, 0.0003, 5.5);
+    const qint32 h = hub.saveCurGraphAs("zoomed", 16);
+    EXPECT_EQ(view(ds, h).graphValuePE(GraphText::XAxisLabel), "Time (s)");
 
-    hub.SetCurrentGraph(1, h);
-    hub.Picks().SetPickedPoint(0.000123, 0.75);
-    hub.CopyPointsToClipboard();
+    hub.setCurrentGraph(1, h);
+    hub.picks().setPickedPoint(0.000123, 0.75);
+    hub.copyPointsToClipboard();
     EXPECT_EQ(ui.clipboard, "\r\n0.000123 s, 0.75000 m\r\n");
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
 }
 
 TEST_F(EventGraphs, SavedWindowOpensAgainAsItWasSaved)
@@ -62,9 +62,9 @@ TEST_F(EventGraphs, SavedWindowOpensAgainAsItWasSaved)
     const auto gen = generate(DatasetGen::DatasetSpec{});
     m_settingsFile = gen.settingsFile;
     DataSet &ds = open(gen.settingsFile);
-    hub.SetCurrentGraph(1, 1);
-    hub.SetCurAxisLimits(-0.1, 1.0, 0.3, 5.5);
-    const qint32 h = hub.SaveCurGraphAs("zoomed", 16);
+    hub.setCurrentGraph(1, 1);
+    hub.setCurAxisLimits(-0.1, 1.0, 0.3, 5.5);
+    const qint32 h = hub.saveCurGraphAs("zoomed", 16);
 
     ASSERT_EQ(h, 2);
     const QString file = gen.settingsFile;
@@ -81,28 +81,28 @@ TEST_F(EventGraphs, SavedWindowOpensAgainAsItWasSaved)
     EXPECT_EQ(key(file, "Event1", "Y formula"), "<absent>");
 
     HeadlessGraphView &saved = view(ds, h);
-    EXPECT_EQ(saved.Messages(), (std::vector<GraphMessage>{GraphMessage::RelabelYAxis, GraphMessage::Restore}));
-    EXPECT_EQ(saved.sGraphValuePE(GraphText::MainTitle), "Korvalis");
-    EXPECT_EQ(saved.sGraphValuePE(GraphText::XAxisLabel), "Time (ms)");
-    EXPECT_EQ(saved.sGraphValuePE(GraphText::YAxisLabel), " Distance (m)");
-    EXPECT_EQ(saved.sCaption(), "zoomed");
+    EXPECT_EQ(saved.messages(), (std::vector<GraphMessage>{GraphMessage::RelabelYAxis, GraphMessage::Restore}));
+    EXPECT_EQ(saved.graphValuePE(GraphText::MainTitle), "Korvalis");
+    EXPECT_EQ(saved.graphValuePE(GraphText::XAxisLabel), "Time (ms)");
+    EXPECT_EQ(saved.graphValuePE(GraphText::YAxisLabel), " Distance (m)");
+    EXPECT_EQ(saved.caption(), "zoomed");
     const std::vector<double> x = saved.X(), y = saved.Y();
     // From the start sample to the one after the end sample.
     ASSERT_EQ(x.size(), 402u);
     EXPECT_NEAR(x.front(), -0.1, 1e-12);
     EXPECT_NEAR(x.back(), 0.301, 1e-12);
 
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
     DataSet &again = open(gen.settingsFile);
     ASSERT_EQ(again.graphCount(), 2);
     HeadlessGraphView &reopened = view(again, 2);
-    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(GraphValue::XStart), -0.1);
-    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(GraphValue::XEnd), 0.3);
-    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(GraphValue::YMin), 1.0);
-    EXPECT_DOUBLE_EQ(reopened.dGraphValuePE(GraphValue::YMax), 5.5);
+    EXPECT_DOUBLE_EQ(reopened.graphValuePE(GraphValue::XStart), -0.1);
+    EXPECT_DOUBLE_EQ(reopened.graphValuePE(GraphValue::XEnd), 0.3);
+    EXPECT_DOUBLE_EQ(reopened.graphValuePE(GraphValue::YMin), 1.0);
+    EXPECT_DOUBLE_EQ(reopened.graphValuePE(GraphValue::YMax), 5.5);
     EXPECT_EQ(reopened.X(), x);
     EXPECT_EQ(reopened.Y(), y);
-    EXPECT_EQ(reopened.sCaption(), "zoomed");
+    EXPECT_EQ(reopened.caption(), "zoomed");
 }
 
 TEST_F(EventGraphs, SavingAScopeGraphKeepsItsYDescription)
@@ -113,25 +113,25 @@ TEST_F(EventGraphs, SavingAScopeGraphKeepsItsYDescription)
     spec.channels[1].scope = true;
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
-    hub.SetCurrentGraph(1, 2);
-    hub.SetCurAxisLimits(0.0, -1.0, 0.2, 1.0);
-    const qint32 h = hub.SaveCurGraphAs("pulse", 16);
+    hub.setCurrentGraph(1, 2);
+    hub.setCurAxisLimits(0.0, -1.0, 0.2, 1.0);
+    const qint32 h = hub.saveCurGraphAs("pulse", 16);
     EXPECT_EQ(key(gen.settingsFile, "Event1", "EventChannelNr"), "2");
     EXPECT_EQ(key(gen.settingsFile, "Event1", "Y formula"), "1*V+0");
     EXPECT_EQ(key(gen.settingsFile, "Event1", "Y quantity"), "Voltage");
     EXPECT_EQ(key(gen.settingsFile, "Event1", "Y units"), "V");
-    EXPECT_EQ(view(ds, h).sGraphValuePE(GraphText::YAxisLabel), " Voltage (V)");
+    EXPECT_EQ(view(ds, h).graphValuePE(GraphText::YAxisLabel), " Voltage (V)");
     EXPECT_EQ(graphOf(ds, h)->channelNr(), 2);
 }
 
 TEST_F(EventGraphs, SavingAnEditedSubGraphTakesItsEditsAlong)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550, 560, 570});
-    ds.StoreRemovedPt(3.0, 2, 1);
-    ds.StoreMovedPt(2, 1, 5.0, 77.0);
-    hub.SetCurrentGraph(1, 2);
-    hub.SetCurAxisLimits(1.0, 0.0, 6.0, 1000.0);
-    const qint32 h = hub.SaveCurGraphAs("copy", 16);
+    ds.storeRemovedPt(3.0, 2, 1);
+    ds.storeMovedPt(2, 1, 5.0, 77.0);
+    hub.setCurrentGraph(1, 2);
+    hub.setCurAxisLimits(1.0, 0.0, 6.0, 1000.0);
+    const qint32 h = hub.saveCurGraphAs("copy", 16);
 
     ASSERT_EQ(graphOf(ds, h)->eventNr(), 2);
     for (int kind : {SettingsFile::kRemovedPtsFile, SettingsFile::kMovedPtsLocationFile,
@@ -145,7 +145,7 @@ TEST_F(EventGraphs, SavingAnEditedSubGraphTakesItsEditsAlong)
     EXPECT_EQ(copy.Y()[3], 77.0);
 
     // The copy is edited on its own files.
-    ds.StoreRemovedPt(6.0, h, 1);
+    ds.storeRemovedPt(6.0, h, 1);
     EXPECT_EQ(key(m_settingsFile, "Event2", "Removed"), "2");
     EXPECT_EQ(key(m_settingsFile, "Event1", "Removed"), "1");
 }
@@ -153,12 +153,12 @@ TEST_F(EventGraphs, SavingAnEditedSubGraphTakesItsEditsAlong)
 TEST_F(EventGraphs, DeletedSubGraphLosesItsFilesAndStaysAway)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
-    ds.StoreRemovedPt(3.0, 2, 1);
-    ds.StoreMovedPt(2, 1, 4.0, 1.0);
+    ds.storeRemovedPt(3.0, 2, 1);
+    ds.storeMovedPt(2, 1, 4.0, 1.0);
     const QString plotFile = ds.eventPlotName(1);
     dir.write(QFileInfo(plotFile).fileName(), "chart");
 
-    graphOf(ds, 2)->DeleteCurGraph();
+    graphOf(ds, 2)->deleteCurGraph();
     EXPECT_EQ(key(m_settingsFile, "Event1", "Graph Deleted"), "T");
     for (int kind : {SettingsFile::kRemovedPtsFile, SettingsFile::kMovedPtsLocationFile,
                      SettingsFile::kMovedPtsValueFile})
@@ -166,10 +166,10 @@ TEST_F(EventGraphs, DeletedSubGraphLosesItsFilesAndStaysAway)
     EXPECT_FALSE(QFileInfo::exists(plotFile));
     EXPECT_NE(graphOf(ds, 2), nullptr); // the number stays taken until the set closes
 
-    expectOriginalGraphRefused([&] { ds.DeleteGraph(1); });
+    expectOriginalGraphRefused([&] { ds.deleteGraph(1); });
     EXPECT_EQ(key(m_settingsFile, "Channel1", "Graph Deleted"), "<absent>");
 
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
     ui = RecordingUserInterface();
     DataSet &again = open(m_settingsFile);
     EXPECT_EQ(again.graphCount(), 1);
@@ -194,32 +194,32 @@ TEST_F(EventGraphs, ShiftedSubGraphTables)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DataSet &ds = openCodes({500, 510, 520, 530}, c.keys);
-        const std::vector<double> &channel = ds.ChannelTable(1).entries();
-        const std::vector<double> &shifted = ds.GraphTable(2).entries();
+        const std::vector<double> &channel = ds.channelTable(1).entries();
+        const std::vector<double> &shifted = ds.graphTable(2).entries();
         ASSERT_EQ(shifted.size(), channel.size());
         for (size_t code : {size_t(0), size_t(500), size_t(998), size_t(999), size_t(5000)})
             // Distances stay at or above 0.
             EXPECT_EQ(shifted[code], std::max(channel[code] + c.shift, 0.0)) << code;
-        EXPECT_EQ(ds.GraphTable(1).entries(), channel);
-        hub.CloseAllDataSets();
+        EXPECT_EQ(ds.graphTable(1).entries(), channel);
+        hub.closeAllDataSets();
     }
 }
 
 TEST_F(EventGraphs, PointEditsAreCountedOncePerSample)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
-    ds.StoreRemovedPt(3.0, 2, 1);
-    ds.StoreRemovedPt(3.2, 2, 1);
+    ds.storeRemovedPt(3.0, 2, 1);
+    ds.storeRemovedPt(3.2, 2, 1);
     EXPECT_EQ(key(m_settingsFile, "Event1", "Removed"), "1");
     EXPECT_TRUE(ds.graphHasRemovedPoints(2));
 
-    ds.StoreMovedPt(2, 1, 4.0, 10.0);
-    ds.StoreMovedPtAtIndex(2, 4, 20.0);
+    ds.storeMovedPt(2, 1, 4.0, 10.0);
+    ds.storeMovedPtAtIndex(2, 4, 20.0);
     EXPECT_EQ(key(m_settingsFile, "Event1", "Moved"), "1");
-    EXPECT_EQ(ds.SampleReader(2).dValue(4), 20.0);
+    EXPECT_EQ(ds.sampleReader(2).value(4), 20.0);
 
-    EXPECT_THROW(ds.StoreMovedPtAtIndex(2, 0, 1.0), KvError);
-    EXPECT_THROW(ds.StoreMovedPtAtIndex(2, 7, 1.0), KvError);
+    EXPECT_THROW(ds.storeMovedPtAtIndex(2, 0, 1.0), KvError);
+    EXPECT_THROW(ds.storeMovedPtAtIndex(2, 7, 1.0), KvError);
     EXPECT_EQ(key(m_settingsFile, "Event1", "Moved"), "1");
 
     setKey(m_settingsFile, "Event1", "Removed", "many");
@@ -231,14 +231,14 @@ TEST_F(EventGraphs, ChannelGraphsRefusePointEdits)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
     try {
-        ds.StoreRemovedPt(3.0, 1, 1);
+        ds.storeRemovedPt(3.0, 1, 1);
         ADD_FAILURE() << "no error";
     } catch (const KvError &e) {
         EXPECT_EQ(e.description(), DataSet::kOriginalGraphMsg);
     }
-    expectOriginalGraphRefused([&] { ds.StoreMovedPt(1, 1, 3.0, 1.0); });
-    expectOriginalGraphRefused([&] { ds.StoreMovedPtAtIndex(1, 3, 1.0); });
-    expectOriginalGraphRefused([&] { graphOf(ds, 1)->RemovePt(3.0, 3); });
+    expectOriginalGraphRefused([&] { ds.storeMovedPt(1, 1, 3.0, 1.0); });
+    expectOriginalGraphRefused([&] { ds.storeMovedPtAtIndex(1, 3, 1.0); });
+    expectOriginalGraphRefused([&] { graphOf(ds, 1)->removePt(3.0, 3); });
     EXPECT_EQ(key(m_settingsFile, "Channel1", "Removed"), "<absent>");
     EXPECT_EQ(key(m_settingsFile, "Channel1", "Moved"), "<absent>");
     EXPECT_FALSE(QFileInfo::exists(pointFile(SettingsFile::kRemovedPtsFile, 0)));
@@ -250,18 +250,18 @@ TEST_F(EventGraphs, GraphEditsChangeThePlottedPointAtOnce)
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
     Graph &g = *graphOf(ds, 2);
     double x = 0, y = 0;
-    g.Get1Pt(3, x, y);
-    g.RemovePt(x, 3);
+    g.plotPoint(3, x, y);
+    g.removePt(x, 3);
     EXPECT_EQ(g.Y()[2], Graph::MISSING_POINT_VALUE);
-    g.Get1Pt(4, x, y);
-    g.MovePt(x, 42.0, 4);
+    g.plotPoint(4, x, y);
+    g.movePt(x, 42.0, 4);
     EXPECT_EQ(g.Y()[3], 42.0);
     EXPECT_EQ(key(m_settingsFile, "Event1", "Removed"), "1");
     EXPECT_EQ(key(m_settingsFile, "Event1", "Moved"), "1");
 
     // A point that is not plotted stores nothing.
-    EXPECT_THROW(g.RemovePt(x, 99), KvError);
-    EXPECT_THROW(g.MovePt(x, 1.0, 0), KvError);
+    EXPECT_THROW(g.removePt(x, 99), KvError);
+    EXPECT_THROW(g.movePt(x, 1.0, 0), KvError);
     EXPECT_EQ(key(m_settingsFile, "Event1", "Removed"), "1");
 }
 
@@ -276,7 +276,7 @@ TEST_F(EventGraphs, TimesGoToTheNearestSampleInsideTheRecord)
     };
     const Case cases[] = {{0.002, 2}, {0.004, 4}, {0.0025, 2}, {0.0035, 4}, {-5, 1}, {1e12, 9}};
     for (const Case &c : cases)
-        EXPECT_EQ(ds.TimeToSampleIndex(c.time), c.sample) << c.time;
+        EXPECT_EQ(ds.timeToSampleIndex(c.time), c.sample) << c.time;
 }
 
 TEST_F(EventGraphs, PointFilesCopyOnlyWhereTheyExist)
@@ -288,7 +288,7 @@ TEST_F(EventGraphs, PointFilesCopyOnlyWhereTheyExist)
     dir.write(QFileInfo(removed1).fileName(), "new");
     dir.write(QFileInfo(removed4).fileName(), "old");
     dir.write(QFileInfo(moved4).fileName(), "kept");
-    ds.CopyEventPointFiles(1, 4);
+    ds.copyEventPointFiles(1, 4);
     EXPECT_EQ(TempDir::read(removed4), "new");
     EXPECT_EQ(TempDir::read(moved4), "kept");
 }

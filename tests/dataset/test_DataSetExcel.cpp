@@ -15,7 +15,7 @@ namespace {
 class DataSetExcel : public HubFixture, public ::testing::Test
 {
 protected:
-    DataSetExcel() { hub.SetWorkbookOutput(&output); }
+    DataSetExcel() { hub.setWorkbookOutput(&output); }
 
     RecordingWorkbookOutput output;
 };
@@ -26,11 +26,11 @@ TEST_F(DataSetExcel, ThreePairsInCustomTimeWhicheverWayTheCursorsLie)
     for (size_t i = 0; i < codes.size(); ++i)
         codes[i] = quint16(i % 1200);
     DataSet &ds = open(writeHandMadeSet(dir, codes));
-    ds.SetNewTimeMultiplier(1000.0, QStringLiteral("s"));
+    ds.setNewTimeMultiplier(1000.0, QStringLiteral("s"));
     Graph &graph = *graphOf(ds, 1);
 
-    graph.ExportToExcel(130.001, 0.001, QStringLiteral("hand.kvp Channel 1"));
-    graph.ExportToExcel(0.001, 130.001, QStringLiteral("hand.kvp Channel 1"));
+    graph.exportToExcel(130.001, 0.001, QStringLiteral("hand.kvp Channel 1"));
+    graph.exportToExcel(0.001, 130.001, QStringLiteral("hand.kvp Channel 1"));
     EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join(u'|').toStdString();
     ASSERT_EQ(output.sheets.size(), 2u);
     EXPECT_TRUE(output.sheets[0] == output.sheets[1]);
@@ -39,7 +39,7 @@ TEST_F(DataSetExcel, ThreePairsInCustomTimeWhicheverWayTheCursorsLie)
     EXPECT_EQ(sheet.fileName, dir.path(QStringLiteral("hand_C1G01.xlsx")));
     EXPECT_EQ(output.shown, QStringList({sheet.fileName, sheet.fileName}));
     ASSERT_EQ(sheet.blocks.size(), 3u);
-    GraphSampleReader reader = ds.SampleReader(1);
+    GraphSampleReader reader = ds.sampleReader(1);
     qint32 sample = 1;
     for (qint32 b = 0; b < 3; ++b) {
         SCOPED_TRACE(b);
@@ -51,7 +51,7 @@ TEST_F(DataSetExcel, ThreePairsInCustomTimeWhicheverWayTheCursorsLie)
         EXPECT_EQ(sheet.blocks[b].rows.size(), b < 2 ? 65000u : 1u);
         for (const auto &row : sheet.blocks[b].rows) {
             ASSERT_DOUBLE_EQ(row[0], sample / 1000.0);
-            ASSERT_EQ(row[1], reader.dTableValue(sample));
+            ASSERT_EQ(row[1], reader.tableValue(sample));
             ++sample;
         }
     }
@@ -60,32 +60,32 @@ TEST_F(DataSetExcel, ThreePairsInCustomTimeWhicheverWayTheCursorsLie)
 TEST_F(DataSetExcel, SubGraphGivesItsMovedValuesAndLeavesRemovedPointsOut)
 {
     DataSet &ds = open(writeHandMadeSetWithEvent(dir, std::vector<quint16>(8, 500)));
-    ds.StoreMovedPtAtIndex(2, 1, 2.0);
-    ds.StoreMovedPtAtIndex(2, 3, 4.25);
-    ds.StoreRemovedPt(2.0, 2, 1);
+    ds.storeMovedPtAtIndex(2, 1, 2.0);
+    ds.storeMovedPtAtIndex(2, 3, 4.25);
+    ds.storeRemovedPt(2.0, 2, 1);
 
-    graphOf(ds, 2)->ExportToExcel(1.0, 4.0, QStringLiteral("whole"));
+    graphOf(ds, 2)->exportToExcel(1.0, 4.0, QStringLiteral("whole"));
     ASSERT_EQ(output.sheets.size(), 1u);
     const SheetRecord &sheet = output.sheets[0];
     EXPECT_EQ(sheet.fileName, dir.path(QStringLiteral("hand_C1G02.xlsx")));
     EXPECT_EQ(sheet.texts.at({6, 2}), QStringLiteral("Time (ms)"));
     EXPECT_EQ(sheet.texts.at({6, 3}), graphOf(ds, 2)->quantityUnitsText());
     ASSERT_EQ(sheet.blocks.size(), 1u);
-    const std::vector<std::array<double, 2>> rows = {{1.0, 2.0}, {3.0, 4.25}, {4.0, ds.SampleReader(2).dTableValue(4)}};
+    const std::vector<std::array<double, 2>> rows = {{1.0, 2.0}, {3.0, 4.25}, {4.0, ds.sampleReader(2).tableValue(4)}};
     EXPECT_EQ(sheet.blocks[0].rows, rows);
 }
 
 TEST_F(DataSetExcel, ARecordWithoutTwoPointsOrAProgramWithoutWorkbooksIsTold)
 {
     DataSet &single = open(writeHandMadeSet(dir, {500}, {}, {}, QStringLiteral("single")));
-    GraphWorkbookExport(single).CopyDataToExcel(1, QStringLiteral("Distance (m)"), 0.0, 1.0, QStringLiteral("single"));
+    GraphWorkbookExport(single).copyDataToExcel(1, QStringLiteral("Distance (m)"), 0.0, 1.0, QStringLiteral("single"));
     EXPECT_EQ(ui.messageTexts(), QStringList{kExcelNoPointsMsg});
     EXPECT_TRUE(output.sheets.empty());
 
     ui.messages.clear();
-    hub.SetWorkbookOutput(nullptr);
+    hub.setWorkbookOutput(nullptr);
     DataSet &ds = open(writeHandMadeSet(dir, std::vector<quint16>(8, 500)));
-    GraphWorkbookExport(ds).CopyDataToExcel(1, QStringLiteral("Distance (m)"), 1.0, 3.0, QStringLiteral("hand"));
+    GraphWorkbookExport(ds).copyDataToExcel(1, QStringLiteral("Distance (m)"), 1.0, 3.0, QStringLiteral("hand"));
     EXPECT_EQ(ui.messageTexts(),
               QStringList{QStringLiteral("Error - could not create the workbook\r\n")
                           + QDir::toNativeSeparators(dir.path(QStringLiteral("hand_C1G01.xlsx")))});

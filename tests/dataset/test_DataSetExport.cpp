@@ -21,11 +21,11 @@ public:
         : HeadlessGraphView(hub), m_log(log)
     {
     }
-    void SetGraphStrPE(GraphText code, const QString &text) override
+    void setGraphStrPE(GraphText code, const QString &text) override
     {
         if (code == GraphText::ShowProgress || code == GraphText::HideProgress)
             m_log.emplace_back(graphNr(), code == GraphText::ShowProgress ? text : QStringLiteral("<hidden>"));
-        HeadlessGraphView::SetGraphStrPE(code, text);
+        HeadlessGraphView::setGraphStrPE(code, text);
     }
 
 private:
@@ -42,10 +42,10 @@ protected:
         m_settingsFile = writeHandMadeSetWithEvent(dir, std::vector<quint16>(8, 500));
         EXPECT_TRUE(hub.OpenDataSet(m_settingsFile, true)) << hub.lastOpenFailure().toStdString();
         DataSet &ds = *hub.dataSet(1);
-        ds.StoreMovedPtAtIndex(2, 1, 2.0);
-        ds.StoreMovedPtAtIndex(2, 2, 3.5);
-        ds.StoreMovedPtAtIndex(2, 3, 4.25);
-        ds.StoreRemovedPt(2.0, 2, 1);
+        ds.storeMovedPtAtIndex(2, 1, 2.0);
+        ds.storeMovedPtAtIndex(2, 2, 3.5);
+        ds.storeMovedPtAtIndex(2, 3, 4.25);
+        ds.storeRemovedPt(2.0, 2, 1);
         progress.clear();
         return ds;
     }
@@ -75,7 +75,7 @@ TEST_F(DataSetExport, ClipboardGetsTheEditedPointsOfTheRangeInEitherOrder)
             SCOPED_TRACE(testing::Message() << "type " << c.copyType << " from " << t1);
             ui.clipboard.clear();
             ui.messages.clear();
-            GraphDataExport(ds).CopyDataToClipboardOnly(2, c.copyType, t1, t2);
+            GraphDataExport(ds).copyDataToClipboardOnly(2, c.copyType, t1, t2);
             EXPECT_EQ(ui.clipboard, c.text);
             EXPECT_EQ(ui.messageTexts(), QStringList{"Data copied to clipboard"});
         }
@@ -90,7 +90,7 @@ TEST_F(DataSetExport, ClipboardGetsTheEditedPointsOfTheRangeInEitherOrder)
 TEST_F(DataSetExport, DataFileHoldsRecordTimesAndItsOwnPathGoesToTheClipboard)
 {
     DataSet &ds = openEdited();
-    GraphDataExport(ds).CopyGraphNrDataToFile(2, 1.0, 3.0);
+    GraphDataExport(ds).copyGraphNrDataToFile(2, 1.0, 3.0);
 
     const QString written = dir.path("hand_Ch1G02.txt");
     EXPECT_EQ(TempDir::read(written), "1.0000,2.000000\r\n3.0000,4.250000\r\n");
@@ -109,7 +109,7 @@ TEST_F(DataSetExport, DirectorySettingsTimesReplaceTheGivenRange)
 {
     dir.write("dir-settings.txt", "[settings]\r\nTime1=2\r\nTime2=3\r\n");
     DataSet &ds = openEdited();
-    GraphDataExport(ds).CopyGraphNrDataToFile(2, 1.0, 6.0);
+    GraphDataExport(ds).copyGraphNrDataToFile(2, 1.0, 6.0);
     EXPECT_EQ(TempDir::read(dir.path("hand_Ch1G02.txt")), "3.0000,4.250000\r\n");
 }
 
@@ -122,9 +122,9 @@ TEST_F(DataSetExport, ASetWithoutRawDataGetsEachExportsFailureMessage)
     ASSERT_TRUE(hub.OpenDataSet(dir.write("other.kvp", ini), true));
     DataSet &ds = *hub.dataSet(1);
     ui.clipboard = "before";
-    GraphDataExport(ds).CopyDataToClipboardOnly(1, kCopyTimesAndValues, 1.0, 3.0);
-    GraphDataExport(ds).CopyGraphNrDataToFile(1, 1.0, 3.0);
-    GraphDataExport(ds).CopyAllChannelsDataToFile(1, 1.0, 3.0);
+    GraphDataExport(ds).copyDataToClipboardOnly(1, kCopyTimesAndValues, 1.0, 3.0);
+    GraphDataExport(ds).copyGraphNrDataToFile(1, 1.0, 3.0);
+    GraphDataExport(ds).copyAllChannelsDataToFile(1, 1.0, 3.0);
     EXPECT_EQ(ui.messageTexts(), (QStringList{"Error: Data not copied to clipboard", "Error - while copying data to a file",
                                               "Error - while copying data to a file"}));
     EXPECT_EQ(ui.clipboard, "before");
@@ -146,11 +146,11 @@ TEST_F(DataSetExport, AllChannelsFileHoldsEveryChannelAtEverySampleOfTheWindow)
     DataSet &ds = *hub.dataSet(1);
     ASSERT_EQ(ds.graphCount(), 4);
     // An edit of the sub-graph is its own, not the channel's.
-    ds.StoreMovedPtAtIndex(4, 310, 99.0);
+    ds.storeMovedPtAtIndex(4, 310, 99.0);
 
     const qint32 first = 300, last = 340;
     const auto timeOf = [&](qint32 s) { return gen.startTimeMs + s * gen.timeStepMs; };
-    GraphDataExport(ds).CopyAllChannelsDataToFile(4, timeOf(first), timeOf(last));
+    GraphDataExport(ds).copyAllChannelsDataToFile(4, timeOf(first), timeOf(last));
 
     const QString written = dir.path("multi_AllChG04.txt");
     QList<QByteArray> lines = TempDir::read(written).split('\n');
@@ -177,7 +177,7 @@ TEST_F(DataSetExport, AllChannelsFileHoldsEveryChannelAtEverySampleOfTheWindow)
     EXPECT_EQ(progress.back(), std::make_pair(qint32(4), QStringLiteral("<hidden>")));
 
     // A second file in the same second gets the time tag, as the graph's data file does.
-    GraphDataExport(ds).CopyAllChannelsDataToFile(4, timeOf(first), timeOf(first + 1));
+    GraphDataExport(ds).copyAllChannelsDataToFile(4, timeOf(first), timeOf(first + 1));
     EXPECT_NE(ui.clipboard, QDir::toNativeSeparators(QFileInfo(written).absoluteFilePath()));
     EXPECT_TRUE(ui.clipboard.contains("multi_AllChG04_")) << ui.clipboard.toStdString();
     EXPECT_EQ(TempDir::read(written).count('\n'), last - first + 2) << "the first file stays";

@@ -17,7 +17,7 @@ using DatasetGen::DatasetSpec;
 namespace {
 
 const QString kReadOnlyNotice =
-    ExpandLineBreaks(QStringLiteral("The settings file is read-only.  You will not be able to save changes to graphs.[nl]"
+    expandLineBreaks(QStringLiteral("The settings file is read-only.  You will not be able to save changes to graphs.[nl]"
                                     "If the files were copied from a CD, select them, then choose menu-file-properties "
                                     "and untick read-only.[nl]If the files are on a CD, you can only view them."));
 
@@ -73,11 +73,11 @@ TEST_F(OpenDataSet, EveryKindOpensWithItsChannelsConverted)
                     ASSERT_DOUBLE_EQ(g.Y()[size_t(s - 1)], gen.expectedValues[size_t(ch - 1)][size_t(s - 1)]) << s;
                 }
             }
-            EXPECT_EQ(view(ds, ch).lCount(), g.pointCount());
+            EXPECT_EQ(view(ds, ch).count(), g.pointCount());
         }
         EXPECT_EQ(ui.bottomMessages.first(), QStringLiteral("Graph 1 of %1").arg(n));
         EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join('|').toStdString();
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
     }
 }
 
@@ -89,7 +89,7 @@ TEST_F(OpenDataSet, WithMessagesEndsWithAllGraphsDrawnAndFocus)
     EXPECT_TRUE(ui.toolbarVisible);
     EXPECT_EQ(hub.currentDataSetNr(), 1);
     EXPECT_EQ(hub.currentGraphNr(), 1);
-    EXPECT_EQ(view(ds, 1).Messages(), std::vector<GraphMessage>{GraphMessage::Focus});
+    EXPECT_EQ(view(ds, 1).messages(), std::vector<GraphMessage>{GraphMessage::Focus});
     EXPECT_EQ(ds.openFailure(), QString());
 }
 
@@ -185,8 +185,8 @@ TEST_F(OpenDataSet, GoesOnWithoutRawDataWhenItCannotBeRead)
         EXPECT_FALSE(ds.hasRawData());
         ASSERT_EQ(ds.graphCount(), 1);
         EXPECT_EQ(graphOf(ds, 1)->pointCount(), 0);
-        EXPECT_THROW(ds.TimeToSampleIndex(0.0), KvError);
-        hub.CloseAllDataSets();
+        EXPECT_THROW(ds.timeToSampleIndex(0.0), KvError);
+        hub.closeAllDataSets();
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(OpenDataSet, ReadOnlySettingsFileIsToldEvenWhenSilent)
         if (!silent)
             expected.prepend("All graphs drawn.");
         EXPECT_EQ(ui.messageTexts(), expected);
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(OpenDataSet, PreTriggerPointsSetTheStartTime)
         DataSet &ds = open(gen.settingsFile);
         EXPECT_DOUBLE_EQ(ds.startTimeMs(), c.startMs);
         EXPECT_DOUBLE_EQ(graphOf(ds, 1)->X()[0], c.startMs + ds.timeStepMs());
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
     }
 }
 
@@ -256,8 +256,8 @@ TEST_F(OpenDataSet, EventGraphsSkipDeletedOnesButCountThem)
     EXPECT_EQ(graphOf(ds, 3)->eventNr(), 3);
     EXPECT_EQ(ds.sectionName(3), QStringLiteral("Event3"));
     EXPECT_TRUE(graphOf(ds, 3)->isEventGraph());
-    EXPECT_EQ(view(ds, 3).sCaption(), QStringLiteral("third"));
-    EXPECT_EQ(view(ds, 3).sLoadedPlotName(), ds.eventPlotName(3));
+    EXPECT_EQ(view(ds, 3).caption(), QStringLiteral("third"));
+    EXPECT_EQ(view(ds, 3).loadedPlotName(), ds.eventPlotName(3));
     EXPECT_EQ(hub.pendingPlotName(), QString());
 
     // Change Time with factor 1000: 1 us samples step by 0.000001 s.
@@ -265,8 +265,8 @@ TEST_F(OpenDataSet, EventGraphsSkipDeletedOnesButCountThem)
     const std::vector<double> &x = graphOf(ds, 1)->X();
     EXPECT_NEAR(x[1] - x[0], 0.000001, 1e-15);
     // An event graph's window spans its stored times, not its data's.
-    EXPECT_NEAR(view(ds, 2).dGraphValuePE(GraphValue::XStart), spec.events[0].startDisplayTime, 1e-15);
-    EXPECT_NEAR(view(ds, 2).dGraphValuePE(GraphValue::XEnd), spec.events[0].endDisplayTime, 1e-15);
+    EXPECT_NEAR(view(ds, 2).graphValuePE(GraphValue::XStart), spec.events[0].startDisplayTime, 1e-15);
+    EXPECT_NEAR(view(ds, 2).graphValuePE(GraphValue::XEnd), spec.events[0].endDisplayTime, 1e-15);
 }
 
 TEST_F(OpenDataSet, ChangeTimeFactorIsAWholeNumberAndNeedsUnits)
@@ -278,7 +278,7 @@ TEST_F(OpenDataSet, ChangeTimeFactorIsAWholeNumberAndNeedsUnits)
     DataSet &ds = open(gen.settingsFile);
     EXPECT_EQ(ds.timeFactor(), 2.0);
     EXPECT_EQ(ds.timeUnits(), QStringLiteral("half us"));
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
 
     removeKey(gen.settingsFile, "Change Time Units");
     DataSet &plain = open(gen.settingsFile);
@@ -314,7 +314,7 @@ TEST_F(OpenDataSet, CloseAllReleasesTheSetAndItsTemporaryPlotFile)
     DataSet &ds = open(gen.settingsFile);
     const QString temp = ds.tempPlotName();
     dir.write(QFileInfo(temp).fileName(), "chart");
-    ds.CloseAll();
+    ds.closeAll();
     EXPECT_FALSE(QFileInfo::exists(temp));
     EXPECT_EQ(ds.graphCount(), 0);
     EXPECT_FALSE(ds.hasRawData());

@@ -24,7 +24,7 @@ struct Plot
 Plot build(DataSet &ds, qint32 graph, qint32 budget, qint32 first, qint32 last)
 {
     Plot p;
-    PlotPointBuilder(ds).BuildPlotPoints(graph, p.x, p.y, budget, p.count, first, last, p.decimated, p.xmin, p.xmax,
+    PlotPointBuilder(ds).buildPlotPoints(graph, p.x, p.y, budget, p.count, first, last, p.decimated, p.xmin, p.xmax,
                                          p.ymin, p.ymax);
     return p;
 }
@@ -32,7 +32,7 @@ Plot build(DataSet &ds, qint32 graph, qint32 budget, qint32 first, qint32 last)
 Plot window(DataSet &ds, qint32 graph, qint32 budget, double start, double stop)
 {
     Plot p;
-    PlotPointBuilder(ds).SetPlotDataMaxMinTimes(graph, p.x, p.y, budget, p.count, start, stop, p.decimated, p.xmin,
+    PlotPointBuilder(ds).setPlotDataMaxMinTimes(graph, p.x, p.y, budget, p.count, start, stop, p.decimated, p.xmin,
                                                 p.xmax, p.ymin, p.ymax);
     return p;
 }
@@ -45,7 +45,7 @@ protected:
     {
         return open(writeHandMadeSetWithEvent(dir, codes, eventExtra));
     }
-    static double v(DataSet &ds, quint16 code) { return ds.ChannelTable(1).valueOfCode(code, false); }
+    static double v(DataSet &ds, quint16 code) { return ds.channelTable(1).valueOfCode(code, false); }
 };
 
 TEST_F(PlotPoints, ABucketEmitsItsMinimumAndMaximumInTimeOrder)
@@ -77,7 +77,7 @@ TEST_F(PlotPoints, ABucketEmitsItsMinimumAndMaximumInTimeOrder)
         EXPECT_EQ(p.ys(), ys);
         EXPECT_EQ(p.xmin, c.xs.front());
         EXPECT_EQ(p.xmax, c.xs.back());
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(PlotPoints, YRangeComesFromThePairsAndTheFirstSample)
     EXPECT_DOUBLE_EQ(p.ymin, v(ds, 500) - 2e-8);
     EXPECT_DOUBLE_EQ(p.ymax, v(ds, 500) + 2e-8);
 
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
     DataSet &wide = openCodes({500, 400, 600, 300, 500});
     const Plot q = build(wide, 1, 100, 1, 4);
     EXPECT_DOUBLE_EQ(q.ymin, v(wide, 600) - 1e-8);
@@ -169,8 +169,8 @@ TEST_F(PlotPoints, EnvelopeOfAThinnedRecordIsExact)
 TEST_F(PlotPoints, RemovedSamplesLeaveAGapAndMovedOnesTheirNewValue)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
-    ds.StoreRemovedPt(3.0, 2, 1);
-    ds.StoreMovedPt(2, 1, 4.0, 123.0);
+    ds.storeRemovedPt(3.0, 2, 1);
+    ds.storeMovedPt(2, 1, 4.0, 123.0);
     const Plot p = build(ds, 2, 100, 1, 6);
     EXPECT_EQ(p.xs(), (std::vector<double>{1, 2, 4, 5, 6}));
     EXPECT_EQ(p.ys(), (std::vector<double>{v(ds, 500), v(ds, 510), 123.0, v(ds, 540), v(ds, 550)}));
@@ -181,7 +181,7 @@ TEST_F(PlotPoints, RemovedSamplesLeaveAGapAndMovedOnesTheirNewValue)
 TEST_F(PlotPoints, ABucketLeftOpenByRemovedLastSamplesIsStillDrawn)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550, 560});
-    ds.StoreRemovedPt(6.0, 2, 1);
+    ds.storeRemovedPt(6.0, 2, 1);
     // Pairs (1, 2), (3, 4); sample 5 opens a bucket that sample 6 would have closed.
     EXPECT_EQ(build(ds, 2, 100, 1, 6).xs(), (std::vector<double>{1, 2, 3, 4, 5}));
     // Thinned: a bucket of four, then sample 5 alone.
@@ -192,7 +192,7 @@ TEST_F(PlotPoints, AWindowWhoseEverySampleIsRemovedFails)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
     for (double t : {2.0, 3.0, 4.0})
-        ds.StoreRemovedPt(t, 2, 1);
+        ds.storeRemovedPt(t, 2, 1);
     try {
         build(ds, 2, 100, 2, 4);
         FAIL() << "no error";
@@ -218,9 +218,9 @@ TEST_F(PlotPoints, OpenClosedGraphShowsOnlyZeroAndOne)
         EXPECT_EQ(p.y[size_t(s - 1)], 1.0) << s;
     for (qint32 s : {3, 295, 296})
         EXPECT_EQ(p.y[size_t(s - 1)], 0.0) << s;
-    EXPECT_EQ(view(ds, 2).sGraphValuePE(GraphText::YAxisLabel), QStringLiteral("Connection  1=closed  0=open"));
-    EXPECT_EQ(view(ds, 2).dGraphValuePE(GraphValue::YMin), -1.1);
-    EXPECT_EQ(view(ds, 2).dGraphValuePE(GraphValue::YMax), 2.0);
+    EXPECT_EQ(view(ds, 2).graphValuePE(GraphText::YAxisLabel), QStringLiteral("Connection  1=closed  0=open"));
+    EXPECT_EQ(view(ds, 2).graphValuePE(GraphValue::YMin), -1.1);
+    EXPECT_EQ(view(ds, 2).graphValuePE(GraphValue::YMax), 2.0);
 }
 
 TEST_F(PlotPoints, TimeWindowsStayInsideTheRecord)
@@ -274,7 +274,7 @@ TEST_F(PlotPoints, DirectorySettingsLimitTheWholeRecordPlot)
     bool found = false, autoOffset = true;
     double t1 = 0, t2 = 0;
     qint32 digits = 0, outDir = 0;
-    ds.GetDirSettingsTimes(found, t1, t2, autoOffset, digits, outDir);
+    ds.dirSettingsTimes(found, t1, t2, autoOffset, digits, outDir);
     EXPECT_TRUE(found);
     EXPECT_EQ(t1, -0.05);
     EXPECT_EQ(t2, 0.3);
@@ -283,7 +283,7 @@ TEST_F(PlotPoints, DirectorySettingsLimitTheWholeRecordPlot)
     EXPECT_EQ(outDir, 1);
 
     removeKey(gen.dirSettingsFile, "Time2");
-    ds.GetDirSettingsTimes(found, t1, t2, autoOffset, digits, outDir);
+    ds.dirSettingsTimes(found, t1, t2, autoOffset, digits, outDir);
     EXPECT_FALSE(found);
 }
 
@@ -295,27 +295,27 @@ TEST_F(PlotPoints, SampleReaderGivesTheValuesOfTheGraph)
     codes[10] |= 0x4000; // under the settings block
     codes[300] = 0x4000 | 5; // past it: a code above the table
     DataSet &ds = openCodes(codes);
-    ds.StoreRemovedPt(7.0, 2, 1);
-    ds.StoreMovedPt(2, 1, 8.0, -4.5);
+    ds.storeRemovedPt(7.0, 2, 1);
+    ds.storeMovedPt(2, 1, 8.0, -4.5);
 
-    GraphSampleReader r = ds.SampleReader(2);
-    EXPECT_TRUE(r.bHasRemovedPts());
-    EXPECT_TRUE(r.bHasMovedPts());
+    GraphSampleReader r = ds.sampleReader(2);
+    EXPECT_TRUE(r.hasRemovedPts());
+    EXPECT_TRUE(r.hasMovedPts());
     EXPECT_EQ(r.pointsPerChannel(), 400);
-    EXPECT_EQ(r.wCode(11), 110);
-    EXPECT_EQ(r.wCode(301), 0x4000 | 5);
-    EXPECT_EQ(r.dTableValue(301), ds.ChannelTable(1).entries().back());
-    EXPECT_TRUE(r.bRemoved(7));
-    EXPECT_FALSE(r.bRemoved(8));
-    EXPECT_EQ(r.dValue(8), -4.5);
-    EXPECT_EQ(r.dValue(9), v(ds, 108));
-    EXPECT_EQ(r.dRecordTimeMs(9), 9.0);
-    EXPECT_EQ(r.dDisplayTime(9), 9.0);
+    EXPECT_EQ(r.code(11), 110);
+    EXPECT_EQ(r.code(301), 0x4000 | 5);
+    EXPECT_EQ(r.tableValue(301), ds.channelTable(1).entries().back());
+    EXPECT_TRUE(r.removed(7));
+    EXPECT_FALSE(r.removed(8));
+    EXPECT_EQ(r.value(8), -4.5);
+    EXPECT_EQ(r.value(9), v(ds, 108));
+    EXPECT_EQ(r.recordTimeMs(9), 9.0);
+    EXPECT_EQ(r.displayTime(9), 9.0);
 
-    GraphSampleReader channel = ds.SampleReader(1);
-    EXPECT_FALSE(channel.bHasRemovedPts());
-    EXPECT_FALSE(channel.bRemoved(7));
-    EXPECT_EQ(channel.dValue(8), v(ds, 107));
+    GraphSampleReader channel = ds.sampleReader(1);
+    EXPECT_FALSE(channel.hasRemovedPts());
+    EXPECT_FALSE(channel.removed(7));
+    EXPECT_EQ(channel.value(8), v(ds, 107));
 }
 
 TEST_F(PlotPoints, SampleReadersOfDifferentChannelsReadTheirOwnInTurn)
@@ -334,7 +334,7 @@ TEST_F(PlotPoints, SampleReadersOfDifferentChannelsReadTheirOwnInTurn)
     // Made in one order and read in another, as an export of all channels does.
     std::vector<GraphSampleReader> readers;
     for (qint32 channel : {1, 3, 2})
-        readers.push_back(ds.SampleReader(channel));
+        readers.push_back(ds.sampleReader(channel));
     const size_t channelOf[] = {0, 2, 1};
     qint32 differing = 0;
     // The rotation pushes the last frame past the file's end, where the reader gives 0.
@@ -342,8 +342,8 @@ TEST_F(PlotPoints, SampleReadersOfDifferentChannelsReadTheirOwnInTurn)
         SCOPED_TRACE(s);
         for (size_t r : {size_t(2), size_t(0), size_t(1)}) {
             const size_t c = channelOf[r];
-            ASSERT_EQ(readers[r].wCode(s), gen.codes[c][size_t(s - 1)]) << "channel " << c + 1;
-            ASSERT_EQ(readers[r].dValue(s), gen.expectedValues[c][size_t(s - 1)]) << "channel " << c + 1;
+            ASSERT_EQ(readers[r].code(s), gen.codes[c][size_t(s - 1)]) << "channel " << c + 1;
+            ASSERT_EQ(readers[r].value(s), gen.expectedValues[c][size_t(s - 1)]) << "channel " << c + 1;
         }
         differing += gen.codes[0][size_t(s - 1)] != gen.codes[1][size_t(s - 1)] &&
                      gen.codes[1][size_t(s - 1)] != gen.codes[2][size_t(s - 1)];

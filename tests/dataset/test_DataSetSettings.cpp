@@ -38,7 +38,7 @@ TEST_F(DatasetSettings, ChannelGraphsShareTheirChannelsSection)
     spec.channels.assign(2, ChannelSpec{});
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
-    ds.WriteGraphIniStr(2, "Y1", "3.5");
+    ds.writeGraphIniStr(2, "Y1", "3.5");
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y1"), "3.5");
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "SelectCode"), "1");
     EXPECT_EQ(ds.graphIniDouble(2, "Y1"), 3.5);
@@ -59,7 +59,7 @@ TEST_F(DatasetSettings, DefaultsCoverEveryFailureAndTheOthersRaise)
     EXPECT_EQ(errorNumber([&] { ds.graphIniDouble(2, "Bad"); }), 3245);
     EXPECT_EQ(errorNumber([&] { ds.graphIniInt(2, "Bad"); }), 3242);
     EXPECT_EQ(errorNumber([&] { ds.graphIniString(3, "EventTitle"); }), KvErrorNr::SubscriptOutOfRange);
-    EXPECT_EQ(errorNumber([&] { ds.WriteGraphIniStr(0, "Y1", "1"); }), KvErrorNr::SubscriptOutOfRange);
+    EXPECT_EQ(errorNumber([&] { ds.writeGraphIniStr(0, "Y1", "1"); }), KvErrorNr::SubscriptOutOfRange);
 }
 
 TEST_F(DatasetSettings, CountersStartAtOneAndAreWrittenBack)
@@ -89,19 +89,19 @@ TEST_F(DatasetSettings, ChannelInfoOfScopeAndVodGraphs)
 
     bool scope = false;
     qint32 channel = 0, bnc = 99;
-    ds.GetChannelInfo(4, scope, channel, bnc);
+    ds.channelInfo(4, scope, channel, bnc);
     EXPECT_TRUE(scope);
     EXPECT_EQ(channel, 3);
     EXPECT_EQ(bnc, 3); // no "Scope BNC Number": the channel number
     EXPECT_EQ(graphOf(ds, 4)->scopeBncNr(), 3);
 
     setKey(gen.settingsFile, "Channel3", "Scope BNC Number", "7");
-    ds.GetChannelInfo(3, scope, channel, bnc);
+    ds.channelInfo(3, scope, channel, bnc);
     EXPECT_EQ(channel, 3);
     EXPECT_EQ(bnc, 7);
 
     bnc = 99;
-    ds.GetChannelInfo(1, scope, channel, bnc);
+    ds.channelInfo(1, scope, channel, bnc);
     EXPECT_FALSE(scope);
     EXPECT_EQ(channel, 1);
     EXPECT_EQ(bnc, 99);
@@ -109,7 +109,7 @@ TEST_F(DatasetSettings, ChannelInfoOfScopeAndVodGraphs)
 
     bool lntScope = true;
     qint32 scopeNr = -1;
-    graphOf(ds, 4)->GetLntChannelType(lntScope, scopeNr);
+    graphOf(ds, 4)->lntChannelType(lntScope, scopeNr);
     EXPECT_TRUE(lntScope);
     EXPECT_EQ(scopeNr, 3);
 }
@@ -139,7 +139,7 @@ TEST_F(DatasetSettings, TimeStepCountsTheChannelsWhereTheRateDoes)
         const auto gen = generate(spec, QString::fromLatin1(c.kind) + QString::number(c.channels));
         DataSet &ds = open(gen.settingsFile);
         EXPECT_DOUBLE_EQ(ds.timeStepMs(), c.stepMs);
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
     }
 }
 
@@ -157,12 +157,12 @@ TEST_F(DatasetSettings, WritabilityTestLeavesItsKey)
 TEST_F(DatasetSettings, TitleCodeIsStoredOtherCodesGoToTheWindow)
 {
     DataSet &ds = openHandMade();
-    ds.SetCurGraphStr(2, GraphText::EventTitle, "renamed");
+    ds.setCurGraphStr(2, GraphText::EventTitle, "renamed");
     EXPECT_EQ(key(m_file, "Event1", "EventTitle"), "renamed");
     const QByteArray before = TempDir::read(m_file);
-    ds.SetCurGraphStr(2, GraphText::MainTitle, "Main title");
+    ds.setCurGraphStr(2, GraphText::MainTitle, "Main title");
     EXPECT_EQ(TempDir::read(m_file), before);
-    EXPECT_EQ(view(ds, 2).sGraphValuePE(GraphText::MainTitle), "Main title");
+    EXPECT_EQ(view(ds, 2).graphValuePE(GraphText::MainTitle), "Main title");
 }
 
 TEST_F(DatasetSettings, SavedLimitsAreDecimalText)
@@ -187,7 +187,7 @@ TEST_F(DatasetSettings, SavedLimitsAreDecimalText)
         // Written as 15 digits, read back within them.
         EXPECT_NEAR(QString::fromLatin1(c.text).toDouble(), c.value, std::fabs(c.value) * 1e-14);
     }
-    graphOf(ds, 2)->SaveStartEndTimes(1.5, 3.25, -1e-5, 2.0 / 3.0);
+    graphOf(ds, 2)->saveStartEndTimes(1.5, 3.25, -1e-5, 2.0 / 3.0);
     EXPECT_EQ(key(m_file, "Event1", "StartTimeInMilliSec"), "1.5");
     EXPECT_EQ(key(m_file, "Event1", "EndTimeMilliSec"), "3.25");
     EXPECT_EQ(key(m_file, "Event1", "Y1"), "-0.00001");
@@ -217,7 +217,7 @@ TEST_F(DatasetSettings, ConvertFactorUnits)
             setKey(m_file, "Channel1", k, v);
         bool found = !c.found;
         QString quantity, units;
-        UnitsAndNames(ds).CheckForConvertFactorUnits(1, found, quantity, units);
+        UnitsAndNames(ds).checkForConvertFactorUnits(1, found, quantity, units);
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(UnitsAndNames(ds).channelUsesSensorConvertFactor(1), c.found);
         EXPECT_EQ(quantity, QString::fromLatin1(c.quantity));
@@ -226,21 +226,21 @@ TEST_F(DatasetSettings, ConvertFactorUnits)
     setKey(m_file, "Channel1", "New Unit Name", "no data");
     bool found = false;
     QString quantity, units;
-    EXPECT_THROW(UnitsAndNames(ds).CheckForConvertFactorUnits(1, found, quantity, units), KvError);
+    EXPECT_THROW(UnitsAndNames(ds).checkForConvertFactorUnits(1, found, quantity, units), KvError);
 }
 
 TEST_F(DatasetSettings, NoGraphMeansNothingForwarded)
 {
     DataSet &ds = openHandMade();
-    ds.SendGraphMsg(-1, GraphMessage::Focus);
-    ds.SetNewAxisLimits(-1, 0, 0, 1, 1);
+    ds.sendGraphMsg(-1, GraphMessage::Focus);
+    ds.setNewAxisLimits(-1, 0, 0, 1, 1);
     EXPECT_EQ(ds.graphValue(-1, GraphValue::ChannelNr), 0.0);
     EXPECT_FALSE(ds.graphSetting(-1, GraphSetting::IsVod));
     EXPECT_EQ(ds.graphValue(2, GraphValue::ChannelNr), 1.0);
     EXPECT_TRUE(ds.graphSetting(2, GraphSetting::IsVod));
-    EXPECT_EQ(view(ds, 1).Messages(), std::vector<GraphMessage>{GraphMessage::Focus}); // from the opening only
+    EXPECT_EQ(view(ds, 1).messages(), std::vector<GraphMessage>{GraphMessage::Focus}); // from the opening only
     double maxV = 0, minV = 0;
-    EXPECT_THROW(ds.GetMaxMinVoltages(1, maxV, minV), KvError);
+    EXPECT_THROW(ds.maxMinVoltages(1, maxV, minV), KvError);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(DatasetTexts, ChannelUnitsFollowTheRecorder)
         EXPECT_EQ(graphOf(ds, 1)->vodUnits(), QString(c.channel1) + "/s");
         setKey(gen.settingsFile, "Settings", "DataCollector", "Pindola");
         EXPECT_EQ(UnitsAndNames(ds).channelUnits(1), "V");
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
     }
     const auto kvp = generate(DatasetSpec{});
     DataSet &ds = open(kvp.settingsFile);
@@ -116,15 +116,15 @@ TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
     EXPECT_EQ(channel.quantityUnitsText(), "Distance (m)");
     EXPECT_EQ(event.quantityUnitsText(), "Distance (m)");
     EXPECT_EQ(channel.currentTimeUnits(), "ms");
-    EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::YUnits), "m");
+    EXPECT_EQ(view(ds, 1).graphValuePE(GraphText::YUnits), "m");
     QString formula, quantity, units;
-    UnitsAndNames(ds).GetFormulaQuantityUnits(2, formula, quantity, units);
+    UnitsAndNames(ds).formulaQuantityUnits(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Distance", "m"}));
 
     removeKey(file, "Length unit for unit resistance");
     QString unit = "x";
     bool found = true;
-    UnitsAndNames(ds).GetDistanceUnitVOD(unit, found);
+    UnitsAndNames(ds).distanceUnitVOD(unit, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(unit, "");
     EXPECT_EQ(channel.yUnits(), "Unknown m or ft");
@@ -136,13 +136,13 @@ TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
     const auto gen = probeAndScope("osv");
     DataSet &ds = open(gen.settingsFile);
     QString formula, quantity, units;
-    UnitsAndNames(ds).GetFormulaQuantityUnits_ChannelScopeGraph(2, formula, quantity, units);
+    UnitsAndNames(ds).channelScopeFormulaQuantityUnits(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Voltage", "V"}));
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y formula"), "<absent>");
 
     // An empty formula reads as "V", which is written back.
     setKey(gen.settingsFile, "Channel2", "Y formula", "");
-    UnitsAndNames(ds).GetFormulaForVibration(2, formula);
+    UnitsAndNames(ds).formulaForVibration(2, formula);
     EXPECT_EQ(formula, "V");
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y formula"), "V");
     setKey(gen.settingsFile, "Channel2", "Y formula", "2*V+1");
@@ -150,7 +150,7 @@ TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
     setKey(gen.settingsFile, "Channel2", "Use Convert Factor", "T");
     setKey(gen.settingsFile, "Channel2", "Convert Factor Quantity", "Pressure");
     setKey(gen.settingsFile, "Channel2", "Convert Factor Unit", "kPa");
-    UnitsAndNames(ds).GetFormulaQuantityUnits(2, formula, quantity, units);
+    UnitsAndNames(ds).formulaQuantityUnits(2, formula, quantity, units);
     EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"2*V+1", "Pressure", "kPa"}));
     EXPECT_EQ(UnitsAndNames(ds).scopeYUnits(2), "kPa");
     EXPECT_EQ(graphOf(ds, 2)->yUnits(), "kPa");
@@ -186,7 +186,7 @@ TEST_F(DatasetTexts, SensorDeviceName)
         setKey(gen.settingsFile, "Channel2", "Device Orientation", c.orientation);
         QString name;
         bool found = !c.found;
-        UnitsAndNames(ds).GetSensorDeviceName(2, name, found);
+        UnitsAndNames(ds).sensorDeviceName(2, name, found);
         EXPECT_EQ(found, c.found);
         if (c.found) {
             EXPECT_EQ(name, c.text);
@@ -200,18 +200,18 @@ TEST_F(DatasetTexts, FileInformationOfTheWindows)
     setKey(gen.settingsFile, "Channel1", "Unit resistance", "10.744");
     setKey(gen.settingsFile, "Channel2", "Device name with units", "Gauge (kPa)");
     DataSet &ds = open(gen.settingsFile);
-    EXPECT_EQ(view(ds, 1).sFileInfo(), gen.settingsFile + "  VOD test  10.74 ohms/m");
-    EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::FileInfo), view(ds, 1).sFileInfo());
-    EXPECT_EQ(view(ds, 2).sFileInfo(), gen.settingsFile + " Scope Channel 2  -5.0 V to 5.0 V");
-    EXPECT_EQ(view(ds, 2).sDeviceStr(), "Gauge (kPa)");
-    EXPECT_EQ(view(ds, 1).sDeviceStr(), "");
-    hub.CloseAllDataSets();
+    EXPECT_EQ(view(ds, 1).fileInfo(), gen.settingsFile + "  VOD test  10.74 ohms/m");
+    EXPECT_EQ(view(ds, 1).graphValuePE(GraphText::FileInfo), view(ds, 1).fileInfo());
+    EXPECT_EQ(view(ds, 2).fileInfo(), gen.settingsFile + " Scope Channel 2  -5.0 V to 5.0 V");
+    EXPECT_EQ(view(ds, 2).deviceStr(), "Gauge (kPa)");
+    EXPECT_EQ(view(ds, 1).deviceStr(), "");
+    hub.closeAllDataSets();
 
     setKey(gen.settingsFile, "Settings", "Length unit for unit resistance", "yd");
     setKey(gen.settingsFile, "Channel2", "Device name with units", "");
     DataSet &again = open(gen.settingsFile);
-    EXPECT_EQ(view(again, 1).sFileInfo(), gen.settingsFile + "  VOD test");
-    EXPECT_EQ(view(again, 2).sDeviceStr(), "");
+    EXPECT_EQ(view(again, 1).fileInfo(), gen.settingsFile + "  VOD test");
+    EXPECT_EQ(view(again, 2).deviceStr(), "");
 }
 
 TEST_F(DatasetTexts, RecorderSerialNumber)
@@ -223,13 +223,13 @@ TEST_F(DatasetTexts, RecorderSerialNumber)
     DataSet &ds = open(gen.settingsFile);
     QString serial;
     bool found = false;
-    graphOf(ds, 1)->GetKv2SerialNr(serial, found);
+    graphOf(ds, 1)->recorderSerialNumber(serial, found);
     EXPECT_TRUE(found);
     EXPECT_EQ(serial, "K2-0417");
-    EXPECT_EQ(view(ds, 1).sGraphValuePE(GraphText::SerialNr), "K2-0417");
+    EXPECT_EQ(view(ds, 1).graphValuePE(GraphText::SerialNr), "K2-0417");
 
     removeKey(gen.settingsFile, "Serial Nr entered");
-    UnitsAndNames(ds).DS_GetKv2SerialNr(serial, found);
+    UnitsAndNames(ds).recorderSerialNr(serial, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(serial, "");
 }

@@ -36,14 +36,14 @@ class DataSetFiles
 public:
     DataSetFiles(const QString &extension, const QByteArray &ini, const std::array<quint32, 9> &block = {})
     {
-        settings.Setup(dir.write(QStringLiteral("test.") + extension, ini));
+        settings.setup(dir.write(QStringLiteral("test.") + extension, ini));
         QByteArray raw(RawSettingsBlock::kBlockBytes, '\0');
         for (int n = 0; n < 9; ++n)
             for (int bit = 0; bit <= 30; ++bit)
                 if (block[size_t(n)] & (1u << bit))
                     qToLittleEndian<quint16>(RawSettingsBlock::kSettingsBit, raw.data() + 2 * (32 * n + bit));
         EXPECT_TRUE(rawSettings.readFrom(dir.write(QStringLiteral("test.raw"), raw)));
-        lookup.Setup(settings, rawSettings);
+        lookup.setup(settings, rawSettings);
     }
 
     ConversionTable table(int channel = 1) const { return lookup.makeTable(channel); }
@@ -443,11 +443,11 @@ TEST(LookupTableGenerated, CodesTurnBackIntoTheGeneratedValues)
         TempDir dir;
         const DatasetGen::GeneratedDataset set = DatasetGen::generateDataset(dir.path(), QStringLiteral("gen"), c.spec);
         SettingsFile settings;
-        settings.Setup(set.settingsFile);
+        settings.setup(set.settingsFile);
         RawSettingsBlock rawSettings;
         ASSERT_TRUE(rawSettings.readFrom(set.rawFile));
         LookupTables lookup;
-        lookup.Setup(settings, rawSettings);
+        lookup.setup(settings, rawSettings);
 
         for (size_t ch = 0; ch < c.spec.channels.size(); ++ch) {
             SCOPED_TRACE(ch + 1);
@@ -473,13 +473,13 @@ TEST(LookupTableGenerated, RawWordsUnderTheSettingsBlockReadTheirCode)
         spec.noiseCodes = 0.5;
         const DatasetGen::GeneratedDataset set = DatasetGen::generateDataset(dir.path(), QStringLiteral("gen"), spec);
         SettingsFile settings;
-        settings.Setup(set.settingsFile);
+        settings.setup(set.settingsFile);
         RawSettingsBlock rawSettings;
         RawDataFile map;
         bool opened = false;
         map.open(&settings, set.rawFile, 1, opened, rawSettings, true);
         LookupTables lookup;
-        lookup.Setup(settings, rawSettings);
+        lookup.setup(settings, rawSettings);
         const ConversionTable t = lookup.makeTable(1);
 
         int wordsWithTheBit = 0;

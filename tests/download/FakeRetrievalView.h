@@ -18,24 +18,24 @@ public:
     bool unloaded = false;
     QStringList retrievedMessages, progress;
 
-    QString sPortName() const override { return port; }
-    QString sTargetDirectory() const override { return directory; }
-    QString sNewName() const override { return name; }
-    bool GetUnitResistance(double &rdUnitResistance) const override
+    QString portName() const override { return port; }
+    QString targetDirectory() const override { return directory; }
+    QString newName() const override { return name; }
+    bool enteredUnitResistance(double &rdUnitResistance) const override
     {
         if (unitResistance)
             rdUnitResistance = *unitResistance;
         return unitResistance.has_value();
     }
-    bool bMetresChosen() const override { return metres; }
-    QString sComment() const override { return comment; }
+    bool metresChosen() const override { return metres; }
+    QString enteredComment() const override { return comment; }
 
-    void SetRetrievalEnabled(bool enable) override
+    void setRetrievalEnabled(bool enable) override
     {
         enabled = enable;
         disableCount += enable ? 0 : 1;
     }
-    void ShowRetrievedMessage(const QString &text) override { retrievedMessages << text; }
-    void ShowPercentDone(const QString &text) override { progress << text; }
-    void Unload() override { unloaded = true; }
+    void showRetrievedMessage(const QString &text) override { retrievedMessages << text; }
+    void showPercentDone(const QString &text) override { progress << text; }
+    void unload() override { unloaded = true; }
 };

@@ -9,10 +9,10 @@
 
 PtySerialLine::~PtySerialLine()
 {
-    Close();
+    close();
 }
 
-bool PtySerialLine::Open()
+bool PtySerialLine::open()
 {
     if (m_fd >= 0)
         return true;
@@ -21,7 +21,7 @@ bool PtySerialLine::Open()
         return false;
     termios tio{};
     if (tcgetattr(m_fd, &tio) != 0) {
-        Close();
+        close();
         return false;
     }
     cfmakeraw(&tio);
@@ -30,14 +30,14 @@ bool PtySerialLine::Open()
     return true;
 }
 
-void PtySerialLine::Close()
+void PtySerialLine::close()
 {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
 }
 
-bool PtySerialLine::ApplySettings(const QString &settings)
+bool PtySerialLine::applySettings(const QString &settings)
 {
     appliedSettings = settings;
     return m_fd >= 0;
@@ -50,7 +50,7 @@ bool PtySerialLine::Write(quint8 byte)
     return m_fd >= 0 && ::write(m_fd, &c, 1) == 1;
 }
 
-qint64 PtySerialLine::BytesWaiting()
+qint64 PtySerialLine::bytesWaiting()
 {
     int count = 0;
     if (m_fd < 0 || ::ioctl(m_fd, FIONREAD, &count) != 0)
@@ -64,7 +64,7 @@ qint64 PtySerialLine::BytesWaiting()
     return count;
 }
 
-QByteArray PtySerialLine::ReadAll()
+QByteArray PtySerialLine::readAll()
 {
     QByteArray bytes;
     char buffer[256];

@@ -9,14 +9,14 @@ class PtySerialLine : public SerialLine
 public:
     ~PtySerialLine() override;
 
-    void SelectPort(const QString &portName) override { m_portName = portName; }
-    bool Open() override;
-    void Close() override;
-    bool bIsOpen() const override { return m_fd >= 0; }
-    bool ApplySettings(const QString &settings) override;
+    void selectPort(const QString &portName) override { m_portName = portName; }
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return m_fd >= 0; }
+    bool applySettings(const QString &settings) override;
     bool Write(quint8 byte) override;
-    qint64 BytesWaiting() override;
-    QByteArray ReadAll() override;
+    qint64 bytesWaiting() override;
+    QByteArray readAll() override;
 
     QString appliedSettings;
     int openCount = 0;

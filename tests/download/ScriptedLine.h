@@ -17,16 +17,16 @@ public:
     QByteArray written;
     int openAttempts = 0;
 
-    void SelectPort(const QString &) override {}
-    bool Open() override
+    void selectPort(const QString &) override {}
+    bool open() override
     {
         ++openAttempts;
         m_open = canOpen;
         return m_open;
     }
-    void Close() override { m_open = false; }
-    bool bIsOpen() const override { return m_open; }
-    bool ApplySettings(const QString &) override { return true; }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    bool applySettings(const QString &) override { return true; }
     bool Write(quint8 byte) override
     {
         written.append(char(byte));
@@ -34,7 +34,7 @@ public:
         m_pollsLeft = emptyPolls;
         return true;
     }
-    qint64 BytesWaiting() override
+    qint64 bytesWaiting() override
     {
         if (m_pending.isEmpty())
             return 0;
@@ -44,7 +44,7 @@ public:
         }
         return m_pending.size();
     }
-    QByteArray ReadAll() override { return std::exchange(m_pending, QByteArray()); }
+    QByteArray readAll() override { return std::exchange(m_pending, QByteArray()); }
 
 private:
     bool m_open = false;

@@ -42,7 +42,7 @@ protected:
 TEST_F(DownloadSetWriterTest, WritesRawWordsAndTheSettingsLines)
 {
     const DownloadChoices choices{322.5 / 3.281, false, QStringLiteral("Hole 12\r\nwet")};
-    WriteDownloadedSet(dir.filePath(QStringLiteral("KVset")), test, choices, retrievedAt);
+    writeDownloadedSet(dir.filePath(QStringLiteral("KVset")), test, choices, retrievedAt);
 
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("KVset.kvp"), QStringLiteral("KVset.raw")}));
     const QByteArray raw = read(QStringLiteral("KVset.raw"));
@@ -77,10 +77,10 @@ TEST_F(DownloadSetWriterTest, FailureLeavesNeitherFileAndTouchesNoExistingOne)
     existing.write("[Settings]\r\nDataCollector=Korvalis\r\n");
     existing.close();
 
-    EXPECT_THROW(WriteDownloadedSet(dir.filePath(QStringLiteral("KVset")), test, {}, retrievedAt), KvError);
+    EXPECT_THROW(writeDownloadedSet(dir.filePath(QStringLiteral("KVset")), test, {}, retrievedAt), KvError);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("KVset.kvp")});
     EXPECT_EQ(read(QStringLiteral("KVset.kvp")), QByteArray("[Settings]\r\nDataCollector=Korvalis\r\n"));
 
-    EXPECT_THROW(WriteDownloadedSet(dir.filePath(QStringLiteral("gone/KVset")), test, {}, retrievedAt), KvError);
+    EXPECT_THROW(writeDownloadedSet(dir.filePath(QStringLiteral("gone/KVset")), test, {}, retrievedAt), KvError);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("KVset.kvp")});
 }

@@ -58,23 +58,23 @@ const QStringList kDefaultMetres = {
 
 TEST_F(ProbeListTest, DefaultListInFeetAndItsUnitResistance)
 {
-    const std::vector<ProbeListItem> items = FillProbeList(dir.filePath(QStringLiteral("missing.dat")), false);
+    const std::vector<ProbeListItem> items = fillProbeList(dir.filePath(QStringLiteral("missing.dat")), false);
     EXPECT_EQ(texts(items), (QStringList{QStringLiteral("98.3 ohms/ft  TRACESTAFF"),
                                          QStringLiteral("106.0 ohms/ft  TRACESTAFF"),
                                          QStringLiteral("457 ohms/ft  TRACESTAFF")}));
     double ohms = 0.0;
-    ASSERT_TRUE(GetUnitResistance(items, 0, false, ohms));
+    ASSERT_TRUE(enteredUnitResistance(items, 0, false, ohms));
     EXPECT_NEAR(ohms, 322.5 / 3.281, 1e-9);
-    ASSERT_TRUE(GetUnitResistance(items, 2, true, ohms));
+    ASSERT_TRUE(enteredUnitResistance(items, 2, true, ohms));
     EXPECT_DOUBLE_EQ(ohms, 1500.0);
-    EXPECT_FALSE(GetUnitResistance(items, -1, true, ohms));
-    EXPECT_FALSE(GetUnitResistance(items, 3, true, ohms));
+    EXPECT_FALSE(enteredUnitResistance(items, -1, true, ohms));
+    EXPECT_FALSE(enteredUnitResistance(items, 3, true, ohms));
 }
 
 TEST_F(ProbeListTest, FileEntriesWithEveryKindAndDecimals)
 {
     const QString path = writeFile(entries({{1, 1074, 2}, {2, 2000, 0}, {4, 55, 1}, {5, 999, 0}}));
-    EXPECT_EQ(texts(FillProbeList(path, true)), (QStringList{QStringLiteral("10.74 ohms/m  TRACECORD"),
+    EXPECT_EQ(texts(fillProbeList(path, true)), (QStringList{QStringLiteral("10.74 ohms/m  TRACECORD"),
                                                              QStringLiteral("20 ohms/m  TRACECORD-LR"),
                                                              QStringLiteral("0.6 ohms/m TRACECORD-SA"),
                                                              QStringLiteral("TRACECORD-KV")}));
@@ -83,9 +83,9 @@ TEST_F(ProbeListTest, FileEntriesWithEveryKindAndDecimals)
 TEST_F(ProbeListTest, EntryCountIsLengthOverTwelveRounded)
 {
     const QByteArray two = entries({{1, 1074, 2}, {3, 32250, 1}});
-    EXPECT_EQ(FillProbeList(writeFile(two), true).size(), 2u);
+    EXPECT_EQ(fillProbeList(writeFile(two), true).size(), 2u);
     // 29 bytes: 2.4 entries read as two, the rest ignored.
-    EXPECT_EQ(FillProbeList(writeFile(two + QByteArray(5, '\x7f')), true).size(), 2u);
+    EXPECT_EQ(fillProbeList(writeFile(two + QByteArray(5, '\x7f')), true).size(), 2u);
 }
 
 TEST_F(ProbeListTest, BadFileGivesTheDefaultList)
@@ -109,8 +109,8 @@ TEST_F(ProbeListTest, BadFileGivesTheDefaultList)
         {"empty file", QByteArray()},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(texts(FillProbeList(writeFile(c.bytes), true)), kDefaultMetres) << c.what;
-    EXPECT_EQ(FillProbeList(writeFile(manyBytes.left(kMaxProbeEntries * 12)), true).size(), size_t(kMaxProbeEntries));
+        EXPECT_EQ(texts(fillProbeList(writeFile(c.bytes), true)), kDefaultMetres) << c.what;
+    EXPECT_EQ(fillProbeList(writeFile(manyBytes.left(kMaxProbeEntries * 12)), true).size(), size_t(kMaxProbeEntries));
 }
 
 TEST_F(ProbeListTest, ShippedListInBothUnits)
@@ -122,15 +122,15 @@ TEST_F(ProbeListTest, ShippedListInBothUnits)
     std::optional<QCoreApplication> app;
     if (!QCoreApplication::instance())
         app.emplace(argc, argv);
-    const QString shipped = sProbeFilePath();
+    const QString shipped = probeFilePath();
     ASSERT_FALSE(shipped.isEmpty());
-    EXPECT_EQ(ReadProbeEntries(shipped).size(), 12u);
-    EXPECT_EQ(texts(FillProbeList(shipped, true)),
+    EXPECT_EQ(readProbeEntries(shipped).size(), 12u);
+    EXPECT_EQ(texts(fillProbeList(shipped, true)),
               (QStringList{"10.16 ohms/m  TRACECORD", "10.74 ohms/m  TRACECORD", "10.80 ohms/m  TRACECORD",
                            "11.15 ohms/m  TRACECORD", "3.28 ohms/m  TRACECORD-LR", "5.25 ohms/m  TRACECORD-LR",
                            "322.5 ohms/m  TRACESTAFF", "347.8 ohms/m  TRACESTAFF", "360.9 ohms/m  TRACESTAFF",
                            "1500 ohms/m  TRACESTAFF", "19.69 ohms/m TRACECORD-SA", "TRACECORD-KV"}));
-    const std::vector<ProbeListItem> feet = FillProbeList(shipped, false);
+    const std::vector<ProbeListItem> feet = fillProbeList(shipped, false);
     EXPECT_EQ(texts(feet),
               (QStringList{"3.10 ohms/ft  TRACECORD", "3.27 ohms/ft  TRACECORD", "3.29 ohms/ft  TRACECORD",
                            "3.40 ohms/ft  TRACECORD", "1.00 ohms/ft  TRACECORD-LR", "1.60 ohms/ft  TRACECORD-LR",
@@ -138,8 +138,8 @@ TEST_F(ProbeListTest, ShippedListInBothUnits)
                            "457 ohms/ft  TRACESTAFF", "6.00 ohms/ft TRACECORD-SA", "TRACECORD-KV"}));
     // The recorder's own cable, listed by name, is the common 10.74 ohms/m cable.
     double ohms = 0.0;
-    ASSERT_TRUE(GetUnitResistance(feet, 11, false, ohms));
+    ASSERT_TRUE(enteredUnitResistance(feet, 11, false, ohms));
     EXPECT_DOUBLE_EQ(ohms, 10.74 / 3.281);
-    ASSERT_TRUE(GetUnitResistance(FillProbeList(shipped, true), 11, true, ohms));
+    ASSERT_TRUE(enteredUnitResistance(fillProbeList(shipped, true), 11, true, ohms));
     EXPECT_DOUBLE_EQ(ohms, 10.74);
 }

@@ -119,7 +119,7 @@ TEST_P(FullDownload, StoresTheTestInTimeOrder)
     ASSERT_FALSE(view.port.isEmpty()) << "the simulator did not start";
     view.comment = QStringLiteral("Hole 12\r\nwet");
 
-    ASSERT_TRUE(download.RetrieveTest(basePath(), true)) << ui.messageTexts().join(u'|').toStdString();
+    ASSERT_TRUE(download.retrieveTest(basePath(), true)) << ui.messageTexts().join(u'|').toStdString();
 
     EXPECT_EQ(ui.messageTexts(), QStringList{kSuccess});
     EXPECT_EQ(line.appliedSettings, QStringLiteral("19200,N,8,1"));
@@ -139,7 +139,7 @@ TEST_P(FullDownload, StoresTheTestInTimeOrder)
     EXPECT_EQ(ui.eventRuns, 1024 / 8 + 1); // every 8 samples, and as the window is enabled again
     EXPECT_TRUE(view.enabled);
     EXPECT_TRUE(view.unloaded);
-    EXPECT_FALSE(line.bIsOpen());
+    EXPECT_FALSE(line.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,13 +155,13 @@ TEST_P(FailedDownload, ShowsItsMessageAndLeavesNoFile)
     auto simulator = startSimulator(c.options);
     ASSERT_FALSE(view.port.isEmpty()) << "the simulator did not start";
 
-    EXPECT_FALSE(download.RetrieveTest(basePath(), c.showHelp));
+    EXPECT_FALSE(download.retrieveTest(basePath(), c.showHelp));
 
     EXPECT_EQ(ui.messageTexts(), c.messages);
     EXPECT_TRUE(targetEntries().isEmpty()) << targetEntries().join(u' ').toStdString();
     EXPECT_TRUE(view.enabled);
     EXPECT_FALSE(view.unloaded);
-    EXPECT_FALSE(line.bIsOpen());
+    EXPECT_FALSE(line.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,7 +184,7 @@ TEST_F(RecorderDownloadEndToEnd, SecondAttemptSucceedsAfterAFailedFirst)
                                      QStringLiteral("1"), QStringLiteral("--stop"), QStringLiteral("700")});
     ASSERT_FALSE(view.port.isEmpty()) << "the simulator did not start";
 
-    EXPECT_TRUE(download.StartRetrieval());
+    EXPECT_TRUE(download.startRetrieval());
 
     EXPECT_EQ(ui.messageTexts(), (QStringList{kNotFoundHelp, kSuccess}));
     EXPECT_EQ(line.openCount, 2);
@@ -198,7 +198,7 @@ TEST_F(RecorderDownloadEndToEnd, SilentRecorderGivesTheHelpOnceForTwoAttempts)
     auto simulator = startSimulator({QStringLiteral("--silent")});
     ASSERT_FALSE(view.port.isEmpty()) << "the simulator did not start";
 
-    EXPECT_FALSE(download.StartRetrieval());
+    EXPECT_FALSE(download.startRetrieval());
 
     EXPECT_EQ(ui.messageTexts(), QStringList{kNotFoundHelp});
     EXPECT_EQ(line.openCount, 2);

@@ -27,7 +27,7 @@ protected:
 int readFailureOf(RecorderDownload &download, quint8 request)
 {
     try {
-        download.RequestByte(request);
+        download.requestByte(request);
     } catch (const KvError &e) {
         EXPECT_EQ(e.description(), QStringLiteral("Can't read data on serial port."));
         EXPECT_EQ(e.source(), QStringLiteral("Korvalis"));
@@ -41,7 +41,7 @@ int readFailureOf(RecorderDownload &download, quint8 request)
 TEST_F(RecorderProtocolTest, ReplyIsTheLastByteWaiting)
 {
     line.answer = [](quint8) { return QByteArray("\x11\x22\x33", 3); };
-    EXPECT_EQ(download.RequestByte(0x55), 0x33);
+    EXPECT_EQ(download.requestByte(0x55), 0x33);
     EXPECT_EQ(line.written, QByteArray("\x55"));
 }
 
@@ -49,7 +49,7 @@ TEST_F(RecorderProtocolTest, NinetyFirstEmptyPollFails)
 {
     line.answer = [](quint8) { return QByteArray("\x42"); };
     line.emptyPolls = 90;
-    EXPECT_EQ(download.RequestByte(0x55), 0x42);
+    EXPECT_EQ(download.requestByte(0x55), 0x42);
     EXPECT_EQ(pauses, 90);
 
     line.emptyPolls = 91;
@@ -65,10 +65,10 @@ TEST_F(RecorderProtocolTest, CumulativeWaitsFailPastTheirLimitThenStartAgain)
     line.answer = [](quint8) { return QByteArray("\x42"); };
     line.emptyPolls = 90;
     for (int i = 1; i <= 89; ++i) // 89 * 90 = 8010 waits
-        ASSERT_EQ(download.RequestByte(0x55), 0x42) << "byte " << i;
+        ASSERT_EQ(download.requestByte(0x55), 0x42) << "byte " << i;
     EXPECT_EQ(readFailureOf(download, 0x55), 17070);
     EXPECT_EQ(pauses, 8010 + 87); // the 8097th wait fails
-    EXPECT_EQ(download.RequestByte(0x55), 0x42);
+    EXPECT_EQ(download.requestByte(0x55), 0x42);
 }
 
 TEST_F(RecorderProtocolTest, AtMostSixProbesAndAnAnswerToTheSixthComesTooLate)
@@ -97,10 +97,10 @@ TEST_F(RecorderProtocolTest, AtMostSixProbesAndAnAnswerToTheSixthComesTooLate)
             return QByteArray(1, '\0');
         };
         RecorderDownload probing(probeLine, probeView, probeUi, [](int) {});
-        EXPECT_FALSE(probing.RetrieveTest(QStringLiteral("/nonexistent/KVtest"), c.showHelp));
+        EXPECT_FALSE(probing.retrieveTest(QStringLiteral("/nonexistent/KVtest"), c.showHelp));
         EXPECT_EQ(probeUi.messageTexts(), c.messages) << "answer to probe " << c.answeredProbe;
         EXPECT_EQ(probeLine.written.count(kProbe), std::min(c.answeredProbe, 6));
-        EXPECT_FALSE(probeLine.bIsOpen());
+        EXPECT_FALSE(probeLine.isOpen());
         EXPECT_TRUE(probeView.enabled);
     }
 }
@@ -108,9 +108,9 @@ TEST_F(RecorderProtocolTest, AtMostSixProbesAndAnAnswerToTheSixthComesTooLate)
 TEST_F(RecorderProtocolTest, PortThatCannotOpenIsSilentUnlessHelpIsAsked)
 {
     line.canOpen = false;
-    EXPECT_FALSE(download.RetrieveTest(QStringLiteral("/nonexistent/KVtest"), false));
+    EXPECT_FALSE(download.retrieveTest(QStringLiteral("/nonexistent/KVtest"), false));
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_FALSE(download.RetrieveTest(QStringLiteral("/nonexistent/KVtest"), true));
+    EXPECT_FALSE(download.retrieveTest(QStringLiteral("/nonexistent/KVtest"), true));
     ASSERT_EQ(ui.messageTexts(), QStringList{kNotFoundHelp});
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("  Message"));
     EXPECT_TRUE(line.written.isEmpty());

@@ -15,7 +15,7 @@ TEST(SampleOrder, SampleAfterStopAddressComesFirst)
         {517, 518, 1},   {517, 517, 1024}, {517, 0, 507}, {517, 1023, 506},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(lBufferPosition(c.stop, c.received), c.position) << "stop " << c.stop << " sample " << c.received;
+        EXPECT_EQ(bufferPosition(c.stop, c.received), c.position) << "stop " << c.stop << " sample " << c.received;
 }
 
 TEST(SampleOrder, EveryStopAddressFillsEveryPositionOnce)
@@ -23,7 +23,7 @@ TEST(SampleOrder, EveryStopAddressFillsEveryPositionOnce)
     for (int stop = 0; stop < kRecorderSamples; ++stop) {
         std::set<int> positions;
         for (int k = 0; k < kRecorderSamples; ++k)
-            positions.insert(lBufferPosition(stop, k));
+            positions.insert(bufferPosition(stop, k));
         ASSERT_EQ(positions.size(), size_t(kRecorderSamples)) << "stop " << stop;
         ASSERT_EQ(*positions.begin(), 1);
         ASSERT_EQ(*positions.rbegin(), kRecorderSamples);

@@ -57,7 +57,7 @@ TEST_F(StartRetrievalTest, ChoicesAreCheckedBeforeThePortIsTouched)
             ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
             existing.write("kept");
         }
-        EXPECT_FALSE(download.StartRetrieval()) << c.what;
+        EXPECT_FALSE(download.startRetrieval()) << c.what;
         EXPECT_EQ(ui.messageTexts(), QStringList{c.message}) << c.what;
         if (!c.existingFile.isEmpty()) {
             QFile existing(dir.filePath(c.existingFile));
@@ -72,7 +72,7 @@ TEST_F(StartRetrievalTest, ChoicesAreCheckedBeforeThePortIsTouched)
 TEST_F(StartRetrievalTest, SecondAttemptAfterOneSecondShowsTheHelp)
 {
     line.canOpen = false;
-    EXPECT_FALSE(download.StartRetrieval());
+    EXPECT_FALSE(download.startRetrieval());
     EXPECT_EQ(line.openAttempts, 2);
     EXPECT_EQ(pauses, QList<int>{1000});
     EXPECT_EQ(ui.messageTexts(), QStringList{kNotFoundHelp});

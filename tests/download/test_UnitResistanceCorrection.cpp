@@ -25,7 +25,7 @@ double fittedVod(DataSet &ds, qint32 graph, double t1, double t2)
 {
     bool success = false;
     double average = 0, slope = 0, intercept = 0;
-    CurveAnalysis(ds).GetSlopeInterceptAverage(success, t1, t2, graph, average, slope, intercept);
+    CurveAnalysis(ds).slopeInterceptAverage(success, t1, t2, graph, average, slope, intercept);
     EXPECT_TRUE(success);
     return slope * 1000.0;
 }
@@ -55,7 +55,7 @@ protected:
         view.unitResistance = ohmsPerMetre;
         RecordingUserInterface downloadUi;
         RecorderDownload retrieval(line, view, downloadUi, [](int) {});
-        EXPECT_TRUE(retrieval.StartRetrieval()) << downloadUi.messageTexts().join(u'|').toStdString();
+        EXPECT_TRUE(retrieval.startRetrieval()) << downloadUi.messageTexts().join(u'|').toStdString();
         return dir.path(view.name + QStringLiteral(".kvp"));
     }
 };
@@ -77,20 +77,20 @@ TEST_F(UnitResistanceCorrection, WrongProbeCorrectedAfterTheDownload)
     DataSet &ds = open(set);
     const double wrong = fittedVod(ds, 1, 0.05, 0.45);
     EXPECT_NEAR(wrong, kTraceVod * kSimulatorOhmsPerMetre / 322.5, kTraceVod / 30 * 0.005);
-    const double wrongTop = view(ds, 1).dGraphValuePE(GraphValue::YMax);
+    const double wrongTop = view(ds, 1).graphValuePE(GraphValue::YMax);
 
-    ProbeUnitResistance(ds).ChangeUnitResistance(1, 10.74);
+    ProbeUnitResistance(ds).changeUnitResistance(1, 10.74);
 
     EXPECT_EQ(key(set, "Channel1", "Unit resistance"), "10.74");
     const double right = fittedVod(ds, 1, 0.05, 0.45);
     EXPECT_NEAR(right / wrong, 322.5 / 10.74, 1e-9);
     EXPECT_NEAR(right, kTraceVod, kTraceVod * 0.005);
     // The window shows the new distances over the same stretch of curve, and says which probe.
-    EXPECT_NEAR(view(ds, 1).dGraphValuePE(GraphValue::YMax), wrongTop * 322.5 / 10.74, 1e-9 * std::fabs(wrongTop) * 30);
-    EXPECT_TRUE(view(ds, 1).sFileInfo().endsWith("  VOD test  10.74 ohms/m")) << view(ds, 1).sFileInfo().toStdString();
+    EXPECT_NEAR(view(ds, 1).graphValuePE(GraphValue::YMax), wrongTop * 322.5 / 10.74, 1e-9 * std::fabs(wrongTop) * 30);
+    EXPECT_TRUE(view(ds, 1).fileInfo().endsWith("  VOD test  10.74 ohms/m")) << view(ds, 1).fileInfo().toStdString();
 
     // The next opening reads the same.
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
     EXPECT_NEAR(fittedVod(open(set), 1, 0.05, 0.45), right, 1e-9 * right);
 }
 
@@ -109,7 +109,7 @@ TEST_F(UnitResistanceCorrection, EventGraphsOfTheChannelFollowAndOtherChannelsSt
     for (qint32 g = 1; g <= 4; ++g)
         before.push_back(fittedVod(ds, g, 0.02, 0.18));
 
-    ProbeUnitResistance(ds).ChangeUnitResistance(1, 10.74 * 4);
+    ProbeUnitResistance(ds).changeUnitResistance(1, 10.74 * 4);
 
     const double expected[] = {0.25, 1.0, 0.25, 1.0};
     for (qint32 g = 1; g <= 4; ++g)
@@ -157,21 +157,21 @@ TEST_F(UnitResistanceCorrection, RefusedWhereTheKeyDoesNotGiveTheDistances)
         const QString reason = ProbeUnitResistance(ds).unitResistanceRefusal(c.channel);
         if (!*c.reason) {
             EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
-            ProbeUnitResistance(ds).ChangeUnitResistance(c.channel, 5.5);
+            ProbeUnitResistance(ds).changeUnitResistance(c.channel, 5.5);
             EXPECT_EQ(key(gen.settingsFile, SettingsFile::channelSection(c.channel), "Unit resistance"), "5.5");
             continue;
         }
         EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << reason.toStdString();
         const auto files = snapshot(dir);
-        const std::vector<double> table = ds.GraphTable(1).entries();
+        const std::vector<double> table = ds.graphTable(1).entries();
         try {
-            ProbeUnitResistance(ds).ChangeUnitResistance(c.channel, 5.5);
+            ProbeUnitResistance(ds).changeUnitResistance(c.channel, 5.5);
             ADD_FAILURE() << "not refused";
         } catch (const KvError &error) {
             EXPECT_EQ(error.description(), reason);
         }
         EXPECT_EQ(snapshot(dir), files);
-        EXPECT_EQ(ds.GraphTable(1).entries(), table);
+        EXPECT_EQ(ds.graphTable(1).entries(), table);
     }
 }
 
@@ -179,14 +179,14 @@ TEST_F(UnitResistanceCorrection, ReadOnlySetKeepsItsTables)
 {
     const auto gen = generate({});
     DataSet &ds = open(gen.settingsFile);
-    const std::vector<double> table = ds.GraphTable(1).entries();
+    const std::vector<double> table = ds.graphTable(1).entries();
     const QByteArray settings = TempDir::read(gen.settingsFile);
     {
         ReadOnlyFile readOnly(gen.settingsFile, dir.path());
-        EXPECT_THROW(ProbeUnitResistance(ds).ChangeUnitResistance(1, 20.0), KvError);
+        EXPECT_THROW(ProbeUnitResistance(ds).changeUnitResistance(1, 20.0), KvError);
     }
     EXPECT_EQ(TempDir::read(gen.settingsFile), settings);
-    EXPECT_EQ(ds.GraphTable(1).entries(), table);
+    EXPECT_EQ(ds.graphTable(1).entries(), table);
 }
 
 TEST_F(UnitResistanceCorrection, MenuCommandAsksBeforeItChanges)
@@ -221,7 +221,7 @@ TEST_F(UnitResistanceCorrection, MenuCommandAsksBeforeItChanges)
         ui.inputs = {s.input};
         ui.answers = {s.answer};
         const QByteArray settings = TempDir::read(file);
-        AskUnitResistance(graph, ui);
+        askUnitResistance(graph, ui);
         ASSERT_GE(ui.questions.size(), 1u);
         EXPECT_EQ(ui.questions[0].text, "Unit resistance of the probe on channel 1, in ohms/m:");
         if (*s.message) {
@@ -241,7 +241,7 @@ TEST_F(UnitResistanceCorrection, MenuCommandAsksBeforeItChanges)
     ui.messages.clear();
     ui.inputs = {QStringLiteral(" 21,48 ")};
     ui.answers = {true};
-    AskUnitResistance(graph, ui);
+    askUnitResistance(graph, ui);
     EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join(u'|').toStdString();
     EXPECT_EQ(key(file, "Channel1", "Unit resistance"), "21.48");
     EXPECT_NEAR(fittedVod(ds, 1, 0.05, 0.45), vod / 2, 1e-9 * vod);
@@ -252,7 +252,7 @@ TEST_F(UnitResistanceCorrection, MenuCommandAsksBeforeItChanges)
     DataSet &other = open(generate(kv2, QStringLiteral("kii")).settingsFile);
     ui.messages.clear();
     ui.questions.clear();
-    AskUnitResistance(*graphOf(other, 1), ui);
+    askUnitResistance(*graphOf(other, 1), ui);
     EXPECT_TRUE(ui.questions.empty());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Unit Resistance");

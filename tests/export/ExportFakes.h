@@ -13,20 +13,20 @@
 class FakeExportSamples : public ExportSamples
 {
 public:
-    bool bPointRemoved(qint32 i) override { return removed.count(i) == 1; }
-    double dPointValue(qint32 i) override
+    bool pointRemoved(qint32 i) override { return removed.count(i) == 1; }
+    double pointValue(qint32 i) override
     {
         if (i == failAt)
             throw KvError(KvErrorNr::FileAccess, QStringLiteral("record unreadable"), QStringLiteral("test"));
         const auto v = values.find(i);
         return v != values.end() ? v->second : 0.25 * i;
     }
-    double dRecordTimeMs(qint32 i) override
+    double recordTimeMs(qint32 i) override
     {
         const auto t = times.find(i);
         return t != times.end() ? t->second : i * 0.001 - 0.5;
     }
-    double dDisplayTime(qint32 i) override { return dRecordTimeMs(i) / timeFactor; }
+    double displayTime(qint32 i) override { return recordTimeMs(i) / timeFactor; }
 
     std::map<qint32, double> times;
     std::map<qint32, double> values;
@@ -38,7 +38,7 @@ public:
 class RecordingProgress : public ExportProgress
 {
 public:
-    void ShowProgressText(const QString &text) override { texts << text; }
-    void HideProgressText() override { texts << QStringLiteral("(hidden)"); }
+    void showProgressText(const QString &text) override { texts << text; }
+    void hideProgressText() override { texts << QStringLiteral("(hidden)"); }
     QStringList texts;
 };

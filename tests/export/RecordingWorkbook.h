@@ -37,15 +37,15 @@ public:
     {
     }
 
-    void SetText(qint32 row, qint32 col, const QString &text) override { m_record.texts[{row, col}] = text; }
-    void SetNumberBlock(qint32 firstRow, qint32 col, const std::vector<std::array<double, 2>> &rows) override
+    void setText(qint32 row, qint32 col, const QString &text) override { m_record.texts[{row, col}] = text; }
+    void setNumberBlock(qint32 firstRow, qint32 col, const std::vector<std::array<double, 2>> &rows) override
     {
         if (int(m_record.blocks.size()) + 1 == m_failAtBlock)
             throw KvError(KvErrorNr::FileAccess, QStringLiteral("sheet full"), QStringLiteral("test"));
         m_record.blocks.push_back({firstRow, col, rows});
     }
-    QString sFileName() const override { return m_record.fileName; }
-    void Save() override
+    QString fileName() const override { return m_record.fileName; }
+    void save() override
     {
         if (m_failSave)
             throw KvError(KvErrorNr::FileAccess, QStringLiteral("Cannot write ") + m_record.fileName + QStringLiteral(": disk full"),
@@ -63,7 +63,7 @@ private:
 class RecordingWorkbookOutput : public WorkbookOutput
 {
 public:
-    std::unique_ptr<Workbook> NewWorkbook(const QString &wantedPath) override
+    std::unique_ptr<Workbook> newWorkbook(const QString &wantedPath) override
     {
         if (refuse)
             throw KvError(KvErrorNr::FileAccess, QStringLiteral("Cannot create ") + wantedPath + QStringLiteral(": no room"),
@@ -72,7 +72,7 @@ public:
         sheets.back().fileName = wantedPath;
         return std::make_unique<RecordingWorkbook>(sheets.back(), failAtBlock, failSave);
     }
-    bool ShowWorkbook(const QString &path) override
+    bool showWorkbook(const QString &path) override
     {
         shown << path;
         return canShow;

@@ -13,7 +13,7 @@ class ClipboardExportTest : public ::testing::Test
 protected:
     bool copy(qint32 index1, qint32 index2, qint32 copyType)
     {
-        return CopyPointsToClipboard(samples, index1, index2, copyType, ui, progress);
+        return copyPointsToClipboard(samples, index1, index2, copyType, ui, progress);
     }
 
     FakeExportSamples samples;

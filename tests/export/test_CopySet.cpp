@@ -36,11 +36,11 @@ QStringList filesIn(const QString &dir)
 class FakePacker : public RawPacker
 {
 public:
-    bool bRun(const QString &source, const QString &target, QString &rsError) override
+    bool run(const QString &source, const QString &target, QString &error) override
     {
         calls << QFileInfo(source).fileName() + QStringLiteral(" -> ") + QFileInfo(target).fileName();
         if (!succeed) {
-            rsError = QStringLiteral("The packing program did not finish");
+            error = QStringLiteral("The packing program did not finish");
             return false;
         }
         QFile::remove(target);
@@ -102,7 +102,7 @@ protected:
 
     CopySet::Result save(CopySet &copy, const QString &name)
     {
-        return copy.Save(target(), name, [this] {
+        return copy.save(target(), name, [this] {
             ++closes;
             closedBeforeCopy = ui.bottomMessages.isEmpty();
         });
@@ -133,11 +133,11 @@ TEST_F(CopySetTest, CopiesEveryFileOfTheSetUnderTheNewName)
         const QByteArray settingsBefore = TempDir::read(settingsFile);
 
         CopySet copy(ui, packer);
-        copy.SetSource(settingsFile);
-        EXPECT_EQ(copy.sSourceBase(), dir.path("data.2026/KV1"));
-        EXPECT_EQ(copy.bSourceCompressed(), compressed);
-        EXPECT_EQ(copy.sProposedName(), "KV1_copy");
-        EXPECT_EQ(copy.sSetNameLabel(), "KV1.*  ");
+        copy.setSource(settingsFile);
+        EXPECT_EQ(copy.sourceBase(), dir.path("data.2026/KV1"));
+        EXPECT_EQ(copy.sourceCompressed(), compressed);
+        EXPECT_EQ(copy.proposedName(), "KV1_copy");
+        EXPECT_EQ(copy.setNameLabel(), "KV1.*  ");
 
         EXPECT_EQ(save(copy, "Shot-2"), CopySet::Result::Copied);
         EXPECT_EQ(closes, 1);
@@ -177,7 +177,7 @@ TEST_F(CopySetTest, ANameInUseIsRefusedBeforeAnythingHappens)
         ui = RecordingUserInterface();
         closes = 0;
         CopySet copy(ui, packer);
-        copy.SetSource(settingsFile);
+        copy.setSource(settingsFile);
         EXPECT_EQ(save(copy, "Taken"), CopySet::Result::TargetExists);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].title, kMessageTitle);
@@ -188,7 +188,7 @@ TEST_F(CopySetTest, ANameInUseIsRefusedBeforeAnythingHappens)
     }
     ui = RecordingUserInterface();
     CopySet copy(ui, packer);
-    copy.SetSource(settingsFile);
+    copy.setSource(settingsFile);
     EXPECT_EQ(save(copy, ""), CopySet::Result::NothingDone);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -222,7 +222,7 @@ TEST_F(CopySetTest, AFailedCopyWarnsAndKeepsWhatWasCopied)
         ui = RecordingUserInterface();
         packer.succeed = c.packerSucceeds;
         CopySet copy(ui, packer);
-        copy.SetSource(settingsFile);
+        copy.setSource(settingsFile);
         EXPECT_EQ(save(copy, "New"), CopySet::Result::Failed);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].title, "  Warning");
@@ -281,7 +281,7 @@ TEST_F(CopySetTest, ThePackingProgramIsWaitedForThroughTheHandshake)
         ui = RecordingUserInterface();
         ProcessRawPacker runner(ui, packerScript(c.body), 200);
         QString error;
-        EXPECT_EQ(runner.bRun(source, target + "/KV1 copy.raw", error), c.success);
+        EXPECT_EQ(runner.run(source, target + "/KV1 copy.raw", error), c.success);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(filesIn(target), c.success ? QStringList{"KV1 copy.raw"} : QStringList());
         if (c.success) {
@@ -305,7 +305,7 @@ TEST_F(CopySetTest, AHandshakeFileThatIsAFolderStopsTheRunAtOnce)
     const QString source = dir.write("in dir/KV1.cmp", "compressed words");
     ProcessRawPacker runner(ui, dir.path("bin/never started"), 1000000);
     QString error;
-    EXPECT_FALSE(runner.bRun(source, dir.path("KV1 copy.raw"), error));
+    EXPECT_FALSE(runner.run(source, dir.path("KV1 copy.raw"), error));
     EXPECT_EQ(error, QDir::toNativeSeparators(ini) + " is not a regular file (it is a folder)");
     EXPECT_FALSE(QFileInfo::exists(dir.path("KV1 copy.raw")));
     EXPECT_EQ(ui.eventRuns, 0);
@@ -334,11 +334,11 @@ protected:
     void compress(const QString &settingsFile)
     {
         const QFileInfo info(settingsFile);
-        const QString base = info.path() + "/" + sNameBeforeFirstDot(info.fileName());
+        const QString base = info.path() + "/" + nameBeforeFirstDot(info.fileName());
         const QString raw = base + ".raw";
         QString error;
         ProcessRawPacker packer(ui);
-        ASSERT_TRUE(packer.bRun(raw, base + ".cmp", error)) << error.toStdString();
+        ASSERT_TRUE(packer.run(raw, base + ".cmp", error)) << error.toStdString();
         ASSERT_TRUE(QFile::remove(raw));
         ASSERT_TRUE(IniProfile::write(settingsFile, "Settings", "RawFileCompressed", "T"));
     }
@@ -371,13 +371,13 @@ struct SetView
         EXPECT_TRUE(ds.hasRawData());
         view.pointsPerChannel = ds.pointsPerChannel();
         for (qint32 g = 1; g <= ds.channelCount(); ++g) {
-            GraphSampleReader reader = ds.SampleReader(g);
+            GraphSampleReader reader = ds.sampleReader(g);
             auto &channel = view.values.emplace_back();
             for (qint32 s = 1; s <= reader.pointsPerChannel(); ++s)
-                channel.push_back(reader.dValue(s));
+                channel.push_back(reader.value(s));
         }
-        CurveAnalysis(ds).GetSlopeInterceptAverage(view.fitted, 0.0, 0.4, 1, view.average, view.slope, view.intercept);
-        hub.CloseAllDataSets();
+        CurveAnalysis(ds).slopeInterceptAverage(view.fitted, 0.0, 0.4, 1, view.average, view.slope, view.intercept);
+        hub.closeAllDataSets();
         return view;
     }
     bool operator==(const SetView &) const = default;
@@ -388,8 +388,8 @@ TEST_F(RealPackerTest, ACompressedExampleSetOpensAndCopiesLikeTheOriginal)
     const QString examples = QStringLiteral(KV_EXAMPLES_DIR);
     for (const char *example : {"KV2026Dec001.kvp", "KII2026Dec002.kv2", "LN2026Dec003.lnr"}) {
         SCOPED_TRACE(example);
-        const QString name = sNameBeforeFirstDot(QString::fromLatin1(example));
-        const QString extension = sExtensionFromFirstDot(QString::fromLatin1(example));
+        const QString name = nameBeforeFirstDot(QString::fromLatin1(example));
+        const QString extension = extensionFromFirstDot(QString::fromLatin1(example));
         QDir(dir.path("sets")).removeRecursively();
         QDir(target()).removeRecursively();
         QDir().mkpath(dir.path("sets"));
@@ -409,8 +409,8 @@ TEST_F(RealPackerTest, ACompressedExampleSetOpensAndCopiesLikeTheOriginal)
 
         ProcessRawPacker packer(ui);
         CopySet copy(ui, packer);
-        copy.SetSource(original);
-        ASSERT_TRUE(copy.bSourceCompressed());
+        copy.setSource(original);
+        ASSERT_TRUE(copy.sourceCompressed());
         EXPECT_EQ(save(copy, "Copy"), CopySet::Result::Copied);
         EXPECT_EQ(ui.messageTexts(), QStringList{CopySet::kFinished}) << ui.messageTexts().join('|').toStdString();
         EXPECT_EQ(filesIn(target()), QStringList({"Copy" + extension, "Copy.raw"}));
@@ -447,7 +447,7 @@ TEST_F(RealPackerTest, TwoCompressedSetsOpenAtOnceReadTheirOwnExpansions)
               QFile::Permissions());
     EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join('|').toStdString();
 
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
     EXPECT_FALSE(QFileInfo::exists(firstTemp));
     EXPECT_FALSE(QFileInfo::exists(secondTemp));
     EXPECT_TRUE(tempRawFiles().isEmpty());
@@ -469,13 +469,13 @@ TEST_F(RealPackerTest, ADamagedCompressedSetIsToldAndNotCopied)
         << ui.messages[0].text.toStdString();
     EXPECT_TRUE(ui.messages[0].text.endsWith(".raw]  Err:The packing program failed"))
         << ui.messages[0].text.toStdString();
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
     EXPECT_TRUE(tempRawFiles().isEmpty());
 
     ui = RecordingUserInterface();
     ProcessRawPacker packer(ui);
     CopySet copy(ui, packer);
-    copy.SetSource(set.settingsFile);
+    copy.setSource(set.settingsFile);
     EXPECT_EQ(save(copy, "Copy"), CopySet::Result::Failed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "  Warning");
@@ -493,8 +493,8 @@ TEST_F(CopySetTest, ExpansionsAtOnceGetFilesOfTheirOwn)
     QString firstPath, secondPath;
     {
         ExpandedRawFile first, second;
-        firstPath = first.sPath();
-        secondPath = second.sPath();
+        firstPath = first.path();
+        secondPath = second.path();
         EXPECT_NE(firstPath, secondPath);
         for (const QString &path : {firstPath, secondPath}) {
             EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(dir.path("tmp")).absolutePath());
@@ -503,8 +503,8 @@ TEST_F(CopySetTest, ExpansionsAtOnceGetFilesOfTheirOwn)
             EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         }
         QString error;
-        EXPECT_TRUE(first.bExpand(packer, cmp, error));
-        EXPECT_TRUE(second.bExpand(packer, cmp, error));
+        EXPECT_TRUE(first.expand(packer, cmp, error));
+        EXPECT_TRUE(second.expand(packer, cmp, error));
         EXPECT_EQ(TempDir::read(firstPath), "expanded words");
     }
     EXPECT_FALSE(QFileInfo::exists(firstPath));
@@ -516,16 +516,16 @@ TEST_F(CopySetTest, AFailedExpansionTellsItsFileAndWhy)
     packer.succeed = false;
     ExpandedRawFile expansion;
     QString error;
-    EXPECT_FALSE(expansion.bExpand(packer, "/nowhere/KV1.cmp", error));
-    EXPECT_TRUE(expansion.sPath().startsWith(dir.path("tmp/korvalis-")));
+    EXPECT_FALSE(expansion.expand(packer, "/nowhere/KV1.cmp", error));
+    EXPECT_TRUE(expansion.path().startsWith(dir.path("tmp/korvalis-")));
     EXPECT_EQ(error, "The packing program did not finish");
-    EXPECT_EQ(packer.calls, QStringList{"KV1.cmp -> " + QFileInfo(expansion.sPath()).fileName()});
+    EXPECT_EQ(packer.calls, QStringList{"KV1.cmp -> " + QFileInfo(expansion.path()).fileName()});
 
     // A temporary folder that cannot hold files.
     qputenv("TMPDIR", dir.write("not a folder", "").toLocal8Bit());
     ExpandedRawFile nowhere;
-    EXPECT_TRUE(nowhere.sPath().isEmpty());
-    EXPECT_FALSE(nowhere.bExpand(packer, "/nowhere/KV1.cmp", error));
+    EXPECT_TRUE(nowhere.path().isEmpty());
+    EXPECT_FALSE(nowhere.expand(packer, "/nowhere/KV1.cmp", error));
     EXPECT_TRUE(error.startsWith("Can't create a temporary file in " + dir.path("not a folder")))
         << error.toStdString();
 }

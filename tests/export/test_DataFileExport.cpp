@@ -17,7 +17,7 @@ class DataFileExportTest : public ::testing::Test
 protected:
     bool write(qint32 index1, qint32 index2, const QString &fileName)
     {
-        return WritePointsToDataFile(samples, index1, index2, fileName, ui, progress);
+        return writePointsToDataFile(samples, index1, index2, fileName, ui, progress);
     }
 
     TempDir dir;
@@ -96,7 +96,7 @@ TEST_F(DataFileExportTest, ColumnsShareTheRecordTimeUnderAHeaderLine)
     samples.values = {{1, 2.0}, {2, 1.0 / 3.0}, {3, 4.0}};
     samples.timeFactor = 1000.0;
     const std::vector<DataFileColumn> columns = {{"Ch1 Distance (m)", &samples}, {"Ch2 Pressure, peak (kPa)", &second}};
-    EXPECT_TRUE(WriteColumnsToDataFile(columns, 3, 1, file, ui, progress));
+    EXPECT_TRUE(writeColumnsToDataFile(columns, 3, 1, file, ui, progress));
     // A comma in a heading would open a column; a point removed in one column leaves its field empty.
     EXPECT_EQ(TempDir::read(file), QByteArray("Time (ms),Ch1 Distance (m),Ch2 Pressure; peak (kPa)\r\n"
                                               "-0.4990,2.000000,0.250000\r\n"
@@ -112,13 +112,13 @@ TEST_F(DataFileExportTest, ColumnFailuresLeaveNoFileOrTheEarlierOne)
     FakeExportSamples second;
     const std::vector<DataFileColumn> columns = {{"a", &samples}, {"b", &second}};
     dir.write(QStringLiteral("not a folder"), "x");
-    EXPECT_FALSE(WriteColumnsToDataFile(columns, 1, 10, dir.path(QStringLiteral("not a folder/out.txt")), ui, progress));
+    EXPECT_FALSE(writeColumnsToDataFile(columns, 1, 10, dir.path(QStringLiteral("not a folder/out.txt")), ui, progress));
 
     dir.write(QStringLiteral("blast_Ch1G01.txt"), "earlier export\r\n");
     second.failAt = 700; // in the last column, after blocks were written
-    EXPECT_FALSE(WriteColumnsToDataFile(columns, 1, 1000, file, ui, progress));
+    EXPECT_FALSE(writeColumnsToDataFile(columns, 1, 1000, file, ui, progress));
     EXPECT_EQ(TempDir::read(file), QByteArray("earlier export\r\n"));
-    EXPECT_FALSE(WriteColumnsToDataFile({}, 1, 10, dir.path(QStringLiteral("none.txt")), ui, progress));
+    EXPECT_FALSE(writeColumnsToDataFile({}, 1, 10, dir.path(QStringLiteral("none.txt")), ui, progress));
 
     EXPECT_EQ(ui.messageTexts(), QStringList(3, "Error - while copying data to a file"));
     EXPECT_TRUE(ui.clipboard.isEmpty());

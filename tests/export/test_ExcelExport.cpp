@@ -26,7 +26,7 @@ protected:
     {
         SheetRecord record;
         RecordingWorkbook sheet(record);
-        WritePointsToWorksheet(samples, start, end, kHeaders, sheet);
+        writePointsToWorksheet(samples, start, end, kHeaders, sheet);
         return record;
     }
 
@@ -94,7 +94,7 @@ class ExcelExportFlow : public ::testing::Test
 protected:
     QString copy(qint32 index1, qint32 index2)
     {
-        return CopyPointsToWorkbook(samples, index1, index2, kHeaders, &output, kWanted, ui);
+        return copyPointsToWorkbook(samples, index1, index2, kHeaders, &output, kWanted, ui);
     }
 
     const QString kWanted = QStringLiteral("/data/blast_C1G01.xlsx");
@@ -166,7 +166,7 @@ TEST_F(ExcelExportFlow, EveryOtherOutcomeIsToldInOneMessage)
     }
 
     ui.messages.clear();
-    EXPECT_EQ(CopyPointsToWorkbook(samples, 1, 10, kHeaders, nullptr, kWanted, ui), QString());
+    EXPECT_EQ(copyPointsToWorkbook(samples, 1, 10, kHeaders, nullptr, kWanted, ui), QString());
     EXPECT_EQ(ui.messageTexts(), QStringList{cannotCreate + QDir::toNativeSeparators(kWanted)});
 }
 

@@ -14,7 +14,7 @@ namespace charttest {
 constexpr qint32 kPoints = 101;
 constexpr double kCurveY = 50.0;
 
-inline std::vector<double> Xs()
+inline std::vector<double> xs()
 {
     std::vector<double> x(kPoints);
     for (qint32 i = 0; i < kPoints; ++i)
@@ -22,30 +22,30 @@ inline std::vector<double> Xs()
     return x;
 }
 
-inline std::vector<double> FlatYs()
+inline std::vector<double> flatYs()
 {
     return std::vector<double>(kPoints, kCurveY);
 }
 
 // The curve's blue, apart from black text, grey grid lines and red annotations.
-inline bool bIsCurve(QRgb c)
+inline bool isCurve(QRgb c)
 {
     return qBlue(c) > qRed(c) + 60 && qBlue(c) > qGreen(c) + 30;
 }
 
-inline bool bIsRed(QRgb c)
+inline bool isRed(QRgb c)
 {
     return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90;
 }
 
-inline bool bIsInk(QRgb c)
+inline bool isInk(QRgb c)
 {
     return qGray(c) < 110;
 }
 
 // Pixels of a kind within a rectangle.
 template <class Test>
-int CountPixels(const QImage &image, const QRect &rect, Test test)
+int countPixels(const QImage &image, const QRect &rect, Test test)
 {
     int n = 0;
     const QRect r = rect.intersected(image.rect());
@@ -63,40 +63,40 @@ protected:
         chart.resize(800, 600);
         chart.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
-        chart.SetPoints(Xs(), FlatYs(), kPoints);
-        ASSERT_TRUE(chart.SetAxisRange(ChartAxis::X, -5.0, 105.0));
-        ASSERT_TRUE(chart.SetAxisRange(ChartAxis::Y, 0.0, 100.0));
-        chart.Redraw();
+        chart.setPoints(xs(), flatYs(), kPoints);
+        ASSERT_TRUE(chart.setAxisRange(ChartAxis::X, -5.0, 105.0));
+        ASSERT_TRUE(chart.setAxisRange(ChartAxis::Y, 0.0, 100.0));
+        chart.redraw();
     }
 
     // What the window shows now.
-    QImage Screen()
+    QImage grabScreen()
     {
         QCoreApplication::processEvents();
         return chart.grab().toImage();
     }
 
-    QPoint Pixel(double x, double y) const { return chart.GraphToPixel(QPointF(x, y)).toPoint(); }
+    QPoint pixel(double x, double y) const { return chart.graphToPixel(QPointF(x, y)).toPoint(); }
 
     // The mouse acts on the widget under the point, as a user's would.
-    QWidget *Under(const QPoint &p) const
+    QWidget *under(const QPoint &p) const
     {
         QWidget *w = chart.childAt(p);
         return w ? w : const_cast<Chart *>(&chart);
     }
-    void Click(const QPoint &p)
+    void click(const QPoint &p)
     {
-        QWidget *w = Under(p);
+        QWidget *w = under(p);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(&chart, p));
     }
-    void DoubleClick(const QPoint &p)
+    void doubleClick(const QPoint &p)
     {
-        QWidget *w = Under(p);
+        QWidget *w = under(p);
         QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(&chart, p));
     }
-    void Drag(const QPoint &from, const QPoint &to)
+    void drag(const QPoint &from, const QPoint &to)
     {
-        QWidget *w = Under(from);
+        QWidget *w = under(from);
         QTest::mousePress(w, Qt::LeftButton, {}, w->mapFrom(&chart, from));
         QTest::mouseMove(w, w->mapFrom(&chart, (from + to) / 2));
         QTest::mouseMove(w, w->mapFrom(&chart, to));

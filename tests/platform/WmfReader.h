@@ -41,8 +41,8 @@ struct Record
 {
     quint16 function = 0;
     QByteArray params;
-    qint16 Word(int i) const { return qFromLittleEndian<qint16>(params.constData() + 2 * i); }
-    quint32 Dword(int byteOffset) const { return qFromLittleEndian<quint32>(params.constData() + byteOffset); }
+    qint16 word(int i) const { return qFromLittleEndian<qint16>(params.constData() + 2 * i); }
+    quint32 dword(int byteOffset) const { return qFromLittleEndian<quint32>(params.constData() + byteOffset); }
 };
 
 // A logical pen, brush or font as it was created.
@@ -50,11 +50,11 @@ struct Object
 {
     quint16 kind = 0; // the create function
     QByteArray params;
-    qint16 Word(int i) const { return qFromLittleEndian<qint16>(params.constData() + 2 * i); }
-    quint32 Dword(int byteOffset) const { return qFromLittleEndian<quint32>(params.constData() + byteOffset); }
-    quint32 PenColor() const { return Dword(6); }
-    quint32 BrushColor() const { return Dword(2); }
-    QByteArray FaceName() const { return params.mid(18).split('\0').first(); }
+    qint16 word(int i) const { return qFromLittleEndian<qint16>(params.constData() + 2 * i); }
+    quint32 dword(int byteOffset) const { return qFromLittleEndian<quint32>(params.constData() + byteOffset); }
+    quint32 penColor() const { return dword(6); }
+    quint32 brushColor() const { return dword(2); }
+    QByteArray faceName() const { return params.mid(18).split('\0').first(); }
 };
 
 struct Text
@@ -98,14 +98,14 @@ struct Wmf
     QList<Shape> shapes;
     QList<QRect> clips;
 
-    int Count(quint16 function) const
+    int count(quint16 function) const
     {
         int n = 0;
         for (const Record &r : records)
             n += r.function == function ? 1 : 0;
         return n;
     }
-    const Text *FindText(const QByteArray &text) const
+    const Text *findText(const QByteArray &text) const
     {
         for (const Text &t : texts)
             if (t.text == text)
@@ -114,7 +114,7 @@ struct Wmf
     }
 };
 
-inline Wmf Read(const QByteArray &file)
+inline Wmf read(const QByteArray &file)
 {
     Wmf w;
     const auto fail = [&w](const QString &why) {
@@ -194,26 +194,26 @@ inline Wmf Read(const QByteArray &file)
             break;
         }
         case kSelectObject:
-            if (!table.count(r.Word(0)))
+            if (!table.count(r.word(0)))
                 return fail(QStringLiteral("select of an empty slot"));
-            dcs.back().selected[table.at(r.Word(0)).kind] = r.Word(0);
+            dcs.back().selected[table.at(r.word(0)).kind] = r.word(0);
             break;
         case kDeleteObject:
             for (const Dc &dc : dcs)
                 for (const auto &[kind, slot] : dc.selected)
-                    if (slot == r.Word(0))
+                    if (slot == r.word(0))
                         return fail(QStringLiteral("delete of a selected object"));
-            if (!table.erase(r.Word(0)))
+            if (!table.erase(r.word(0)))
                 return fail(QStringLiteral("delete of an empty slot"));
             break;
         case kSetTextColor:
-            dcs.back().textColor = r.Dword(0);
+            dcs.back().textColor = r.dword(0);
             break;
         case kSaveDc:
             dcs.push_back(dcs.back());
             break;
         case kRestoreDc:
-            if (r.Word(0) != -1 || dcs.size() < 2)
+            if (r.word(0) != -1 || dcs.size() < 2)
                 return fail(QStringLiteral("unbalanced restore"));
             dcs.pop_back();
             for (const auto &[kind, slot] : dcs.back().selected)
@@ -221,16 +221,16 @@ inline Wmf Read(const QByteArray &file)
                     return fail(QStringLiteral("restore selects a deleted object"));
             break;
         case kIntersectClipRect: {
-            const QRect c(QPoint(r.Word(3), r.Word(2)), QPoint(r.Word(1) - 1, r.Word(0) - 1));
+            const QRect c(QPoint(r.word(3), r.word(2)), QPoint(r.word(1) - 1, r.word(0) - 1));
             dcs.back().clip = dcs.back().clip.isNull() ? c : dcs.back().clip & c;
             w.clips.append(c);
             break;
         }
         case kPolyline: {
             Line line;
-            for (int i = 0; i < r.Word(0); ++i)
-                line.points.append(QPoint(r.Word(1 + 2 * i), r.Word(2 + 2 * i)));
-            if (r.params.size() != 2 + 4 * r.Word(0))
+            for (int i = 0; i < r.word(0); ++i)
+                line.points.append(QPoint(r.word(1 + 2 * i), r.word(2 + 2 * i)));
+            if (r.params.size() != 2 + 4 * r.word(0))
                 return fail(QStringLiteral("polyline size"));
             line.pen = selectedObject(kCreatePen);
             line.clipped = !dcs.back().clip.isNull();
@@ -246,9 +246,9 @@ inline Wmf Read(const QByteArray &file)
             break;
         case kExtTextOut: {
             Text t;
-            t.at = QPoint(r.Word(1), r.Word(0));
-            const int n = r.Word(2);
-            const int options = quint16(r.Word(3));
+            t.at = QPoint(r.word(1), r.word(0));
+            const int n = r.word(2);
+            const int options = quint16(r.word(3));
             const int textAt = 8 + ((options & 0x0006) ? 8 : 0);
             t.text = r.params.mid(textAt, n);
             const int dxAt = textAt + n + (n % 2);
@@ -273,7 +273,7 @@ inline Wmf Read(const QByteArray &file)
     return w;
 }
 
-inline quint32 ColorRef(int r, int g, int b)
+inline quint32 colorRef(int r, int g, int b)
 {
     return quint32(r) | quint32(g) << 8 | quint32(b) << 16;
 }

@@ -68,7 +68,7 @@ TEST(ChartAnnotationShapes, EachKindDrawsWhatItsNumberAndItsNeighbourMake)
     };
     for (const ShapeCase &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AnnotationShapes(c.annotations, c.show), c.expected);
+        EXPECT_EQ(annotationShapes(c.annotations, c.show), c.expected);
     }
 }
 
@@ -78,33 +78,33 @@ protected:
     void SetUp() override
     {
         ChartTest::SetUp();
-        chart.SetPoints({}, {}, 0);
+        chart.setPoints({}, {}, 0);
         // A text, an arrow and the three lines, far apart.
-        chart.SetAnnotation(1, Shown(Text, 10, 85, QStringLiteral("Hello chart"), ChartColor::kBlack));
-        chart.SetAnnotation(2, Shown(Text, 10, 60, QStringLiteral(" "), ChartColor::kBlack));
-        chart.SetAnnotation(3, Shown(ArrowHead, 40, 60));
-        chart.SetAnnotation(10, Shown(ThinLineStart, 60, 60));
-        chart.SetAnnotation(11, Shown(LineEnd, 95, 60));
-        chart.SetAnnotation(12, Shown(MediumLineStart, 60, 40));
-        chart.SetAnnotation(13, Shown(LineEnd, 95, 40));
-        chart.SetAnnotation(14, Shown(ThickLineStart, 60, 20));
-        chart.SetAnnotation(15, Shown(LineEnd, 95, 20));
-        chart.Redraw();
+        chart.setAnnotation(1, Shown(Text, 10, 85, QStringLiteral("Hello chart"), ChartColor::kBlack));
+        chart.setAnnotation(2, Shown(Text, 10, 60, QStringLiteral(" "), ChartColor::kBlack));
+        chart.setAnnotation(3, Shown(ArrowHead, 40, 60));
+        chart.setAnnotation(10, Shown(ThinLineStart, 60, 60));
+        chart.setAnnotation(11, Shown(LineEnd, 95, 60));
+        chart.setAnnotation(12, Shown(MediumLineStart, 60, 40));
+        chart.setAnnotation(13, Shown(LineEnd, 95, 40));
+        chart.setAnnotation(14, Shown(ThickLineStart, 60, 20));
+        chart.setAnnotation(15, Shown(LineEnd, 95, 20));
+        chart.redraw();
     }
 
     // Red pixels across a horizontal segment at its middle: its drawn width.
     int RedAcross(const QImage &screen, double x, double y)
     {
-        const QPoint p = Pixel(x, y);
-        return CountPixels(screen, QRect(p.x(), p.y() - 8, 1, 17), bIsRed);
+        const QPoint p = pixel(x, y);
+        return countPixels(screen, QRect(p.x(), p.y() - 8, 1, 17), isRed);
     }
 };
 
 TEST_F(ChartAnnotationsDrawn, EveryKindIsDrawnWithItsWidthAndReadsBackByNumber)
 {
-    const QImage screen = Screen();
-    const QPoint text = Pixel(10, 85);
-    EXPECT_GT(CountPixels(screen, QRect(text.x(), text.y() - 8, 80, 16), bIsInk), 20);
+    const QImage screen = grabScreen();
+    const QPoint text = pixel(10, 85);
+    EXPECT_GT(countPixels(screen, QRect(text.x(), text.y() - 8, 80, 16), isInk), 20);
 
     const int arrow = RedAcross(screen, 25, 60);
     const int thin = RedAcross(screen, 78, 60);
@@ -117,64 +117,64 @@ TEST_F(ChartAnnotationsDrawn, EveryKindIsDrawnWithItsWidthAndReadsBackByNumber)
     // The arrow's head is wider than its shaft.
     EXPECT_GT(RedAcross(screen, 39, 60), arrow + 2);
 
-    EXPECT_EQ(chart.Annotation(3), Shown(ArrowHead, 40, 60));
-    EXPECT_EQ(chart.Annotation(99), ChartAnnotation{});
-    EXPECT_FALSE(chart.SetAnnotation(-1, Shown(Text, 1, 1, "x")));
-    EXPECT_FALSE(chart.SetAnnotation(20, Shown(Text, std::nan(""), 1, "x")));
-    EXPECT_EQ(chart.Annotations().size(), 9);
+    EXPECT_EQ(chart.annotation(3), Shown(ArrowHead, 40, 60));
+    EXPECT_EQ(chart.annotation(99), ChartAnnotation{});
+    EXPECT_FALSE(chart.setAnnotation(-1, Shown(Text, 1, 1, "x")));
+    EXPECT_FALSE(chart.setAnnotation(20, Shown(Text, std::nan(""), 1, "x")));
+    EXPECT_EQ(chart.annotations().size(), 9);
 }
 
 TEST_F(ChartAnnotationsDrawn, TheDisplaySwitchAndTheShownFlagHideThem)
 {
-    ChartAnnotation head = chart.Annotation(3);
-    head.bShown = false;
-    chart.SetAnnotation(3, head);
-    chart.Redraw();
-    EXPECT_EQ(RedAcross(Screen(), 25, 60), 0);
-    EXPECT_GT(RedAcross(Screen(), 78, 60), 0);
+    ChartAnnotation head = chart.annotation(3);
+    head.shown = false;
+    chart.setAnnotation(3, head);
+    chart.redraw();
+    EXPECT_EQ(RedAcross(grabScreen(), 25, 60), 0);
+    EXPECT_GT(RedAcross(grabScreen(), 78, 60), 0);
 
-    chart.SetShowAnnotations(false);
-    chart.Redraw();
-    const QImage screen = Screen();
-    EXPECT_EQ(CountPixels(screen, chart.PlotAreaRect(), bIsRed), 0);
-    const QPoint text = Pixel(10, 85);
-    EXPECT_EQ(CountPixels(screen, QRect(text.x(), text.y() - 8, 80, 16), bIsInk), 0);
+    chart.setShowAnnotations(false);
+    chart.redraw();
+    const QImage screen = grabScreen();
+    EXPECT_EQ(countPixels(screen, chart.plotAreaRect(), isRed), 0);
+    const QPoint text = pixel(10, 85);
+    EXPECT_EQ(countPixels(screen, QRect(text.x(), text.y() - 8, 80, 16), isInk), 0);
 }
 
 TEST_F(ChartAnnotationsDrawn, AnAnnotationRedrawShowsAMovedAnnotation)
 {
-    ChartAnnotation end = chart.Annotation(13);
+    ChartAnnotation end = chart.annotation(13);
     end.dY = 45;
-    chart.SetAnnotation(12, Shown(MediumLineStart, 60, 45));
-    chart.SetAnnotation(13, end);
-    EXPECT_GT(RedAcross(Screen(), 78, 40), 0) << "nothing changes before a redraw";
+    chart.setAnnotation(12, Shown(MediumLineStart, 60, 45));
+    chart.setAnnotation(13, end);
+    EXPECT_GT(RedAcross(grabScreen(), 78, 40), 0) << "nothing changes before a redraw";
 
-    chart.RedrawAnnotations();
-    const QImage screen = Screen();
+    chart.redrawAnnotations();
+    const QImage screen = grabScreen();
     EXPECT_EQ(RedAcross(screen, 78, 36), 0);
-    EXPECT_GT(CountPixels(screen, QRect(Pixel(78, 45) - QPoint(0, 3), QSize(1, 7)), bIsRed), 0);
+    EXPECT_GT(countPixels(screen, QRect(pixel(78, 45) - QPoint(0, 3), QSize(1, 7)), isRed), 0);
 }
 
 TEST_F(ChartAnnotationsDrawn, AClickReportsTheNumberOfTheTextOrOfTheNearerEndAndADoubleClickSaysSo)
 {
-    QSignalSpy clicks(&chart, &Chart::AnnotationClicked);
-    QSignalSpy plot(&chart, &Chart::PlotAreaClicked);
+    QSignalSpy clicks(&chart, &Chart::annotationClicked);
+    QSignalSpy plot(&chart, &Chart::plotAreaClicked);
     struct Target
     {
         QPoint at;
         qint32 number;
     };
     const Target targets[] = {
-        {Pixel(10, 85) + QPoint(20, 0), 1}, // on the text
-        {Pixel(11, 60), 2},                 // the arrow's start
-        {Pixel(38, 60), 3},                 // its head
-        {Pixel(65, 60), 10},                // near the thin line's start
-        {Pixel(90, 60), 11},                // near its end
-        {Pixel(70, 20) + QPoint(0, 2), 14}, // on the thick line
+        {pixel(10, 85) + QPoint(20, 0), 1}, // on the text
+        {pixel(11, 60), 2},                 // the arrow's start
+        {pixel(38, 60), 3},                 // its head
+        {pixel(65, 60), 10},                // near the thin line's start
+        {pixel(90, 60), 11},                // near its end
+        {pixel(70, 20) + QPoint(0, 2), 14}, // on the thick line
     };
     for (const Target &t : targets) {
         clicks.clear();
-        Click(t.at);
+        click(t.at);
         ASSERT_EQ(clicks.count(), 1) << t.number;
         EXPECT_EQ(clicks[0][0].toInt(), t.number);
         EXPECT_FALSE(clicks[0][1].toBool());
@@ -182,16 +182,16 @@ TEST_F(ChartAnnotationsDrawn, AClickReportsTheNumberOfTheTextOrOfTheNearerEndAnd
     EXPECT_EQ(plot.count(), 0);
 
     clicks.clear();
-    DoubleClick(Pixel(10, 85) + QPoint(20, 0));
+    doubleClick(pixel(10, 85) + QPoint(20, 0));
     ASSERT_GE(clicks.count(), 1);
     EXPECT_EQ(clicks.last()[0].toInt(), 1);
     EXPECT_TRUE(clicks.last()[1].toBool());
 
     // Hidden annotations take no clicks.
-    chart.SetShowAnnotations(false);
-    chart.Redraw();
+    chart.setShowAnnotations(false);
+    chart.redraw();
     clicks.clear();
-    Click(Pixel(65, 60));
+    click(pixel(65, 60));
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(plot.count(), 1);
 }

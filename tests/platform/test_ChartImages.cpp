@@ -36,10 +36,10 @@ protected:
     void SetUp() override
     {
         ChartTest::SetUp();
-        chart.SetTitle(ChartTitleKind::Main, {QStringLiteral("Korvalis"), true, false, false});
-        chart.SetAnnotation(0, {AnnotationKind::MediumLineStart, 10, 10, {}, 255, true});
-        chart.SetAnnotation(1, {AnnotationKind::LineEnd, 90, 90, {}, 255, true});
-        chart.Redraw();
+        chart.setTitle(ChartTitleKind::Main, {QStringLiteral("Korvalis"), true, false, false});
+        chart.setAnnotation(0, {AnnotationKind::MediumLineStart, 10, 10, {}, 255, true});
+        chart.setAnnotation(1, {AnnotationKind::LineEnd, 90, 90, {}, 255, true});
+        chart.redraw();
     }
 
     TempDir dir;
@@ -62,29 +62,29 @@ TEST_F(ChartImages, FilesAreWrittenInTheirFormatAtTheAskedSize)
         SCOPED_TRACE(c.file);
         const QString path = dir.path(QString::fromLatin1(c.file));
         ChartImageFormat format;
-        ASSERT_TRUE(Chart::bImageFormatOfFileName(path, format));
-        const ChartResult r = chart.SaveImage(path, format, c.size);
-        ASSERT_TRUE(r.bSuccess) << r.sReason.toStdString();
+        ASSERT_TRUE(Chart::imageFormatOfFileName(path, format));
+        const ChartResult r = chart.saveImage(path, format, c.size);
+        ASSERT_TRUE(r.success) << r.reason.toStdString();
         QImageReader reader(path);
         EXPECT_EQ(reader.format(), QByteArray(c.readAs));
         const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(image.size(), c.size);
         // The file holds the chart's picture (JPEG up to its losses).
-        EXPECT_LT(MeanDifference(image, chart.RenderImage(c.size)), 3.0);
+        EXPECT_LT(MeanDifference(image, chart.renderImage(c.size)), 3.0);
     }
-    EXPECT_GT(CountPixels(chart.RenderImage({1024, 768}), QRect(0, 0, 1024, 768), bIsCurve), 500);
-    EXPECT_GT(CountPixels(chart.RenderImage({1024, 768}), QRect(0, 0, 1024, 768), bIsRed), 500);
+    EXPECT_GT(countPixels(chart.renderImage({1024, 768}), QRect(0, 0, 1024, 768), isCurve), 500);
+    EXPECT_GT(countPixels(chart.renderImage({1024, 768}), QRect(0, 0, 1024, 768), isRed), 500);
 
     const QString svg = dir.path(QStringLiteral("graph.svg"));
-    ASSERT_TRUE(chart.SaveImage(svg, ChartImageFormat::Svg, {5000, 3600}).bSuccess);
+    ASSERT_TRUE(chart.saveImage(svg, ChartImageFormat::Svg, {5000, 3600}).success);
     QSvgRenderer renderer(svg);
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 5000, 3600));
     EXPECT_TRUE(TempDir::read(svg).contains("Korvalis"));
 
     // The window keeps its own layout after drawing at other sizes.
-    EXPECT_EQ(chart.GraphToPixel({50, 50}).toPoint(), Pixel(50, 50));
-    EXPECT_GT(CountPixels(Screen(), chart.PlotAreaRect(), bIsCurve), 100);
+    EXPECT_EQ(chart.graphToPixel({50, 50}).toPoint(), pixel(50, 50));
+    EXPECT_GT(countPixels(grabScreen(), chart.plotAreaRect(), isCurve), 100);
 }
 
 // The metafile the graph window writes: 3600 by 5000 units, one a pixel.
@@ -94,19 +94,19 @@ protected:
     void SetUp() override
     {
         ChartImages::SetUp();
-        chart.SetTitle(ChartTitleKind::Sub, {QStringLiteral("Shot 7"), false, true, false});
-        chart.SetAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
-        chart.SetAxisLabel(ChartAxis::Y, QStringLiteral("Distance (m)"));
-        chart.SetAnnotation(2, {AnnotationKind::Text, 20, 80, QStringLiteral("VOD 6543 m/s"), 0, true});
-        chart.Redraw();
+        chart.setTitle(ChartTitleKind::Sub, {QStringLiteral("Shot 7"), false, true, false});
+        chart.setAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
+        chart.setAxisLabel(ChartAxis::Y, QStringLiteral("Distance (m)"));
+        chart.setAnnotation(2, {AnnotationKind::Text, 20, 80, QStringLiteral("VOD 6543 m/s"), 0, true});
+        chart.redraw();
     }
 
-    wmftest::Wmf Save(const QString &name, const QSize &size = kFileSize)
+    wmftest::Wmf save(const QString &name, const QSize &size = kFileSize)
     {
         const QString path = dir.path(name);
-        const ChartResult r = chart.SaveImage(path, ChartImageFormat::Metafile, size);
-        EXPECT_TRUE(r.bSuccess) << r.sReason.toStdString();
-        return wmftest::Read(TempDir::read(path));
+        const ChartResult r = chart.saveImage(path, ChartImageFormat::Metafile, size);
+        EXPECT_TRUE(r.success) << r.reason.toStdString();
+        return wmftest::read(TempDir::read(path));
     }
 
     static constexpr QSize kFileSize{3600, 5000};
@@ -115,33 +115,33 @@ protected:
 TEST_F(ChartMetafile, HoldsTheChartsTextsCurveAndAnnotationsAsRecords)
 {
     using namespace wmftest;
-    const Wmf w = Save(QStringLiteral("graph.wmf"));
+    const Wmf w = save(QStringLiteral("graph.wmf"));
     ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
     EXPECT_EQ(w.bounds, QRect(QPoint(0, 0), kFileSize));
     EXPECT_EQ(w.unitsPerInch, 96);
 
-    const Text *title = w.FindText("Korvalis");
+    const Text *title = w.findText("Korvalis");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->font.Word(4), 700);
-    const Text *subtitle = w.FindText("Shot 7");
+    EXPECT_EQ(title->font.word(4), 700);
+    const Text *subtitle = w.findText("Shot 7");
     ASSERT_NE(subtitle, nullptr);
     EXPECT_EQ(subtitle->font.params[10], 1) << "italic";
     EXPECT_GT(subtitle->at.y(), title->at.y());
-    const Text *xLabel = w.FindText("Time (ms)");
-    const Text *yLabel = w.FindText("Distance (m)");
+    const Text *xLabel = w.findText("Time (ms)");
+    const Text *yLabel = w.findText("Distance (m)");
     ASSERT_TRUE(xLabel && yLabel);
-    EXPECT_EQ(xLabel->font.Word(2), 0);
-    EXPECT_EQ(yLabel->font.Word(2), 900) << "read upwards";
+    EXPECT_EQ(xLabel->font.word(2), 0);
+    EXPECT_EQ(yLabel->font.word(2), 900) << "read upwards";
     EXPECT_LT(yLabel->at.x(), kFileSize.width() / 10);
-    EXPECT_NE(w.FindText("40"), nullptr) << "a tick label";
-    const Text *note = w.FindText("VOD 6543 m/s");
+    EXPECT_NE(w.findText("40"), nullptr) << "a tick label";
+    const Text *note = w.findText("VOD 6543 m/s");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->clipped) << "annotations stay in the plot";
 
     // The curve: one clipped line at y = 50 across the plot, in the curve's blue.
     const Line *curve = nullptr;
     for (const Line &l : w.lines)
-        if (l.pen.PenColor() == ColorRef(16, 72, 150) && l.points.size() >= 2)
+        if (l.pen.penColor() == colorRef(16, 72, 150) && l.points.size() >= 2)
             curve = &l;
     ASSERT_NE(curve, nullptr);
     EXPECT_TRUE(curve->clipped);
@@ -155,14 +155,14 @@ TEST_F(ChartMetafile, HoldsTheChartsTextsCurveAndAnnotationsAsRecords)
     // The red result line from (10, 10) to (90, 90): rising to the right.
     const Line *result = nullptr;
     for (const Line &l : w.lines)
-        if (l.pen.PenColor() == ColorRef(255, 0, 0))
+        if (l.pen.penColor() == colorRef(255, 0, 0))
             result = &l;
     ASSERT_NE(result, nullptr);
     EXPECT_GT(result->points.last().x(), result->points.first().x());
     EXPECT_LT(result->points.last().y(), result->points.first().y());
 
     // The window keeps its own layout.
-    EXPECT_EQ(chart.GraphToPixel({50, 50}).toPoint(), Pixel(50, 50));
+    EXPECT_EQ(chart.graphToPixel({50, 50}).toPoint(), pixel(50, 50));
 }
 
 TEST_F(ChartMetafile, AFullChannelStaysSmall)
@@ -175,12 +175,12 @@ TEST_F(ChartMetafile, AFullChannelStaysSmall)
         x[size_t(i)] = i * 100.0 / n;
         y[size_t(i)] = 50 + 30 * std::sin(i * 0.0005) + (i % 2 ? 8 : -8);
     }
-    chart.SetPoints(x, y, n);
-    chart.Redraw();
+    chart.setPoints(x, y, n);
+    chart.redraw();
     const QString path = dir.path(QStringLiteral("full.wmf"));
-    ASSERT_TRUE(chart.SaveImage(path, ChartImageFormat::Metafile, kFileSize).bSuccess);
+    ASSERT_TRUE(chart.saveImage(path, ChartImageFormat::Metafile, kFileSize).success);
     const QByteArray bytes = TempDir::read(path);
-    const wmftest::Wmf w = wmftest::Read(bytes);
+    const wmftest::Wmf w = wmftest::read(bytes);
     ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
     RecordProperty("bytes", int(bytes.size()));
     EXPECT_LT(bytes.size(), 200 * 1024) << "a few points a pixel column";
@@ -191,8 +191,8 @@ TEST_F(ChartMetafile, AnotherProgramReadsIt)
 {
     const QString converter = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
     ASSERT_FALSE(converter.isEmpty()) << "wmf2svg is missing: scripts/setup.sh installs libwmf-bin";
-    const wmftest::Wmf w = Save(QStringLiteral("graph.wmf"));
-    const wmftest::Text *title = w.FindText("Korvalis");
+    const wmftest::Wmf w = save(QStringLiteral("graph.wmf"));
+    const wmftest::Text *title = w.findText("Korvalis");
     ASSERT_NE(title, nullptr);
     const QString svg = dir.path(QStringLiteral("graph.svg"));
     QProcess process;
@@ -235,31 +235,31 @@ TEST_F(ChartImages, AnAbsurdSizeOrAnUnwritablePlaceFailWithAReasonAndWriteNothin
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = dir.path(QString::fromLatin1(c.file));
-        const ChartResult r = chart.SaveImage(path, c.format, c.size);
-        EXPECT_FALSE(r.bSuccess);
-        EXPECT_FALSE(r.sReason.isEmpty());
+        const ChartResult r = chart.saveImage(path, c.format, c.size);
+        EXPECT_FALSE(r.success);
+        EXPECT_FALSE(r.reason.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(path));
     }
-    EXPECT_TRUE(chart.RenderImage({0, 0}).isNull());
+    EXPECT_TRUE(chart.renderImage({0, 0}).isNull());
 }
 
 TEST_F(ChartImages, TheClipboardGetsTheImageAtTheAskedSizeAndVectorPicturesAsSvgWithABitmap)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
 
-    ASSERT_TRUE(chart.CopyImageToClipboard(ChartImageFormat::Bitmap, {768, 1024}).bSuccess);
+    ASSERT_TRUE(chart.copyImageToClipboard(ChartImageFormat::Bitmap, {768, 1024}).success);
     EXPECT_EQ(clipboard->image().size(), QSize(768, 1024));
 
-    ASSERT_TRUE(chart.CopyImageToClipboard(ChartImageFormat::Jpeg, {640, 480}).bSuccess);
+    ASSERT_TRUE(chart.copyImageToClipboard(ChartImageFormat::Jpeg, {640, 480}).success);
     const QImage jpeg = QImage::fromData(clipboard->mimeData()->data(QStringLiteral("image/jpeg")), "JPEG");
     EXPECT_EQ(jpeg.size(), QSize(640, 480));
 
-    ASSERT_TRUE(chart.CopyImageToClipboard(ChartImageFormat::Metafile, {12000, 12000}).bSuccess);
+    ASSERT_TRUE(chart.copyImageToClipboard(ChartImageFormat::Metafile, {12000, 12000}).success);
     QSvgRenderer svg(clipboard->mimeData()->data(QStringLiteral("image/svg+xml")));
     EXPECT_EQ(svg.viewBox(), QRect(0, 0, 12000, 12000));
     EXPECT_EQ(clipboard->image().size(), QSize(2000, 2000));
 
-    EXPECT_FALSE(chart.CopyImageToClipboard(ChartImageFormat::Bitmap, {0, 10}).bSuccess);
+    EXPECT_FALSE(chart.copyImageToClipboard(ChartImageFormat::Bitmap, {0, 10}).success);
 }
 
 TEST_F(ChartImages, PrintingFillsOnePageInTheAskedOrientationAndFailsWithoutAPrinter)
@@ -270,16 +270,16 @@ TEST_F(ChartImages, PrintingFillsOnePageInTheAskedOrientationAndFailsWithoutAPri
     printer.setOutputFileName(pdf);
     printer.setPageOrientation(QPageLayout::Landscape);
     const ChartResult r = chart.PrintTo(printer);
-    ASSERT_TRUE(r.bSuccess) << r.sReason.toStdString();
+    ASSERT_TRUE(r.success) << r.reason.toStdString();
     const QByteArray bytes = TempDir::read(pdf);
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page>>") + bytes.count("/Type /Page "), 1);
-    EXPECT_EQ(chart.GraphToPixel({50, 50}).toPoint(), Pixel(50, 50));
+    EXPECT_EQ(chart.graphToPixel({50, 50}).toPoint(), pixel(50, 50));
 
     if (QPrinterInfo::defaultPrinter().isNull()) {
         const ChartResult none = chart.Print(QPageLayout::Portrait);
-        EXPECT_FALSE(none.bSuccess);
-        EXPECT_FALSE(none.sReason.isEmpty());
+        EXPECT_FALSE(none.success);
+        EXPECT_FALSE(none.reason.isEmpty());
     }
 }
 

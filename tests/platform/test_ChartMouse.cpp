@@ -12,11 +12,11 @@ using ChartMouse = ChartTest;
 
 TEST_F(ChartMouse, ADraggedBoxInZoomModeIsReportedInGraphUnitsAndLeavesTheViewToTheCaller)
 {
-    chart.SetZoomMode(true);
-    QSignalSpy boxes(&chart, &Chart::ZoomBoxCompleted);
-    QSignalSpy plot(&chart, &Chart::PlotAreaClicked);
+    chart.setZoomMode(true);
+    QSignalSpy boxes(&chart, &Chart::zoomBoxCompleted);
+    QSignalSpy plot(&chart, &Chart::plotAreaClicked);
 
-    Drag(Pixel(20, 70), Pixel(60, 30));
+    drag(pixel(20, 70), pixel(60, 30));
     ASSERT_EQ(boxes.count(), 1);
     const ChartBox box = boxes[0][0].value<ChartBox>();
     // One pixel is 0.14 units in X and 0.2 in Y here.
@@ -24,43 +24,43 @@ TEST_F(ChartMouse, ADraggedBoxInZoomModeIsReportedInGraphUnitsAndLeavesTheViewTo
     EXPECT_NEAR(box.dXMax, 60, 0.3);
     EXPECT_NEAR(box.dYMin, 30, 0.4);
     EXPECT_NEAR(box.dYMax, 70, 0.4);
-    EXPECT_EQ(chart.ZoomBox(), box);
-    EXPECT_EQ(chart.dAxisMin(ChartAxis::X), -5.0);
-    EXPECT_EQ(chart.dAxisMax(ChartAxis::Y), 100.0);
+    EXPECT_EQ(chart.zoomBox(), box);
+    EXPECT_EQ(chart.axisMin(ChartAxis::X), -5.0);
+    EXPECT_EQ(chart.axisMax(ChartAxis::Y), 100.0);
     EXPECT_EQ(plot.count(), 0);
 
     // A slip of the hand is no box.
-    Drag(Pixel(20, 70), Pixel(20, 70) + QPoint(2, 30));
+    drag(pixel(20, 70), pixel(20, 70) + QPoint(2, 30));
     EXPECT_EQ(boxes.count(), 1);
 
-    chart.SetZoomMode(false);
-    Drag(Pixel(20, 70), Pixel(60, 30));
+    chart.setZoomMode(false);
+    drag(pixel(20, 70), pixel(60, 30));
     EXPECT_EQ(boxes.count(), 1);
 }
 
 TEST_F(ChartMouse, TheHomeKeyAsksForTheFullView)
 {
-    QSignalSpy full(&chart, &Chart::FullViewRequested);
+    QSignalSpy full(&chart, &Chart::fullViewRequested);
     QTest::keyClick(&chart, Qt::Key_Home);
     EXPECT_EQ(full.count(), 1);
 }
 
 TEST_F(ChartMouse, TitlesLabelsAndTheAxisAreaReportTheirClicks)
 {
-    chart.SetTitle(ChartTitleKind::Main, {QStringLiteral("Korvalis Main Title"), true, false, false});
-    chart.SetTitle(ChartTitleKind::Sub, {QStringLiteral("VOD Data"), false, false, false});
+    chart.setTitle(ChartTitleKind::Main, {QStringLiteral("Korvalis Main Title"), true, false, false});
+    chart.setTitle(ChartTitleKind::Sub, {QStringLiteral("VOD Data"), false, false, false});
     // Red labels, so that their pixels can be found.
-    chart.SetAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
-    chart.SetAxisLabel(ChartAxis::Y, QStringLiteral("Distance (m)"));
-    chart.SetAxisLabelColor(ChartAxis::X, ChartColor::kRed);
-    chart.SetAxisLabelColor(ChartAxis::Y, ChartColor::kRed);
-    chart.Redraw();
-    const QImage screen = Screen();
-    const QRect plotArea = chart.PlotAreaRect();
+    chart.setAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
+    chart.setAxisLabel(ChartAxis::Y, QStringLiteral("Distance (m)"));
+    chart.setAxisLabelColor(ChartAxis::X, ChartColor::kRed);
+    chart.setAxisLabelColor(ChartAxis::Y, ChartColor::kRed);
+    chart.redraw();
+    const QImage screen = grabScreen();
+    const QRect plotArea = chart.plotAreaRect();
     const auto redPixelIn = [&](const QRect &r) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
-                if (bIsRed(screen.pixel(x, y)))
+                if (isRed(screen.pixel(x, y)))
                     return QPoint(x, y);
         return QPoint(-1, -1);
     };
@@ -69,64 +69,64 @@ TEST_F(ChartMouse, TitlesLabelsAndTheAxisAreaReportTheirClicks)
     ASSERT_GE(xLabel.x(), 0);
     ASSERT_GE(yLabel.x(), 0);
 
-    QSignalSpy titles(&chart, &Chart::TitleClicked);
-    QSignalSpy labels(&chart, &Chart::AxisLabelClicked);
-    QSignalSpy axisArea(&chart, &Chart::AxisAreaClicked);
-    QSignalSpy plot(&chart, &Chart::PlotAreaClicked);
+    QSignalSpy titles(&chart, &Chart::titleClicked);
+    QSignalSpy labels(&chart, &Chart::axisLabelClicked);
+    QSignalSpy axisArea(&chart, &Chart::axisAreaClicked);
+    QSignalSpy plot(&chart, &Chart::plotAreaClicked);
 
-    DoubleClick(chart.TitleRect(ChartTitleKind::Main).center());
+    doubleClick(chart.titleRect(ChartTitleKind::Main).center());
     ASSERT_GE(titles.count(), 1);
     EXPECT_EQ(titles.last()[0].value<ChartTitleKind>(), ChartTitleKind::Main);
     EXPECT_TRUE(titles.last()[1].toBool());
 
-    Click(chart.TitleRect(ChartTitleKind::Sub).center());
+    click(chart.titleRect(ChartTitleKind::Sub).center());
     EXPECT_EQ(titles.last()[0].value<ChartTitleKind>(), ChartTitleKind::Sub);
     EXPECT_FALSE(titles.last()[1].toBool());
 
-    Click(xLabel);
+    click(xLabel);
     ASSERT_EQ(labels.count(), 1);
     EXPECT_EQ(labels.last()[0].value<ChartAxis>(), ChartAxis::X);
-    Click(yLabel);
+    click(yLabel);
     ASSERT_EQ(labels.count(), 2);
     EXPECT_EQ(labels.last()[0].value<ChartAxis>(), ChartAxis::Y);
 
     // Tick labels left of the plot area and below it.
-    Click(QPoint(plotArea.left() - 12, plotArea.center().y()));
-    Click(QPoint(plotArea.center().x(), plotArea.bottom() + 12));
+    click(QPoint(plotArea.left() - 12, plotArea.center().y()));
+    click(QPoint(plotArea.center().x(), plotArea.bottom() + 12));
     EXPECT_EQ(axisArea.count(), 2);
 
     EXPECT_EQ(plot.count(), 0);
-    EXPECT_EQ(chart.LastMousePosition(), QPoint(plotArea.center().x(), plotArea.bottom() + 12));
+    EXPECT_EQ(chart.lastMousePosition(), QPoint(plotArea.center().x(), plotArea.bottom() + 12));
 
     // A title without text gives its row to the plot and takes no clicks.
-    const QPoint subtitle = chart.TitleRect(ChartTitleKind::Sub).center();
-    chart.SetTitle(ChartTitleKind::Sub, {});
-    chart.Redraw();
-    EXPECT_TRUE(chart.TitleRect(ChartTitleKind::Sub).isEmpty());
-    EXPECT_LT(chart.PlotAreaRect().top(), plotArea.top());
+    const QPoint subtitle = chart.titleRect(ChartTitleKind::Sub).center();
+    chart.setTitle(ChartTitleKind::Sub, {});
+    chart.redraw();
+    EXPECT_TRUE(chart.titleRect(ChartTitleKind::Sub).isEmpty());
+    EXPECT_LT(chart.plotAreaRect().top(), plotArea.top());
     titles.clear();
-    Click(subtitle);
+    click(subtitle);
     for (const QList<QVariant> &args : titles)
         EXPECT_NE(args[0].value<ChartTitleKind>(), ChartTitleKind::Sub);
 }
 
 TEST_F(ChartMouse, MovesAndReleasesReportThePositionThatConvertsToGraphUnits)
 {
-    QSignalSpy moves(&chart, &Chart::MouseMoved);
-    QSignalSpy releases(&chart, &Chart::MouseReleased);
-    const QPoint at = Pixel(25, 75);
-    QWidget *w = Under(at);
+    QSignalSpy moves(&chart, &Chart::mouseMoved);
+    QSignalSpy releases(&chart, &Chart::mouseReleased);
+    const QPoint at = pixel(25, 75);
+    QWidget *w = under(at);
     QTest::mouseMove(w, w->mapFrom(&chart, at));
     ASSERT_GE(moves.count(), 1);
     EXPECT_EQ(moves.last()[0].toPoint(), at);
-    EXPECT_EQ(chart.LastMousePosition(), at);
-    const QPointF graph = chart.PixelToGraph(chart.LastMousePosition());
+    EXPECT_EQ(chart.lastMousePosition(), at);
+    const QPointF graph = chart.pixelToGraph(chart.lastMousePosition());
     EXPECT_NEAR(graph.x(), 25, 0.15);
     EXPECT_NEAR(graph.y(), 75, 0.2);
 
-    Click(Pixel(40, 20));
+    click(pixel(40, 20));
     ASSERT_EQ(releases.count(), 1);
-    EXPECT_EQ(releases.last()[0].toPoint(), Pixel(40, 20));
+    EXPECT_EQ(releases.last()[0].toPoint(), pixel(40, 20));
 }
 
 } // namespace

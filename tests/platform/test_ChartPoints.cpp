@@ -14,9 +14,9 @@ protected:
     // Curve pixels in a thin band around the flat curve between two X values.
     int CurveBetween(const QImage &screen, double x1, double x2)
     {
-        const QPoint a = Pixel(x1, kCurveY);
-        const QPoint b = Pixel(x2, kCurveY);
-        return CountPixels(screen, QRect(QPoint(a.x(), a.y() - 2), QPoint(b.x(), b.y() + 2)), bIsCurve);
+        const QPoint a = pixel(x1, kCurveY);
+        const QPoint b = pixel(x2, kCurveY);
+        return countPixels(screen, QRect(QPoint(a.x(), a.y() - 2), QPoint(b.x(), b.y() + 2)), isCurve);
     }
 };
 
@@ -37,129 +37,129 @@ TEST_F(ChartPoints, NullOrNonFiniteValuesOfPointsBecomeGapsAndReadBackAsTheNullV
     };
     for (const GapCase &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<double> x = Xs();
-        std::vector<double> y = FlatYs();
+        std::vector<double> x = xs();
+        std::vector<double> y = flatYs();
         for (size_t i = 40; i <= 45; ++i)
             (c.nullX ? x[i] : y[i]) = c.value;
-        chart.SetPoints(x, y, kPoints);
-        chart.Redraw();
-        const QImage screen = Screen();
+        chart.setPoints(x, y, kPoints);
+        chart.redraw();
+        const QImage screen = grabScreen();
 
         EXPECT_EQ(CurveBetween(screen, 39.5, 45.5), 0);
         EXPECT_GT(CurveBetween(screen, 10, 30), 50);
         EXPECT_GT(CurveBetween(screen, 50, 70), 50);
-        EXPECT_EQ(c.nullX ? chart.dPointX(42) : chart.dPointY(42), Chart::kNullValue);
+        EXPECT_EQ(c.nullX ? chart.pointX(42) : chart.pointY(42), Chart::kNullValue);
     }
 }
 
 TEST_F(ChartPoints, OnePointSetToTheNullValueOpensAGapAtOnceAndAValueClosesIt)
 {
-    ASSERT_GT(CurveBetween(Screen(), 59.2, 60.8), 0);
+    ASSERT_GT(CurveBetween(grabScreen(), 59.2, 60.8), 0);
 
-    ASSERT_TRUE(chart.SetPointY(60, Chart::kNullValue));
-    chart.Redraw();
-    EXPECT_EQ(CurveBetween(Screen(), 59.2, 60.8), 0);
-    EXPECT_EQ(chart.dPointY(60), Chart::kNullValue);
-    EXPECT_EQ(chart.lPointCount(), kPoints);
+    ASSERT_TRUE(chart.setPointY(60, Chart::kNullValue));
+    chart.redraw();
+    EXPECT_EQ(CurveBetween(grabScreen(), 59.2, 60.8), 0);
+    EXPECT_EQ(chart.pointY(60), Chart::kNullValue);
+    EXPECT_EQ(chart.pointCount(), kPoints);
 
-    ASSERT_TRUE(chart.SetPointY(60, kCurveY));
-    chart.Redraw();
-    EXPECT_GT(CurveBetween(Screen(), 59.2, 60.8), 0);
+    ASSERT_TRUE(chart.setPointY(60, kCurveY));
+    chart.redraw();
+    EXPECT_GT(CurveBetween(grabScreen(), 59.2, 60.8), 0);
 
-    EXPECT_FALSE(chart.SetPointY(-1, 1.0));
-    EXPECT_FALSE(chart.SetPointY(kPoints, 1.0));
+    EXPECT_FALSE(chart.setPointY(-1, 1.0));
+    EXPECT_FALSE(chart.setPointY(kPoints, 1.0));
 }
 
 TEST_F(ChartPoints, ACountBeyondTheArraysTakesWhatTheyHold)
 {
-    chart.SetPoints(Xs(), std::vector<double>(10, 1.0), 1'000'000);
-    EXPECT_EQ(chart.lPointCount(), 10);
-    chart.SetPoints(Xs(), FlatYs(), -3);
-    EXPECT_EQ(chart.lPointCount(), 0);
-    chart.Redraw();
+    chart.setPoints(xs(), std::vector<double>(10, 1.0), 1'000'000);
+    EXPECT_EQ(chart.pointCount(), 10);
+    chart.setPoints(xs(), flatYs(), -3);
+    EXPECT_EQ(chart.pointCount(), 0);
+    chart.redraw();
 }
 
 TEST_F(ChartPoints, AClickNearAPointReportsItsIndexFromZeroThenThePlotArea)
 {
-    chart.SetPointsClickable(true);
-    QSignalSpy points(&chart, &Chart::DataPointClicked);
-    QSignalSpy plot(&chart, &Chart::PlotAreaClicked);
+    chart.setPointsClickable(true);
+    QSignalSpy points(&chart, &Chart::dataPointClicked);
+    QSignalSpy plot(&chart, &Chart::plotAreaClicked);
     std::vector<char> order;
-    QObject::connect(&chart, &Chart::DataPointClicked, &chart, [&] { order.push_back('d'); });
-    QObject::connect(&chart, &Chart::PlotAreaClicked, &chart, [&] { order.push_back('p'); });
+    QObject::connect(&chart, &Chart::dataPointClicked, &chart, [&] { order.push_back('d'); });
+    QObject::connect(&chart, &Chart::plotAreaClicked, &chart, [&] { order.push_back('p'); });
 
-    Click(Pixel(7, kCurveY) + QPoint(2, -2));
+    click(pixel(7, kCurveY) + QPoint(2, -2));
     ASSERT_EQ(points.count(), 1);
     EXPECT_EQ(points[0][0].toInt(), 7);
     EXPECT_EQ(order, (std::vector<char>{'d', 'p'}));
 
-    Click(Pixel(0, kCurveY));
+    click(pixel(0, kCurveY));
     ASSERT_EQ(points.count(), 2);
     EXPECT_EQ(points[1][0].toInt(), 0);
 
     // Far from the curve: the plot area only.
-    Click(Pixel(30, 80));
+    click(pixel(30, 80));
     EXPECT_EQ(points.count(), 2);
     EXPECT_EQ(plot.count(), 3);
 
     // A point that is a gap cannot be picked.
-    chart.SetPointY(20, Chart::kNullValue);
-    chart.Redraw();
-    Click(Pixel(20, kCurveY));
+    chart.setPointY(20, Chart::kNullValue);
+    chart.redraw();
+    click(pixel(20, kCurveY));
     EXPECT_EQ(points.count(), 2);
 
-    chart.SetPointsClickable(false);
-    Click(Pixel(7, kCurveY));
+    chart.setPointsClickable(false);
+    click(pixel(7, kCurveY));
     EXPECT_EQ(points.count(), 2);
     EXPECT_EQ(plot.count(), 5);
 }
 
 TEST_F(ChartPoints, PointsOutOfOrderInXReportAndEditByTheCallersIndex)
 {
-    std::vector<double> x = Xs();
+    std::vector<double> x = xs();
     std::reverse(x.begin(), x.end());
     std::vector<double> y(kPoints);
     for (qint32 i = 0; i < kPoints; ++i)
         y[size_t(i)] = 10.0 + 0.5 * i;
-    chart.SetPoints(x, y, kPoints);
-    chart.SetPointsClickable(true);
-    chart.Redraw();
-    QSignalSpy points(&chart, &Chart::DataPointClicked);
+    chart.setPoints(x, y, kPoints);
+    chart.setPointsClickable(true);
+    chart.redraw();
+    QSignalSpy points(&chart, &Chart::dataPointClicked);
 
     // Index 10 lies at x = 90.
-    Click(Pixel(90, y[10]));
+    click(pixel(90, y[10]));
     ASSERT_EQ(points.count(), 1);
     EXPECT_EQ(points[0][0].toInt(), 10);
 
-    ASSERT_TRUE(chart.SetPointY(10, 80.0));
-    chart.Redraw();
-    Click(Pixel(90, 80.0));
+    ASSERT_TRUE(chart.setPointY(10, 80.0));
+    chart.redraw();
+    click(pixel(90, 80.0));
     ASSERT_EQ(points.count(), 2);
     EXPECT_EQ(points[1][0].toInt(), 10);
-    EXPECT_EQ(chart.dPointX(10), 90.0);
-    EXPECT_EQ(chart.dPointY(10), 80.0);
+    EXPECT_EQ(chart.pointX(10), 90.0);
+    EXPECT_EQ(chart.pointY(10), 80.0);
 }
 
 TEST_F(ChartPoints, MarkersAreDrawnOnlyOnChartsOfFewerThanFiveHundredPoints)
 {
     // A marker is a ring wider than the curve: look for curve colour just off it.
     const auto ringPixels = [&] {
-        const QImage screen = Screen();
-        const QPoint p = Pixel(50, kCurveY);
-        return CountPixels(screen, QRect(p.x() - 3, p.y() - 3, 7, 2), bIsCurve);
+        const QImage screen = grabScreen();
+        const QPoint p = pixel(50, kCurveY);
+        return countPixels(screen, QRect(p.x() - 3, p.y() - 3, 7, 2), isCurve);
     };
     EXPECT_EQ(ringPixels(), 0);
-    chart.SetPointMarkers(true);
-    chart.Redraw();
+    chart.setPointMarkers(true);
+    chart.redraw();
     EXPECT_GT(ringPixels(), 0);
 
     std::vector<double> x(Chart::kMarkerLimit), y(Chart::kMarkerLimit, kCurveY);
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = 0.2 * double(i);
-    chart.SetPoints(x, y, qint32(x.size()));
-    chart.Redraw();
+    chart.setPoints(x, y, qint32(x.size()));
+    chart.redraw();
     EXPECT_EQ(ringPixels(), 0);
-    EXPECT_TRUE(chart.bPointMarkers());
+    EXPECT_TRUE(chart.pointMarkers());
 }
 
 } // namespace

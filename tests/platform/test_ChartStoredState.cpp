@@ -31,24 +31,24 @@ struct Seen
 
 Seen Look(const Chart &c)
 {
-    Seen s{c.Title(ChartTitleKind::Main),
-           c.Title(ChartTitleKind::Sub),
-           c.sAxisLabel(ChartAxis::X),
-           c.sAxisLabel(ChartAxis::Y),
-           c.lAxisLabelColor(ChartAxis::X),
-           c.lAxisLabelColor(ChartAxis::Y),
-           c.dAxisMin(ChartAxis::X),
-           c.dAxisMax(ChartAxis::X),
-           c.dAxisMin(ChartAxis::Y),
-           c.dAxisMax(ChartAxis::Y),
-           c.ZoomBox(),
-           c.bShowAnnotations(),
-           c.Annotations(),
+    Seen s{c.title(ChartTitleKind::Main),
+           c.title(ChartTitleKind::Sub),
+           c.axisLabel(ChartAxis::X),
+           c.axisLabel(ChartAxis::Y),
+           c.axisLabelColor(ChartAxis::X),
+           c.axisLabelColor(ChartAxis::Y),
+           c.axisMin(ChartAxis::X),
+           c.axisMax(ChartAxis::X),
+           c.axisMin(ChartAxis::Y),
+           c.axisMax(ChartAxis::Y),
+           c.zoomBox(),
+           c.showAnnotations(),
+           c.annotations(),
            {},
            {}};
-    for (qint32 i = 0; i < c.lPointCount(); ++i) {
-        s.x.push_back(c.dPointX(i));
-        s.y.push_back(c.dPointY(i));
+    for (qint32 i = 0; i < c.pointCount(); ++i) {
+        s.x.push_back(c.pointX(i));
+        s.y.push_back(c.pointY(i));
     }
     return s;
 }
@@ -65,31 +65,31 @@ protected:
             y[i] = 1.0 / 3.0 * double(i);
         }
         y[7] = Chart::kNullValue;
-        chart.SetPoints(x, y, 250);
-        chart.SetAxisRange(ChartAxis::X, -0.1234567890123, 0.2);
-        chart.SetAxisRange(ChartAxis::Y, -3.5, 90.25);
-        chart.SetZoomBox({0.01, 0.02, 3.0, 4.0});
-        chart.SetTitle(ChartTitleKind::Main, {QStringLiteral("Blast 7 – bench"), true, false, true});
-        chart.SetTitle(ChartTitleKind::Sub, {QStringLiteral("VOD Data"), false, true, false});
-        chart.SetAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
-        chart.SetAxisLabel(ChartAxis::Y, QStringLiteral(" Distance (ft)"));
-        chart.SetAxisLabelColor(ChartAxis::X, 0x123456);
-        chart.SetAxisLabelColor(ChartAxis::Y, ChartColor::kRed);
-        chart.SetAnnotation(0, {AnnotationKind::Text, 0.05, 10.0, QStringLiteral(" "), 0, true});
-        chart.SetAnnotation(1, {AnnotationKind::ArrowHead, 0.07, 12.5, {}, ChartColor::kRed, true});
-        chart.SetAnnotation(2, {AnnotationKind::MediumLineStart, 0.01, 1.0, {}, ChartColor::kRed, true});
-        chart.SetAnnotation(3, {AnnotationKind::LineEnd, 0.09, 60.0, {}, ChartColor::kRed, true});
-        chart.SetAnnotation(4,
+        chart.setPoints(x, y, 250);
+        chart.setAxisRange(ChartAxis::X, -0.1234567890123, 0.2);
+        chart.setAxisRange(ChartAxis::Y, -3.5, 90.25);
+        chart.setZoomBox({0.01, 0.02, 3.0, 4.0});
+        chart.setTitle(ChartTitleKind::Main, {QStringLiteral("Blast 7 – bench"), true, false, true});
+        chart.setTitle(ChartTitleKind::Sub, {QStringLiteral("VOD Data"), false, true, false});
+        chart.setAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
+        chart.setAxisLabel(ChartAxis::Y, QStringLiteral(" Distance (ft)"));
+        chart.setAxisLabelColor(ChartAxis::X, 0x123456);
+        chart.setAxisLabelColor(ChartAxis::Y, ChartColor::kRed);
+        chart.setAnnotation(0, {AnnotationKind::Text, 0.05, 10.0, QStringLiteral(" "), 0, true});
+        chart.setAnnotation(1, {AnnotationKind::ArrowHead, 0.07, 12.5, {}, ChartColor::kRed, true});
+        chart.setAnnotation(2, {AnnotationKind::MediumLineStart, 0.01, 1.0, {}, ChartColor::kRed, true});
+        chart.setAnnotation(3, {AnnotationKind::LineEnd, 0.09, 60.0, {}, ChartColor::kRed, true});
+        chart.setAnnotation(4,
                             {AnnotationKind::Text, 0.09, 60.0, QStringLiteral("VOD = 6543.2 m/s\nline two "), 0, true});
-        chart.SetAnnotation(70000, {AnnotationKind::Text, 0.0, 0.0, {}, 0, false});
-        chart.SetShowAnnotations(false);
+        chart.setAnnotation(70000, {AnnotationKind::Text, 0.0, 0.0, {}, 0, false});
+        chart.setShowAnnotations(false);
     }
 
     QString Saved()
     {
         const QString path = dir.path(QStringLiteral("chart.plt"));
-        const ChartResult r = chart.SaveState(path);
-        EXPECT_TRUE(r.bSuccess) << r.sReason.toStdString();
+        const ChartResult r = chart.saveState(path);
+        EXPECT_TRUE(r.success) << r.reason.toStdString();
         return path;
     }
 
@@ -100,23 +100,23 @@ TEST_F(ChartStateFile, ASavedChartLoadsIntoAFreshOneAsItWasWithItsFirstHundredPo
 {
     const QString path = Saved();
     Chart other;
-    const ChartResult r = other.LoadState(path);
-    ASSERT_TRUE(r.bSuccess) << r.sReason.toStdString();
+    const ChartResult r = other.loadState(path);
+    ASSERT_TRUE(r.success) << r.reason.toStdString();
 
     Seen expected = Look(chart);
     expected.x.resize(Chart::kStoredPointLimit);
     expected.y.resize(Chart::kStoredPointLimit);
     EXPECT_EQ(Look(other), expected);
-    EXPECT_EQ(other.dPointY(7), Chart::kNullValue);
+    EXPECT_EQ(other.pointY(7), Chart::kNullValue);
 
     // Fonts and colours of the texts survive as well.
     ChartState state;
-    ASSERT_TRUE(ChartStateFromJson(TempDir::read(path), state).bSuccess);
-    other.SaveState(dir.path(QStringLiteral("again.plt")));
+    ASSERT_TRUE(chartStateFromJson(TempDir::read(path), state).success);
+    other.saveState(dir.path(QStringLiteral("again.plt")));
     ChartState again;
-    ASSERT_TRUE(ChartStateFromJson(TempDir::read(dir.path(QStringLiteral("again.plt"))), again).bSuccess);
+    ASSERT_TRUE(chartStateFromJson(TempDir::read(dir.path(QStringLiteral("again.plt"))), again).success);
     EXPECT_EQ(again, state);
-    EXPECT_FALSE(state.mainTitle.sFontFamily.isEmpty());
+    EXPECT_FALSE(state.mainTitle.fontFamily.isEmpty());
 }
 
 TEST_F(ChartStateFile, ABadFileIsRefusedWithAReasonAndTheChartKeepsWhatItHad)
@@ -196,22 +196,22 @@ TEST_F(ChartStateFile, ABadFileIsRefusedWithAReasonAndTheChartKeepsWhatItHad)
     for (const BadFile &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.write(QStringLiteral("bad.plt"), c.bytes);
-        const ChartResult r = chart.LoadState(path);
-        EXPECT_FALSE(r.bSuccess);
-        EXPECT_FALSE(r.sReason.isEmpty());
+        const ChartResult r = chart.loadState(path);
+        EXPECT_FALSE(r.success);
+        EXPECT_FALSE(r.reason.isEmpty());
         EXPECT_EQ(Look(chart), before);
     }
 
-    const ChartResult missing = chart.LoadState(dir.path(QStringLiteral("absent.plt")));
-    EXPECT_FALSE(missing.bSuccess);
-    EXPECT_TRUE(missing.sReason.contains(QStringLiteral("absent.plt")));
+    const ChartResult missing = chart.loadState(dir.path(QStringLiteral("absent.plt")));
+    EXPECT_FALSE(missing.success);
+    EXPECT_TRUE(missing.reason.contains(QStringLiteral("absent.plt")));
     EXPECT_EQ(Look(chart), before);
 
     QFile big(dir.path(QStringLiteral("big.plt")));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(QByteArray(ChartState::kMaxFileBytes + 1, ' '));
     big.close();
-    EXPECT_FALSE(chart.LoadState(big.fileName()).bSuccess);
+    EXPECT_FALSE(chart.loadState(big.fileName()).success);
     EXPECT_EQ(Look(chart), before);
 }
 
@@ -234,13 +234,13 @@ TEST_F(ChartStateFile, AnnotationKindsKeepTheirNumbersInTheFile)
                                   {"text", ""}, {"color", 0}, {"shown", true}});
     root["annotations"] = stored;
     Chart other;
-    const ChartResult r = other.LoadState(dir.write(QStringLiteral("kinds.plt"), QJsonDocument(root).toJson()));
-    ASSERT_TRUE(r.bSuccess) << r.sReason.toStdString();
+    const ChartResult r = other.loadState(dir.write(QStringLiteral("kinds.plt"), QJsonDocument(root).toJson()));
+    ASSERT_TRUE(r.success) << r.reason.toStdString();
     for (qint32 n = 0; n < qint32(std::size(kinds)); ++n)
-        EXPECT_EQ(other.Annotation(n).kind, kinds[n].second) << kinds[n].first;
+        EXPECT_EQ(other.annotation(n).kind, kinds[n].second) << kinds[n].first;
 
     const QString again = dir.path(QStringLiteral("again.plt"));
-    ASSERT_TRUE(other.SaveState(again).bSuccess);
+    ASSERT_TRUE(other.saveState(again).success);
     const QJsonArray written = QJsonDocument::fromJson(TempDir::read(again)).object()["annotations"].toArray();
     ASSERT_EQ(written.size(), qsizetype(std::size(kinds)));
     for (qint32 n = 0; n < qint32(std::size(kinds)); ++n) {
@@ -251,9 +251,9 @@ TEST_F(ChartStateFile, AnnotationKindsKeepTheirNumbersInTheFile)
 
 TEST_F(ChartStateFile, SavingWhereNoFileCanBeMadeFailsWithAReason)
 {
-    const ChartResult r = chart.SaveState(dir.path(QStringLiteral("no-such-folder/chart.plt")));
-    EXPECT_FALSE(r.bSuccess);
-    EXPECT_TRUE(r.sReason.contains(QStringLiteral("chart.plt")));
+    const ChartResult r = chart.saveState(dir.path(QStringLiteral("no-such-folder/chart.plt")));
+    EXPECT_FALSE(r.success);
+    EXPECT_TRUE(r.reason.contains(QStringLiteral("chart.plt")));
 }
 
 // A stored chart that is a link to another file, or a FIFO: neither saved
@@ -263,18 +263,18 @@ TEST_F(ChartStateFile, ALinkOrAFifoIsNeitherWrittenNorRead)
     const QString other = dir.write(QStringLiteral("other.txt"), "another file");
     const QString link = dir.path(QStringLiteral("KV1.plot001"));
     ASSERT_TRUE(QFile::link(other, link));
-    ChartResult r = chart.SaveState(link);
-    EXPECT_FALSE(r.bSuccess);
-    EXPECT_TRUE(r.sReason.contains(QStringLiteral("is not a regular file"))) << r.sReason.toStdString();
-    EXPECT_FALSE(chart.LoadState(link).bSuccess);
+    ChartResult r = chart.saveState(link);
+    EXPECT_FALSE(r.success);
+    EXPECT_TRUE(r.reason.contains(QStringLiteral("is not a regular file"))) << r.reason.toStdString();
+    EXPECT_FALSE(chart.loadState(link).success);
     EXPECT_EQ(TempDir::read(other), QByteArray("another file"));
 
     const QString fifo = dir.path(QStringLiteral("KV1.plot002"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    r = chart.LoadState(fifo);
-    EXPECT_FALSE(r.bSuccess);
-    EXPECT_TRUE(r.sReason.contains(QStringLiteral("(it is a FIFO)"))) << r.sReason.toStdString();
-    EXPECT_FALSE(chart.SaveState(fifo).bSuccess);
+    r = chart.loadState(fifo);
+    EXPECT_FALSE(r.success);
+    EXPECT_TRUE(r.reason.contains(QStringLiteral("(it is a FIFO)"))) << r.reason.toStdString();
+    EXPECT_FALSE(chart.saveState(fifo).success);
 }
 
 } // namespace

@@ -27,8 +27,8 @@ Wmf Paint(const QSize &size, const std::function<void(QPainter &)> &draw, QByteA
     draw(painter);
     painter.end();
     if (rBytes)
-        *rBytes = device.Bytes();
-    return Read(device.Bytes());
+        *rBytes = device.bytes();
+    return read(device.bytes());
 }
 
 QFont TestFont(int pixels, bool bold = false, bool italic = false)
@@ -78,24 +78,24 @@ TEST(WmfPaintEngine, HeadersRecordsAndObjectsMakeASoundPlaceableMetafile)
     EXPECT_LE(w.peakObjects, w.objectTableSize);
     EXPECT_EQ(w.records[0].function, kSetWindowOrg);
     EXPECT_EQ(w.records[1].function, kSetWindowExt);
-    EXPECT_EQ(w.records[1].Word(0), 300);
-    EXPECT_EQ(w.records[1].Word(1), 400);
+    EXPECT_EQ(w.records[1].word(0), 300);
+    EXPECT_EQ(w.records[1].word(1), 400);
 
     const Line *line = LineThrough(w, {QPoint(10, 20), QPoint(110, 20)});
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->pen.Word(0), 0x0200 | 0x2000) << "solid, flat ends, mitred joins";
-    EXPECT_EQ(line->pen.Word(1), 3);
-    EXPECT_EQ(line->pen.PenColor(), ColorRef(200, 10, 20));
+    EXPECT_EQ(line->pen.word(0), 0x0200 | 0x2000) << "solid, flat ends, mitred joins";
+    EXPECT_EQ(line->pen.word(1), 3);
+    EXPECT_EQ(line->pen.penColor(), colorRef(200, 10, 20));
 
-    const Text *text = w.FindText("Korvalis 12");
+    const Text *text = w.findText("Korvalis 12");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->at, QPoint(30, 200));
-    EXPECT_EQ(text->color, ColorRef(40, 40, 40));
-    EXPECT_EQ(text->font.Word(0), -16);
-    EXPECT_EQ(text->font.Word(2), 0) << "no escapement";
-    EXPECT_EQ(text->font.Word(4), 700);
+    EXPECT_EQ(text->color, colorRef(40, 40, 40));
+    EXPECT_EQ(text->font.word(0), -16);
+    EXPECT_EQ(text->font.word(2), 0) << "no escapement";
+    EXPECT_EQ(text->font.word(4), 700);
     EXPECT_EQ(text->font.params[10], 1) << "italic";
-    EXPECT_EQ(text->font.FaceName(), QFontInfo(TestFont(16, true, true)).family().toLatin1());
+    EXPECT_EQ(text->font.faceName(), QFontInfo(TestFont(16, true, true)).family().toLatin1());
     ASSERT_EQ(text->advances.size(), 11);
     EXPECT_NEAR(Sum(text->advances),
                 QFontMetricsF(TestFont(16, true, true)).horizontalAdvance(QStringLiteral("Korvalis 12")), 2);
@@ -124,26 +124,26 @@ TEST(WmfPaintEngine, ThePaintersTransformMovesScalesAndTurnsWhatIsDrawn)
     });
     ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
 
-    const Text *label = w.FindText("Distance (m)");
+    const Text *label = w.findText("Distance (m)");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->at, QPoint(50, 260));
-    EXPECT_EQ(label->font.Word(2), 900) << "escapement: a quarter turn counter-clockwise";
-    EXPECT_EQ(label->font.Word(3), 900) << "orientation";
-    EXPECT_EQ(label->font.Word(0), -14);
+    EXPECT_EQ(label->font.word(2), 900) << "escapement: a quarter turn counter-clockwise";
+    EXPECT_EQ(label->font.word(3), 900) << "orientation";
+    EXPECT_EQ(label->font.word(0), -14);
 
     const Line *wide = LineThrough(w, {QPoint(20, 20), QPoint(40, 20)});
     ASSERT_NE(wide, nullptr);
-    EXPECT_EQ(wide->pen.Word(1), 3);
+    EXPECT_EQ(wide->pen.word(1), 3);
     const Line *hair = LineThrough(w, {QPoint(20, 60), QPoint(40, 60)});
     ASSERT_NE(hair, nullptr);
-    EXPECT_EQ(hair->pen.Word(1), 1);
+    EXPECT_EQ(hair->pen.word(1), 1);
 
     ASSERT_EQ(w.shapes.size(), 1);
     const Record &turned = w.shapes[0].record;
     ASSERT_EQ(turned.function, kPolygon);
     QList<QPoint> corners;
-    for (int i = 0; i < turned.Word(0); ++i)
-        corners.append(QPoint(turned.Word(1 + 2 * i), turned.Word(2 + 2 * i)));
+    for (int i = 0; i < turned.word(0); ++i)
+        corners.append(QPoint(turned.word(1 + 2 * i), turned.word(2 + 2 * i)));
     EXPECT_TRUE(corners.contains(QPoint(100, 100)) && corners.contains(QPoint(100, 120)) &&
                 corners.contains(QPoint(90, 120)) && corners.contains(QPoint(90, 100)));
 }
@@ -186,13 +186,13 @@ TEST(WmfPaintEngine, ClippingSavesTheContextAndTheObjectTableStaysSmall)
     EXPECT_FALSE(LineThrough(w, {QPoint(0, 80), QPoint(200, 80)})->clipped);
     EXPECT_FALSE(LineThrough(w, {QPoint(0, 90), QPoint(200, 90)})->clipped);
     EXPECT_TRUE(LineThrough(w, {QPoint(5, 5), QPoint(305, 5)})->clipped);
-    EXPECT_TRUE(w.FindText("3")->clipped);
-    EXPECT_FALSE(w.FindText("7")->clipped);
-    EXPECT_EQ(w.Count(kSaveDc), w.Count(kRestoreDc));
+    EXPECT_TRUE(w.findText("3")->clipped);
+    EXPECT_FALSE(w.findText("7")->clipped);
+    EXPECT_EQ(w.count(kSaveDc), w.count(kRestoreDc));
     // The permanent null pen, brush and font, and one of each in use while
     // the next is being selected.
     EXPECT_LE(w.peakObjects, 7);
-    EXPECT_GT(w.Count(kCreatePen), 250);
+    EXPECT_GT(w.count(kCreatePen), 250);
 }
 
 TEST(WmfPaintEngine, LongLinesAreSplitAndWildCoordinatesAreClamped)
@@ -214,7 +214,7 @@ TEST(WmfPaintEngine, LongLinesAreSplitAndWildCoordinatesAreClamped)
     QList<QPoint> joined;
     int pieces = 0;
     for (const Line &l : w.lines) {
-        if (l.pen.PenColor() != ColorRef(0, 0, 0))
+        if (l.pen.penColor() != colorRef(0, 0, 0))
             continue;
         ASSERT_LE(l.points.size(), WmfPaintEngine::kMaxPolyPoints);
         if (!joined.isEmpty()) {
@@ -232,13 +232,13 @@ TEST(WmfPaintEngine, LongLinesAreSplitAndWildCoordinatesAreClamped)
 
     // A polygon too long for one record: a thinned fill, then its whole outline.
     const auto fill = std::find_if(w.shapes.begin(), w.shapes.end(), [](const Shape &s) {
-        return s.record.function == kPolygon && s.brush.BrushColor() == ColorRef(0, 255, 0);
+        return s.record.function == kPolygon && s.brush.brushColor() == colorRef(0, 255, 0);
     });
     ASSERT_NE(fill, w.shapes.end());
-    EXPECT_LE(fill->record.Word(0), WmfPaintEngine::kMaxPolyPoints);
+    EXPECT_LE(fill->record.word(0), WmfPaintEngine::kMaxPolyPoints);
     int outline = 0;
     for (const Line &l : w.lines)
-        outline += l.pen.PenColor() == ColorRef(0, 0, 255) ? int(l.points.size()) : 0;
+        outline += l.pen.penColor() == colorRef(0, 0, 255) ? int(l.points.size()) : 0;
     EXPECT_GE(outline, 10000);
 }
 
@@ -281,11 +281,11 @@ TEST(WmfPaintEngine, PensBrushesAndColoursBecomeTheirLogicalObjects)
     };
     const Case cases[] = {
         {"dashed, hollow", QPen(Qt::black, 1, Qt::DashLine), Qt::NoBrush, 1, 1, 0},
-        {"dotted, solid", QPen(Qt::black, 1, Qt::DotLine), QColor(10, 20, 30), 2, 0, ColorRef(10, 20, 30)},
-        {"dash-dot", QPen(Qt::black, 1, Qt::DashDotLine), QColor(10, 20, 30), 3, 0, ColorRef(10, 20, 30)},
-        {"no pen, half red", Qt::NoPen, QColor(255, 0, 0, 128), 5, 0, ColorRef(255, 127, 127)},
-        {"hatched", QPen(Qt::black), QBrush(Qt::blue, Qt::CrossPattern), 0, 2, ColorRef(0, 0, 255)},
-        {"gradient", QPen(Qt::black), QBrush(QLinearGradient(0, 0, 1, 1)), 0, 0, ColorRef(0, 0, 0)},
+        {"dotted, solid", QPen(Qt::black, 1, Qt::DotLine), QColor(10, 20, 30), 2, 0, colorRef(10, 20, 30)},
+        {"dash-dot", QPen(Qt::black, 1, Qt::DashDotLine), QColor(10, 20, 30), 3, 0, colorRef(10, 20, 30)},
+        {"no pen, half red", Qt::NoPen, QColor(255, 0, 0, 128), 5, 0, colorRef(255, 127, 127)},
+        {"hatched", QPen(Qt::black), QBrush(Qt::blue, Qt::CrossPattern), 0, 2, colorRef(0, 0, 255)},
+        {"gradient", QPen(Qt::black), QBrush(QLinearGradient(0, 0, 1, 1)), 0, 0, colorRef(0, 0, 0)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,12 +299,12 @@ TEST(WmfPaintEngine, PensBrushesAndColoursBecomeTheirLogicalObjects)
         ASSERT_EQ(w.shapes.size(), 2);
         const Shape &rect = w.shapes[0];
         EXPECT_EQ(rect.record.function, kRectangle);
-        EXPECT_EQ(QRect(QPoint(rect.record.Word(3), rect.record.Word(2)), QPoint(rect.record.Word(1), rect.record.Word(0))),
+        EXPECT_EQ(QRect(QPoint(rect.record.word(3), rect.record.word(2)), QPoint(rect.record.word(1), rect.record.word(0))),
                   QRect(QPoint(10, 20), QPoint(40, 60)));
-        EXPECT_EQ(rect.pen.Word(0) & 0xFF, c.penStyle);
-        EXPECT_EQ(rect.brush.Word(0), c.brushStyle);
+        EXPECT_EQ(rect.pen.word(0) & 0xFF, c.penStyle);
+        EXPECT_EQ(rect.brush.word(0), c.brushStyle);
         if (c.brushStyle != 1) {
-            EXPECT_EQ(rect.brush.BrushColor(), c.brushColor);
+            EXPECT_EQ(rect.brush.brushColor(), c.brushColor);
         }
         EXPECT_EQ(w.shapes[1].record.function, kEllipse);
     }
@@ -322,13 +322,13 @@ TEST(WmfPaintEngine, ImagesGoInAsBottomUpTwentyFourBitDibs)
     ASSERT_EQ(w.shapes.size(), 1);
     const Record &dib = w.shapes[0].record;
     ASSERT_EQ(dib.function, kStretchDib);
-    EXPECT_EQ(dib.Dword(0), 0x00CC0020u) << "source copy";
-    EXPECT_EQ(dib.Word(3), 2); // source height, width
-    EXPECT_EQ(dib.Word(4), 3);
-    EXPECT_EQ(dib.Word(7), 20); // destination height, width, y, x
-    EXPECT_EQ(dib.Word(8), 30);
-    EXPECT_EQ(dib.Word(9), 20);
-    EXPECT_EQ(dib.Word(10), 10);
+    EXPECT_EQ(dib.dword(0), 0x00CC0020u) << "source copy";
+    EXPECT_EQ(dib.word(3), 2); // source height, width
+    EXPECT_EQ(dib.word(4), 3);
+    EXPECT_EQ(dib.word(7), 20); // destination height, width, y, x
+    EXPECT_EQ(dib.word(8), 30);
+    EXPECT_EQ(dib.word(9), 20);
+    EXPECT_EQ(dib.word(10), 10);
     const QByteArray info = dib.params.mid(22);
     EXPECT_EQ(qFromLittleEndian<quint32>(info.constData()), 40u);
     EXPECT_EQ(qFromLittleEndian<qint32>(info.constData() + 4), 3);
@@ -346,10 +346,10 @@ TEST(WmfPaintEngine, ImagesGoInAsBottomUpTwentyFourBitDibs)
     ASSERT_TRUE(big.error.isEmpty()) << big.error.toStdString();
     ASSERT_EQ(big.shapes.size(), 1);
     const Record &shrunk = big.shapes[0].record;
-    EXPECT_LE(qint64(shrunk.Word(3)) * shrunk.Word(4), WmfPaintEngine::kMaxImagePixels);
-    EXPECT_NEAR(double(shrunk.Word(4)) / shrunk.Word(3), 1.5, 0.01);
-    EXPECT_EQ(shrunk.Word(8), 90);
-    EXPECT_EQ(shrunk.Word(7), 60);
+    EXPECT_LE(qint64(shrunk.word(3)) * shrunk.word(4), WmfPaintEngine::kMaxImagePixels);
+    EXPECT_NEAR(double(shrunk.word(4)) / shrunk.word(3), 1.5, 0.01);
+    EXPECT_EQ(shrunk.word(8), 90);
+    EXPECT_EQ(shrunk.word(7), 60);
 }
 
 TEST(WmfPaintEngine, APictureWiderThanSixteenBitsIsScaledToFit)
@@ -373,7 +373,7 @@ TEST(WmfPaintEngine, UnderlinedTextIsOneLineUnderTheText)
         p.drawText(QPointF(10, 50), QStringLiteral("Title"));
     });
     ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
-    const Text *t = w.FindText("Title");
+    const Text *t = w.findText("Title");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->font.params[11], 0) << "the font does not underline as well";
     ASSERT_EQ(w.lines.size(), 1);

@@ -17,8 +17,8 @@ public:
         QString text;
     };
 
-    void MessageBox(const QString &title, const QString &text) override { messages.push_back({title, text}); }
-    bool Ask(const QString &title, const QString &text) override
+    void messageBox(const QString &title, const QString &text) override { messages.push_back({title, text}); }
+    bool ask(const QString &title, const QString &text) override
     {
         questions.push_back({title, text});
         if (answers.empty())
@@ -27,7 +27,7 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::optional<QString> InputText(const QString &prompt, const QString &title, const QString &defaultText) override
+    std::optional<QString> inputText(const QString &prompt, const QString &title, const QString &defaultText) override
     {
         questions.push_back({title, prompt});
         if (inputs.empty())
@@ -39,18 +39,18 @@ public:
             return std::nullopt;
         return text;
     }
-    void ShowBottomMsg(const QString &text) override { bottomMessages << text; }
-    void LetEventsRun() override { ++eventRuns; }
-    void SetClipboardText(const QString &text) override { clipboard = text; }
-    void SetGraphProgress(int graphNr, int graphTotal, int deletedGraphs) override
+    void showBottomMsg(const QString &text) override { bottomMessages << text; }
+    void letEventsRun() override { ++eventRuns; }
+    void setClipboardText(const QString &text) override { clipboard = text; }
+    void setGraphProgress(int graphNr, int graphTotal, int deletedGraphs) override
     {
-        bottomMessages << sGraphProgressText(graphNr, graphTotal, deletedGraphs);
+        bottomMessages << graphProgressText(graphNr, graphTotal, deletedGraphs);
     }
-    void CloseBottomMsg() override { bottomMessages << QString(); }
-    void SetNrPts2move(qint32 count) override { ptsToMove = count; }
-    void SetNrPtsMoved(qint32 count) override { ptsMovedReports.push_back(count); }
-    void ShowToolbar(bool visible) override { toolbarVisible = visible; }
-    void ShowIntroBox() override { ++introBoxShown; }
+    void closeBottomMsg() override { bottomMessages << QString(); }
+    void setNrPts2move(qint32 count) override { ptsToMove = count; }
+    void setNrPtsMoved(qint32 count) override { ptsMovedReports.push_back(count); }
+    void showToolbar(bool visible) override { toolbarVisible = visible; }
+    void showIntroBox() override { ++introBoxShown; }
 
     QStringList messageTexts() const
     {

@@ -194,10 +194,10 @@ TEST_F(RawPackerTest, TheProgramExpandsThroughItAndKeepsNothingOfAFailure)
     ProcessRawPacker packer(ui, QStringLiteral(KV_RAWPACKER));
     QString error;
     QDir().mkpath(dir.path("out"));
-    ASSERT_TRUE(packer.bRun(packed, dir.path("out/KV1 copy.raw"), error)) << error.toStdString();
+    ASSERT_TRUE(packer.run(packed, dir.path("out/KV1 copy.raw"), error)) << error.toStdString();
     EXPECT_EQ(TempDir::read(dir.path("out/KV1 copy.raw")), TempDir::read(set.rawFile));
 
-    EXPECT_FALSE(packer.bRun(damaged, dir.path("out/KV2 copy.raw"), error));
+    EXPECT_FALSE(packer.run(damaged, dir.path("out/KV2 copy.raw"), error));
     EXPECT_EQ(error, "The packing program failed");
     EXPECT_EQ(QDir(dir.path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"KV1 copy.raw"});
 }

@@ -120,7 +120,7 @@ void calibrateKvpOrLnr(const DatasetSpec &spec, DatasetCalibration &out)
     for (int i = 0; i < int(spec.channels.size()); ++i) {
         const double u = spec.channels[size_t(i)].unitResistance;
         // The download writes the probe's value with one or two decimals.
-        const QString text = kvp ? sFormat(u, QStringLiteral("0.0#"), QLocale::c()) : number(u);
+        const QString text = kvp ? format(u, QStringLiteral("0.0#"), QLocale::c()) : number(u);
         const double effective = palmUnitRes > 0.0 ? palmUnitRes : text.toDouble();
         out.channels.push_back(dividerChannel(spec, i, effective, text, 1023.0001, 1023,
                                               std::numeric_limits<double>::infinity()));

@@ -37,9 +37,9 @@ QString multiLine(QString text)
 void writeDownloadHeader(SettingsDocument &doc, const DatasetSpec &spec)
 {
     const QLocale c = QLocale::c();
-    const QString time = sMediumTime(spec.recordedAt.time(), c);
-    const QString date = sFormatDate(spec.recordedAt.date(), QStringLiteral("dd mmm yyyy"), c);
-    for (const QString &line : DownloadSettingsKeyLines(spec.stopAddress, spec.recordedAt, c))
+    const QString time = mediumTime(spec.recordedAt.time(), c);
+    const QString date = formatDate(spec.recordedAt.date(), QStringLiteral("dd mmm yyyy"), c);
+    for (const QString &line : downloadSettingsKeyLines(spec.stopAddress, spec.recordedAt, c))
         doc.addLine(kSettings, line);
     // The two keys the download adds once the lines above are written.
     const QString comment = spec.comment.isEmpty()

@@ -31,7 +31,7 @@ void styleHeading(QTextCursor &cursor, const QTextBlock &block, int level, bool 
     cursor.setBlockFormat(blockFormat);
     cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
     QTextCharFormat heading;
-    heading.setFont(ManualStyle::HeadingFont(level));
+    heading.setFont(ManualStyle::headingFont(level));
     heading.setForeground(ManualStyle::kAccent);
     cursor.mergeCharFormat(heading);
 }
@@ -52,7 +52,7 @@ void styleCode(QTextCursor &cursor, const QTextBlock &block)
     cursor.setBlockFormat(blockFormat);
     cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
     QTextCharFormat code;
-    code.setFont(ManualStyle::CodeFont());
+    code.setFont(ManualStyle::codeFont());
     cursor.mergeCharFormat(code);
 }
 
@@ -83,12 +83,12 @@ void styleTables(QTextFrame *frame)
 
 } // namespace
 
-ManualBody LayOutManual(const QString &markdown, const QDir &pictureFolder, const QSizeF &bodyArea)
+ManualBody layOutManual(const QString &markdown, const QDir &pictureFolder, const QSizeF &bodyArea)
 {
     ManualBody body;
     body.document = std::make_unique<QTextDocument>();
     QTextDocument &doc = *body.document;
-    doc.setDefaultFont(ManualStyle::BodyFont());
+    doc.setDefaultFont(ManualStyle::bodyFont());
     doc.setDocumentMargin(0);
     doc.setMarkdown(markdown);
 
@@ -123,7 +123,7 @@ ManualBody LayOutManual(const QString &markdown, const QDir &pictureFolder, cons
         if (caption) {
             cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
             QTextCharFormat captionFormat;
-            captionFormat.setFont(ManualStyle::CaptionFont());
+            captionFormat.setFont(ManualStyle::captionFont());
             captionFormat.setForeground(ManualStyle::kMuted);
             cursor.mergeCharFormat(captionFormat);
         }

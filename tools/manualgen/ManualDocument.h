@@ -28,4 +28,4 @@ struct ManualBody
 
 // Styles the Markdown as a printed manual: every top-level heading starts a
 // page, pictures are fitted to the text width and centred, tables are ruled.
-ManualBody LayOutManual(const QString &markdown, const QDir &pictureFolder, const QSizeF &bodyArea);
+ManualBody layOutManual(const QString &markdown, const QDir &pictureFolder, const QSizeF &bodyArea);

@@ -136,7 +136,7 @@ QList<QList<ContentsLine>> contentsPages(const ManualBody &body, int firstBodyPa
 {
     // Chapters and sections only; deeper headings would crowd the list.
     const qreal lineHeight = QFontMetricsF(sized(10)).lineSpacing() * 1.5;
-    const int perPage = int((ManualBodyArea().height() - 60) / lineHeight);
+    const int perPage = int((manualBodyArea().height() - 60) / lineHeight);
     QList<QList<ContentsLine>> pages{{}};
     for (const ManualHeading &heading : body.headings) {
         if (heading.level > 2)
@@ -150,11 +150,11 @@ QList<QList<ContentsLine>> contentsPages(const ManualBody &body, int firstBodyPa
 
 void paintContents(QPainter &p, const PageFonts &fonts, const QList<ContentsLine> &lines, bool first)
 {
-    const qreal width = ManualBodyArea().width();
+    const qreal width = manualBodyArea().width();
     qreal y = kMargin;
     if (first) {
         p.setPen(ManualStyle::kAccent);
-        p.setFont(fonts.forPainter(ManualStyle::HeadingFont(1)));
+        p.setFont(fonts.forPainter(ManualStyle::headingFont(1)));
         p.drawText(QRectF(kMargin, y, width, 40), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Contents"));
         y += 60;
     }
@@ -187,7 +187,7 @@ void paintContents(QPainter &p, const PageFonts &fonts, const QList<ContentsLine
 
 void paintBodyPage(QPainter &p, const ManualBody &body, int page)
 {
-    const QSizeF area = ManualBodyArea();
+    const QSizeF area = manualBodyArea();
     p.save();
     p.translate(kMargin, kMargin - page * area.height());
     QAbstractTextDocumentLayout::PaintContext context;
@@ -199,12 +199,12 @@ void paintBodyPage(QPainter &p, const ManualBody &body, int page)
 
 } // namespace
 
-QSizeF ManualBodyArea()
+QSizeF manualBodyArea()
 {
     return pageSize() - QSizeF(2 * kMargin, 2 * kMargin);
 }
 
-int PrintManual(QPdfWriter &writer, const ManualCover &cover, const ManualBody &body)
+int printManual(QPdfWriter &writer, const ManualCover &cover, const ManualBody &body)
 {
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     const int bodyPages = body.document->pageCount();

@@ -18,8 +18,8 @@ struct ManualCover
 };
 
 // A4 with 25 mm margins, in units of 1/96 inch.
-QSizeF ManualBodyArea();
+QSizeF manualBodyArea();
 
 // Prints the cover, the contents and the body, each page but the cover with
 // its number. Returns the number of pages, 0 when the writer cannot paint.
-int PrintManual(QPdfWriter &writer, const ManualCover &cover, const ManualBody &body);
+int printManual(QPdfWriter &writer, const ManualCover &cover, const ManualBody &body);

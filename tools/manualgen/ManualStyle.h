@@ -21,14 +21,14 @@ constexpr qreal kChapterSpaceBelow = 10;
 constexpr qreal kCodeIndent = 12;
 constexpr qreal kPictureWidthShare = 0.92;
 
-inline QFont BodyFont()
+inline QFont bodyFont()
 {
     QFont font(kFamily);
     font.setPointSizeF(10);
     return font;
 }
 
-inline QFont CodeFont()
+inline QFont codeFont()
 {
     QFont font(kCodeFamily);
     font.setPointSizeF(8.5);
@@ -36,15 +36,15 @@ inline QFont CodeFont()
     return font;
 }
 
-inline QFont CaptionFont()
+inline QFont captionFont()
 {
-    QFont font = BodyFont();
+    QFont font = bodyFont();
     font.setPointSizeF(9);
     font.setItalic(true);
     return font;
 }
 
-inline QFont HeadingFont(int level)
+inline QFont headingFont(int level)
 {
     QFont font(kFamily);
     font.setBold(true);

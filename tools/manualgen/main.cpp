@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     if (!text.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1: %2").arg(text.fileName(), text.errorString()));
     const QDir pictureFolder(parser.value(pictures));
-    const ManualBody body = LayOutManual(QString::fromUtf8(text.readAll()), pictureFolder, ManualBodyArea());
+    const ManualBody body = layOutManual(QString::fromUtf8(text.readAll()), pictureFolder, manualBodyArea());
     if (!body.missingPictures.isEmpty())
         return fail(QStringLiteral("pictures missing from %1: %2")
                         .arg(pictureFolder.path(), body.missingPictures.join(QStringLiteral(", "))));
@@ -78,11 +78,11 @@ int main(int argc, char **argv)
         writer.setTitle(front.title + QStringLiteral(" ") + front.edition);
         writer.setCreator(QStringLiteral("korvalis-manualgen"));
         writer.setResolution(600);
-        if (PrintManual(writer, front, body) == 0)
+        if (printManual(writer, front, body) == 0)
             return fail(QStringLiteral("cannot paint the PDF"));
     }
-    const ChartResult written = WriteWholeFile(parser.value(out), pdf.data());
+    const ChartResult written = writeWholeFile(parser.value(out), pdf.data());
     if (!written)
-        return fail(written.sReason);
+        return fail(written.reason);
     return 0;
 }

@@ -29,22 +29,22 @@ enum class Direction
     Unknown,
 };
 
-bool bPackedName(const QString &path)
+bool packedName(const QString &path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("cmp"), Qt::CaseInsensitive) == 0;
 }
 
 Direction directionOf(const QString &source, const QString &target)
 {
-    if (bPackedName(source))
+    if (packedName(source))
         return Direction::Expand;
-    if (bPackedName(target))
+    if (packedName(target))
         return Direction::Pack;
     return Direction::Unknown;
 }
 
 // "Error" first: a reader that sees "Done" must find this run's "Error".
-bool bReportDone(bool failed)
+bool reportDone(bool failed)
 {
     const QString ini = ProgramConfig::sharedIniFile();
     const QString section = QStringLiteral("Compression");
@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
             exitCode = kExitFailed;
         }
     }
-    if (!bReportDone(exitCode != kExitOk)) {
+    if (!reportDone(exitCode != kExitOk)) {
         printError(QStringLiteral("Can't write the handshake to ") + ProgramConfig::sharedIniFile());
         return kExitFailed;
     }

@@ -60,7 +60,7 @@ RecorderLine::~RecorderLine()
         ::close(m_fd);
 }
 
-bool RecorderLine::OpenPseudoTerminal(QString &error)
+bool RecorderLine::openPseudoTerminal(QString &error)
 {
     m_fd = posix_openpt(O_RDWR | O_NOCTTY);
     if (m_fd < 0 || grantpt(m_fd) != 0 || unlockpt(m_fd) != 0) {
@@ -83,7 +83,7 @@ bool RecorderLine::OpenPseudoTerminal(QString &error)
     return true;
 }
 
-bool RecorderLine::OpenDevice(const QString &device, QString &error)
+bool RecorderLine::openDevice(const QString &device, QString &error)
 {
     m_fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     if (m_fd < 0 || !makeRaw(m_fd, true)) {
@@ -94,7 +94,7 @@ bool RecorderLine::OpenDevice(const QString &device, QString &error)
     return true;
 }
 
-int RecorderLine::Serve(RecorderResponder &responder, int idleExitSeconds, int attemptGapMs)
+int RecorderLine::serve(RecorderResponder &responder, int idleExitSeconds, int attemptGapMs)
 {
     QElapsedTimer idle;
     idle.start();
@@ -118,10 +118,10 @@ int RecorderLine::Serve(RecorderResponder &responder, int idleExitSeconds, int a
             return 1;
         for (ssize_t i = 0; i < n; ++i) {
             if (!anyByte || idle.elapsed() >= attemptGapMs)
-                responder.StartAttempt();
+                responder.startAttempt();
             anyByte = true;
             idle.restart();
-            const QByteArray reply = responder.Reply(quint8(buffer[i]));
+            const QByteArray reply = responder.reply(quint8(buffer[i]));
             if (!reply.isEmpty() && !writeAll(m_fd, reply))
                 return 1;
         }

@@ -14,14 +14,14 @@ public:
     RecorderLine(const RecorderLine &) = delete;
     RecorderLine &operator=(const RecorderLine &) = delete;
 
-    bool OpenPseudoTerminal(QString &error);
-    bool OpenDevice(const QString &device, QString &error);
+    bool openPseudoTerminal(QString &error);
+    bool openDevice(const QString &device, QString &error);
     // The path a host opens.
     QString devicePath() const { return m_devicePath; }
 
     // Answers requests until the line fails or no byte came for idleExitSeconds (0: never).
     // A byte after a pause of at least attemptGapMs starts a new attempt.
-    int Serve(RecorderResponder &responder, int idleExitSeconds, int attemptGapMs);
+    int serve(RecorderResponder &responder, int idleExitSeconds, int attemptGapMs);
 
 private:
     int m_fd = -1;

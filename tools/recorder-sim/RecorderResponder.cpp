@@ -9,7 +9,7 @@ RecorderResponder::RecorderResponder(const RecorderTrace &trace, int stopAddress
         m_memory[(stopAddress + 1 + i) % kTraceSamples] = trace[i];
 }
 
-QByteArray RecorderResponder::Reply(quint8 request)
+QByteArray RecorderResponder::reply(quint8 request)
 {
     const bool fault = faulty();
     if (fault && m_faults.silent)

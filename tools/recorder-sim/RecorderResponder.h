@@ -30,9 +30,9 @@ public:
     RecorderResponder(const RecorderTrace &trace, int stopAddress, int referenceWord, const RecorderFaults &faults);
 
     // A new attempt begins: the host came back after a pause.
-    void StartAttempt() { ++m_attempt; }
+    void startAttempt() { ++m_attempt; }
     // The bytes to send back for one request byte (often none).
-    QByteArray Reply(quint8 request);
+    QByteArray reply(quint8 request);
     int attempt() const { return m_attempt; }
 
 private:

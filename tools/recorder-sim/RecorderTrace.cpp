@@ -12,7 +12,7 @@ constexpr double kDividerOhms = 220.0;
 
 } // namespace
 
-RecorderTrace GenerateTrace(double vod, double unitResistance, int vs0)
+RecorderTrace generateTrace(double vod, double unitResistance, int vs0)
 {
     const double startOhms = vs0 * kDividerOhms / (kFullScale - vs0);
     RecorderTrace trace{};
@@ -26,7 +26,7 @@ RecorderTrace GenerateTrace(double vod, double unitResistance, int vs0)
     return trace;
 }
 
-bool LoadTrace(const QString &path, RecorderTrace &trace, QString &error)
+bool loadTrace(const QString &path, RecorderTrace &trace, QString &error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -49,7 +49,7 @@ bool LoadTrace(const QString &path, RecorderTrace &trace, QString &error)
     return true;
 }
 
-bool SaveTrace(const QString &path, const RecorderTrace &trace)
+bool saveTrace(const QString &path, const RecorderTrace &trace)
 {
     QByteArray bytes(2 * kTraceSamples, Qt::Uninitialized);
     for (int i = 0; i < kTraceSamples; ++i)

@@ -81,18 +81,18 @@ int main(int argc, char *argv[])
     faults.noAcknowledge = parser.isSet(noAck);
     faults.wrongProbeReply = parser.isSet(wrongProbe);
 
-    RecorderTrace trace = GenerateTrace(vodValue, unitValue, vs0Value);
+    RecorderTrace trace = generateTrace(vodValue, unitValue, vs0Value);
     if (parser.isSet(raw)) {
         QString error;
-        if (!LoadTrace(parser.value(raw), trace, error))
+        if (!loadTrace(parser.value(raw), trace, error))
             return fail(parser.value(raw) + QStringLiteral(": ") + error);
     }
-    if (parser.isSet(writeTrace) && !SaveTrace(parser.value(writeTrace), trace))
+    if (parser.isSet(writeTrace) && !saveTrace(parser.value(writeTrace), trace))
         return fail(QStringLiteral("cannot write ") + parser.value(writeTrace));
 
     RecorderLine line;
     QString error;
-    const bool opened = parser.isSet(device) ? line.OpenDevice(parser.value(device), error) : line.OpenPseudoTerminal(error);
+    const bool opened = parser.isSet(device) ? line.openDevice(parser.value(device), error) : line.openPseudoTerminal(error);
     if (!opened)
         return fail(error);
     std::printf("%s\n", line.devicePath().toLocal8Bit().constData());
@@ -100,5 +100,5 @@ int main(int argc, char *argv[])
 
     RecorderResponder responder(trace, stopValue, vs0Value, faults);
     // A host's attempts lie at least 1000 ms apart; bytes within one never more than about 100 ms.
-    return line.Serve(responder, idleValue, 500);
+    return line.serve(responder, idleValue, 500);
 }

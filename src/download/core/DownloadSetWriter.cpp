@@ -75,7 +75,7 @@ QByteArray settingsLines(const RecorderTest &test, const DownloadChoices &choice
 {
     const QString reference = QString::number(test.referenceWord);
     QStringList lines = {QStringLiteral("[Settings]")};
-    lines << DownloadSettingsKeyLines(test.stopAddress, retrievedAt);
+    lines << downloadSettingsKeyLines(test.stopAddress, retrievedAt);
     lines << QStringList{
         QString(),
         QStringLiteral("[Channel1]"),
@@ -83,13 +83,13 @@ QByteArray settingsLines(const RecorderTest &test, const DownloadChoices &choice
     };
     for (int i = 0; i < 8; ++i)
         lines << QStringLiteral("VS%1=").arg(i) + reference;
-    lines << QStringLiteral("Unit resistance=") + sFormat(choices.unitResistance, QStringLiteral("0.0#"));
+    lines << QStringLiteral("Unit resistance=") + format(choices.unitResistance, QStringLiteral("0.0#"));
     return toAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 } // namespace
 
-QStringList DownloadSettingsKeyLines(int stopAddress, const QDateTime &retrievedAt, const QLocale &locale)
+QStringList downloadSettingsKeyLines(int stopAddress, const QDateTime &retrievedAt, const QLocale &locale)
 {
     return {
         QStringLiteral("DataCollector=Korvalis"),
@@ -100,12 +100,12 @@ QStringList DownloadSettingsKeyLines(int stopAddress, const QDateTime &retrieved
         QStringLiteral("TestNr=1"),
         QStringLiteral("Astop=") + QString::number(stopAddress),
         QStringLiteral("RawFileCompressed=F"),
-        QStringLiteral("Date=Retrieved at ") + sMediumTime(retrievedAt.time(), locale) + QStringLiteral(" on ")
-            + sFormatDate(retrievedAt.date(), QStringLiteral("dd mmm yyyy"), locale),
+        QStringLiteral("Date=Retrieved at ") + mediumTime(retrievedAt.time(), locale) + QStringLiteral(" on ")
+            + formatDate(retrievedAt.date(), QStringLiteral("dd mmm yyyy"), locale),
     };
 }
 
-void WriteDownloadedSet(const QString &basePath, const RecorderTest &test, const DownloadChoices &choices,
+void writeDownloadedSet(const QString &basePath, const RecorderTest &test, const DownloadChoices &choices,
                         const QDateTime &retrievedAt)
 {
     const QString rawPath = basePath + QStringLiteral(".raw");

@@ -26,11 +26,11 @@ struct DownloadChoices
 
 // The key lines a download writes under "[Settings]", in their order; the
 // data set generator writes its download-form sets with them too.
-QStringList DownloadSettingsKeyLines(int stopAddress, const QDateTime &retrievedAt,
+QStringList downloadSettingsKeyLines(int stopAddress, const QDateTime &retrievedAt,
                                      const QLocale &locale = QLocale());
 
 // Writes basePath.raw and basePath.kvp. Both are written under temporary
 // names first and appear together; an existing file of either name is never
 // touched. Raises KvError when the set cannot be written, leaving neither file.
-void WriteDownloadedSet(const QString &basePath, const RecorderTest &test, const DownloadChoices &choices,
+void writeDownloadedSet(const QString &basePath, const RecorderTest &test, const DownloadChoices &choices,
                         const QDateTime &retrievedAt);

@@ -67,38 +67,38 @@ double unitResistance(qint32 resistance, bool metres)
 
 } // namespace
 
-std::vector<ProbeEntry> DefaultProbeEntries()
+std::vector<ProbeEntry> defaultProbeEntries()
 {
     return {{3, 32250, 1}, {3, 34780, 1}, {3, 150000, 0}};
 }
 
-std::vector<ProbeEntry> ReadProbeEntries(const QString &probeFile)
+std::vector<ProbeEntry> readProbeEntries(const QString &probeFile)
 {
-    return readEntries(probeFile).value_or(DefaultProbeEntries());
+    return readEntries(probeFile).value_or(defaultProbeEntries());
 }
 
-QString sProbeFilePath()
+QString probeFilePath()
 {
     const QStringList candidates = {
-        sProgramDir() + kProbeFileName,
+        programDir() + kProbeFileName,
         QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvalis/") + kProbeFileName,
         QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("korvalis/") + kProbeFileName),
     };
     for (const QString &path : candidates)
-        if (bFileExists(path))
+        if (fileExists(path))
             return QDir::cleanPath(path);
     return QString();
 }
 
-std::vector<ProbeListItem> FillProbeList(const QString &probeFile, bool metres)
+std::vector<ProbeListItem> fillProbeList(const QString &probeFile, bool metres)
 {
     const QString unit = metres ? QStringLiteral("m") : QStringLiteral("ft");
     std::vector<ProbeListItem> items;
-    for (const ProbeEntry &entry : ReadProbeEntries(probeFile)) {
+    for (const ProbeEntry &entry : readProbeEntries(probeFile)) {
         ProbeListItem item{kindName(entry.kind), entry.resistance, entry.decimals};
         if (entry.kind != 5) {
             const QString pattern = entry.decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(entry.decimals, u'0');
-            item.text = sFormat(unitResistance(entry.resistance, metres), pattern) + QStringLiteral(" ohms/") + unit
+            item.text = format(unitResistance(entry.resistance, metres), pattern) + QStringLiteral(" ohms/") + unit
                 + u' ' + item.text;
         }
         items.push_back(item);
@@ -106,7 +106,7 @@ std::vector<ProbeListItem> FillProbeList(const QString &probeFile, bool metres)
     return items;
 }
 
-bool GetUnitResistance(const std::vector<ProbeListItem> &items, int selected, bool metres, double &rdUnitResistance)
+bool enteredUnitResistance(const std::vector<ProbeListItem> &items, int selected, bool metres, double &rdUnitResistance)
 {
     if (selected < 0 || size_t(selected) >= items.size())
         return false;

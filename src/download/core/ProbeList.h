@@ -23,13 +23,13 @@ struct ProbeListItem
 constexpr double kProbeFeetPerMetre = 3.281;
 constexpr int kMaxProbeEntries = 129;
 
-std::vector<ProbeEntry> DefaultProbeEntries();
+std::vector<ProbeEntry> defaultProbeEntries();
 // The entries of the file; the default entries when it is missing or not wholly valid.
-std::vector<ProbeEntry> ReadProbeEntries(const QString &probeFile);
+std::vector<ProbeEntry> readProbeEntries(const QString &probeFile);
 // The probe file beside the program, else in the installed data folder; empty when neither exists.
-QString sProbeFilePath();
+QString probeFilePath();
 
 // The list as the window shows it, in ohms per metre or per foot.
-std::vector<ProbeListItem> FillProbeList(const QString &probeFile, bool metres);
+std::vector<ProbeListItem> fillProbeList(const QString &probeFile, bool metres);
 // The chosen item's unit resistance; false when nothing is chosen (selected < 0 or past the end).
-bool GetUnitResistance(const std::vector<ProbeListItem> &items, int selected, bool metres, double &rdUnitResistance);
+bool enteredUnitResistance(const std::vector<ProbeListItem> &items, int selected, bool metres, double &unitResistance);

@@ -41,72 +41,72 @@ RecorderDownload::RecorderDownload(SerialLine &line, RetrievalView &view, UserIn
         m_pause = [](int ms) { QThread::msleep(ulong(ms)); };
 }
 
-bool RecorderDownload::StartRetrieval()
+bool RecorderDownload::startRetrieval()
 {
     double unitResistance = 0.0;
-    if (!m_view.GetUnitResistance(unitResistance)) {
-        ShowMessage(m_ui, QStringLiteral("Please choose a Unit Resistance value."));
+    if (!m_view.enteredUnitResistance(unitResistance)) {
+        showMessage(m_ui, QStringLiteral("Please choose a Unit Resistance value."));
         return false;
     }
-    const QString name = m_view.sNewName();
+    const QString name = m_view.newName();
     if (name.isEmpty()) {
-        ShowMessage(m_ui, QStringLiteral("Error - file name has zero characters"));
+        showMessage(m_ui, QStringLiteral("Error - file name has zero characters"));
         return false;
     }
     // The name box filters keys, but a pasted or scripted name could reach another folder.
-    if (!bIsValidNewName(name)) {
-        ShowMessage(m_ui, QStringLiteral("File name may hold only letters, digits and underscores."));
+    if (!isValidNewName(name)) {
+        showMessage(m_ui, QStringLiteral("File name may hold only letters, digits and underscores."));
         return false;
     }
-    const QString basePath = sStripTrailingBackslash(m_view.sTargetDirectory()) + u'/' + name;
+    const QString basePath = stripTrailingBackslash(m_view.targetDirectory()) + u'/' + name;
     if (QFileInfo::exists(basePath + QStringLiteral(".raw")) || QFileInfo::exists(basePath + QStringLiteral(".kvp"))) {
-        ShowMessage(m_ui, QStringLiteral("File exists.  Please use another name."));
+        showMessage(m_ui, QStringLiteral("File exists.  Please use another name."));
         return false;
     }
 
-    EnableRetrieval(false);
-    m_view.ShowRetrievedMessage(QStringLiteral(" Retrieving Data ..."));
-    m_ui.LetEventsRun();
-    if (RetrieveTest(basePath, false))
+    enableRetrieval(false);
+    m_view.showRetrievedMessage(QStringLiteral(" Retrieving Data ..."));
+    m_ui.letEventsRun();
+    if (retrieveTest(basePath, false))
         return true;
     m_pause(kRetryPauseMs);
-    return RetrieveTest(basePath, true);
+    return retrieveTest(basePath, true);
 }
 
-bool RecorderDownload::RetrieveTest(const QString &basePath, bool showHelp)
+bool RecorderDownload::retrieveTest(const QString &basePath, bool showHelp)
 {
-    if (!bOpenRecorderPort()) {
+    if (!openRecorderPort()) {
         if (showHelp)
-            ShowNotFoundHelp();
-        EnableRetrieval(true);
+            showNotFoundHelp();
+        enableRetrieval(true);
         return false;
     }
     try {
-        return bReadTest(basePath, showHelp);
+        return readTest(basePath, showHelp);
     } catch (const std::exception &) {
-        CloseRecorderPort();
-        ShowNotFoundHelp();
-        EnableRetrieval(true);
+        closeRecorderPort();
+        showNotFoundHelp();
+        enableRetrieval(true);
         return false;
     }
 }
 
-bool RecorderDownload::bReadTest(const QString &basePath, bool showHelp)
+bool RecorderDownload::readTest(const QString &basePath, bool showHelp)
 {
-    if (!m_line.ApplySettings(kLineSettings))
+    if (!m_line.applySettings(kLineSettings))
         throw readFailure();
 
     // An answer to the last probe comes too late to count.
     for (int attempts = 1;; ++attempts) {
         quint8 reply = 0;
-        const bool answered = bTryRequestByte(kProbeByte, reply) && reply == kAcknowledgeByte;
+        const bool answered = tryRequestByte(kProbeByte, reply) && reply == kAcknowledgeByte;
         if (!answered)
             m_pause(1);
         if (attempts >= kMaxProbes) {
-            CloseRecorderPort();
+            closeRecorderPort();
             if (showHelp)
-                ShowNotFoundHelp();
-            EnableRetrieval(true);
+                showNotFoundHelp();
+            enableRetrieval(true);
             return false;
         }
         m_pause(1);
@@ -115,62 +115,62 @@ bool RecorderDownload::bReadTest(const QString &basePath, bool showHelp)
     }
 
     RecorderTest test;
-    const quint8 status = RequestByte(kNextByte);
-    const quint8 stopLow = RequestByte(kNextByte);
+    const quint8 status = requestByte(kNextByte);
+    const quint8 stopLow = requestByte(kNextByte);
     test.stopAddress = (status & 3) * 256 + stopLow;
     if ((status & 0x80) == 0) {
-        CloseRecorderPort();
-        ShowMessage(m_ui, QStringLiteral("    Korvalis detected.\r\nIt has not been triggered."));
-        EnableRetrieval(true);
+        closeRecorderPort();
+        showMessage(m_ui, QStringLiteral("    Korvalis detected.\r\nIt has not been triggered."));
+        enableRetrieval(true);
         return false;
     }
-    const quint8 referenceHigh = RequestByte(kNextByte);
-    test.referenceWord = tenBitValue(referenceHigh, RequestByte(kNextByte));
+    const quint8 referenceHigh = requestByte(kNextByte);
+    test.referenceWord = tenBitValue(referenceHigh, requestByte(kNextByte));
 
     int previousToggle = -1;
     for (int j = 1; j <= kRecorderSamples; ++j) {
-        const quint8 high = RequestByte(kNextByte);
-        const quint8 low = RequestByte(kNextByte);
-        m_samples[lBufferPosition(test.stopAddress, j - 1) - 1] = tenBitValue(high, low);
+        const quint8 high = requestByte(kNextByte);
+        const quint8 low = requestByte(kNextByte);
+        m_samples[bufferPosition(test.stopAddress, j - 1) - 1] = tenBitValue(high, low);
         const int toggle = low & 1;
         if (toggle == previousToggle) {
-            CloseRecorderPort();
-            ShowMessage(m_ui, QStringLiteral("Korvalis download interrupted.  Check cable and try again."));
-            EnableRetrieval(true);
+            closeRecorderPort();
+            showMessage(m_ui, QStringLiteral("Korvalis download interrupted.  Check cable and try again."));
+            enableRetrieval(true);
             return false;
         }
         previousToggle = toggle;
         if (j % 8 == 0) {
-            m_view.ShowPercentDone(sFormat(j * 100.0 / 1023.0, QStringLiteral("0")) + QStringLiteral(" % complete"));
-            m_ui.LetEventsRun();
+            m_view.showPercentDone(format(j * 100.0 / 1023.0, QStringLiteral("0")) + QStringLiteral(" % complete"));
+            m_ui.letEventsRun();
         }
         if (j % 64 == 0)
             m_lCumulativeWaits = 0;
         m_pause(1);
     }
-    m_view.ShowPercentDone(QStringLiteral("100 % complete"));
-    SendEndOfTransfer();
-    CloseRecorderPort();
+    m_view.showPercentDone(QStringLiteral("100 % complete"));
+    sendEndOfTransfer();
+    closeRecorderPort();
 
     test.samples = m_samples;
     DownloadChoices choices;
-    m_view.GetUnitResistance(choices.unitResistance);
-    choices.metres = m_view.bMetresChosen();
-    choices.comment = m_view.sComment();
-    WriteDownloadedSet(basePath, test, choices, QDateTime::currentDateTime());
+    m_view.enteredUnitResistance(choices.unitResistance);
+    choices.metres = m_view.metresChosen();
+    choices.comment = m_view.enteredComment();
+    writeDownloadedSet(basePath, test, choices, QDateTime::currentDateTime());
 
-    ShowMessage(m_ui, QStringLiteral("Korvalis data downloaded successfully."));
-    EnableRetrieval(true);
-    m_view.Unload();
+    showMessage(m_ui, QStringLiteral("Korvalis data downloaded successfully."));
+    enableRetrieval(true);
+    m_view.unload();
     return true;
 }
 
-quint8 RecorderDownload::RequestByte(quint8 request)
+quint8 RecorderDownload::requestByte(quint8 request)
 {
     if (!m_line.Write(request))
         throw readFailure();
     int polls = 0;
-    while (m_line.BytesWaiting() <= 0) {
+    while (m_line.bytesWaiting() <= 0) {
         m_pause(1);
         ++polls;
         if (++m_lCumulativeWaits > kCumulativeWaitLimit) {
@@ -181,43 +181,43 @@ quint8 RecorderDownload::RequestByte(quint8 request)
             throw readFailure();
     }
     // Anything before the last byte is noise on the line.
-    const QByteArray input = m_line.ReadAll();
+    const QByteArray input = m_line.readAll();
     if (input.isEmpty())
         throw readFailure();
     return quint8(input.back());
 }
 
-bool RecorderDownload::bTryRequestByte(quint8 request, quint8 &rbReply)
+bool RecorderDownload::tryRequestByte(quint8 request, quint8 &reply)
 {
     try {
-        rbReply = RequestByte(request);
+        reply = requestByte(request);
         return true;
     } catch (const KvError &) {
         return false;
     }
 }
 
-bool RecorderDownload::bOpenRecorderPort()
+bool RecorderDownload::openRecorderPort()
 {
-    m_line.SelectPort(m_view.sPortName());
-    if (!m_line.bIsOpen())
-        m_line.Open();
-    return m_line.bIsOpen();
+    m_line.selectPort(m_view.portName());
+    if (!m_line.isOpen())
+        m_line.open();
+    return m_line.isOpen();
 }
 
-void RecorderDownload::CloseRecorderPort()
+void RecorderDownload::closeRecorderPort()
 {
-    if (m_line.bIsOpen())
-        m_line.Close();
+    if (m_line.isOpen())
+        m_line.close();
 }
 
-void RecorderDownload::SendEndOfTransfer()
+void RecorderDownload::sendEndOfTransfer()
 {
     m_line.Write(kEndOfTransfer);
     m_line.Write(kEndOfTransfer);
 }
 
-void RecorderDownload::ShowNotFoundHelp()
+void RecorderDownload::showNotFoundHelp()
 {
     const QStringList lines = {
         QStringLiteral("Korvalis not found."),
@@ -227,16 +227,16 @@ void RecorderDownload::ShowNotFoundHelp()
                        "attach the mouse to a PS/2 port, then turn on the computer."),
         QStringLiteral("   4. If the computer has no serial ports, attach a USB-Serial adapter."),
     };
-    ShowMessage(m_ui, lines.join(QStringLiteral("\r\n")));
+    showMessage(m_ui, lines.join(QStringLiteral("\r\n")));
 }
 
-void RecorderDownload::EnableRetrieval(bool enable)
+void RecorderDownload::enableRetrieval(bool enable)
 {
-    m_view.SetRetrievalEnabled(enable);
-    m_ui.LetEventsRun();
+    m_view.setRetrievalEnabled(enable);
+    m_ui.letEventsRun();
 }
 
-bool bIsValidNewName(const QString &name)
+bool isValidNewName(const QString &name)
 {
     return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
         const char16_t u = c.unicode();

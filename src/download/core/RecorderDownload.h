@@ -29,24 +29,24 @@ public:
     RecorderDownload(SerialLine &line, RetrievalView &view, UserInterface &ui, PauseFunction pause = {});
 
     // The Download command: checks the choices, then up to two attempts 1000 ms apart.
-    bool StartRetrieval();
+    bool startRetrieval();
     // One attempt. basePath is the new set's path without extension.
-    bool RetrieveTest(const QString &basePath, bool showHelp);
+    bool retrieveTest(const QString &basePath, bool showHelp);
 
     // The reply to one request; raises the read failure when none comes in time.
-    quint8 RequestByte(quint8 request);
-    bool bTryRequestByte(quint8 request, quint8 &rbReply);
+    quint8 requestByte(quint8 request);
+    bool tryRequestByte(quint8 request, quint8 &reply);
 
     // Time order, as last read; kept between attempts.
     const std::array<qint16, kRecorderSamples> &samples() const { return m_samples; }
 
 private:
-    bool bOpenRecorderPort();
-    void CloseRecorderPort();
-    void SendEndOfTransfer();
-    void ShowNotFoundHelp();
-    void EnableRetrieval(bool enable);
-    bool bReadTest(const QString &basePath, bool showHelp);
+    bool openRecorderPort();
+    void closeRecorderPort();
+    void sendEndOfTransfer();
+    void showNotFoundHelp();
+    void enableRetrieval(bool enable);
+    bool readTest(const QString &basePath, bool showHelp);
 
     SerialLine &m_line;
     RetrievalView &m_view;
@@ -58,4 +58,4 @@ private:
 };
 
 // A new data set's name: letters, digits and underscores only.
-bool bIsValidNewName(const QString &name);
+bool isValidNewName(const QString &name);

@@ -9,18 +9,18 @@ class RetrievalView
 public:
     virtual ~RetrievalView() = default;
 
-    virtual QString sPortName() const = 0;
-    virtual QString sTargetDirectory() const = 0;
-    virtual QString sNewName() const = 0;
+    virtual QString portName() const = 0;
+    virtual QString targetDirectory() const = 0;
+    virtual QString newName() const = 0;
     // Ohms per chosen length unit; false when no probe is chosen.
-    virtual bool GetUnitResistance(double &rdUnitResistance) const = 0;
-    virtual bool bMetresChosen() const = 0;
-    virtual QString sComment() const = 0;
+    virtual bool enteredUnitResistance(double &unitResistance) const = 0;
+    virtual bool metresChosen() const = 0;
+    virtual QString enteredComment() const = 0;
 
     // The window and its buttons; the busy pointer while disabled.
-    virtual void SetRetrievalEnabled(bool enable) = 0;
-    virtual void ShowRetrievedMessage(const QString &text) = 0;
-    virtual void ShowPercentDone(const QString &text) = 0;
+    virtual void setRetrievalEnabled(bool enable) = 0;
+    virtual void showRetrievedMessage(const QString &text) = 0;
+    virtual void showPercentDone(const QString &text) = 0;
     // Closes the window after a successful download.
-    virtual void Unload() = 0;
+    virtual void unload() = 0;
 };

@@ -5,7 +5,7 @@
 constexpr int kRecorderSamples = 1024;
 
 // Buffer position (1 to 1024) of the sample received as number k (from 0).
-constexpr int lBufferPosition(int stopAddress, int receivedIndex)
+constexpr int bufferPosition(int stopAddress, int receivedIndex)
 {
     return (kRecorderSamples - 1 - stopAddress + receivedIndex) % kRecorderSamples + 1;
 }

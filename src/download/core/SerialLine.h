@@ -12,16 +12,16 @@ public:
     virtual ~SerialLine() = default;
 
     // A device name or path ("ttyUSB0", "/dev/pts/3", "COM3").
-    virtual void SelectPort(const QString &portName) = 0;
+    virtual void selectPort(const QString &portName) = 0;
     // False when the port cannot be opened.
-    virtual bool Open() = 0;
-    virtual void Close() = 0;
-    virtual bool bIsOpen() const = 0;
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
     // A text such as "19200,N,8,1": baud, parity, data bits, stop bits.
-    virtual bool ApplySettings(const QString &settings) = 0;
+    virtual bool applySettings(const QString &settings) = 0;
     // False when the byte could not be sent.
     virtual bool Write(quint8 byte) = 0;
     // Received bytes not read yet; 0 on any failure.
-    virtual qint64 BytesWaiting() = 0;
-    virtual QByteArray ReadAll() = 0;
+    virtual qint64 bytesWaiting() = 0;
+    virtual QByteArray readAll() = 0;
 };

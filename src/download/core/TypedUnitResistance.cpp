@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-std::optional<double> ParseTypedUnitResistance(const QString &text)
+std::optional<double> parseTypedUnitResistance(const QString &text)
 {
     double value = 0.0;
     if (!parseDouble(text.trimmed(), value) || !std::isfinite(value)
@@ -13,7 +13,7 @@ std::optional<double> ParseTypedUnitResistance(const QString &text)
     return value;
 }
 
-QString sTypedUnitResistanceRefusal(const QString &unit)
+QString typedUnitResistanceRefusal(const QString &unit)
 {
     return QStringLiteral("The unit resistance must be a number of ohms/%1 of at least 0.01, such as 10.74.")
         .arg(unit);

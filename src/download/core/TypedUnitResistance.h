@@ -12,7 +12,7 @@ constexpr double kLeastTypedUnitResistance = 0.01;
 
 // The value of the text ("." or "," as the decimal point, blanks around it
 // ignored); nothing when it is not a finite number of at least kLeastTypedUnitResistance.
-std::optional<double> ParseTypedUnitResistance(const QString &text);
+std::optional<double> parseTypedUnitResistance(const QString &text);
 
 // What a person is told when a typed value is refused; unit is "m" or "ft".
-QString sTypedUnitResistanceRefusal(const QString &unit);
+QString typedUnitResistanceRefusal(const QString &unit);

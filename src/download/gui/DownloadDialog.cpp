@@ -50,7 +50,7 @@ constexpr int kLiveSliceMs = 10;
 
 // The start directory of the station INI file, or the data folder when none
 // is stored, the stored one has gone, or the file cannot be read.
-QString sStartDirectory()
+QString startDirectory()
 {
     try {
         const QString stored = ProgramConfig::stationSetting(kStartDirectoryKey);
@@ -63,7 +63,7 @@ QString sStartDirectory()
 }
 
 // The drives "a" and "b", where there are drive letters.
-bool bFloppyDrive(const QString &root)
+bool floppyDrive(const QString &root)
 {
     return root.size() >= 2 && root.at(1) == u':' && QStringLiteral("ab").contains(root.at(0).toLower());
 }
@@ -75,19 +75,19 @@ DownloadDialog::DownloadDialog(MainWindow &mainWindow, UserInterface &ui, std::u
 {
     setObjectName(QStringLiteral("DownloadDialog"));
     setWindowModality(Qt::ApplicationModal);
-    CreateControls();
-    CreateNewDirectoryPanel();
-    LayOutControls();
-    ConnectControls();
-    SetCaptions();
-    m_lists->FillDriveList();
+    createControls();
+    createNewDirectoryPanel();
+    layOutControls();
+    connectControls();
+    setCaptions();
+    m_lists->fillDriveList();
 }
 
 DownloadDialog::~DownloadDialog() = default;
 
 // ---- Controls
 
-void DownloadDialog::CreateControls()
+void DownloadDialog::createControls()
 {
     m_panels = new QStackedWidget(this);
     m_panels->setObjectName(QStringLiteral("panels"));
@@ -180,7 +180,7 @@ void DownloadDialog::CreateControls()
         button->setAutoDefault(false);
 }
 
-void DownloadDialog::CreateNewDirectoryPanel()
+void DownloadDialog::createNewDirectoryPanel()
 {
     picNewDirectory = new QWidget(m_panels);
     picNewDirectory->setObjectName(QStringLiteral("picNewDirectory"));
@@ -197,7 +197,7 @@ void DownloadDialog::CreateNewDirectoryPanel()
     cmdCancelNewDir->setAutoDefault(false);
 }
 
-void DownloadDialog::LayOutControls()
+void DownloadDialog::layOutControls()
 {
     auto *left = new QVBoxLayout;
     left->addWidget(m_lists->drvList());
@@ -273,17 +273,17 @@ void DownloadDialog::LayOutControls()
     resize(800, 600);
 }
 
-void DownloadDialog::ConnectControls()
+void DownloadDialog::connectControls()
 {
     connect(m_lists, &DirectoryLists::driveChosen, this, &DownloadDialog::drvList_Change);
     connect(m_lists, &DirectoryLists::directoryChanged, this, &DownloadDialog::dirList_Change);
     connect(filList, &QListWidget::itemClicked, this, [this] { filList_Click(); });
     connect(filList, &QListWidget::currentRowChanged, this, [this] { filList_Click(); });
-    connect(radMetres, &QRadioButton::clicked, this, &DownloadDialog::FillProbeList);
-    connect(radFeet, &QRadioButton::clicked, this, &DownloadDialog::FillProbeList);
+    connect(radMetres, &QRadioButton::clicked, this, &DownloadDialog::fillProbeList);
+    connect(radFeet, &QRadioButton::clicked, this, &DownloadDialog::fillProbeList);
     connect(cboProbeType, &QComboBox::currentIndexChanged, this, &DownloadDialog::cboProbeType_Change);
     connect(txtUnitResistance, &QLineEdit::textEdited, this, &DownloadDialog::txtUnitResistance_Edited);
-    connect(cmdDownload, &QPushButton::clicked, this, [this] { StartRetrieval(); });
+    connect(cmdDownload, &QPushButton::clicked, this, [this] { startRetrieval(); });
     connect(cmdCancel, &QPushButton::clicked, this, &DownloadDialog::reject);
     connect(cmdSetStartDir, &QPushButton::clicked, this, [this] { cmdSetStartDir_Click(); });
     connect(cmdNewDirectory, &QPushButton::clicked, this, [this] { cmdNewDirectory_Click(); });
@@ -292,7 +292,7 @@ void DownloadDialog::ConnectControls()
     txtNewName->installEventFilter(this);
 }
 
-void DownloadDialog::SetCaptions()
+void DownloadDialog::setCaptions()
 {
     setWindowTitle(QStringLiteral("  Enter a New File Name"));
     fraTarget->setTitle(QStringLiteral("New data set"));
@@ -320,37 +320,37 @@ void DownloadDialog::SetCaptions()
 
 // ---- Load, set-up and leaving
 
-void DownloadDialog::Load()
+void DownloadDialog::load()
 {
     m_loaded = true;
-    m_ui.LetEventsRun();
+    m_ui.letEventsRun();
     // A fresh protocol: its cumulative wait count starts at 0 with the window.
-    m_download = std::make_unique<RecorderDownload>(*m_line, *this, m_ui, [this](int ms) { Pause(ms); });
-    SetCaptions();
+    m_download = std::make_unique<RecorderDownload>(*m_line, *this, m_ui, [this](int ms) { pause(ms); });
+    setCaptions();
     radMetres->setChecked(true);
     try {
-        m_lists->GoToDirectory(sStartDirectory());
+        m_lists->goToDirectory(startDirectory());
     } catch (...) {
-        m_lists->GoToDirectory(QDir::homePath());
+        m_lists->goToDirectory(QDir::homePath());
     }
-    FillProbeList();
+    fillProbeList();
 }
 
-void DownloadDialog::Setup()
+void DownloadDialog::setup()
 {
     if (m_retrieving)
         return;
     if (!m_loaded)
-        Load();
+        load();
     m_rememberedDrive = m_lists->drvList()->currentData().toString();
-    RefreshFileList();
+    refreshFileList();
     filList->setEnabled(true);
     cmdCancel->setEnabled(true);
-    FillPortList();
+    fillPortList();
 
     const QDateTime now = QDateTime::currentDateTime();
-    txtShowComment->setPlainText(QStringLiteral("Korvalis data retrieved at ") + sMediumTime(now.time())
-                                 + QStringLiteral(" on ") + sFormatDate(now.date(), QStringLiteral("dd mmm yyyy")));
+    txtShowComment->setPlainText(QStringLiteral("Korvalis data retrieved at ") + mediumTime(now.time())
+                                 + QStringLiteral(" on ") + formatDate(now.date(), QStringLiteral("dd mmm yyyy")));
     setWindowTitle(QStringLiteral("  Enter a New File Name"));
     QString name;
     try {
@@ -359,7 +359,7 @@ void DownloadDialog::Setup()
         name = QStringLiteral("zlmrtest");
     }
     txtNewName->setText(name);
-    ShowRetrievedMessage(QString());
+    showRetrievedMessage(QString());
     lblKvPercentDone->setText(QStringLiteral("0 % Complete"));
     m_panels->setCurrentWidget(picDownloadKV);
 
@@ -367,7 +367,7 @@ void DownloadDialog::Setup()
     cmdDownload->setEnabled(true);
     if (!m_placed) {
         m_placed = true;
-        CentreInMainWindow(*this, *m_main.centralWidget());
+        centreInMainWindow(*this, *m_main.centralWidget());
         if (const QScreen *screen = m_main.screen()) {
             const QRect available = screen->availableGeometry();
             move(qMax(pos().x(), available.left() + kScreenMargin), qMax(pos().y(), available.top() + kScreenMargin));
@@ -377,7 +377,7 @@ void DownloadDialog::Setup()
     raise();
     activateWindow();
     txtNewName->setFocus();
-    m_lists->KeepCurrentInSight();
+    m_lists->keepCurrentInSight();
 }
 
 void DownloadDialog::reject()
@@ -385,17 +385,17 @@ void DownloadDialog::reject()
     if (m_retrieving)
         return;
     hide();
-    m_main.ReturnToIntro();
+    m_main.returnToIntro();
 }
 
-void DownloadDialog::Unload()
+void DownloadDialog::unload()
 {
     hide();
     m_loaded = false;
-    m_main.ReturnToIntro();
+    m_main.returnToIntro();
 }
 
-void DownloadDialog::UnloadWithMainWindow()
+void DownloadDialog::unloadWithMainWindow()
 {
     hide();
     m_loaded = false;
@@ -410,34 +410,34 @@ void DownloadDialog::closeEvent(QCloseEvent *event)
 
 // ---- The download
 
-bool DownloadDialog::StartRetrieval()
+bool DownloadDialog::startRetrieval()
 {
     if (m_retrieving || !m_download)
         return false;
-    if (sPortName().isEmpty()) {
-        ShowMessage(m_ui, QStringLiteral("Please choose a Comm Port."));
+    if (portName().isEmpty()) {
+        showMessage(m_ui, QStringLiteral("Please choose a Comm Port."));
         return false;
     }
-    if (bTypedUnitResistanceRefused())
+    if (typedUnitResistanceRefused())
         return false;
     m_retrieving = true;
     bool retrieved = false;
     try {
-        retrieved = m_download->StartRetrieval();
+        retrieved = m_download->startRetrieval();
     } catch (const KvError &error) {
-        SetRetrievalEnabled(true);
-        ShowMessage(m_ui, error.description());
+        setRetrievalEnabled(true);
+        showMessage(m_ui, error.description());
     } catch (...) {
-        SetRetrievalEnabled(true);
+        setRetrievalEnabled(true);
     }
     // A failed download leaves the window ready for another try.
     if (!retrieved)
-        ShowRetrievedMessage(QString());
+        showRetrievedMessage(QString());
     m_retrieving = false;
     return retrieved;
 }
 
-void DownloadDialog::Pause(int milliseconds)
+void DownloadDialog::pause(int milliseconds)
 {
     if (milliseconds < kLivePauseMs) {
         QThread::msleep(ulong(qMax(milliseconds, 0)));
@@ -446,49 +446,49 @@ void DownloadDialog::Pause(int milliseconds)
     QElapsedTimer elapsed;
     elapsed.start();
     for (qint64 left = milliseconds; left > 0; left = milliseconds - elapsed.elapsed()) {
-        m_ui.LetEventsRun();
+        m_ui.letEventsRun();
         QThread::msleep(ulong(qMin<qint64>(left, kLiveSliceMs)));
     }
 }
 
-QString DownloadDialog::sPortName() const
+QString DownloadDialog::portName() const
 {
     return cboComPort->currentText().trimmed();
 }
 
-QString DownloadDialog::sNewName() const
+QString DownloadDialog::newName() const
 {
     return txtNewName->text();
 }
 
-bool DownloadDialog::GetUnitResistance(double &rdUnitResistance) const
+bool DownloadDialog::enteredUnitResistance(double &unitResistance) const
 {
     // A chosen probe gives its exact value, not the rounded one the box shows.
     if (cboProbeType->currentIndex() >= 0)
-        return ::GetUnitResistance(m_probes, cboProbeType->currentIndex(), bMetresChosen(), rdUnitResistance);
-    const std::optional<double> typed = ParseTypedUnitResistance(txtUnitResistance->text());
+        return ::enteredUnitResistance(m_probes, cboProbeType->currentIndex(), metresChosen(), unitResistance);
+    const std::optional<double> typed = parseTypedUnitResistance(txtUnitResistance->text());
     if (typed)
-        rdUnitResistance = *typed;
+        unitResistance = *typed;
     return typed.has_value();
 }
 
-bool DownloadDialog::bTypedUnitResistanceRefused()
+bool DownloadDialog::typedUnitResistanceRefused()
 {
     const QString typed = txtUnitResistance->text();
-    if (cboProbeType->currentIndex() >= 0 || typed.trimmed().isEmpty() || ParseTypedUnitResistance(typed))
+    if (cboProbeType->currentIndex() >= 0 || typed.trimmed().isEmpty() || parseTypedUnitResistance(typed))
         return false;
-    ShowMessage(m_ui, sTypedUnitResistanceRefusal(bMetresChosen() ? QStringLiteral("m") : QStringLiteral("ft")));
+    showMessage(m_ui, typedUnitResistanceRefusal(metresChosen() ? QStringLiteral("m") : QStringLiteral("ft")));
     txtUnitResistance->setFocus();
     txtUnitResistance->selectAll();
     return true;
 }
 
-bool DownloadDialog::bMetresChosen() const
+bool DownloadDialog::metresChosen() const
 {
     return radMetres->isChecked();
 }
 
-QString DownloadDialog::sComment() const
+QString DownloadDialog::enteredComment() const
 {
     // Line breaks as a text box holds them: CR LF.
     QString text = txtShowComment->toPlainText();
@@ -496,13 +496,13 @@ QString DownloadDialog::sComment() const
     return text;
 }
 
-void DownloadDialog::SetRetrievalEnabled(bool enable)
+void DownloadDialog::setRetrievalEnabled(bool enable)
 {
     setEnabled(enable);
     cmdDownload->setEnabled(enable);
     cmdCancel->setEnabled(enable);
     // Nothing in the main window may start another task or close it meanwhile.
-    m_main.SetBusy(!enable);
+    m_main.setBusy(!enable);
     if (enable == m_busyPointer) {
         m_busyPointer = !enable;
         for (QWidget *window : {static_cast<QWidget *>(&m_main), static_cast<QWidget *>(this)}) {
@@ -514,24 +514,24 @@ void DownloadDialog::SetRetrievalEnabled(bool enable)
     }
 }
 
-void DownloadDialog::ShowRetrievedMessage(const QString &text)
+void DownloadDialog::showRetrievedMessage(const QString &text)
 {
     lblRetrievedMessage->setText(text);
     lblRetrievedMessage->setVisible(!text.isEmpty());
 }
 
-void DownloadDialog::ShowPercentDone(const QString &text)
+void DownloadDialog::showPercentDone(const QString &text)
 {
     lblKvPercentDone->setText(text);
 }
 
 // ---- Ports and probes
 
-void DownloadDialog::FillPortList()
+void DownloadDialog::fillPortList()
 {
     const QString typed = cboComPort->currentText();
     cboComPort->clear();
-    for (const SerialPortName &port : AvailableSerialPorts()) {
+    for (const SerialPortName &port : availableSerialPorts()) {
         cboComPort->addItem(port.name);
         cboComPort->setItemData(cboComPort->count() - 1, port.description, Qt::ToolTipRole);
     }
@@ -542,23 +542,23 @@ void DownloadDialog::FillPortList()
         cboComPort->setEditText(typed);
 }
 
-void DownloadDialog::FillProbeList()
+void DownloadDialog::fillProbeList()
 {
     cboProbeType->clear();
-    m_probes = ::FillProbeList(sProbeFilePath(), bMetresChosen());
+    m_probes = ::fillProbeList(probeFilePath(), metresChosen());
     for (const ProbeListItem &item : m_probes)
         cboProbeType->addItem(item.text);
     cboProbeType->setCurrentIndex(-1);
     // A value typed for the other unit means something else now: it is typed again too.
     txtUnitResistance->clear();
-    lblUnitResistanceUnit->setText(bMetresChosen() ? QStringLiteral("ohms/m") : QStringLiteral("ohms/ft"));
+    lblUnitResistanceUnit->setText(metresChosen() ? QStringLiteral("ohms/m") : QStringLiteral("ohms/ft"));
 }
 
 void DownloadDialog::cboProbeType_Change(int index)
 {
     double ohms = 0.0;
-    if (index >= 0 && ::GetUnitResistance(m_probes, index, bMetresChosen(), ohms))
-        txtUnitResistance->setText(sFormat(ohms, QStringLiteral("0.0#")));
+    if (index >= 0 && ::enteredUnitResistance(m_probes, index, metresChosen(), ohms))
+        txtUnitResistance->setText(format(ohms, QStringLiteral("0.0#")));
 }
 
 void DownloadDialog::txtUnitResistance_Edited()
@@ -570,58 +570,58 @@ void DownloadDialog::txtUnitResistance_Edited()
 
 // ---- Drives, directories and files
 
-QString DownloadDialog::sTargetDirectory() const
+QString DownloadDialog::targetDirectory() const
 {
-    return m_lists->sDirectory();
+    return m_lists->directory();
 }
 
 void DownloadDialog::drvList_Change(const QString &root)
 {
     // A floppy, or a nearly full (or read-only) volume, cannot take a data set.
-    if (bFloppyDrive(root) || (root != m_rememberedDrive && lFreeSpaceMB(root) < 1)) {
-        ShowTitledMessage(m_ui, kWarningTitle, kDriveNotValid);
+    if (floppyDrive(root) || (root != m_rememberedDrive && freeSpaceMB(root) < 1)) {
+        showTitledMessage(m_ui, kWarningTitle, kDriveNotValid);
         QComboBox *drives = m_lists->drvList();
         const int remembered = drives->findData(m_rememberedDrive);
         if (remembered >= 0)
             drives->setCurrentIndex(remembered);
         else
-            m_lists->DriveFollowsDirectory();
+            m_lists->driveFollowsDirectory();
         return;
     }
-    m_lists->bChooseDrive(root);
+    m_lists->chooseDrive(root);
 }
 
-void DownloadDialog::ChangeDirectory(const QString &dir)
+void DownloadDialog::changeDirectory(const QString &dir)
 {
-    m_lists->GoToDirectory(dir);
+    m_lists->goToDirectory(dir);
 }
 
 void DownloadDialog::dirList_Change(const QString &dir)
 {
     lblDirectory->setText(QDir::toNativeSeparators(dir));
     lblDirectory->setToolTip(lblDirectory->text());
-    RefreshFileList();
+    refreshFileList();
 }
 
-void DownloadDialog::RefreshFileList()
+void DownloadDialog::refreshFileList()
 {
     const QSignalBlocker quiet(filList);
     filList->clear();
-    filList->addItems(m_lists->FilesInDirectory({kSettingsPattern}));
+    filList->addItems(m_lists->filesInDirectory({kSettingsPattern}));
 }
 
 void DownloadDialog::filList_Click()
 {
     if (const QListWidgetItem *item = filList->currentItem())
-        txtNewName->setText(sNameBeforeFirstDot(item->text()));
+        txtNewName->setText(nameBeforeFirstDot(item->text()));
 }
 
 void DownloadDialog::cmdSetStartDir_Click()
 {
     try {
-        ProgramConfig::writeStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(sTargetDirectory()));
+        ProgramConfig::writeStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(targetDirectory()));
     } catch (const KvError &error) {
-        ShowMessage(m_ui, error.description());
+        showMessage(m_ui, error.description());
     }
 }
 
@@ -641,39 +641,39 @@ void DownloadDialog::cmdNewDirOK_Click()
 {
     m_panels->setCurrentWidget(picDownloadKV);
     const QString name = txtNewDirectory->text();
-    const QString newDir = sStripTrailingBackslash(sTargetDirectory()) + u'/' + name;
+    const QString newDir = stripTrailingBackslash(targetDirectory()) + u'/' + name;
     // One new folder inside the current one; a name that leaves it is no new directory.
     if (name.trimmed().isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u".."
         || !QDir().mkdir(newDir)) {
-        ShowTitledMessage(m_ui, kMessageTitle, QStringLiteral("Error: Directory not created."));
+        showTitledMessage(m_ui, kMessageTitle, QStringLiteral("Error: Directory not created."));
         return;
     }
-    m_lists->GoToDirectory(newDir);
+    m_lists->goToDirectory(newDir);
 }
 
 // ---- Keys and events
 
-bool DownloadDialog::bNameKeyDiscarded(const QKeyEvent &key)
+bool DownloadDialog::nameKeyDiscarded(const QKeyEvent &key)
 {
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
         if (txtNewName->text().isEmpty())
-            ShowTitledMessage(m_ui, QStringLiteral("Empty file name"),
+            showTitledMessage(m_ui, QStringLiteral("Empty file name"),
                               QStringLiteral("File name must have more than one character."));
         return true;
     }
-    return ::bNameKeyDiscarded(key, QStringLiteral("_"));
+    return ::nameKeyDiscarded(key, QStringLiteral("_"));
 }
 
 bool DownloadDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtNewName && event->type() == QEvent::KeyPress)
-        return bNameKeyDiscarded(*static_cast<QKeyEvent *>(event));
+        return nameKeyDiscarded(*static_cast<QKeyEvent *>(event));
     return QDialog::eventFilter(watched, event);
 }
 
 bool DownloadDialog::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && m_loaded)
-        RefreshFileList();
+        refreshFileList();
     return QDialog::event(event);
 }

@@ -36,27 +36,27 @@ public:
     ~DownloadDialog() override;
 
     // Loads the window on first use, prepares it and shows it modally.
-    void Setup();
+    void setup();
     // The Download command.
-    bool StartRetrieval();
-    bool bLoaded() const { return m_loaded; }
-    bool bRetrieving() const { return m_retrieving; }
+    bool startRetrieval();
+    bool loaded() const { return m_loaded; }
+    bool retrieving() const { return m_retrieving; }
     // The directory list and the file list move there.
-    void ChangeDirectory(const QString &dir);
+    void changeDirectory(const QString &dir);
     // The main window closes: hidden and unloaded, without the intro box.
-    void UnloadWithMainWindow();
+    void unloadWithMainWindow();
 
     // What the download takes from the window and shows in it.
-    QString sPortName() const override;
-    QString sTargetDirectory() const override;
-    QString sNewName() const override;
-    bool GetUnitResistance(double &rdUnitResistance) const override;
-    bool bMetresChosen() const override;
-    QString sComment() const override;
-    void SetRetrievalEnabled(bool enable) override;
-    void ShowRetrievedMessage(const QString &text) override;
-    void ShowPercentDone(const QString &text) override;
-    void Unload() override;
+    QString portName() const override;
+    QString targetDirectory() const override;
+    QString newName() const override;
+    bool enteredUnitResistance(double &unitResistance) const override;
+    bool metresChosen() const override;
+    QString enteredComment() const override;
+    void setRetrievalEnabled(bool enable) override;
+    void showRetrievedMessage(const QString &text) override;
+    void showPercentDone(const QString &text) override;
+    void unload() override;
 
 public slots:
     // Cancel and Escape.
@@ -68,19 +68,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateControls();
-    void CreateNewDirectoryPanel();
-    void LayOutControls();
-    void ConnectControls();
-    void SetCaptions();
-    void Load();
-    void FillPortList();
-    void FillProbeList();
+    void createControls();
+    void createNewDirectoryPanel();
+    void layOutControls();
+    void connectControls();
+    void setCaptions();
+    void load();
+    void fillPortList();
+    void fillProbeList();
     void cboProbeType_Change(int index);
     void txtUnitResistance_Edited();
     // A typed unit resistance that cannot be used: its message shown, true.
-    bool bTypedUnitResistanceRefused();
-    void RefreshFileList();
+    bool typedUnitResistanceRefused();
+    void refreshFileList();
     void drvList_Change(const QString &root);
     void dirList_Change(const QString &dir);
     void filList_Click();
@@ -88,8 +88,8 @@ private:
     void cmdNewDirectory_Click();
     void cmdNewDirOK_Click();
     void cmdCancelNewDir_Click();
-    bool bNameKeyDiscarded(const QKeyEvent &key);
-    void Pause(int milliseconds);
+    bool nameKeyDiscarded(const QKeyEvent &key);
+    void pause(int milliseconds);
 
     MainWindow &m_main;
     UserInterface &m_ui;

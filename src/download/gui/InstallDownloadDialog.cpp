@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-void InstallDownloadDialog(MainWindow &main, UserInterface &ui, std::unique_ptr<SerialLine> line)
+void installDownloadDialog(MainWindow &main, UserInterface &ui, std::unique_ptr<SerialLine> line)
 {
     if (!line)
         line = std::make_unique<SerialPortLine>();
@@ -19,15 +19,15 @@ void InstallDownloadDialog(MainWindow &main, UserInterface &ui, std::unique_ptr<
     };
     auto window = std::make_shared<Window>();
     window->line = std::move(line);
-    main.SetRetrievalWindow(
+    main.setRetrievalWindow(
         [&main, &ui, window] {
             if (!window->form && window->line)
                 window->form = new DownloadDialog(main, ui, std::move(window->line));
             if (window->form)
-                window->form->Setup();
+                window->form->setup();
         },
         [window] {
             if (window->form)
-                window->form->UnloadWithMainWindow();
+                window->form->unloadWithMainWindow();
         });
 }

@@ -17,5 +17,5 @@ enum ClipboardCopyType : qint32 {
 // display times, values, or both separated by ",". Above 32767 points the
 // person is asked first. Shows the outcome in a message; returns whether the
 // text reached the clipboard.
-bool CopyPointsToClipboard(ExportSamples &samples, qint32 vlIndex1, qint32 vlIndex2, qint32 vlCopyType,
+bool copyPointsToClipboard(ExportSamples &samples, qint32 index1, qint32 index2, qint32 copyType,
                            UserInterface &ui, ExportProgress &progress);

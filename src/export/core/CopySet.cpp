@@ -25,36 +25,36 @@ constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
 constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
 #endif
 
-bool bPlainName(const QString &name)
+bool plainName(const QString &name)
 {
     return name != QLatin1String(".") && name != QLatin1String("..")
-           && std::none_of(name.begin(), name.end(), bIsPathSeparator);
+           && std::none_of(name.begin(), name.end(), isPathSeparator);
 }
 
 } // namespace
 
 CopySet::CopySet(UserInterface &ui, RawPacker &packer) : m_ui(ui), m_packer(packer) {}
 
-void CopySet::SetSource(const QString &settingsFile)
+void CopySet::setSource(const QString &settingsFile)
 {
-    m_base = sNameBeforeFirstDot(QDir::cleanPath(settingsFile));
-    m_settingsExtension = sExtensionFromFirstDot(QFileInfo(settingsFile).fileName());
+    m_base = nameBeforeFirstDot(QDir::cleanPath(settingsFile));
+    m_settingsExtension = extensionFromFirstDot(QFileInfo(settingsFile).fileName());
     if (m_settingsExtension.isEmpty())
         m_settingsExtension = QStringLiteral(".kvp");
-    m_compressed = bFileExists(m_base + kCmp);
+    m_compressed = fileExists(m_base + kCmp);
 }
 
-QString CopySet::sProposedName() const
+QString CopySet::proposedName() const
 {
-    return sNameAfterLastBackslash(m_base) + QStringLiteral("_copy");
+    return nameAfterLastBackslash(m_base) + QStringLiteral("_copy");
 }
 
-QString CopySet::sSetNameLabel() const
+QString CopySet::setNameLabel() const
 {
-    return sNameAfterLastBackslash(m_base) + QStringLiteral(".*  ");
+    return nameAfterLastBackslash(m_base) + QStringLiteral(".*  ");
 }
 
-QStringList CopySet::FilesOfSet() const
+QStringList CopySet::filesOfSet() const
 {
     if (m_base.isEmpty())
         return {};
@@ -68,12 +68,12 @@ QStringList CopySet::FilesOfSet() const
     return files;
 }
 
-QString CopySet::sTargetBase(const QString &directory, const QString &name)
+QString CopySet::targetBaseOf(const QString &directory, const QString &name)
 {
-    return sStripTrailingBackslash(directory) + u'/' + name;
+    return stripTrailingBackslash(directory) + u'/' + name;
 }
 
-bool CopySet::bTargetFree(const QString &targetBase)
+bool CopySet::targetFree(const QString &targetBase)
 {
     for (const char *extension : {".kvp", ".raw", ".cmp"}) {
         if (QFileInfo::exists(targetBase + QLatin1String(extension)))
@@ -82,14 +82,14 @@ bool CopySet::bTargetFree(const QString &targetBase)
     return true;
 }
 
-CopySet::Result CopySet::Save(const QString &directory, const QString &name,
+CopySet::Result CopySet::save(const QString &directory, const QString &name,
                               const std::function<void()> &closeAllDataSets)
 {
     if (name.isEmpty())
         return Result::NothingDone;
-    const QString targetBase = sTargetBase(directory, name);
-    if (!bPlainName(name) || !bTargetFree(targetBase)) {
-        ShowMessage(m_ui, kChooseAnother);
+    const QString targetBase = targetBaseOf(directory, name);
+    if (!plainName(name) || !targetFree(targetBase)) {
+        showMessage(m_ui, kChooseAnother);
         return Result::TargetExists;
     }
     bool copied = false;
@@ -98,7 +98,7 @@ CopySet::Result CopySet::Save(const QString &directory, const QString &name,
         if (closeAllDataSets)
             closeAllDataSets();
         bool expanded = false;
-        copied = bCopyFiles(targetBase, expanded, cause);
+        copied = copyFiles(targetBase, expanded, cause);
         if (copied && m_compressed) {
             copied = expanded;
             if (!expanded && cause.isEmpty())
@@ -121,41 +121,41 @@ CopySet::Result CopySet::Save(const QString &directory, const QString &name,
         cause = QStringLiteral("Out of memory");
     }
 
-    m_ui.CloseBottomMsg();
+    m_ui.closeBottomMsg();
     if (copied)
-        ShowMessage(m_ui, kFinished);
+        showMessage(m_ui, kFinished);
     else
-        ShowTitledMessage(m_ui, kWarningTitle, sNotSavedText(cause));
-    m_ui.ShowIntroBox();
+        showTitledMessage(m_ui, kWarningTitle, notSavedText(cause));
+    m_ui.showIntroBox();
     return copied ? Result::Copied : Result::Failed;
 }
 
-QString CopySet::sNotSavedText(const QString &cause)
+QString CopySet::notSavedText(const QString &cause)
 {
     return cause.isEmpty() ? kNotSaved : kNotSaved + QStringLiteral("[nl][nl]") + cause;
 }
 
-bool CopySet::bCopyFiles(const QString &targetBase, bool &rbExpanded, QString &rsCause)
+bool CopySet::copyFiles(const QString &targetBase, bool &expanded, QString &cause)
 {
     const QString directory = QFileInfo(m_base).absolutePath();
     int n = 0;
-    for (const QString &file : FilesOfSet()) {
-        const QString extension = sExtensionFromFirstDot(file);
+    for (const QString &file : filesOfSet()) {
+        const QString extension = extensionFromFirstDot(file);
         // The copy's raw data comes from the expansion, never from a raw
         // file left beside the compressed one.
         if (m_compressed && extension.compare(kRaw, Qt::CaseInsensitive) == 0)
             continue;
         ++n;
-        m_ui.ShowBottomMsg(QStringLiteral("Copying file %1").arg(n));
+        m_ui.showBottomMsg(QStringLiteral("Copying file %1").arg(n));
         const QString source = directory + u'/' + file;
         if (m_compressed && extension.toUpper() == QLatin1String(".CMP")) {
-            rbExpanded = m_packer.bRun(source, targetBase + kRaw, rsCause);
+            expanded = m_packer.run(source, targetBase + kRaw, cause);
             continue;
         }
         // Never replaces a file that is there, and never copies through a link.
         QString error;
         if (!SafeFileWriter::copyFile(source, targetBase + extension, SafeFileWriter::Existing::Keep, error)) {
-            rsCause = QStringLiteral("Can't copy ") + QDir::toNativeSeparators(source) + QStringLiteral(" to ")
+            cause = QStringLiteral("Can't copy ") + QDir::toNativeSeparators(source) + QStringLiteral(" to ")
                       + QDir::toNativeSeparators(targetBase + extension) + QStringLiteral(": ") + error;
             return false;
         }

@@ -29,29 +29,29 @@ public:
     CopySet(UserInterface &ui, RawPacker &packer);
 
     // The set of that settings file becomes the source.
-    void SetSource(const QString &settingsFile);
+    void setSource(const QString &settingsFile);
     // Directory plus file name up to the file name's first ".".
-    QString sSourceBase() const { return m_base; }
-    bool bSourceCompressed() const { return m_compressed; }
+    QString sourceBase() const { return m_base; }
+    bool sourceCompressed() const { return m_compressed; }
     // The name the copy is offered under, and the source as the dialog shows it.
-    QString sProposedName() const;
-    QString sSetNameLabel() const;
+    QString proposedName() const;
+    QString setNameLabel() const;
     // The names of the set's files, in directory order.
-    QStringList FilesOfSet() const;
+    QStringList filesOfSet() const;
 
-    static QString sTargetBase(const QString &directory, const QString &name);
+    static QString targetBaseOf(const QString &directory, const QString &name);
     // No settings, raw or compressed file of that base exists.
-    static bool bTargetFree(const QString &targetBase);
+    static bool targetFree(const QString &targetBase);
     // The warning of a failed copy, the cause on a line of its own below.
-    static QString sNotSavedText(const QString &cause);
+    static QString notSavedText(const QString &cause);
 
     // Refuses a name in use; otherwise closes the open data sets (they may be
     // the source) and copies, telling the person how it went (a failure with
     // its cause when one is known).
-    Result Save(const QString &directory, const QString &name, const std::function<void()> &closeAllDataSets);
+    Result save(const QString &directory, const QString &name, const std::function<void()> &closeAllDataSets);
 
 private:
-    bool bCopyFiles(const QString &targetBase, bool &rbExpanded, QString &rsCause);
+    bool copyFiles(const QString &targetBase, bool &expanded, QString &cause);
 
     UserInterface &m_ui;
     RawPacker &m_packer;

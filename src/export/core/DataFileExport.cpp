@@ -30,18 +30,18 @@ const QString kSource = QStringLiteral("Data File Export");
 QString TimePattern(ExportSamples &samples, qint32 index1, qint32 index2)
 {
     const qint32 first = std::min(index1, index2);
-    return sResolutionPattern(std::abs(samples.dRecordTimeMs(first + 1) - samples.dRecordTimeMs(first)), 4);
+    return resolutionPattern(std::abs(samples.recordTimeMs(first + 1) - samples.recordTimeMs(first)), 4);
 }
 
 // "," separates the columns, so the numbers never use a decimal comma.
 void AppendTime(QByteArray &line, double timeMs, const QString &pattern)
 {
-    line += sFormat(timeMs, pattern, QLocale::c()).toLatin1();
+    line += format(timeMs, pattern, QLocale::c()).toLatin1();
 }
 
 void AppendValue(QByteArray &line, double value)
 {
-    line += sFormat(value, QStringLiteral("0.000000"), QLocale::c()).toLatin1();
+    line += format(value, QStringLiteral("0.000000"), QLocale::c()).toLatin1();
 }
 
 // appendLine(index, block) adds the index's line, CR LF ended, or nothing.
@@ -60,9 +60,9 @@ void WriteLines(qint32 start, qint32 end, SafeFileWriter &file, UserInterface &u
             throwWriteError(file);
         block.clear();
         if (i == end || i % kProgressEvery == 0) {
-            progress.ShowProgressText(sFormat(double(done) / count * 100.0, QStringLiteral("0.0")) +
+            progress.showProgressText(format(double(done) / count * 100.0, QStringLiteral("0.0")) +
                                       QStringLiteral(" % done"));
-            ui.LetEventsRun();
+            ui.letEventsRun();
         }
     }
 }
@@ -85,39 +85,39 @@ bool WriteDataFile(const QByteArray &header, qint32 index1, qint32 index2, const
             throwWriteError(file);
     } catch (...) {
         file.cancel();
-        ShowMessage(ui, QStringLiteral("Error - while copying data to a file"));
-        progress.HideProgressText();
+        showMessage(ui, QStringLiteral("Error - while copying data to a file"));
+        progress.hideProgressText();
         return false;
     }
     const QString path = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-    ui.SetClipboardText(path);
+    ui.setClipboardText(path);
     const QString crlf = QStringLiteral("\r\n");
-    ShowMessage(ui, QStringLiteral("Data copied to ") + crlf + path + crlf + crlf +
+    showMessage(ui, QStringLiteral("Data copied to ") + crlf + path + crlf + crlf +
                         QStringLiteral("The full name of this file (with path) has been copied to the clipboard.") +
                         crlf + QStringLiteral("It can be pasted into the 'Open Ascii File' box of the target program."));
-    progress.HideProgressText();
+    progress.hideProgressText();
     return true;
 }
 
 } // namespace
 
-bool WritePointsToDataFile(ExportSamples &samples, qint32 vlIndex1, qint32 vlIndex2, const QString &vsFileName,
+bool writePointsToDataFile(ExportSamples &samples, qint32 index1, qint32 index2, const QString &fileName,
                            UserInterface &ui, ExportProgress &progress)
 {
-    const QString timePattern = TimePattern(samples, vlIndex1, vlIndex2);
-    return WriteDataFile(QByteArray(), vlIndex1, vlIndex2, vsFileName, ui, progress,
+    const QString timePattern = TimePattern(samples, index1, index2);
+    return WriteDataFile(QByteArray(), index1, index2, fileName, ui, progress,
                          [&samples, &timePattern](qint32 i, QByteArray &block) {
-                             if (samples.bPointRemoved(i))
+                             if (samples.pointRemoved(i))
                                  return;
-                             AppendTime(block, samples.dRecordTimeMs(i), timePattern);
+                             AppendTime(block, samples.recordTimeMs(i), timePattern);
                              block += ',';
-                             AppendValue(block, samples.dPointValue(i));
+                             AppendValue(block, samples.pointValue(i));
                              block += "\r\n";
                          });
 }
 
-bool WriteColumnsToDataFile(const std::vector<DataFileColumn> &columns, qint32 vlIndex1, qint32 vlIndex2,
-                            const QString &vsFileName, UserInterface &ui, ExportProgress &progress)
+bool writeColumnsToDataFile(const std::vector<DataFileColumn> &columns, qint32 index1, qint32 index2,
+                            const QString &fileName, UserInterface &ui, ExportProgress &progress)
 {
     QByteArray header = "Time (ms)";
     for (const DataFileColumn &column : columns) {
@@ -127,16 +127,16 @@ bool WriteColumnsToDataFile(const std::vector<DataFileColumn> &columns, qint32 v
     }
     header += "\r\n";
     const QString timePattern =
-        columns.empty() ? QString() : TimePattern(*columns.front().samples, vlIndex1, vlIndex2);
-    return WriteDataFile(header, vlIndex1, vlIndex2, vsFileName, ui, progress,
+        columns.empty() ? QString() : TimePattern(*columns.front().samples, index1, index2);
+    return WriteDataFile(header, index1, index2, fileName, ui, progress,
                          [&columns, &timePattern](qint32 i, QByteArray &block) {
                              if (columns.empty())
                                  throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("No columns"), kSource);
-                             AppendTime(block, columns.front().samples->dRecordTimeMs(i), timePattern);
+                             AppendTime(block, columns.front().samples->recordTimeMs(i), timePattern);
                              for (const DataFileColumn &column : columns) {
                                  block += ',';
-                                 if (!column.samples->bPointRemoved(i))
-                                     AppendValue(block, column.samples->dPointValue(i));
+                                 if (!column.samples->pointRemoved(i))
+                                     AppendValue(block, column.samples->pointValue(i));
                              }
                              block += "\r\n";
                          });

@@ -13,7 +13,7 @@ class UserInterface;
 // when complete; a failure leaves any earlier file of that name as it was.
 // On success the clipboard gets the file's path and a message names it.
 // Returns whether the file was written.
-bool WritePointsToDataFile(ExportSamples &samples, qint32 vlIndex1, qint32 vlIndex2, const QString &vsFileName,
+bool writePointsToDataFile(ExportSamples &samples, qint32 index1, qint32 index2, const QString &fileName,
                            UserInterface &ui, ExportProgress &progress);
 
 // One value column of a data file with several columns.
@@ -23,10 +23,10 @@ struct DataFileColumn
     ExportSamples *samples = nullptr;
 };
 
-// As WritePointsToDataFile, for several columns side by side: a first line
+// As writePointsToDataFile, for several columns side by side: a first line
 // "Time (ms)" followed by the headings, then for every index the record time
 // of the first column's samples and each column's value, all comma separated
 // and in the number formats above. A point removed in a column leaves its
 // field empty; an index is never left out.
-bool WriteColumnsToDataFile(const std::vector<DataFileColumn> &columns, qint32 vlIndex1, qint32 vlIndex2,
-                            const QString &vsFileName, UserInterface &ui, ExportProgress &progress);
+bool writeColumnsToDataFile(const std::vector<DataFileColumn> &columns, qint32 index1, qint32 index2,
+                            const QString &fileName, UserInterface &ui, ExportProgress &progress);

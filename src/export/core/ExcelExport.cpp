@@ -15,7 +15,7 @@ constexpr qint32 kHeaderRow = 6;
 constexpr qint32 kFirstPointRow = 7;
 
 // The failure's own description names the file and the cause; without one the file is named.
-QString sCannotCreate(const QString &detail)
+QString cannotCreate(const QString &detail)
 {
     return QStringLiteral("Error - could not create the workbook\r\n") + detail;
 }
@@ -23,16 +23,16 @@ QString sCannotCreate(const QString &detail)
 void WriteBlock(WorksheetWriter &sheet, qint32 timeCol, const WorksheetHeaders &headers,
                 const std::vector<std::array<double, 2>> &rows)
 {
-    sheet.SetText(kInfoRow, timeCol, headers.graphInfo);
-    sheet.SetText(kHeaderRow, timeCol, QStringLiteral("Time (") + headers.timeUnits + u')');
-    sheet.SetText(kHeaderRow, timeCol + 1, headers.unitsHeader);
+    sheet.setText(kInfoRow, timeCol, headers.graphInfo);
+    sheet.setText(kHeaderRow, timeCol, QStringLiteral("Time (") + headers.timeUnits + u')');
+    sheet.setText(kHeaderRow, timeCol + 1, headers.unitsHeader);
     if (!rows.empty())
-        sheet.SetNumberBlock(kFirstPointRow, timeCol, rows);
+        sheet.setNumberBlock(kFirstPointRow, timeCol, rows);
 }
 
 } // namespace
 
-void WritePointsToWorksheet(ExportSamples &samples, qint32 start, qint32 end, const WorksheetHeaders &headers,
+void writePointsToWorksheet(ExportSamples &samples, qint32 start, qint32 end, const WorksheetHeaders &headers,
                             WorksheetWriter &sheet)
 {
     std::vector<std::array<double, 2>> rows;
@@ -42,9 +42,9 @@ void WritePointsToWorksheet(ExportSamples &samples, qint32 start, qint32 end, co
     bool endFilledPair = false;
     for (qint64 i = start; i <= end; ++i) {
         endFilledPair = false;
-        if (samples.bPointRemoved(qint32(i)))
+        if (samples.pointRemoved(qint32(i)))
             continue;
-        rows.push_back({samples.dDisplayTime(qint32(i)), samples.dPointValue(qint32(i))});
+        rows.push_back({samples.displayTime(qint32(i)), samples.pointValue(qint32(i))});
         if (rows.size() == size_t(kExcelRowsPerBlock)) {
             WriteBlock(sheet, timeCol, headers, rows);
             rows.clear();
@@ -56,13 +56,13 @@ void WritePointsToWorksheet(ExportSamples &samples, qint32 start, qint32 end, co
         WriteBlock(sheet, timeCol, headers, rows);
 }
 
-QString CopyPointsToWorkbook(ExportSamples &samples, qint32 vlIndex1, qint32 vlIndex2,
+QString copyPointsToWorkbook(ExportSamples &samples, qint32 index1, qint32 index2,
                              const WorksheetHeaders &headers, WorkbookOutput *output, const QString &wantedPath,
                              UserInterface &ui)
 {
-    const auto [start, end] = std::minmax(vlIndex1, vlIndex2);
+    const auto [start, end] = std::minmax(index1, index2);
     if (start < 1) {
-        ShowMessage(ui, kExcelNoPointsMsg);
+        showMessage(ui, kExcelNoPointsMsg);
         return QString();
     }
 
@@ -70,29 +70,29 @@ QString CopyPointsToWorkbook(ExportSamples &samples, qint32 vlIndex1, qint32 vlI
     QString failure = QDir::toNativeSeparators(wantedPath);
     try {
         if (output)
-            book = output->NewWorkbook(wantedPath);
+            book = output->newWorkbook(wantedPath);
     } catch (const KvError &e) {
         failure = e.description();
     } catch (...) {
         // Reported below: without a workbook the message names the file.
     }
     if (!book) {
-        ShowMessage(ui, sCannotCreate(failure));
+        showMessage(ui, cannotCreate(failure));
         return QString();
     }
 
     bool complete = true;
     try {
-        WritePointsToWorksheet(samples, start, end, headers, *book);
+        writePointsToWorksheet(samples, start, end, headers, *book);
     } catch (...) {
         complete = false;
     }
     // What reached the sheet is kept, even after a failure.
-    const QString path = book->sFileName();
+    const QString path = book->fileName();
     failure = QDir::toNativeSeparators(path);
     bool saved = false;
     try {
-        book->Save();
+        book->save();
         saved = true;
     } catch (const KvError &e) {
         failure = e.description();
@@ -100,14 +100,14 @@ QString CopyPointsToWorkbook(ExportSamples &samples, qint32 vlIndex1, qint32 vlI
         // Reported below: an unsaved workbook names the file.
     }
     if (!saved) {
-        ShowMessage(ui, complete ? sCannotCreate(failure) : kExcelCopyFailedMsg);
+        showMessage(ui, complete ? cannotCreate(failure) : kExcelCopyFailedMsg);
         return QString();
     }
     if (!complete) {
-        ShowMessage(ui, kExcelCopyFailedMsg);
+        showMessage(ui, kExcelCopyFailedMsg);
         return path;
     }
-    if (!output->ShowWorkbook(path))
-        ShowMessage(ui, QStringLiteral("Data copied to \r\n") + QDir::toNativeSeparators(path));
+    if (!output->showWorkbook(path))
+        showMessage(ui, QStringLiteral("Data copied to \r\n") + QDir::toNativeSeparators(path));
     return path;
 }

@@ -28,13 +28,13 @@ constexpr qint32 kExcelRowsPerBlock = 65000;
 // headers in row 6. A pair holding headers only is written when every point
 // after the last full pair is removed. Raises when the sheet fails; the pairs
 // written before stay.
-void WritePointsToWorksheet(ExportSamples &samples, qint32 start, qint32 end, const WorksheetHeaders &headers,
+void writePointsToWorksheet(ExportSamples &samples, qint32 start, qint32 end, const WorksheetHeaders &headers,
                             WorksheetWriter &sheet);
 
 // The export of the points from one index to the other (in either order)
 // into a new workbook for wantedPath, which is then shown to the person.
 // Every outcome is told by message, except a workbook that was shown.
 // Returns the path of the saved workbook; empty when none was saved.
-QString CopyPointsToWorkbook(ExportSamples &samples, qint32 vlIndex1, qint32 vlIndex2,
+QString copyPointsToWorkbook(ExportSamples &samples, qint32 index1, qint32 index2,
                              const WorksheetHeaders &headers, WorkbookOutput *output, const QString &wantedPath,
                              UserInterface &ui);

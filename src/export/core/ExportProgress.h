@@ -8,6 +8,6 @@ class ExportProgress
 public:
     virtual ~ExportProgress() = default;
 
-    virtual void ShowProgressText(const QString &vsText) = 0;
-    virtual void HideProgressText() = 0;
+    virtual void showProgressText(const QString &text) = 0;
+    virtual void hideProgressText() = 0;
 };

@@ -8,11 +8,11 @@ class ExportSamples
 public:
     virtual ~ExportSamples() = default;
 
-    virtual bool bPointRemoved(qint32 vlIndex) = 0;
+    virtual bool pointRemoved(qint32 index) = 0;
     // The value on the graph: its moved value when the point was moved.
-    virtual double dPointValue(qint32 vlIndex) = 0;
+    virtual double pointValue(qint32 index) = 0;
     // index x sample step + time of the first point, in ms.
-    virtual double dRecordTimeMs(qint32 vlIndex) = 0;
+    virtual double recordTimeMs(qint32 index) = 0;
     // The record time as the graph window shows it (divided by the time factor).
-    virtual double dDisplayTime(qint32 vlIndex) = 0;
+    virtual double displayTime(qint32 index) = 0;
 };

@@ -32,7 +32,7 @@ const QString kBuildTreePackerDir = QStringLiteral("tools/rawpacker");
 constexpr int kBuildTreeLevels = 2;
 constexpr int kExitWaitMs = 2000;
 
-bool bHandshakeFlag(const QString &key)
+bool handshakeFlag(const QString &key)
 {
     try {
         return iniFlag(ProgramConfig::sharedIniFile(), kSection, key);
@@ -43,19 +43,19 @@ bool bHandshakeFlag(const QString &key)
 
 // Made before the packer starts, so that it has a short path. Created
 // exclusively: a link planted in its place is never followed.
-bool bTargetReady(const QString &target, bool &rbCreated)
+bool targetReady(const QString &target, bool &created)
 {
-    rbCreated = false;
+    created = false;
     const FileStatus status = regularFileStatus(target);
     if (!status.isMissing())
         return status.isRegular();
     SafeFileWriter file(target, SafeFileWriter::Existing::Keep);
-    rbCreated = file.commit();
-    return rbCreated;
+    created = file.commit();
+    return created;
 }
 
 // The packer takes its files in the 8.3 form where the system has one.
-QString sPackerPath(const QString &path)
+QString packerPath(const QString &path)
 {
     const QString native = QDir::toNativeSeparators(path);
 #ifdef Q_OS_WIN
@@ -74,7 +74,7 @@ ProcessRawPacker::ProcessRawPacker(UserInterface &ui, QString program, int maxRe
 {
 }
 
-QString ProcessRawPacker::sFindPacker()
+QString ProcessRawPacker::findPacker()
 {
     QStringList folders;
     if (QCoreApplication::instance()) {
@@ -98,10 +98,10 @@ QString ProcessRawPacker::sFindPacker()
     return QString();
 }
 
-bool ProcessRawPacker::bRun(const QString &source, const QString &target, QString &rsError)
+bool ProcessRawPacker::run(const QString &source, const QString &target, QString &error)
 {
     bool created = false;
-    const bool ran = bRunInto(source, target, created, rsError);
+    const bool ran = runInto(source, target, created, error);
     // An empty file made for a packer that never wrote it would only block the
     // name.
     if (!ran && created && QFileInfo(target).size() == 0)
@@ -109,27 +109,27 @@ bool ProcessRawPacker::bRun(const QString &source, const QString &target, QStrin
     return ran;
 }
 
-bool ProcessRawPacker::bRunInto(const QString &source, const QString &target, bool &rbCreated, QString &rsError)
+bool ProcessRawPacker::runInto(const QString &source, const QString &target, bool &created, QString &error)
 {
     if (!QFileInfo(source).isFile()) {
-        rsError = QStringLiteral("File not found: ") + QDir::toNativeSeparators(source);
+        error = QStringLiteral("File not found: ") + QDir::toNativeSeparators(source);
         return false;
     }
-    const QString program = m_program.isEmpty() ? sFindPacker() : m_program;
+    const QString program = m_program.isEmpty() ? findPacker() : m_program;
     if (program.isEmpty()) {
-        rsError = QStringLiteral("The packing program ") + kPackerNames.first() + QStringLiteral(" was not found");
+        error = QStringLiteral("The packing program ") + kPackerNames.first() + QStringLiteral(" was not found");
         return false;
     }
-    if (!bTargetReady(target, rbCreated)) {
-        rsError = QStringLiteral("Can't create ") + QDir::toNativeSeparators(target);
+    if (!targetReady(target, created)) {
+        error = QStringLiteral("Can't create ") + QDir::toNativeSeparators(target);
         return false;
     }
     try {
         // Without the handshake file the wait for the packer could only time out.
-        if (!IniProfile::write(ProgramConfig::sharedIniFile(), kSection, kDone, QStringLiteral("F"), rsError))
+        if (!IniProfile::write(ProgramConfig::sharedIniFile(), kSection, kDone, QStringLiteral("F"), error))
             return false;
     } catch (const KvError &e) {
-        rsError = e.description();
+        error = e.description();
         return false;
     }
 
@@ -142,34 +142,34 @@ bool ProcessRawPacker::bRunInto(const QString &source, const QString &target, bo
         args->flags |= 0x08000000; /* CREATE_NO_WINDOW */
     });
 #endif
-    process.start(program, {sPackerPath(source), sPackerPath(target)});
+    process.start(program, {packerPath(source), packerPath(target)});
     if (!process.waitForStarted()) {
-        rsError = QStringLiteral("The packing program could not be started: ") + process.errorString();
+        error = QStringLiteral("The packing program could not be started: ") + process.errorString();
         return false;
     }
 
-    const bool done = bWaitForDone();
+    const bool done = waitForDone();
     if (!done || !process.waitForFinished(kExitWaitMs)) {
         process.kill();
         process.waitForFinished(kExitWaitMs);
     }
     if (!done) {
-        rsError = QStringLiteral("The packing program did not finish");
+        error = QStringLiteral("The packing program did not finish");
         return false;
     }
-    if (bHandshakeFlag(kError)) {
-        rsError = QStringLiteral("The packing program failed");
+    if (handshakeFlag(kError)) {
+        error = QStringLiteral("The packing program failed");
         return false;
     }
     return true;
 }
 
-bool ProcessRawPacker::bWaitForDone()
+bool ProcessRawPacker::waitForDone()
 {
     for (int read = 0; read < m_maxReads; ++read) {
-        if (bHandshakeFlag(kDone))
+        if (handshakeFlag(kDone))
             return true;
-        m_ui.LetEventsRun();
+        m_ui.letEventsRun();
         QThread::msleep(kReadPauseMs);
     }
     return false;

@@ -16,19 +16,19 @@ public:
     // (about two minutes) and not only in reads.
     static constexpr int kReadPauseMs = 2;
 
-    // An empty program is looked up when run (sFindPacker).
+    // An empty program is looked up when run (findPacker).
     explicit ProcessRawPacker(UserInterface &ui, QString program = QString(), int maxReads = kMaxReads);
 
-    bool bRun(const QString &source, const QString &target, QString &rsError) override;
+    bool run(const QString &source, const QString &target, QString &error) override;
 
     // "korvalis-rawpacker" (or the maker's "rawpacker") in the program's
     // directory, then in the build tree's tools folder above it, then on the
     // system's program search. Empty when there is none.
-    static QString sFindPacker();
+    static QString findPacker();
 
 private:
-    bool bRunInto(const QString &source, const QString &target, bool &rbCreated, QString &rsError);
-    bool bWaitForDone();
+    bool runInto(const QString &source, const QString &target, bool &created, QString &error);
+    bool waitForDone();
 
     UserInterface &m_ui;
     QString m_program;

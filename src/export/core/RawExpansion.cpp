@@ -16,24 +16,24 @@ ExpandedRawFile::ExpandedRawFile()
     }
 }
 
-bool ExpandedRawFile::bExpand(RawPacker &packer, const QString &cmpFile, QString &rsError)
+bool ExpandedRawFile::expand(RawPacker &packer, const QString &cmpFile, QString &error)
 {
     if (m_path.isEmpty()) {
-        rsError = QStringLiteral("Can't create a temporary file in ") + QDir::toNativeSeparators(QDir::tempPath())
+        error = QStringLiteral("Can't create a temporary file in ") + QDir::toNativeSeparators(QDir::tempPath())
                   + QStringLiteral(": ") + m_file.errorString();
         return false;
     }
-    if (!packer.bRun(cmpFile, m_path, rsError))
+    if (!packer.run(cmpFile, m_path, error))
         return false;
     // A packer that put a new file in its place may have made it readable to all.
     const FileStatus status = regularFileStatus(m_path);
     if (!status.isRegular()) {
-        rsError = status.isMissing() ? QStringLiteral("File not found: ") + QDir::toNativeSeparators(m_path)
+        error = status.isMissing() ? QStringLiteral("File not found: ") + QDir::toNativeSeparators(m_path)
                                      : status.refusal;
         return false;
     }
     if (!QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        rsError = QStringLiteral("Can't make ") + QDir::toNativeSeparators(m_path) + QStringLiteral(" private");
+        error = QStringLiteral("Can't make ") + QDir::toNativeSeparators(m_path) + QStringLiteral(" private");
         return false;
     }
     return true;

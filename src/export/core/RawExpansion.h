@@ -17,11 +17,11 @@ public:
     ExpandedRawFile &operator=(const ExpandedRawFile &) = delete;
 
     // The temporary file; also after a failed expansion, for the message.
-    QString sPath() const { return m_path; }
+    QString path() const { return m_path; }
 
-    // Expands the ".cmp" file into the temporary file; otherwise rsError says
+    // Expands the ".cmp" file into the temporary file; otherwise error says
     // why.
-    bool bExpand(RawPacker &packer, const QString &cmpFile, QString &rsError);
+    bool expand(RawPacker &packer, const QString &cmpFile, QString &error);
 
 private:
     QTemporaryFile m_file;

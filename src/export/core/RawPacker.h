@@ -10,6 +10,6 @@ class RawPacker
 public:
     virtual ~RawPacker() = default;
 
-    // True when the target was written; otherwise rsError says why.
-    virtual bool bRun(const QString &source, const QString &target, QString &rsError) = 0;
+    // True when the target was written; otherwise error says why.
+    virtual bool run(const QString &source, const QString &target, QString &error) = 0;
 };

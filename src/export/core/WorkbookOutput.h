@@ -11,18 +11,18 @@ class WorksheetWriter
 public:
     virtual ~WorksheetWriter() = default;
 
-    virtual void SetText(qint32 row, qint32 col, const QString &text) = 0;
+    virtual void setText(qint32 row, qint32 col, const QString &text) = 0;
     // rows[k] goes to row firstRow + k: its first number to column col, its second to col + 1.
-    virtual void SetNumberBlock(qint32 firstRow, qint32 col, const std::vector<std::array<double, 2>> &rows) = 0;
+    virtual void setNumberBlock(qint32 firstRow, qint32 col, const std::vector<std::array<double, 2>> &rows) = 0;
 };
 
 // A new workbook of one sheet, which reaches its file only when saved.
 class Workbook : public WorksheetWriter
 {
 public:
-    virtual QString sFileName() const = 0;
+    virtual QString fileName() const = 0;
     // Writes the file; raises when it cannot. Nothing may be set afterwards.
-    virtual void Save() = 0;
+    virtual void save() = 0;
 };
 
 // Where exported workbooks go and how the person gets to see them. The
@@ -35,7 +35,7 @@ public:
     // An empty workbook for wantedPath; when a file of that name exists it
     // goes beside it under the first free name "name (2).xlsx", "name (3).xlsx" ...
     // Raises when it cannot be made. An existing file is never replaced.
-    virtual std::unique_ptr<Workbook> NewWorkbook(const QString &wantedPath) = 0;
+    virtual std::unique_ptr<Workbook> newWorkbook(const QString &wantedPath) = 0;
     // Opens the saved workbook for the person; false when nothing could.
-    virtual bool ShowWorkbook(const QString &path) = 0;
+    virtual bool showWorkbook(const QString &path) = 0;
 };

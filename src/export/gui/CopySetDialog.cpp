@@ -57,13 +57,13 @@ CopySetDialog::CopySetDialog(GraphHub &hub, UserInterface &ui, QWidget *mainWind
     }
     m_copy = std::make_unique<CopySet>(ui, *packer);
 
-    CreateControls();
-    LayOutControls();
-    ConnectControls();
-    SetCaptions();
-    m_lists->FillDriveList();
+    createControls();
+    layOutControls();
+    connectControls();
+    setCaptions();
+    m_lists->fillDriveList();
     try {
-        m_lists->GoToDirectory(ProgramConfig::dataFolder());
+        m_lists->goToDirectory(ProgramConfig::dataFolder());
     } catch (...) {
         // The dialog still opens wherever the lists stand.
     }
@@ -72,7 +72,7 @@ CopySetDialog::CopySetDialog(GraphHub &hub, UserInterface &ui, QWidget *mainWind
 
 CopySetDialog::~CopySetDialog() = default;
 
-void CopySetDialog::CreateControls()
+void CopySetDialog::createControls()
 {
     framLists = new QFrame(this);
     framLists->setObjectName(QStringLiteral("framLists"));
@@ -105,7 +105,7 @@ void CopySetDialog::CreateControls()
     cmdCancel->setAutoDefault(false);
 }
 
-void CopySetDialog::LayOutControls()
+void CopySetDialog::layOutControls()
 {
     auto *left = new QVBoxLayout;
     left->addWidget(m_lists->drvList());
@@ -143,10 +143,10 @@ void CopySetDialog::LayOutControls()
     resize(700, 460);
 }
 
-void CopySetDialog::ConnectControls()
+void CopySetDialog::connectControls()
 {
     connect(m_lists, &DirectoryLists::driveChosen, this, [this](const QString &root) { drvList_Change(root); });
-    connect(m_lists, &DirectoryLists::directoryChanged, this, [this] { RefreshFileList(); });
+    connect(m_lists, &DirectoryLists::directoryChanged, this, [this] { refreshFileList(); });
     connect(filList, &QListWidget::itemClicked, this, [this] { filList_Click(); });
     connect(txtNewName, &QLineEdit::textChanged, this, [this] { txtNewName_Change(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -154,7 +154,7 @@ void CopySetDialog::ConnectControls()
     txtNewName->installEventFilter(this);
 }
 
-void CopySetDialog::SetCaptions()
+void CopySetDialog::setCaptions()
 {
     setWindowTitle(QStringLiteral(" Save Data Set As ..."));
     lblFileName->setText(QStringLiteral("Name"));
@@ -165,65 +165,65 @@ void CopySetDialog::SetCaptions()
     lblNoMoreCompression->setText(QStringLiteral("The compression option has been removed."));
 }
 
-void CopySetDialog::SetFileBoxForCopy(const QString &vsSetName)
+void CopySetDialog::setFileBoxForCopy(const QString &setName)
 {
-    m_copy->SetSource(vsSetName);
-    txtNewName->setText(m_copy->sProposedName());
-    lblSetName->setText(m_copy->sSetNameLabel());
-    ShowFreeSpace(m_lists->sDirectory());
+    m_copy->setSource(setName);
+    txtNewName->setText(m_copy->proposedName());
+    lblSetName->setText(m_copy->setNameLabel());
+    showFreeSpace(m_lists->directory());
     filList->setEnabled(true);
     cmdCancel->setEnabled(true);
     framLists->show();
-    RefreshFileList();
+    refreshFileList();
     if (!m_placed) {
         m_placed = true;
         const auto *main = qobject_cast<const QMainWindow *>(m_main);
         if (main && main->centralWidget())
-            CentreInMainWindow(*this, *main->centralWidget());
+            centreInMainWindow(*this, *main->centralWidget());
         else if (m_main)
-            CentreInMainWindow(*this, *m_main);
+            centreInMainWindow(*this, *m_main);
     }
     show();
     raise();
     activateWindow();
-    m_lists->KeepCurrentInSight();
+    m_lists->keepCurrentInSight();
     txtNewName->setFocus();
 }
 
-QString CopySetDialog::sCurrentDirectory() const
+QString CopySetDialog::currentDirectory() const
 {
-    return m_lists->sDirectory();
+    return m_lists->directory();
 }
 
-void CopySetDialog::ChangeDirectory(const QString &dir)
+void CopySetDialog::changeDirectory(const QString &dir)
 {
-    m_lists->GoToDirectory(dir);
-    ShowFreeSpace(dir);
+    m_lists->goToDirectory(dir);
+    showFreeSpace(dir);
 }
 
-void CopySetDialog::ShowFreeSpace(const QString &path)
+void CopySetDialog::showFreeSpace(const QString &path)
 {
-    const qint32 mb = lFreeSpaceMB(path);
+    const qint32 mb = freeSpaceMB(path);
     lblSpaceFree->setText(mb < 0 ? QStringLiteral("unknown") : QString::number(mb) + QStringLiteral(" MB free"));
 }
 
 void CopySetDialog::drvList_Change(const QString &root)
 {
-    if (m_lists->bChooseDrive(root))
-        ShowFreeSpace(root);
+    if (m_lists->chooseDrive(root))
+        showFreeSpace(root);
 }
 
-void CopySetDialog::RefreshFileList()
+void CopySetDialog::refreshFileList()
 {
     const QSignalBlocker quiet(filList);
     filList->clear();
-    filList->addItems(m_lists->FilesInDirectory({QStringLiteral("*.kvp")}));
+    filList->addItems(m_lists->filesInDirectory({QStringLiteral("*.kvp")}));
 }
 
 void CopySetDialog::filList_Click()
 {
     if (const QListWidgetItem *item = filList->currentItem())
-        txtNewName->setText(sNameBeforeFirstDot(item->text()));
+        txtNewName->setText(nameBeforeFirstDot(item->text()));
 }
 
 void CopySetDialog::txtNewName_Change()
@@ -240,19 +240,19 @@ void CopySetDialog::cmdSave_Click()
     {
         const WaitPointer wait;
         try {
-            result = m_copy->Save(m_lists->sDirectory(), name, [this] { m_hub.CloseAllDataSets(); });
+            result = m_copy->save(m_lists->directory(), name, [this] { m_hub.closeAllDataSets(); });
         } catch (...) {
-            m_ui.CloseBottomMsg();
-            ShowTitledMessage(m_ui, CopySet::kWarningTitle, CopySet::kNotSaved);
-            m_ui.ShowIntroBox();
+            m_ui.closeBottomMsg();
+            showTitledMessage(m_ui, CopySet::kWarningTitle, CopySet::kNotSaved);
+            m_ui.showIntroBox();
         }
     }
     if (result == CopySet::Result::TargetExists) {
         txtNewName->setFocus();
         return;
     }
-    RefreshFileList();
-    ShowFreeSpace(m_lists->sDirectory());
+    refreshFileList();
+    showFreeSpace(m_lists->directory());
 }
 
 bool CopySetDialog::eventFilter(QObject *watched, QEvent *event)
@@ -261,10 +261,10 @@ bool CopySetDialog::eventFilter(QObject *watched, QEvent *event)
         const auto &key = *static_cast<QKeyEvent *>(event);
         if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
             if (txtNewName->text().isEmpty())
-                ShowTitledMessage(m_ui, kEmptyNameTitle, kNameTooShort);
+                showTitledMessage(m_ui, kEmptyNameTitle, kNameTooShort);
             return true;
         }
-        return bNameKeyDiscarded(key, QStringLiteral("-_&+"));
+        return nameKeyDiscarded(key, QStringLiteral("-_&+"));
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -272,7 +272,7 @@ bool CopySetDialog::eventFilter(QObject *watched, QEvent *event)
 bool CopySetDialog::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        RefreshFileList();
+        refreshFileList();
     return QDialog::event(event);
 }
 
@@ -282,7 +282,7 @@ void CopySetDialog::reject()
     close();
 }
 
-void CopySetDialog::Unload()
+void CopySetDialog::unload()
 {
     close();
 }

@@ -27,11 +27,11 @@ public:
     ~CopySetDialog() override;
 
     // Sets the dialog up for the set of that settings file and shows it, modal.
-    void SetFileBoxForCopy(const QString &vsSetName);
-    QString sCurrentDirectory() const;
-    void ChangeDirectory(const QString &dir);
+    void setFileBoxForCopy(const QString &setName);
+    QString currentDirectory() const;
+    void changeDirectory(const QString &dir);
     // Hides and unloads the dialog (it deletes itself).
-    void Unload();
+    void unload();
 
 signals:
     void unloaded();
@@ -45,13 +45,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateControls();
-    void LayOutControls();
-    void ConnectControls();
-    void SetCaptions();
-    void ShowFreeSpace(const QString &path);
+    void createControls();
+    void layOutControls();
+    void connectControls();
+    void setCaptions();
+    void showFreeSpace(const QString &path);
     void drvList_Change(const QString &root);
-    void RefreshFileList();
+    void refreshFileList();
     void filList_Click();
     void txtNewName_Change();
     void cmdSave_Click();

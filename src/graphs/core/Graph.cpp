@@ -39,11 +39,11 @@ GraphView &Graph::Window() const
     return *m_view;
 }
 
-void Graph::SetGraphAndDataSetNr(qint32 graphNr, qint32 dataSetNr)
+void Graph::setGraphAndDataSetNr(qint32 graphNr, qint32 dataSetNr)
 {
     m_graphNr = graphNr;
     m_dataSetNr = dataSetNr;
-    Window().SetParentObject(this);
+    Window().setParentObject(this);
 }
 
 bool Graph::isVodGraph() const
@@ -51,10 +51,10 @@ bool Graph::isVodGraph() const
     return DS().isVodChannel(m_channelNr);
 }
 
-void Graph::GetLntChannelType(bool &rbScope, qint32 &rlScopeNr) const
+void Graph::lntChannelType(bool &scope, qint32 &scopeNr) const
 {
-    rbScope = !isVodGraph();
-    rlScopeNr = m_scopeBncNr;
+    scope = !isVodGraph();
+    scopeNr = m_scopeBncNr;
 }
 
 qint32 Graph::nextAnnotationNr()
@@ -62,61 +62,61 @@ qint32 Graph::nextAnnotationNr()
     return DS().nextGraphIniCounter(m_graphNr, QStringLiteral("NrAnnotations"));
 }
 
-void Graph::Setup(DataSet &dataSet, const QString &settingsFile)
+void Graph::setup(DataSet &dataSet, const QString &settingsFile)
 {
     m_dataSet = &dataSet;
     bool scope = false;
     qint32 channel = m_channelNr;
     qint32 bnc = 0;
-    dataSet.GetChannelInfo(m_graphNr, scope, channel, bnc);
+    dataSet.channelInfo(m_graphNr, scope, channel, bnc);
     m_scopeBncNr = scope ? bnc : 0;
     if (m_isEvent)
-        InitEventGraph();
+        initEventGraph();
     else
-        InitChannelGraph();
-    SetFileInfo(settingsFile);
+        initChannelGraph();
+    setFileInfo(settingsFile);
 }
 
-void Graph::SetFileInfo(const QString &settingsFile)
+void Graph::setFileInfo(const QString &settingsFile)
 {
     DataSet &ds = DS();
     if (isVodGraph()) {
         bool unitSet = false, metres = false;
         double unitRes = 0.0;
-        ProbeUnitResistance(ds).GetUnitResValueLnt(m_channelNr, unitSet, unitRes, metres);
+        ProbeUnitResistance(ds).unitResValueLnt(m_channelNr, unitSet, unitRes, metres);
         if (unitSet)
-            Window().SetCurrentFileInfo(settingsFile + QStringLiteral("  VOD test  ")
-                                        + sFormat(unitRes, QStringLiteral("0.0#")) + QStringLiteral(" ohms/")
+            Window().setCurrentFileInfo(settingsFile + QStringLiteral("  VOD test  ")
+                                        + format(unitRes, QStringLiteral("0.0#")) + QStringLiteral(" ohms/")
                                         + (metres ? QStringLiteral("m") : QStringLiteral("ft")));
         else
-            Window().SetCurrentFileInfo(settingsFile + QStringLiteral("  VOD test"));
+            Window().setCurrentFileInfo(settingsFile + QStringLiteral("  VOD test"));
         return;
     }
     double maxV = 0.0, minV = 0.0;
-    ds.GetMaxMinVoltages(m_channelNr, maxV, minV);
-    Window().SetCurrentFileInfo(settingsFile + QStringLiteral(" Scope Channel ") + QString::number(m_scopeBncNr)
-                                + QStringLiteral("  ") + sFormat(minV, QStringLiteral("0.0")) + QStringLiteral(" V to ")
-                                + sFormat(maxV, QStringLiteral("0.0")) + QStringLiteral(" V"));
+    ds.maxMinVoltages(m_channelNr, maxV, minV);
+    Window().setCurrentFileInfo(settingsFile + QStringLiteral(" Scope Channel ") + QString::number(m_scopeBncNr)
+                                + QStringLiteral("  ") + format(minV, QStringLiteral("0.0")) + QStringLiteral(" V to ")
+                                + format(maxV, QStringLiteral("0.0")) + QStringLiteral(" V"));
     QString device;
     bool found = false;
-    UnitsAndNames(ds).GetSensorDeviceName(m_graphNr, device, found);
+    UnitsAndNames(ds).sensorDeviceName(m_graphNr, device, found);
     if (found)
-        Window().SetDeviceStr(device);
+        Window().setDeviceStr(device);
 }
 
-void Graph::InitChannelGraph()
+void Graph::initChannelGraph()
 {
     GraphView &view = Window();
-    view.InitGraph(this, m_dataSetNr, m_graphNr);
+    view.initGraph(this, m_dataSetNr, m_graphNr);
     qint32 count = 0;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    PlotPointBuilder(DS()).SetPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget, count, xmin, xmax, ymin, ymax);
+    PlotPointBuilder(DS()).setPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget, count, xmin, xmax, ymin, ymax);
     m_nrPts = count;
-    view.Load(currentTimeUnits());
-    view.SetData(m_x, m_y, count, xmin, xmax, ymin, ymax);
+    view.load(currentTimeUnits());
+    view.setData(m_x, m_y, count, xmin, xmax, ymin, ymax);
 }
 
-void Graph::InitEventGraph()
+void Graph::initEventGraph()
 {
     DataSet &ds = DS();
     GraphView &view = Window();
@@ -127,7 +127,7 @@ void Graph::InitEventGraph()
     qint32 count = 0;
     bool decimated = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    PlotPointBuilder(ds).SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, count, start, end, decimated,
+    PlotPointBuilder(ds).setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, count, start, end, decimated,
                                                 xmin, xmax, ymin, ymax);
     m_nrPts = count;
     if (ds.graphIniBool(m_graphNr, QStringLiteral("YS"))) {
@@ -135,99 +135,99 @@ void Graph::InitEventGraph()
         ymax = ds.graphIniDouble(m_graphNr, QStringLiteral("Y2"));
     }
     // Loaded first, so that the label stays over the labels a window starts with.
-    view.Load(currentTimeUnits());
+    view.load(currentTimeUnits());
     if (ds.showsOpenClosedCircuit(m_graphNr)) {
-        view.SetGraphStrPE(GraphText::YAxisLabel, QStringLiteral("Connection  1=closed  0=open"));
+        view.setGraphStrPE(GraphText::YAxisLabel, QStringLiteral("Connection  1=closed  0=open"));
         ymin = -1.1;
         ymax = 2.0;
     }
-    view.SetCurRootCaption(title);
-    view.InitGraph(this, m_dataSetNr, m_graphNr);
-    view.SetData(m_x, m_y, count, start, end, ymin, ymax);
+    view.setCurRootCaption(title);
+    view.initGraph(this, m_dataSetNr, m_graphNr);
+    view.setData(m_x, m_y, count, start, end, ymin, ymax);
 }
 
-void Graph::SetAsCurGraph(const QString &)
+void Graph::setAsCurGraph(const QString &)
 {
-    m_hub.SetCurrentGraph(m_dataSetNr, m_graphNr);
+    m_hub.setCurrentGraph(m_dataSetNr, m_graphNr);
 }
 
-void Graph::ProcessGraphMsg(GraphMessage code)
+void Graph::processGraphMsg(GraphMessage code)
 {
-    Window().ProcessMsg(code);
+    Window().processMsg(code);
 }
 
-void Graph::SetAxisLimits(double xmin, double ymin, double xmax, double ymax)
+void Graph::setAxisLimits(double xmin, double ymin, double xmax, double ymax)
 {
-    Window().ResetAxisLimits(xmin, ymin, xmax, ymax);
-    ResetPlotPtsChannel(xmin, xmax, false, true);
+    Window().resetAxisLimits(xmin, ymin, xmax, ymax);
+    resetPlotPtsChannel(xmin, xmax, false, true);
 }
 
-void Graph::ResetPlotPtsChannel(double start, double stop, bool forceReplot, bool refreshGraph)
+void Graph::resetPlotPtsChannel(double start, double stop, bool forceReplot, bool refreshGraph)
 {
-    const bool rebuild = start < m_cache.dPlotStart || stop > m_cache.dPlotStop || m_cache.lPlotNrPts > kReuseLimit
-                         || !m_cache.bPlotValid || m_cache.bPlotDecimated || forceReplot;
+    const bool rebuild = start < m_cache.plotStart || stop > m_cache.plotStop || m_cache.plotNrPts > kReuseLimit
+                         || !m_cache.plotValid || m_cache.plotDecimated || forceReplot;
     if (!rebuild) {
-        m_cache.bPlotValid = true;
+        m_cache.plotValid = true;
         return;
     }
     const qint32 budget = m_isEvent ? kEventGraphBudget : kChannelGraphBudget;
     qint32 count = 0;
     bool decimated = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    PlotPointBuilder(DS()).SetPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, count, start, stop, decimated, xmin,
+    PlotPointBuilder(DS()).setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, count, start, stop, decimated, xmin,
                                                   xmax, ymin, ymax);
     m_nrPts = count;
-    m_cache.bPlotDecimated = decimated;
-    Window().ReSetData(m_x, m_y, count, refreshGraph);
-    m_cache.lPlotNrPts = count;
-    m_cache.dPlotStart = start;
-    m_cache.dPlotStop = stop;
-    m_cache.bPlotValid = true;
+    m_cache.plotDecimated = decimated;
+    Window().reSetData(m_x, m_y, count, refreshGraph);
+    m_cache.plotNrPts = count;
+    m_cache.plotStart = start;
+    m_cache.plotStop = stop;
+    m_cache.plotValid = true;
 }
 
-void Graph::CheckIndex(qint32 index) const
+void Graph::checkIndex(qint32 index) const
 {
     if (index < 1 || index > m_nrPts)
         throw KvError(KvErrorNr::SubscriptOutOfRange,
                       QStringLiteral("Point %1 is not one of the %2 plotted points").arg(index).arg(m_nrPts), kSource);
 }
 
-void Graph::Get1Pt(qint32 index, double &rdX, double &rdY) const
+void Graph::plotPoint(qint32 index, double &x, double &y) const
 {
-    CheckIndex(index);
-    rdX = m_x[size_t(index - 1)];
-    rdY = m_y[size_t(index - 1)];
+    checkIndex(index);
+    x = m_x[size_t(index - 1)];
+    y = m_y[size_t(index - 1)];
 }
 
-void Graph::Get2Pts(qint32 index1, qint32 index2, double &rdX1, double &rdY1, double &rdX2, double &rdY2) const
+void Graph::twoPlotPoints(qint32 index1, qint32 index2, double &x1, double &y1, double &x2, double &y2) const
 {
-    Get1Pt(index1, rdX1, rdY1);
-    Get1Pt(index2, rdX2, rdY2);
+    plotPoint(index1, x1, y1);
+    plotPoint(index2, x2, y2);
 }
 
-void Graph::MovePt(double x, double newY, qint32 index)
+void Graph::movePt(double x, double newY, qint32 index)
 {
-    CheckIndex(index);
-    DS().StoreMovedPt(m_graphNr, m_channelNr, x, newY);
+    checkIndex(index);
+    DS().storeMovedPt(m_graphNr, m_channelNr, x, newY);
     m_y[size_t(index - 1)] = newY;
 }
 
-void Graph::RemovePt(double x, qint32 index)
+void Graph::removePt(double x, qint32 index)
 {
-    CheckIndex(index);
-    DS().StoreRemovedPt(x, m_graphNr, m_channelNr);
+    checkIndex(index);
+    DS().storeRemovedPt(x, m_graphNr, m_channelNr);
     m_y[size_t(index - 1)] = MISSING_POINT_VALUE;
 }
 
-void Graph::SaveStartEndTimes(double start, double end, double y1, double y2)
+void Graph::saveStartEndTimes(double start, double end, double y1, double y2)
 {
-    DS().SaveNewStartEndTimes(m_graphNr, start, end);
-    DS().SaveNewStartEndYvalues(m_graphNr, y1, y2);
+    DS().saveNewStartEndTimes(m_graphNr, start, end);
+    DS().saveNewStartEndYvalues(m_graphNr, y1, y2);
 }
 
-void Graph::DeleteCurGraph()
+void Graph::deleteCurGraph()
 {
-    DS().DeleteGraph(m_graphNr);
+    DS().deleteGraph(m_graphNr);
 }
 
 void Graph::processEdit(const AnnotationEdit &edit)
@@ -249,17 +249,17 @@ double Graph::graphValue(GraphValue code)
 {
     if (code == GraphValue::ChannelNr)
         return m_channelNr;
-    return Window().dGraphValuePE(code);
+    return Window().graphValuePE(code);
 }
 
 QString Graph::graphString(GraphText code)
 {
-    return Window().sGraphValuePE(code);
+    return Window().graphValuePE(code);
 }
 
-void Graph::G_SetGraphStr(GraphText code, const QString &text)
+void Graph::storeGraphString(GraphText code, const QString &text)
 {
-    Window().SetGraphStrPE(code, text);
+    Window().setGraphStrPE(code, text);
 }
 
 QString Graph::vodUnits() const
@@ -272,7 +272,7 @@ QString Graph::yUnits() const
     if (isVodGraph()) {
         QString unit;
         bool found = false;
-        UnitsAndNames(DS()).GetDistanceUnitVOD(unit, found);
+        UnitsAndNames(DS()).distanceUnitVOD(unit, found);
         return found ? unit : QStringLiteral("Unknown m or ft");
     }
     return UnitsAndNames(DS()).scopeYUnits(m_graphNr);
@@ -288,7 +288,7 @@ QString Graph::quantityUnitsText() const
                + ds.graphIniString(m_graphNr, QStringLiteral("Y units")) + u')';
     }
     QString formula, quantity, units;
-    UnitsAndNames(ds).GetFormulaQuantityUnits_ChannelScopeGraph(m_graphNr, formula, quantity, units);
+    UnitsAndNames(ds).channelScopeFormulaQuantityUnits(m_graphNr, formula, quantity, units);
     return quantity + QStringLiteral(" (") + units + u')';
 }
 
@@ -312,13 +312,13 @@ double Graph::currentTimeFactor() const
     return DS().timeFactor();
 }
 
-void Graph::GetKv2SerialNr(QString &rsSerial, bool &rbFound) const
+void Graph::recorderSerialNumber(QString &serial, bool &found) const
 {
     try {
-        UnitsAndNames(DS()).DS_GetKv2SerialNr(rsSerial, rbFound);
+        UnitsAndNames(DS()).recorderSerialNr(serial, found);
     } catch (const KvError &) {
-        rsSerial.clear();
-        rbFound = false;
+        serial.clear();
+        found = false;
     }
 }
 
@@ -342,40 +342,40 @@ QString Graph::metaFileName() const
     return DS().graphFileName(m_graphNr, QStringLiteral(".wmf"));
 }
 
-void Graph::ExitGraphs()
+void Graph::exitGraphs()
 {
-    m_hub.ExitToIntro();
+    m_hub.exitToIntro();
 }
 
-void Graph::AnalyzeFile()
+void Graph::analyzeFile()
 {
-    m_hub.ExitToOpenDialog();
+    m_hub.exitToOpenDialog();
 }
 
-void Graph::CloseGraph()
+void Graph::closeGraph()
 {
     if (m_closedByUser)
         return;
     try {
         if (m_view)
-            m_view->ExitClose();
+            m_view->exitClose();
     } catch (...) {
         // The view goes below whatever its exit did: a close always completes.
     }
     m_view.reset();
 }
 
-bool Graph::modelGraphString(GraphText code, QString &rsText) const
+bool Graph::modelGraphString(GraphText code, QString &text) const
 {
     if (code == GraphText::YUnits) {
-        rsText = yUnits();
+        text = yUnits();
         return true;
     }
     if (code == GraphText::SerialNr) {
         bool found = false;
-        GetKv2SerialNr(rsText, found);
+        recorderSerialNumber(text, found);
         if (!found)
-            rsText.clear();
+            text.clear();
         return true;
     }
     return false;

@@ -24,11 +24,11 @@ public:
 
     struct PlotCache
     {
-        qint32 lPlotNrPts = 0;
-        double dPlotStart = 0.0;
-        double dPlotStop = 0.0;
-        bool bPlotValid = false;
-        bool bPlotDecimated = false;
+        qint32 plotNrPts = 0;
+        double plotStart = 0.0;
+        double plotStop = 0.0;
+        bool plotValid = false;
+        bool plotDecimated = false;
     };
 
     Graph(GraphHub &hub, std::unique_ptr<GraphView> view);
@@ -37,10 +37,10 @@ public:
     Graph &operator=(const Graph &) = delete;
 
     // ---- Identity
-    void SetGraphAndDataSetNr(qint32 graphNr, qint32 dataSetNr) override;
-    void SetChannelNr(qint32 channel) override { m_channelNr = channel; }
-    void SetEventNr(qint32 event) override { m_eventNr = event; }
-    void SetAsEvent(bool isEvent) override { m_isEvent = isEvent; }
+    void setGraphAndDataSetNr(qint32 graphNr, qint32 dataSetNr) override;
+    void setChannelNr(qint32 channel) override { m_channelNr = channel; }
+    void setEventNr(qint32 event) override { m_eventNr = event; }
+    void setAsEvent(bool isEvent) override { m_isEvent = isEvent; }
     qint32 graphNr() const { return m_graphNr; }
     qint32 dataSetNr() const { return m_dataSetNr; }
     qint32 channelNr() const override { return m_channelNr; }
@@ -48,33 +48,33 @@ public:
     qint32 scopeBncNr() const { return m_scopeBncNr; }
     bool isEventGraph() const override { return m_isEvent; }
     bool isVodGraph() const override;
-    void GetLntChannelType(bool &rbScope, qint32 &rlScopeNr) const;
+    void lntChannelType(bool &scope, qint32 &scopeNr) const;
     qint32 nextAnnotationNr();
 
     // ---- Setup and display
-    void Setup(DataSet &dataSet, const QString &settingsFile) override;
-    void SetAsCurGraph(const QString &title);
-    void ProcessGraphMsg(GraphMessage code) override;
-    void SetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
-    void ResetPlotPtsChannel(double start, double stop, bool forceReplot, bool refreshGraph);
+    void setup(DataSet &dataSet, const QString &settingsFile) override;
+    void setAsCurGraph(const QString &title);
+    void processGraphMsg(GraphMessage code) override;
+    void setAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
+    void resetPlotPtsChannel(double start, double stop, bool forceReplot, bool refreshGraph);
     // The data set rebuilt this graph's table: replotted over the same times,
     // its Y range times yScale, its file information anew (GraphReplot.cpp).
-    void ReplotWithNewTable(double yScale) override;
+    void replotWithNewTable(double yScale) override;
     // Plotted points by index from 1; an index outside the points raises.
-    void Get1Pt(qint32 index, double &rdX, double &rdY) const;
-    void Get2Pts(qint32 index1, qint32 index2, double &rdX1, double &rdY1, double &rdX2, double &rdY2) const;
-    void MovePt(double x, double newY, qint32 index);
-    void RemovePt(double x, qint32 index);
-    void SaveStartEndTimes(double start, double end, double y1, double y2);
+    void plotPoint(qint32 index, double &x, double &y) const;
+    void twoPlotPoints(qint32 index1, qint32 index2, double &x1, double &y1, double &x2, double &y2) const;
+    void movePt(double x, double newY, qint32 index);
+    void removePt(double x, qint32 index);
+    void saveStartEndTimes(double start, double end, double y1, double y2);
     // Offsets (GraphOffset.cpp). Each changes the graph's offset through
     // the data set and shows it at once: the points are rebuilt and the Y range
     // moves with the curve. They return the change of the offset (0 when none),
     // by which the window moves whatever else it drew in graph units.
     // The plotted point at index reads 0 afterwards.
-    double OffsetToPoint(qint32 index);
+    double offsetToPoint(qint32 index);
     // Takes every offset back; false when the graph had none.
-    bool RemoveOffset(double &rdChange);
-    void DeleteCurGraph();
+    bool removeOffset(double &change);
+    void deleteCurGraph();
     void processEdit(const AnnotationEdit &edit) override;
     void processEditTitle(const AnnotationEdit &edit) override;
 
@@ -82,7 +82,7 @@ public:
     bool graphSetting(GraphSetting code) const override;
     double graphValue(GraphValue code) override;
     QString graphString(GraphText code) override;
-    void G_SetGraphStr(GraphText code, const QString &text) override;
+    void storeGraphString(GraphText code, const QString &text) override;
 
     // ---- Units and texts
     QString vodUnits() const;
@@ -96,10 +96,10 @@ public:
     // Display time times this factor is record time in ms.
     double currentTimeFactor() const;
     QString filePrefix() const { return QString(); }
-    void GetKv2SerialNr(QString &rsSerial, bool &rbFound) const;
+    void recorderSerialNumber(QString &serial, bool &found) const;
     // The strings a window answers from the graph model rather than from its
     // chart: the Y units and the serial number. False for any other code.
-    bool modelGraphString(GraphText code, QString &rsText) const;
+    bool modelGraphString(GraphText code, QString &text) const;
 
     // ---- File names
     QString plotFile() const;
@@ -108,38 +108,38 @@ public:
     QString metaFileName() const;
 
     // ---- Analysis and export: defined in GraphAnalysis.cpp
-    void GetCurGraphSlope(double t1, double t2, double &rdSlope, double &rdIntercept, bool &rbSuccess);
-    void RemoveSpikesInCurGraph(double start, double stop, bool &rbPointsMoved);
-    void CopyGraphDataToFile(double t1, double t2);
-    void CopyAllChannelsDataToFile(double t1, double t2);
-    void CopyGraphDataToClipboard(int copyType, double t1, double t2);
-    void ExportToExcel(double t1, double t2, const QString &currentGraphInfo);
+    void curGraphSlope(double t1, double t2, double &slope, double &intercept, bool &success);
+    void removeSpikesInCurGraph(double start, double stop, bool &pointsMoved);
+    void copyGraphDataToFile(double t1, double t2);
+    void copyAllChannelsDataToFile(double t1, double t2);
+    void copyGraphDataToClipboard(int copyType, double t1, double t2);
+    void exportToExcel(double t1, double t2, const QString &currentGraphInfo);
 
     // ---- Application commands. Both close every data set, this graph's own
     // included: the caller must not touch the graph afterwards.
-    void ExitGraphs();
-    void AnalyzeFile();
+    void exitGraphs();
+    void analyzeFile();
 
     // ---- Lifecycle
-    void SetClosedByUser() { m_closedByUser = true; }
+    void setClosedByUser() { m_closedByUser = true; }
     bool isClosedByUser() const { return m_closedByUser; }
-    void CloseGraph() override;
+    void closeGraph() override;
 
     // ---- What is plotted now
     const std::vector<double> &X() const { return m_x; }
     const std::vector<double> &Y() const { return m_y; }
     qint32 pointCount() const { return m_nrPts; }
-    const PlotCache &Cache() const { return m_cache; }
-    GraphView *View() const { return m_view.get(); }
+    const PlotCache &cache() const { return m_cache; }
+    GraphView *view() const { return m_view.get(); }
     DataSet *dataSet() const { return m_dataSet; }
 
 private:
     DataSet &DS() const;
     GraphView &Window() const;
-    void InitChannelGraph();
-    void InitEventGraph();
-    void SetFileInfo(const QString &settingsFile);
-    void CheckIndex(qint32 index) const;
+    void initChannelGraph();
+    void initEventGraph();
+    void setFileInfo(const QString &settingsFile);
+    void checkIndex(qint32 index) const;
 
     GraphHub &m_hub;
     std::unique_ptr<GraphView> m_view;

@@ -10,63 +10,63 @@
 #include "common/GeneralUtils.h"
 #include "common/UserInterface.h"
 
-void Graph::GetCurGraphSlope(double t1, double t2, double &rdSlope, double &rdIntercept, bool &rbSuccess)
+void Graph::curGraphSlope(double t1, double t2, double &slope, double &intercept, bool &success)
 {
     double average = 0.0;
-    CurveAnalysis(DS()).GetSlopeInterceptAverage(rbSuccess, t1, t2, m_graphNr, average, rdSlope, rdIntercept);
+    CurveAnalysis(DS()).slopeInterceptAverage(success, t1, t2, m_graphNr, average, slope, intercept);
 }
 
-void Graph::RemoveSpikesInCurGraph(double start, double stop, bool &rbPointsMoved)
+void Graph::removeSpikesInCurGraph(double start, double stop, bool &pointsMoved)
 {
-    UserInterface &ui = m_hub.Ui();
+    UserInterface &ui = m_hub.userInterface();
     if (!m_isEvent) {
-        ShowMessage(ui, DataSet::kOriginalGraphMsg);
+        showMessage(ui, DataSet::kOriginalGraphMsg);
         return;
     }
     qint32 count = 0;
-    CurveAnalysis(DS()).RemoveSpikes(m_graphNr, start, stop, count, 1);
+    CurveAnalysis(DS()).removeSpikes(m_graphNr, start, stop, count, 1);
     if (count == 0) {
-        ShowMessage(ui, QStringLiteral("No negative distance changes found."));
+        showMessage(ui, QStringLiteral("No negative distance changes found."));
         return;
     }
     if (count > kMaxPointsToMove) {
-        ShowMessage(ui, QStringLiteral("Maximum number of moved points is ") + QString::number(kMaxPointsToMove)
+        showMessage(ui, QStringLiteral("Maximum number of moved points is ") + QString::number(kMaxPointsToMove)
                             + QStringLiteral(".  Please zoom in to a smaller graph area. "));
-        rbPointsMoved = false;
+        pointsMoved = false;
         return;
     }
-    if (!ui.Ask(QStringLiteral("Confirm"), QStringLiteral("Removing Negative Distance Changes will require moving ")
+    if (!ui.ask(QStringLiteral("Confirm"), QStringLiteral("Removing Negative Distance Changes will require moving ")
                                                + QString::number(count) + QStringLiteral(" points. Continue?"))) {
-        rbPointsMoved = false;
+        pointsMoved = false;
         return;
     }
-    CurveAnalysis(DS()).RemoveSpikes(m_graphNr, start, stop, count, 2);
-    rbPointsMoved = true;
+    CurveAnalysis(DS()).removeSpikes(m_graphNr, start, stop, count, 2);
+    pointsMoved = true;
 }
 
-void Graph::CopyGraphDataToFile(double t1, double t2)
+void Graph::copyGraphDataToFile(double t1, double t2)
 {
-    GraphDataExport(DS()).CopyGraphNrDataToFile(m_graphNr, t1, t2);
+    GraphDataExport(DS()).copyGraphNrDataToFile(m_graphNr, t1, t2);
 }
 
-void Graph::CopyAllChannelsDataToFile(double t1, double t2)
+void Graph::copyAllChannelsDataToFile(double t1, double t2)
 {
-    GraphDataExport(DS()).CopyAllChannelsDataToFile(m_graphNr, t1, t2);
+    GraphDataExport(DS()).copyAllChannelsDataToFile(m_graphNr, t1, t2);
 }
 
-void Graph::CopyGraphDataToClipboard(int copyType, double t1, double t2)
+void Graph::copyGraphDataToClipboard(int copyType, double t1, double t2)
 {
-    GraphDataExport(DS()).CopyDataToClipboardOnly(m_graphNr, copyType, t1, t2);
+    GraphDataExport(DS()).copyDataToClipboardOnly(m_graphNr, copyType, t1, t2);
 }
 
-void Graph::ExportToExcel(double t1, double t2, const QString &currentGraphInfo)
+void Graph::exportToExcel(double t1, double t2, const QString &currentGraphInfo)
 {
     QString unitsHeader;
     try {
         unitsHeader = quantityUnitsText();
     } catch (...) {
-        ShowMessage(m_hub.Ui(), kExcelCopyFailedMsg);
+        showMessage(m_hub.userInterface(), kExcelCopyFailedMsg);
         return;
     }
-    GraphWorkbookExport(DS()).CopyDataToExcel(m_graphNr, unitsHeader, t1, t2, currentGraphInfo);
+    GraphWorkbookExport(DS()).copyDataToExcel(m_graphNr, unitsHeader, t1, t2, currentGraphInfo);
 }

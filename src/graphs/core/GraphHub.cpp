@@ -29,7 +29,7 @@ private:
 GraphHub::GraphHub(UserInterface &ui, GraphViewFactory viewFactory, HubWindows *windows,
                      PointsBoxView *pointsBox)
     : m_ui(ui), m_viewFactory(std::move(viewFactory)), m_windows(windows ? windows : &m_noWindows),
-      m_pointsBox(pointsBox ? pointsBox : &m_noPointsBox), m_picks(ui, *m_pointsBox, [this](qint32 dataSetNr, qint32) { return PickTimeFormat(dataSetNr); }), m_dataSets(1), m_open(1, false)
+      m_pointsBox(pointsBox ? pointsBox : &m_noPointsBox), m_picks(ui, *m_pointsBox, [this](qint32 dataSetNr, qint32) { return pickTimeFormat(dataSetNr); }), m_dataSets(1), m_open(1, false)
 {
     if (!m_viewFactory)
         m_viewFactory = [](GraphHub &hub) { return std::make_unique<HeadlessGraphView>(hub); };
@@ -40,24 +40,24 @@ GraphHub::~GraphHub()
     // The data sets call back into the hub as they close.
     for (auto &dataSet : m_dataSets) {
         if (dataSet)
-            dataSet->CloseAll();
+            dataSet->closeAll();
         dataSet.reset();
     }
 }
 
-std::unique_ptr<GraphView> GraphHub::CreateGraphView()
+std::unique_ptr<GraphView> GraphHub::createGraphView()
 {
     return m_viewFactory(*this);
 }
 
 std::unique_ptr<DataSetGraph> GraphHub::createGraph()
 {
-    return std::make_unique<Graph>(*this, CreateGraphView());
+    return std::make_unique<Graph>(*this, createGraphView());
 }
 
 void GraphHub::offerSetForCopy(const QString &settingsFile)
 {
-    Windows().SetFileBoxForCopy(settingsFile);
+    windows().setFileBoxForCopy(settingsFile);
 }
 
 bool GraphHub::OpenDataSet(const QString &settingsFile, bool silent, SetAccess access)
@@ -67,7 +67,7 @@ bool GraphHub::OpenDataSet(const QString &settingsFile, bool silent, SetAccess a
         m_dataSets.resize(size_t(n) + 1);
         m_open.resize(size_t(n) + 1, false);
     }
-    m_picks.ResetPickedPoints();
+    m_picks.resetPickedPoints();
     m_lastOpenFailure.clear();
     bool opened = false;
     try {
@@ -94,33 +94,33 @@ bool GraphHub::OpenDataSet(const QString &settingsFile, bool silent, SetAccess a
     return false;
 }
 
-void GraphHub::CloseAllDataSets()
+void GraphHub::closeAllDataSets()
 {
     for (size_t n = 1; n < m_dataSets.size(); ++n) {
         if (m_dataSets[n] && m_open[n])
-            m_dataSets[n]->CloseAll();
+            m_dataSets[n]->closeAll();
         m_dataSets[n].reset();
         m_open[n] = false;
     }
     m_dataSets.resize(1);
     m_open.resize(1);
-    m_ui.ShowToolbar(false);
+    m_ui.showToolbar(false);
     m_count = 0;
 }
 
-void GraphHub::ExitToIntro()
+void GraphHub::exitToIntro()
 {
-    CloseAllDataSets();
-    m_ui.ShowIntroBox();
+    closeAllDataSets();
+    m_ui.showIntroBox();
 }
 
-void GraphHub::ExitToOpenDialog()
+void GraphHub::exitToOpenDialog()
 {
-    CloseAllDataSets();
-    m_windows->ShowOpenSetDialog();
+    closeAllDataSets();
+    m_windows->showOpenSetDialog();
 }
 
-PickedPoints::TimeFormat GraphHub::PickTimeFormat(qint32 dataSetNr) const
+PickedPoints::TimeFormat GraphHub::pickTimeFormat(qint32 dataSetNr) const
 {
     const DataSet *dataSet = this->dataSet(dataSetNr);
     if (!dataSet)
@@ -135,16 +135,16 @@ DataSet *GraphHub::dataSet(qint32 dataSetNr) const
     return m_dataSets[size_t(dataSetNr)].get();
 }
 
-void GraphHub::SetCurrentGraph(qint32 dataSetNr, qint32 graphNr)
+void GraphHub::setCurrentGraph(qint32 dataSetNr, qint32 graphNr)
 {
     m_curDataSetNr = dataSetNr;
     m_curGraphNr = graphNr;
-    m_ui.ShowToolbar(true);
-    m_windows->SetToolbarToVibMode(false);
-    m_picks.SelectPickGraph(graphNr, dataSetNr);
+    m_ui.showToolbar(true);
+    m_windows->setToolbarToVibMode(false);
+    m_picks.selectPickGraph(graphNr, dataSetNr);
 }
 
-DataSet &GraphHub::CurDataSet() const
+DataSet &GraphHub::curDataSet() const
 {
     // A data set being opened is current before its opening has succeeded.
     const qint32 n = m_curDataSetNr;
@@ -153,105 +153,105 @@ DataSet &GraphHub::CurDataSet() const
     return *m_dataSets[size_t(n)];
 }
 
-void GraphHub::SendCurGraphMsg(GraphMessage code)
+void GraphHub::sendCurGraphMsg(GraphMessage code)
 {
     if (m_busy)
         return;
     BusyGuard guard(m_busy);
-    CurDataSet().SendGraphMsg(m_curGraphNr, code);
+    curDataSet().sendGraphMsg(m_curGraphNr, code);
 }
 
-void GraphHub::FocusCurGraph()
+void GraphHub::focusCurGraph()
 {
-    CurDataSet().SendGraphMsg(m_curGraphNr, GraphMessage::Focus);
+    curDataSet().sendGraphMsg(m_curGraphNr, GraphMessage::Focus);
 }
 
 bool GraphHub::currentGraphSetting(GraphSetting code)
 {
-    return CurDataSet().graphSetting(m_curGraphNr, code);
+    return curDataSet().graphSetting(m_curGraphNr, code);
 }
 
 double GraphHub::currentGraphValue(GraphValue code)
 {
-    return CurDataSet().graphValue(m_curGraphNr, code);
+    return curDataSet().graphValue(m_curGraphNr, code);
 }
 
 QString GraphHub::currentGraphString(GraphText code)
 {
-    return CurDataSet().graphString(m_curGraphNr, code);
+    return curDataSet().graphString(m_curGraphNr, code);
 }
 
-void GraphHub::SetCurGraphString(GraphText code, const QString &text)
+void GraphHub::setCurGraphString(GraphText code, const QString &text)
 {
-    CurDataSet().SetCurGraphStr(m_curGraphNr, code, text);
+    curDataSet().setCurGraphStr(m_curGraphNr, code, text);
 }
 
-void GraphHub::SetCurAxisLimits(double xmin, double ymin, double xmax, double ymax)
+void GraphHub::setCurAxisLimits(double xmin, double ymin, double xmax, double ymax)
 {
-    CurDataSet().SetNewAxisLimits(m_curGraphNr, xmin, ymin, xmax, ymax);
+    curDataSet().setNewAxisLimits(m_curGraphNr, xmin, ymin, xmax, ymax);
 }
 
-qint32 GraphHub::SaveCurGraphAs(const QString &title, qint32 graphType)
+qint32 GraphHub::saveCurGraphAs(const QString &title, qint32 graphType)
 {
-    return CurDataSet().SaveGraphAs(m_curGraphNr, title, graphType);
+    return curDataSet().saveGraphAs(m_curGraphNr, title, graphType);
 }
 
 void GraphHub::editCurGraph(const AnnotationEdit &edit)
 {
-    CurDataSet().processCurGraphEdit(m_curGraphNr, edit);
+    curDataSet().processCurGraphEdit(m_curGraphNr, edit);
 }
 
 void GraphHub::editCurGraphTitle(const AnnotationEdit &edit)
 {
-    CurDataSet().processCurGraphEditTitle(m_curGraphNr, edit, false);
+    curDataSet().processCurGraphEditTitle(m_curGraphNr, edit, false);
 }
 
 QString GraphHub::currentTempPlotName()
 {
-    return CurDataSet().tempPlotName();
+    return curDataSet().tempPlotName();
 }
 
-void GraphHub::SaveCurDataSet()
+void GraphHub::saveCurDataSet()
 {
-    CurDataSet().SaveFile();
+    curDataSet().saveFile();
 }
 
-void GraphHub::SetZoomCursor()
+void GraphHub::setZoomCursor()
 {
-    m_windows->SetZoomCursorOn();
+    m_windows->setZoomCursorOn();
 }
 
-void GraphHub::SetDataCursor()
+void GraphHub::setDataCursor()
 {
-    m_windows->SetDataCursorOn();
+    m_windows->setDataCursorOn();
 }
 
-void GraphHub::ResetToolbarAndFocus()
+void GraphHub::resetToolbarAndFocus()
 {
-    m_windows->ResetToolbar();
-    SendCurGraphMsg(GraphMessage::Focus);
+    m_windows->resetToolbar();
+    sendCurGraphMsg(GraphMessage::Focus);
 }
 
-void GraphHub::OpenAxisDialog(double xmin, double ymin, double xmax, double ymax)
+void GraphHub::openAxisDialog(double xmin, double ymin, double xmax, double ymax)
 {
-    m_windows->InitAxisDialog(xmin, ymin, xmax, ymax);
+    m_windows->initAxisDialog(xmin, ymin, xmax, ymax);
 }
 
-void GraphHub::CloseAxisDialog()
+void GraphHub::closeAxisDialog()
 {
-    if (m_windows->bAxisDialogLoaded())
-        m_windows->CloseAxisBox();
+    if (m_windows->axisDialogLoaded())
+        m_windows->closeAxisBox();
 }
 
-void GraphHub::OpenPointsWindow()
+void GraphHub::openPointsWindow()
 {
-    m_pointsBox->OpenPointsBox();
+    m_pointsBox->openPointsBox();
 }
 
-void GraphHub::ClosePointsWindow()
+void GraphHub::closePointsWindow()
 {
-    if (m_pointsBox->bEverLoaded())
-        m_pointsBox->ClosePointsBox_Final();
+    if (m_pointsBox->everLoaded())
+        m_pointsBox->closePointsBoxForGood();
 }
 
 void GraphHub::openEditDialog(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
@@ -264,9 +264,9 @@ void GraphHub::openEditTitleDialog(const AnnotationEdit &edit, qint32 xPos, qint
     m_windows->setupEditTitle(edit, xPos, yPos);
 }
 
-void GraphHub::CopyPointsToClipboard()
+void GraphHub::copyPointsToClipboard()
 {
-    m_picks.CopyPointsToClipboard(currentGraphString(GraphText::YUnits));
+    m_picks.copyPointsToClipboard(currentGraphString(GraphText::YUnits));
 }
 
 GraphMessage GraphHub::toolbarKeyCode(const QString &key)

@@ -35,9 +35,9 @@ public:
 
     // ---- Opening and closing data sets
     bool OpenDataSet(const QString &settingsFile, bool silent, SetAccess access = SetAccess::Edit);
-    void CloseAllDataSets();
-    void ExitToIntro();
-    void ExitToOpenDialog();
+    void closeAllDataSets();
+    void exitToIntro();
+    void exitToOpenDialog();
     bool anyDataSetOpen() const { return m_count > 0; }
     qint32 dataSetCount() const { return m_count; }
     // The open data set of that number, or null.
@@ -46,63 +46,63 @@ public:
     QString lastOpenFailure() const { return m_lastOpenFailure; }
 
     // ---- Current graph
-    void SetCurrentGraph(qint32 dataSetNr, qint32 graphNr) override;
+    void setCurrentGraph(qint32 dataSetNr, qint32 graphNr) override;
     qint32 currentDataSetNr() const { return m_curDataSetNr; }
     qint32 currentGraphNr() const { return m_curGraphNr; }
     // The current data set; KvError kErrNoCurrentDataSet when there is none.
-    DataSet &CurDataSet() const;
+    DataSet &curDataSet() const;
 
     // ---- Relays to the current data set and graph
-    void SendCurGraphMsg(GraphMessage code);
-    void FocusCurGraph() override;
+    void sendCurGraphMsg(GraphMessage code);
+    void focusCurGraph() override;
     bool currentGraphSetting(GraphSetting code);
     double currentGraphValue(GraphValue code);
     QString currentGraphString(GraphText code);
-    void SetCurGraphString(GraphText code, const QString &text);
-    void SetCurAxisLimits(double xmin, double ymin, double xmax, double ymax);
+    void setCurGraphString(GraphText code, const QString &text);
+    void setCurAxisLimits(double xmin, double ymin, double xmax, double ymax);
     // Returns the number of the new event graph.
-    qint32 SaveCurGraphAs(const QString &title, qint32 graphType);
+    qint32 saveCurGraphAs(const QString &title, qint32 graphType);
     void editCurGraph(const AnnotationEdit &edit);
     void editCurGraphTitle(const AnnotationEdit &edit);
     QString currentTempPlotName();
-    void SaveCurDataSet();
+    void saveCurDataSet();
     bool isBusy() const { return m_busy; }
 
     // ---- Window operations
-    void SetZoomCursor();
-    void SetDataCursor();
-    void ResetToolbarAndFocus();
-    void OpenAxisDialog(double xmin, double ymin, double xmax, double ymax);
-    void CloseAxisDialog();
-    void OpenPointsWindow();
-    void ClosePointsWindow() override;
+    void setZoomCursor();
+    void setDataCursor();
+    void resetToolbarAndFocus();
+    void openAxisDialog(double xmin, double ymin, double xmax, double ymax);
+    void closeAxisDialog();
+    void openPointsWindow();
+    void closePointsWindow() override;
     // Positions in twips from the main window's inside top left corner.
     void openEditDialog(const AnnotationEdit &edit, qint32 xPos, qint32 yPos);
     void openEditTitleDialog(const AnnotationEdit &edit, qint32 xPos, qint32 yPos);
-    void SetPendingPlotName(const QString &name) override { m_pendingPlotName = name; }
+    void setPendingPlotName(const QString &name) override { m_pendingPlotName = name; }
     QString pendingPlotName() const { return m_pendingPlotName; }
     // The "Current Point" box's copy button: the current graph's points with its Y units.
-    void CopyPointsToClipboard();
+    void copyPointsToClipboard();
 
     // The message of a toolbar key; None for a key that is not a toolbar button.
     static GraphMessage toolbarKeyCode(const QString &key);
 
     // ---- What the data sets and graphs need
-    UserInterface &Ui() const override { return m_ui; }
-    HubWindows &Windows() const { return *m_windows; }
+    UserInterface &userInterface() const override { return m_ui; }
+    HubWindows &windows() const { return *m_windows; }
     PointsBoxView &PointsBox() const { return *m_pointsBox; }
-    PickedPoints &Picks() { return m_picks; }
-    std::unique_ptr<GraphView> CreateGraphView();
+    PickedPoints &picks() { return m_picks; }
+    std::unique_ptr<GraphView> createGraphView();
     std::unique_ptr<DataSetGraph> createGraph() override;
     void offerSetForCopy(const QString &settingsFile) override;
     // Where the spreadsheet export writes; none until the program installs one,
     // which must outlive the hub.
-    void SetWorkbookOutput(WorkbookOutput *output) { m_workbookOutput = output; }
-    WorkbookOutput *Workbooks() const override { return m_workbookOutput; }
+    void setWorkbookOutput(WorkbookOutput *output) { m_workbookOutput = output; }
+    WorkbookOutput *workbooks() const override { return m_workbookOutput; }
 
 private:
     // Times of the picked points, as the data set shows them.
-    PickedPoints::TimeFormat PickTimeFormat(qint32 dataSetNr) const;
+    PickedPoints::TimeFormat pickTimeFormat(qint32 dataSetNr) const;
     UserInterface &m_ui;
     GraphViewFactory m_viewFactory;
     HubWindows m_noWindows;

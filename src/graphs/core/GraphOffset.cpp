@@ -11,20 +11,20 @@ double ApplyOffset(DataSet &ds, GraphView &view, Graph &graph, double offset)
 {
     const qint32 g = graph.graphNr();
     const double change = offset - SubGraphOffset(ds).graphOffset(g);
-    SubGraphOffset(ds).SetGraphOffset(g, offset);
+    SubGraphOffset(ds).setGraphOffset(g, offset);
     if (change == 0.0)
         return 0.0;
-    const double x1 = view.dGraphValuePE(GraphValue::XStart), x2 = view.dGraphValuePE(GraphValue::XEnd);
-    view.ResetAxisLimits(x1, view.dGraphValuePE(GraphValue::YMin) + change, x2, view.dGraphValuePE(GraphValue::YMax) + change);
-    graph.ResetPlotPtsChannel(x1, x2, true, true);
+    const double x1 = view.graphValuePE(GraphValue::XStart), x2 = view.graphValuePE(GraphValue::XEnd);
+    view.resetAxisLimits(x1, view.graphValuePE(GraphValue::YMin) + change, x2, view.graphValuePE(GraphValue::YMax) + change);
+    graph.resetPlotPtsChannel(x1, x2, true, true);
     return change;
 }
 
 } // namespace
 
-double Graph::OffsetToPoint(qint32 index)
+double Graph::offsetToPoint(qint32 index)
 {
-    CheckIndex(index);
+    checkIndex(index);
     const double y = m_y[size_t(index - 1)];
     // A removed point's gap has no value to go by.
     if (y == MISSING_POINT_VALUE)
@@ -35,15 +35,15 @@ double Graph::OffsetToPoint(qint32 index)
     return ApplyOffset(ds, Window(), *this, SubGraphOffset(ds).graphOffset(m_graphNr) - y);
 }
 
-bool Graph::RemoveOffset(double &rdChange)
+bool Graph::removeOffset(double &change)
 {
-    rdChange = 0.0;
+    change = 0.0;
     DataSet &ds = DS();
     if (SubGraphOffset(ds).graphOffset(m_graphNr) == 0.0) {
         // Nothing to take back, but a channel or VOD graph still refuses with its own message.
-        SubGraphOffset(ds).SetGraphOffset(m_graphNr, 0.0);
+        SubGraphOffset(ds).setGraphOffset(m_graphNr, 0.0);
         return false;
     }
-    rdChange = ApplyOffset(ds, Window(), *this, 0.0);
+    change = ApplyOffset(ds, Window(), *this, 0.0);
     return true;
 }

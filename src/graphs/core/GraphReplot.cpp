@@ -2,14 +2,14 @@
 
 #include "dataset/DataSet.h"
 
-void Graph::ReplotWithNewTable(double yScale)
+void Graph::replotWithNewTable(double yScale)
 {
     GraphView &view = Window();
-    const double xmin = view.dGraphValuePE(GraphValue::XStart);
-    const double xmax = view.dGraphValuePE(GraphValue::XEnd);
-    const double ymin = view.dGraphValuePE(GraphValue::YMin) * yScale;
-    const double ymax = view.dGraphValuePE(GraphValue::YMax) * yScale;
-    SetFileInfo(DS().settingsFileName());
-    view.ResetAxisLimits(xmin, ymin, xmax, ymax);
-    ResetPlotPtsChannel(xmin, xmax, true, true);
+    const double xmin = view.graphValuePE(GraphValue::XStart);
+    const double xmax = view.graphValuePE(GraphValue::XEnd);
+    const double ymin = view.graphValuePE(GraphValue::YMin) * yScale;
+    const double ymax = view.graphValuePE(GraphValue::YMax) * yScale;
+    setFileInfo(DS().settingsFileName());
+    view.resetAxisLimits(xmin, ymin, xmax, ymax);
+    resetPlotPtsChannel(xmin, xmax, true, true);
 }

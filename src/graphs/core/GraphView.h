@@ -19,28 +19,28 @@ class GraphView
 public:
     virtual ~GraphView() = default;
 
-    virtual void SetParentObject(Graph *graph) = 0;
-    virtual void InitGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr) = 0;
+    virtual void setParentObject(Graph *graph) = 0;
+    virtual void initGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr) = 0;
     // Shows the window; it takes the hub's pending plot name as it loads. A
     // window without a chart file labels its time axis in timeUnits.
-    virtual void Load(const QString &timeUnits) = 0;
-    virtual void SetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
+    virtual void load(const QString &timeUnits) = 0;
+    virtual void setData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
                          double xmax, double ymin, double ymax) = 0;
-    virtual void ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
+    virtual void reSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
                            bool refreshGraph) = 0;
-    virtual void SetCurrentFileInfo(const QString &text) = 0;
-    virtual void SetDeviceStr(const QString &text) = 0;
-    virtual void SetCurRootCaption(const QString &text) = 0;
-    virtual void ProcessMsg(GraphMessage code) = 0;
-    virtual void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) = 0;
+    virtual void setCurrentFileInfo(const QString &text) = 0;
+    virtual void setDeviceStr(const QString &text) = 0;
+    virtual void setCurRootCaption(const QString &text) = 0;
+    virtual void processMsg(GraphMessage code) = 0;
+    virtual void resetAxisLimits(double xmin, double ymin, double xmax, double ymax) = 0;
     // Closes the window on the program's request (a channel graph's window closes too).
-    virtual void ExitClose() = 0;
+    virtual void exitClose() = 0;
 
     // Any code the window does not answer gives 0 or an empty text, and a
     // text it does not show is ignored.
-    virtual double dGraphValuePE(GraphValue code) = 0;
-    virtual QString sGraphValuePE(GraphText code) = 0;
-    virtual void SetGraphStrPE(GraphText code, const QString &text) = 0;
+    virtual double graphValuePE(GraphValue code) = 0;
+    virtual QString graphValuePE(GraphText code) = 0;
+    virtual void setGraphStrPE(GraphText code, const QString &text) = 0;
 
     // An edit of a type the window does not answer changes nothing.
     virtual void processEdit(const AnnotationEdit &edit) = 0;

@@ -12,14 +12,14 @@ const QString kProcessingZoom = QStringLiteral(" Processing Zoom");
 
 } // namespace
 
-void HeadlessGraphView::InitGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr)
+void HeadlessGraphView::initGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr)
 {
     m_graph = graph;
     m_dataSetNr = dataSetNr;
     m_graphNr = graphNr;
 }
 
-void HeadlessGraphView::Load(const QString &timeUnits)
+void HeadlessGraphView::load(const QString &timeUnits)
 {
     m_loaded = true;
     m_loadedPlotName = m_hub.pendingPlotName();
@@ -30,10 +30,10 @@ void HeadlessGraphView::Load(const QString &timeUnits)
     }
 }
 
-void HeadlessGraphView::SetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
+void HeadlessGraphView::setData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
                                 double xmin, double xmax, double ymin, double ymax)
 {
-    ReSetData(x, y, count, true);
+    reSetData(x, y, count, true);
     m_xmin = xmin;
     m_xmax = xmax;
     m_ymin = ymin;
@@ -46,7 +46,7 @@ void HeadlessGraphView::SetData(const std::vector<double> &x, const std::vector<
     }
 }
 
-void HeadlessGraphView::ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, bool)
+void HeadlessGraphView::reSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, bool)
 {
     const size_t n = size_t(std::clamp<qint32>(count, 0, qint32(std::min(x.size(), y.size()))));
     m_x.assign(x.begin(), x.begin() + qsizetype(n));
@@ -54,14 +54,14 @@ void HeadlessGraphView::ReSetData(const std::vector<double> &x, const std::vecto
     m_count = qint32(n);
 }
 
-void HeadlessGraphView::ProcessMsg(GraphMessage code)
+void HeadlessGraphView::processMsg(GraphMessage code)
 {
     m_messages.push_back(code);
     if (code == GraphMessage::RelabelYAxis && m_graph)
         m_strings[GraphText::YAxisLabel] = QStringLiteral(" ") + m_graph->quantityUnitsText();
 }
 
-void HeadlessGraphView::ResetAxisLimits(double xmin, double ymin, double xmax, double ymax)
+void HeadlessGraphView::resetAxisLimits(double xmin, double ymin, double xmax, double ymax)
 {
     m_xmin = xmin;
     m_ymin = ymin;
@@ -69,7 +69,7 @@ void HeadlessGraphView::ResetAxisLimits(double xmin, double ymin, double xmax, d
     m_ymax = ymax;
 }
 
-double HeadlessGraphView::dGraphValuePE(GraphValue code)
+double HeadlessGraphView::graphValuePE(GraphValue code)
 {
     switch (code) {
     case GraphValue::XStart:
@@ -85,7 +85,7 @@ double HeadlessGraphView::dGraphValuePE(GraphValue code)
     }
 }
 
-QString HeadlessGraphView::sGraphValuePE(GraphText code)
+QString HeadlessGraphView::graphValuePE(GraphText code)
 {
     switch (code) {
     case GraphText::MainTitle:
@@ -107,7 +107,7 @@ QString HeadlessGraphView::sGraphValuePE(GraphText code)
     }
 }
 
-void HeadlessGraphView::SetGraphStrPE(GraphText code, const QString &text)
+void HeadlessGraphView::setGraphStrPE(GraphText code, const QString &text)
 {
     switch (code) {
     case GraphText::MainTitle:

@@ -12,43 +12,43 @@ class HeadlessGraphView : public GraphView
 public:
     explicit HeadlessGraphView(GraphHub &hub) : m_hub(hub) {}
 
-    void SetParentObject(Graph *graph) override { m_graph = graph; }
-    void InitGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr) override;
-    void Load(const QString &timeUnits) override;
-    void SetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
+    void setParentObject(Graph *graph) override { m_graph = graph; }
+    void initGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr) override;
+    void load(const QString &timeUnits) override;
+    void setData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
                  double xmax, double ymin, double ymax) override;
-    void ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
+    void reSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
                    bool refreshGraph) override;
-    void SetCurrentFileInfo(const QString &text) override { m_fileInfo = text; }
-    void SetDeviceStr(const QString &text) override { m_deviceStr = text; }
-    void SetCurRootCaption(const QString &text) override { m_caption = text; }
-    void ProcessMsg(GraphMessage code) override;
-    void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
-    void ExitClose() override { m_closedByProgram = true; }
+    void setCurrentFileInfo(const QString &text) override { m_fileInfo = text; }
+    void setDeviceStr(const QString &text) override { m_deviceStr = text; }
+    void setCurRootCaption(const QString &text) override { m_caption = text; }
+    void processMsg(GraphMessage code) override;
+    void resetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
+    void exitClose() override { m_closedByProgram = true; }
 
-    double dGraphValuePE(GraphValue code) override;
-    QString sGraphValuePE(GraphText code) override;
-    void SetGraphStrPE(GraphText code, const QString &text) override;
+    double graphValuePE(GraphValue code) override;
+    QString graphValuePE(GraphText code) override;
+    void setGraphStrPE(GraphText code, const QString &text) override;
 
     void processEdit(const AnnotationEdit &edit) override;
     void processEditTitle(const AnnotationEdit &edit) override;
 
     // What the window holds.
-    bool bLoaded() const { return m_loaded; }
-    QString sLoadedPlotName() const { return m_loadedPlotName; }
+    bool loaded() const { return m_loaded; }
+    QString loadedPlotName() const { return m_loadedPlotName; }
     const std::vector<double> &X() const { return m_x; }
     const std::vector<double> &Y() const { return m_y; }
-    qint32 lCount() const { return m_count; }
+    qint32 count() const { return m_count; }
     qint32 dataSetNr() const { return m_dataSetNr; }
     qint32 graphNr() const { return m_graphNr; }
-    QString sCaption() const { return m_caption; }
-    QString sFileInfo() const { return m_fileInfo; }
-    QString sDeviceStr() const { return m_deviceStr; }
-    QString sStatusText() const { return m_statusText; }
-    bool bStatusShown() const { return m_statusShown; }
-    bool bClosedByProgram() const { return m_closedByProgram; }
-    const std::vector<GraphMessage> &Messages() const { return m_messages; }
-    qint32 lEdits() const { return m_edits; }
+    QString caption() const { return m_caption; }
+    QString fileInfo() const { return m_fileInfo; }
+    QString deviceStr() const { return m_deviceStr; }
+    QString statusText() const { return m_statusText; }
+    bool statusShown() const { return m_statusShown; }
+    bool closedByProgram() const { return m_closedByProgram; }
+    const std::vector<GraphMessage> &messages() const { return m_messages; }
+    qint32 edits() const { return m_edits; }
 
 private:
     GraphHub &m_hub;

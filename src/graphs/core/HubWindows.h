@@ -12,18 +12,18 @@ class HubWindows
 public:
     virtual ~HubWindows() = default;
 
-    virtual void SetToolbarToVibMode(bool) {}
-    virtual void SetZoomCursorOn() {}
-    virtual void SetDataCursorOn() {}
-    virtual void ResetToolbar() {}
+    virtual void setToolbarToVibMode(bool) {}
+    virtual void setZoomCursorOn() {}
+    virtual void setDataCursorOn() {}
+    virtual void resetToolbar() {}
 
-    virtual void InitAxisDialog(double /*xmin*/, double /*ymin*/, double /*xmax*/, double /*ymax*/) {}
-    virtual bool bAxisDialogLoaded() const { return false; }
-    virtual void CloseAxisBox() {}
+    virtual void initAxisDialog(double /*xmin*/, double /*ymin*/, double /*xmax*/, double /*ymax*/) {}
+    virtual bool axisDialogLoaded() const { return false; }
+    virtual void closeAxisBox() {}
 
     virtual void setupEdit(const AnnotationEdit & /*edit*/, qint32 /*xPos*/, qint32 /*yPos*/) {}
     virtual void setupEditTitle(const AnnotationEdit & /*edit*/, qint32 /*xPos*/, qint32 /*yPos*/) {}
 
-    virtual void ShowOpenSetDialog() {}
-    virtual void SetFileBoxForCopy(const QString & /*settingsFile*/) {}
+    virtual void showOpenSetDialog() {}
+    virtual void setFileBoxForCopy(const QString & /*settingsFile*/) {}
 };

@@ -11,85 +11,85 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString numberOrEmpty(bool set, double value, const QString &pattern)
 {
-    return set ? sFormat(value, pattern) : QString();
+    return set ? format(value, pattern) : QString();
 }
 
 } // namespace
 
-PickedPoints::TimeFormat PickedPoints::CurrentTimeFormat() const
+PickedPoints::TimeFormat PickedPoints::currentTimeFormat() const
 {
     return m_timeFormat ? m_timeFormat(m_current.first, m_current.second) : TimeFormat();
 }
 
-QString PickedPoints::sPickedPointText(double x, double y) const
+QString PickedPoints::pickedPointText(double x, double y) const
 {
-    return sFormat(x, CurrentTimeFormat().pattern) + u',' + sFormat(y, QStringLiteral("0.00000"));
+    return format(x, currentTimeFormat().pattern) + u',' + format(y, QStringLiteral("0.00000"));
 }
 
-QString PickedPoints::sSelectedPointText(double x, double y) const
+QString PickedPoints::selectedPointText(double x, double y) const
 {
-    return sFormat(x, CurrentTimeFormat().pattern) + u',' + sFormat(y, QStringLiteral("0.000000"));
+    return format(x, currentTimeFormat().pattern) + u',' + format(y, QStringLiteral("0.000000"));
 }
 
-PickedPoints::Record &PickedPoints::CurrentRecord()
+PickedPoints::Record &PickedPoints::currentRecord()
 {
     return m_records[m_current];
 }
 
-const PickedPoints::Record &PickedPoints::Current() const
+const PickedPoints::Record &PickedPoints::current() const
 {
     const auto found = m_records.find(m_current);
     return found == m_records.end() ? m_empty : found->second;
 }
 
-void PickedPoints::ResetPickedPoints()
+void PickedPoints::resetPickedPoints()
 {
     m_records.clear();
-    m_box.SetClickedPtText(QString());
-    m_box.SetSelectedPtText(1, QString());
-    m_box.SetSelectedPtText(2, QString());
+    m_box.setClickedPtText(QString());
+    m_box.setSelectedPtText(1, QString());
+    m_box.setSelectedPtText(2, QString());
 }
 
-void PickedPoints::SelectPickGraph(qint32 graphNr, qint32 dataSetNr)
+void PickedPoints::selectPickGraph(qint32 graphNr, qint32 dataSetNr)
 {
     m_current = {dataSetNr, graphNr};
-    const Record &r = CurrentRecord();
+    const Record &r = currentRecord();
     if (r.pickedSet)
-        m_box.SetVisible(false);
-    else if (m_box.bVisible())
-        m_box.SetClickedPtText(QString());
-    if (!m_box.bVisible())
+        m_box.setShown(false);
+    else if (m_box.shown())
+        m_box.setClickedPtText(QString());
+    if (!m_box.shown())
         return;
-    m_box.SetSelectedPtText(1, r.point1Set ? sSelectedPointText(r.point1X, r.point1Y) : QString());
-    m_box.SetSelectedPtText(2, r.point2Set ? sSelectedPointText(r.point2X, r.point2Y) : QString());
+    m_box.setSelectedPtText(1, r.point1Set ? selectedPointText(r.point1X, r.point1Y) : QString());
+    m_box.setSelectedPtText(2, r.point2Set ? selectedPointText(r.point2X, r.point2Y) : QString());
 }
 
-void PickedPoints::SetPickedPoint(double x, double y)
+void PickedPoints::setPickedPoint(double x, double y)
 {
-    Record &r = CurrentRecord();
+    Record &r = currentRecord();
     r.pickedX = x;
     r.pickedY = y;
     r.pickedSet = true;
-    m_box.SetVisible(true);
-    if (m_box.bVisible())
-        m_box.SetClickedPtText(sPickedPointText(x, y));
+    m_box.setShown(true);
+    if (m_box.shown())
+        m_box.setClickedPtText(pickedPointText(x, y));
 }
 
-bool PickedPoints::bPickedPointSet() const
+bool PickedPoints::pickedPointSet() const
 {
-    return Current().pickedSet;
+    return current().pickedSet;
 }
 
-bool PickedPoints::bBothPointsSet() const
+bool PickedPoints::bothPointsSet() const
 {
-    return Current().point1Set && Current().point2Set;
+    return current().point1Set && current().point2Set;
 }
 
-void PickedPoints::SelectPoint(int point)
+void PickedPoints::selectPoint(int point)
 {
     if (point != 1 && point != 2)
         return;
-    Record &r = CurrentRecord();
+    Record &r = currentRecord();
     if (!r.pickedSet)
         return;
     if (point == 1) {
@@ -101,31 +101,31 @@ void PickedPoints::SelectPoint(int point)
         r.point2Y = r.pickedY;
         r.point2Set = true;
     }
-    if (m_box.bVisible())
-        m_box.SetSelectedPtText(point, sSelectedPointText(r.pickedX, r.pickedY));
+    if (m_box.shown())
+        m_box.setSelectedPtText(point, selectedPointText(r.pickedX, r.pickedY));
 }
 
-void PickedPoints::GetTwoPoints(bool &rbBothSet, double &rdX1, double &rdY1, double &rdX2, double &rdY2) const
+void PickedPoints::twoPoints(bool &bothSet, double &x1, double &y1, double &x2, double &y2) const
 {
-    const Record &r = Current();
-    rbBothSet = r.point1Set && r.point2Set;
-    rdX1 = r.point1X;
-    rdY1 = r.point1Y;
-    rdX2 = r.point2X;
-    rdY2 = r.point2Y;
+    const Record &r = current();
+    bothSet = r.point1Set && r.point2Set;
+    x1 = r.point1X;
+    y1 = r.point1Y;
+    x2 = r.point2X;
+    y2 = r.point2Y;
 }
 
-void PickedPoints::SetPointInfo(const QString &text)
+void PickedPoints::setPointInfo(const QString &text)
 {
-    Record &r = CurrentRecord();
+    Record &r = currentRecord();
     r.info = text;
     r.infoSet = true;
 }
 
-void PickedPoints::CopyPointsToClipboard(const QString &yUnits)
+void PickedPoints::copyPointsToClipboard(const QString &yUnits)
 {
-    const Record &r = Current();
-    const TimeFormat time = CurrentTimeFormat();
+    const Record &r = current();
+    const TimeFormat time = currentTimeFormat();
     const QString timeUnits = u' ' + time.units + QStringLiteral(", ");
     QString text;
     if (r.infoSet) {
@@ -138,12 +138,12 @@ void PickedPoints::CopyPointsToClipboard(const QString &yUnits)
         text = kCrLf + numberOrEmpty(r.pickedSet, r.pickedX, time.pattern) + timeUnits
                + numberOrEmpty(r.pickedSet, r.pickedY, QStringLiteral("0.00000")) + u' ' + yUnits + kCrLf;
     }
-    m_ui.SetClipboardText(text);
-    ShowMessage(m_ui, QStringLiteral("Current point information copied to the clipboard.[nl]"
+    m_ui.setClipboardText(text);
+    showMessage(m_ui, QStringLiteral("Current point information copied to the clipboard.[nl]"
                                      "It can now be pasted to another application."));
 }
 
-void PickedPoints::SetAllowCloseShowPts(bool allowClosing)
+void PickedPoints::setAllowCloseShowPts(bool allowClosing)
 {
-    m_box.SetAllowClose(allowClosing);
+    m_box.setAllowClose(allowClosing);
 }

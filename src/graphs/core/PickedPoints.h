@@ -43,29 +43,29 @@ public:
     {
     }
 
-    void ResetPickedPoints();
-    void SelectPickGraph(qint32 graphNr, qint32 dataSetNr);
-    void SetPickedPoint(double x, double y);
-    bool bPickedPointSet() const;
-    bool bBothPointsSet() const;
+    void resetPickedPoints();
+    void selectPickGraph(qint32 graphNr, qint32 dataSetNr);
+    void setPickedPoint(double x, double y);
+    bool pickedPointSet() const;
+    bool bothPointsSet() const;
     // Point 1 or 2 becomes the picked point, when there is one.
-    void SelectPoint(int point);
-    void GetTwoPoints(bool &rbBothSet, double &rdX1, double &rdY1, double &rdX2, double &rdY2) const;
-    void SetPointInfo(const QString &text);
+    void selectPoint(int point);
+    void twoPoints(bool &bothSet, double &x1, double &y1, double &x2, double &y2) const;
+    void setPointInfo(const QString &text);
     // yUnits: the current graph's Y units (GraphText::YUnits).
-    void CopyPointsToClipboard(const QString &yUnits);
-    void SetAllowCloseShowPts(bool allowClosing);
+    void copyPointsToClipboard(const QString &yUnits);
+    void setAllowCloseShowPts(bool allowClosing);
 
     // Texts of the box's fields, in the current graph's time format.
-    QString sPickedPointText(double x, double y) const;
-    QString sSelectedPointText(double x, double y) const;
+    QString pickedPointText(double x, double y) const;
+    QString selectedPointText(double x, double y) const;
 
-    const Record &Current() const;
-    qint32 lRecordCount() const { return qint32(m_records.size()); }
+    const Record &current() const;
+    qint32 recordCount() const { return qint32(m_records.size()); }
 
 private:
-    Record &CurrentRecord();
-    TimeFormat CurrentTimeFormat() const;
+    Record &currentRecord();
+    TimeFormat currentTimeFormat() const;
 
     UserInterface &m_ui;
     PointsBoxView &m_box;

@@ -9,14 +9,14 @@ class PointsBoxView
 public:
     virtual ~PointsBoxView() = default;
 
-    virtual bool bEverLoaded() const { return false; }
-    virtual bool bVisible() const { return false; }
-    virtual void SetVisible(bool) {}
-    virtual void SetClickedPtText(const QString &) {}
+    virtual bool everLoaded() const { return false; }
+    virtual bool shown() const { return false; }
+    virtual void setShown(bool) {}
+    virtual void setClickedPtText(const QString &) {}
     // Field 1 or 2 of the selected points.
-    virtual void SetSelectedPtText(int /*point*/, const QString &) {}
-    virtual void SetAllowClose(bool) {}
+    virtual void setSelectedPtText(int /*point*/, const QString &) {}
+    virtual void setAllowClose(bool) {}
     // Shows the box when hidden, with an empty picked-point field.
-    virtual void OpenPointsBox() {}
-    virtual void ClosePointsBox_Final() {}
+    virtual void openPointsBox() {}
+    virtual void closePointsBoxForGood() {}
 };

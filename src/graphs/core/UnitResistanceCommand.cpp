@@ -16,7 +16,7 @@ const QString kTitle = QStringLiteral("Unit Resistance");
 
 } // namespace
 
-void AskUnitResistance(Graph &graph, UserInterface &ui)
+void askUnitResistance(Graph &graph, UserInterface &ui)
 {
     DataSet *dataSet = graph.dataSet();
     if (!dataSet)
@@ -25,41 +25,41 @@ void AskUnitResistance(Graph &graph, UserInterface &ui)
     try {
         const QString refusal = ProbeUnitResistance(*dataSet).unitResistanceRefusal(channel);
         if (!refusal.isEmpty()) {
-            ShowTitledMessage(ui, kTitle, refusal);
+            showTitledMessage(ui, kTitle, refusal);
             return;
         }
         bool metres = true, unitSet = false;
-        ProbeUnitResistance(*dataSet).GetCurSetFtorM(metres, unitSet);
+        ProbeUnitResistance(*dataSet).curSetFtorM(metres, unitSet);
         const QString unit = metres ? QStringLiteral("ohms/m") : QStringLiteral("ohms/ft");
-        const QString current = dataSet->Settings().channelString(channel, QStringLiteral("Unit resistance"));
+        const QString current = dataSet->settings().channelString(channel, QStringLiteral("Unit resistance"));
         double before = 0.0;
         parseDouble(current, before);
 
-        const std::optional<QString> typed = ui.InputText(
+        const std::optional<QString> typed = ui.inputText(
             QStringLiteral("Unit resistance of the probe on channel %1, in %2:").arg(channel).arg(unit), kTitle,
             current);
         if (!typed)
             return;
         double ohms = 0.0;
         if (!parseDouble(typed->trimmed(), ohms) || !std::isfinite(ohms) || !(ohms > 0.0)) {
-            ShowTitledMessage(ui, kTitle,
+            showTitledMessage(ui, kTitle,
                               QStringLiteral("The unit resistance must be a positive number of %1, such as 10.74.")
                                   .arg(unit));
             return;
         }
         if (ohms == before)
             return;
-        if (!ui.Ask(kTitle, QStringLiteral("Change the unit resistance of channel %1 from %2 to %3 %4?\r\n"
+        if (!ui.ask(kTitle, QStringLiteral("Change the unit resistance of channel %1 from %2 to %3 %4?\r\n"
                                            "Distances along the probe, and every VOD measured from them, are "
                                            "multiplied by %5.")
                                 .arg(channel)
                                 .arg(current.trimmed(), typed->trimmed(), unit)
                                 .arg(QString::number(before / ohms, 'g', 4))))
             return;
-        ProbeUnitResistance(*dataSet).ChangeUnitResistance(channel, ohms);
+        ProbeUnitResistance(*dataSet).changeUnitResistance(channel, ohms);
     } catch (const KvError &error) {
-        ShowTitledMessage(ui, kTitle, error.description());
+        showTitledMessage(ui, kTitle, error.description());
     } catch (const std::exception &error) {
-        ShowTitledMessage(ui, kTitle, QString::fromLocal8Bit(error.what()));
+        showTitledMessage(ui, kTitle, QString::fromLocal8Bit(error.what()));
     }
 }

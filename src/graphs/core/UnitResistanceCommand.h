@@ -7,4 +7,4 @@ class Graph;
 // resistance of the graph's channel and, once the person confirms it,
 // changes it in the data set, which rebuilds its tables and plots.
 // Every refusal and failure is shown; nothing escapes.
-void AskUnitResistance(Graph &graph, UserInterface &ui);
+void askUnitResistance(Graph &graph, UserInterface &ui);

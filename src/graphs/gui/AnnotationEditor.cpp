@@ -53,7 +53,7 @@ QIcon Swatch(qint32 value)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setPen(Qt::darkGray);
-    painter.setBrush(ChartColor::ColorOfValue(value));
+    painter.setBrush(ChartColor::colorOfValue(value));
     painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
     return QIcon(pixmap);
 }
@@ -70,24 +70,24 @@ AnnotationEditor::AnnotationEditor(GraphHub &hub, UserInterface &ui, QWidget *ma
     setModal(true);
     setSizeGripEnabled(false);
 
-    m_txtEditText = TextBox(QStringLiteral("txtEditText"));
-    m_cboEditTextColors = ColorList(QStringLiteral("cboEditTextColors"));
+    m_txtEditText = textBox(QStringLiteral("txtEditText"));
+    m_cboEditTextColors = colorList(QStringLiteral("cboEditTextColors"));
     auto *textForm = new QFormLayout;
     textForm->addRow(QStringLiteral("Text:"), m_txtEditText);
     textForm->addRow(QStringLiteral("Color:"), m_cboEditTextColors);
-    m_textPanel = Panel(QStringLiteral("fraText"), textForm,
-                        Button(QStringLiteral("cmdOKeditText"), QStringLiteral("OK"), &AnnotationEditor::OkText),
-                        Button(QStringLiteral("cmdCancelEditText"), QStringLiteral("Cancel"), &AnnotationEditor::reject),
-                        Button(QStringLiteral("cmdDeleteTextEdit"), QStringLiteral("Delete"), &AnnotationEditor::Delete));
+    m_textPanel = panel(QStringLiteral("fraText"), textForm,
+                        buttonNamed(QStringLiteral("cmdOKeditText"), QStringLiteral("OK"), &AnnotationEditor::okText),
+                        buttonNamed(QStringLiteral("cmdCancelEditText"), QStringLiteral("Cancel"), &AnnotationEditor::reject),
+                        buttonNamed(QStringLiteral("cmdDeleteTextEdit"), QStringLiteral("Delete"), &AnnotationEditor::Delete));
 
-    m_txtAxis = TextBox(QStringLiteral("txtAxis"));
-    m_cboAxis = ColorList(QStringLiteral("cboAxis"));
+    m_txtAxis = textBox(QStringLiteral("txtAxis"));
+    m_cboAxis = colorList(QStringLiteral("cboAxis"));
     auto *axisForm = new QFormLayout;
     axisForm->addRow(QStringLiteral("Label:"), m_txtAxis);
     axisForm->addRow(QStringLiteral("Color:"), m_cboAxis);
-    m_axisPanel = Panel(QStringLiteral("fraAxis"), axisForm,
-                        Button(QStringLiteral("cmdOkAxis"), QStringLiteral("OK"), &AnnotationEditor::OkAxis),
-                        Button(QStringLiteral("cmdCancelAxis"), QStringLiteral("Cancel"), &AnnotationEditor::reject));
+    m_axisPanel = panel(QStringLiteral("fraAxis"), axisForm,
+                        buttonNamed(QStringLiteral("cmdOkAxis"), QStringLiteral("OK"), &AnnotationEditor::okAxis),
+                        buttonNamed(QStringLiteral("cmdCancelAxis"), QStringLiteral("Cancel"), &AnnotationEditor::reject));
 
     m_thickness = new QButtonGroup(this);
     auto *thicknessRow = new QHBoxLayout;
@@ -105,27 +105,27 @@ AnnotationEditor::AnnotationEditor(GraphHub &hub, UserInterface &ui, QWidget *ma
         thicknessRow->addWidget(radio);
     }
     thicknessRow->addStretch();
-    m_cboEditLineColors = ColorList(QStringLiteral("cboEditLineColors"));
+    m_cboEditLineColors = colorList(QStringLiteral("cboEditLineColors"));
     auto *lineForm = new QFormLayout;
     lineForm->addRow(QStringLiteral("Thickness:"), thicknessRow);
     lineForm->addRow(QStringLiteral("Color:"), m_cboEditLineColors);
-    m_linePanel = Panel(QStringLiteral("fraLine"), lineForm,
-                        Button(QStringLiteral("cmdOKeditLine"), QStringLiteral("OK"), &AnnotationEditor::OkLine),
-                        Button(QStringLiteral("cmdCancelLine"), QStringLiteral("Cancel"), &AnnotationEditor::reject),
-                        Button(QStringLiteral("cmdDeleteLine"), QStringLiteral("Delete"), &AnnotationEditor::Delete));
+    m_linePanel = panel(QStringLiteral("fraLine"), lineForm,
+                        buttonNamed(QStringLiteral("cmdOKeditLine"), QStringLiteral("OK"), &AnnotationEditor::okLine),
+                        buttonNamed(QStringLiteral("cmdCancelLine"), QStringLiteral("Cancel"), &AnnotationEditor::reject),
+                        buttonNamed(QStringLiteral("cmdDeleteLine"), QStringLiteral("Delete"), &AnnotationEditor::Delete));
 
-    m_cboArrow = ColorList(QStringLiteral("cboArrow"));
+    m_cboArrow = colorList(QStringLiteral("cboArrow"));
     auto *arrowForm = new QFormLayout;
     arrowForm->addRow(QStringLiteral("Color:"), m_cboArrow);
-    m_arrowPanel = Panel(QStringLiteral("fraArrow"), arrowForm,
-                         Button(QStringLiteral("cmdOkArrow"), QStringLiteral("OK"), &AnnotationEditor::OkArrow),
-                         Button(QStringLiteral("cmdCancelArrow"), QStringLiteral("Cancel"), &AnnotationEditor::reject),
-                         Button(QStringLiteral("cmdDeleteArrow"), QStringLiteral("Delete"), &AnnotationEditor::Delete));
+    m_arrowPanel = panel(QStringLiteral("fraArrow"), arrowForm,
+                         buttonNamed(QStringLiteral("cmdOkArrow"), QStringLiteral("OK"), &AnnotationEditor::okArrow),
+                         buttonNamed(QStringLiteral("cmdCancelArrow"), QStringLiteral("Cancel"), &AnnotationEditor::reject),
+                         buttonNamed(QStringLiteral("cmdDeleteArrow"), QStringLiteral("Delete"), &AnnotationEditor::Delete));
 
-    m_txtTitle = TextBox(QStringLiteral("txtTitle"));
-    m_chkBold = CheckBox(QStringLiteral("chkBold"), QStringLiteral("Bold"));
-    m_chkItalic = CheckBox(QStringLiteral("chkItalic"), QStringLiteral("Italic"));
-    m_chkUnderline = CheckBox(QStringLiteral("chkUnderline"), QStringLiteral("Underline"));
+    m_txtTitle = textBox(QStringLiteral("txtTitle"));
+    m_chkBold = checkBox(QStringLiteral("chkBold"), QStringLiteral("Bold"));
+    m_chkItalic = checkBox(QStringLiteral("chkItalic"), QStringLiteral("Italic"));
+    m_chkUnderline = checkBox(QStringLiteral("chkUnderline"), QStringLiteral("Underline"));
     auto *styleRow = new QHBoxLayout;
     for (QCheckBox *box : {m_chkBold, m_chkItalic, m_chkUnderline})
         styleRow->addWidget(box);
@@ -133,9 +133,9 @@ AnnotationEditor::AnnotationEditor(GraphHub &hub, UserInterface &ui, QWidget *ma
     auto *titleForm = new QFormLayout;
     titleForm->addRow(QStringLiteral("Title:"), m_txtTitle);
     titleForm->addRow(QString(), styleRow);
-    m_titlePanel = Panel(QStringLiteral("fraTitle"), titleForm,
-                         Button(QStringLiteral("cmdOkEditTitle"), QStringLiteral("OK"), &AnnotationEditor::OkTitle),
-                         Button(QStringLiteral("cmdCancelText"), QStringLiteral("Cancel"), &AnnotationEditor::reject));
+    m_titlePanel = panel(QStringLiteral("fraTitle"), titleForm,
+                         buttonNamed(QStringLiteral("cmdOkEditTitle"), QStringLiteral("OK"), &AnnotationEditor::okTitle),
+                         buttonNamed(QStringLiteral("cmdCancelText"), QStringLiteral("Cancel"), &AnnotationEditor::reject));
 
     auto *panels = new QVBoxLayout(this);
     for (QWidget *panel : {m_textPanel, m_axisPanel, m_linePanel, m_arrowPanel, m_titlePanel}) {
@@ -144,10 +144,10 @@ AnnotationEditor::AnnotationEditor(GraphHub &hub, UserInterface &ui, QWidget *ma
     }
     // The dialog takes the size of the one panel shown.
     panels->setSizeConstraint(QLayout::SetFixedSize);
-    ResetColorLists(-1);
+    resetColorLists(-1);
 }
 
-QWidget *AnnotationEditor::Panel(const QString &name, QFormLayout *fields, QPushButton *ok, QPushButton *cancel,
+QWidget *AnnotationEditor::panel(const QString &name, QFormLayout *fields, QPushButton *ok, QPushButton *cancel,
                                QPushButton *deleteButton)
 {
     auto *panel = new QWidget(this);
@@ -174,7 +174,7 @@ QWidget *AnnotationEditor::Panel(const QString &name, QFormLayout *fields, QPush
     return panel;
 }
 
-QLineEdit *AnnotationEditor::TextBox(const QString &name)
+QLineEdit *AnnotationEditor::textBox(const QString &name)
 {
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
@@ -182,7 +182,7 @@ QLineEdit *AnnotationEditor::TextBox(const QString &name)
     return box;
 }
 
-QComboBox *AnnotationEditor::ColorList(const QString &name)
+QComboBox *AnnotationEditor::colorList(const QString &name)
 {
     auto *list = new QComboBox(this);
     list->setObjectName(name);
@@ -192,14 +192,14 @@ QComboBox *AnnotationEditor::ColorList(const QString &name)
     return list;
 }
 
-QCheckBox *AnnotationEditor::CheckBox(const QString &name, const QString &caption)
+QCheckBox *AnnotationEditor::checkBox(const QString &name, const QString &caption)
 {
     auto *box = new QCheckBox(caption, this);
     box->setObjectName(name);
     return box;
 }
 
-QPushButton *AnnotationEditor::Button(const QString &name, const QString &caption, void (AnnotationEditor::*action)())
+QPushButton *AnnotationEditor::buttonNamed(const QString &name, const QString &caption, void (AnnotationEditor::*action)())
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
@@ -243,9 +243,9 @@ void AnnotationEditor::setupEdit(const AnnotationEdit &edit, qint32 xPos, qint32
         return;
     }
     m_opened = edit;
-    ResetColorLists(edit.color);
-    ShowPanel(panel, caption);
-    ShowAt(xPos, yPos);
+    resetColorLists(edit.color);
+    showPanel(panel, caption);
+    showAt(xPos, yPos);
 }
 
 void AnnotationEditor::setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
@@ -257,12 +257,12 @@ void AnnotationEditor::setupEditTitle(const AnnotationEdit &edit, qint32 xPos, q
     m_chkBold->setChecked(edit.bold);
     m_chkItalic->setChecked(edit.italic);
     m_chkUnderline->setChecked(edit.underlined);
-    ShowPanel(m_titlePanel, edit.type == AnnotationEditType::MainTitle ? QStringLiteral("Edit Main Title")
+    showPanel(m_titlePanel, edit.type == AnnotationEditType::MainTitle ? QStringLiteral("Edit Main Title")
                                                                        : QStringLiteral("Edit Sub Title"));
-    ShowAt(xPos, yPos);
+    showAt(xPos, yPos);
 }
 
-void AnnotationEditor::Unload()
+void AnnotationEditor::unload()
 {
     hide();
     m_loaded = false;
@@ -274,7 +274,7 @@ void AnnotationEditor::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void AnnotationEditor::ShowPanel(QWidget *panel, const QString &caption)
+void AnnotationEditor::showPanel(QWidget *panel, const QString &caption)
 {
     for (QWidget *each : {m_textPanel, m_axisPanel, m_linePanel, m_arrowPanel, m_titlePanel})
         each->setVisible(each == panel);
@@ -290,7 +290,7 @@ void AnnotationEditor::ShowPanel(QWidget *panel, const QString &caption)
     adjustSize();
 }
 
-void AnnotationEditor::ShowAt(qint32 xPos, qint32 yPos)
+void AnnotationEditor::showAt(qint32 xPos, qint32 yPos)
 {
     // The openers measure from the main window's inside corner, so a click's place is where the editor opens.
     const QPoint main = m_mainWindow ? m_mainWindow->geometry().topLeft() : QPoint();
@@ -311,7 +311,7 @@ void AnnotationEditor::ShowAt(qint32 xPos, qint32 yPos)
     activateWindow();
 }
 
-void AnnotationEditor::ResetColorLists(qint32 color)
+void AnnotationEditor::resetColorLists(qint32 color)
 {
     const auto known = std::find_if(std::cbegin(kColors), std::cend(kColors),
                                     [color](const NamedColor &c) { return c.value == color; });
@@ -321,7 +321,7 @@ void AnnotationEditor::ResetColorLists(qint32 color)
     m_cboArrow->setCurrentIndex(index);
 }
 
-qint32 AnnotationEditor::lSelectedColor(const QComboBox *list) const
+qint32 AnnotationEditor::selectedColor(const QComboBox *list) const
 {
     // An arrow of a colour not in the list keeps it unless another is chosen.
     return list->currentIndex() < 0 ? m_opened.color : list->currentData().toInt();
@@ -334,61 +334,61 @@ LineThickness AnnotationEditor::chosenThickness() const
 }
 
 template <typename Send>
-void AnnotationEditor::SendAndHide(Send send)
+void AnnotationEditor::sendAndHide(Send send)
 {
     try {
         send();
     } catch (...) {
-        ShowMessage(m_ui, kNoChanges);
+        showMessage(m_ui, kNoChanges);
         return;
     }
     accept();
 }
 
-void AnnotationEditor::OkText()
+void AnnotationEditor::okText()
 {
-    SendAndHide([this] {
+    sendAndHide([this] {
         m_hub.editCurGraph({.type = AnnotationEditType::Text,
                             .number = m_opened.number,
                             .text = m_txtEditText->text(),
-                            .color = lSelectedColor(m_cboEditTextColors),
+                            .color = selectedColor(m_cboEditTextColors),
                             .thickness = m_opened.thickness});
     });
 }
 
-void AnnotationEditor::OkAxis()
+void AnnotationEditor::okAxis()
 {
-    SendAndHide([this] {
+    sendAndHide([this] {
         m_hub.editCurGraph({.type = m_opened.type,
                             .number = m_opened.number,
                             .text = m_txtAxis->text(),
-                            .color = lSelectedColor(m_cboAxis),
+                            .color = selectedColor(m_cboAxis),
                             .thickness = m_opened.thickness});
     });
 }
 
-void AnnotationEditor::OkLine()
+void AnnotationEditor::okLine()
 {
-    SendAndHide([this] {
+    sendAndHide([this] {
         m_hub.editCurGraph({.type = m_opened.type,
                             .number = m_opened.number,
                             .text = m_opened.text,
-                            .color = lSelectedColor(m_cboEditLineColors),
+                            .color = selectedColor(m_cboEditLineColors),
                             .thickness = chosenThickness()});
     });
 }
 
-void AnnotationEditor::OkArrow()
+void AnnotationEditor::okArrow()
 {
-    SendAndHide([this] {
+    sendAndHide([this] {
         m_hub.editCurGraph(
-            {.type = AnnotationEditType::Arrow, .number = m_opened.number, .color = lSelectedColor(m_cboArrow)});
+            {.type = AnnotationEditType::Arrow, .number = m_opened.number, .color = selectedColor(m_cboArrow)});
     });
 }
 
-void AnnotationEditor::OkTitle()
+void AnnotationEditor::okTitle()
 {
-    SendAndHide([this] {
+    sendAndHide([this] {
         m_hub.editCurGraphTitle({.type = m_opened.type,
                                  .text = m_txtTitle->text(),
                                  .bold = m_chkBold->isChecked(),
@@ -399,7 +399,7 @@ void AnnotationEditor::OkTitle()
 
 void AnnotationEditor::Delete()
 {
-    SendAndHide([this] {
+    sendAndHide([this] {
         m_hub.editCurGraph({.type = AnnotationEditType::Delete,
                             .number = m_opened.number,
                             .text = m_opened.text,

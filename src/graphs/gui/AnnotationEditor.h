@@ -33,34 +33,34 @@ public:
     void setupEdit(const AnnotationEdit &edit, qint32 xPos, qint32 yPos);
     void setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos);
 
-    bool bLoaded() const { return m_loaded; }
-    void Unload();
+    bool loaded() const { return m_loaded; }
+    void unload();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *Panel(const QString &name, QFormLayout *fields, QPushButton *ok, QPushButton *cancel,
+    QWidget *panel(const QString &name, QFormLayout *fields, QPushButton *ok, QPushButton *cancel,
                    QPushButton *deleteButton = nullptr);
-    QLineEdit *TextBox(const QString &name);
-    QComboBox *ColorList(const QString &name);
-    QCheckBox *CheckBox(const QString &name, const QString &caption);
-    QPushButton *Button(const QString &name, const QString &caption, void (AnnotationEditor::*action)());
-    void ShowPanel(QWidget *panel, const QString &caption);
-    void ShowAt(qint32 xPos, qint32 yPos);
-    void ResetColorLists(qint32 color);
-    qint32 lSelectedColor(const QComboBox *list) const;
+    QLineEdit *textBox(const QString &name);
+    QComboBox *colorList(const QString &name);
+    QCheckBox *checkBox(const QString &name, const QString &caption);
+    QPushButton *buttonNamed(const QString &name, const QString &caption, void (AnnotationEditor::*action)());
+    void showPanel(QWidget *panel, const QString &caption);
+    void showAt(qint32 xPos, qint32 yPos);
+    void resetColorLists(qint32 color);
+    qint32 selectedColor(const QComboBox *list) const;
     LineThickness chosenThickness() const;
 
-    void OkText();
-    void OkAxis();
-    void OkLine();
-    void OkArrow();
-    void OkTitle();
+    void okText();
+    void okAxis();
+    void okLine();
+    void okArrow();
+    void okTitle();
     void Delete();
     // One edit to the current graph; the editor stays open when it fails.
     template <typename Send>
-    void SendAndHide(Send send);
+    void sendAndHide(Send send);
 
     GraphHub &m_hub;
     UserInterface &m_ui;

@@ -28,10 +28,10 @@ AxisLimitsDialog::AxisLimitsDialog(GraphHub &hub, UserInterface &ui, QWidget *ma
     setWindowTitle(QStringLiteral("Change Axis Limits"));
     setSizeGripEnabled(false);
 
-    m_boxes[kMinX] = NumberBox(QStringLiteral("txtMinX"));
-    m_boxes[kMaxX] = NumberBox(QStringLiteral("txtMaxX"));
-    m_boxes[kMinY] = NumberBox(QStringLiteral("txtMinY"));
-    m_boxes[kMaxY] = NumberBox(QStringLiteral("txtMaxY"));
+    m_boxes[kMinX] = numberBox(QStringLiteral("txtMinX"));
+    m_boxes[kMaxX] = numberBox(QStringLiteral("txtMaxX"));
+    m_boxes[kMinY] = numberBox(QStringLiteral("txtMinY"));
+    m_boxes[kMaxY] = numberBox(QStringLiteral("txtMaxY"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Minimum"), this), 0, 1, Qt::AlignHCenter);
@@ -49,9 +49,9 @@ AxisLimitsDialog::AxisLimitsDialog(GraphHub &hub, UserInterface &ui, QWidget *ma
     undo->setObjectName(QStringLiteral("cmdUndo"));
     auto *exit = new QPushButton(QStringLiteral("Exit"), this);
     exit->setObjectName(QStringLiteral("cmdExit"));
-    connect(apply, &QPushButton::clicked, this, &AxisLimitsDialog::Apply);
-    connect(undo, &QPushButton::clicked, this, &AxisLimitsDialog::Undo);
-    connect(exit, &QPushButton::clicked, this, &AxisLimitsDialog::Unload);
+    connect(apply, &QPushButton::clicked, this, &AxisLimitsDialog::apply);
+    connect(undo, &QPushButton::clicked, this, &AxisLimitsDialog::undo);
+    connect(exit, &QPushButton::clicked, this, &AxisLimitsDialog::unload);
     // Enter applies and keeps the dialog for the next try.
     apply->setDefault(true);
     auto *buttons = new QHBoxLayout;
@@ -70,7 +70,7 @@ AxisLimitsDialog::AxisLimitsDialog(GraphHub &hub, UserInterface &ui, QWidget *ma
     setTabOrder(m_boxes[kMinY], m_boxes[kMaxY]);
 }
 
-QLineEdit *AxisLimitsDialog::NumberBox(const QString &name)
+QLineEdit *AxisLimitsDialog::numberBox(const QString &name)
 {
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
@@ -79,20 +79,20 @@ QLineEdit *AxisLimitsDialog::NumberBox(const QString &name)
     return box;
 }
 
-void AxisLimitsDialog::InitAxisDialog(double xmin, double ymin, double xmax, double ymax)
+void AxisLimitsDialog::initAxisDialog(double xmin, double ymin, double xmax, double ymax)
 {
     m_opened = {xmin, ymin, xmax, ymax};
-    ShowLimits(m_opened);
+    showLimits(m_opened);
     show();
     // Placed once shown, when its frame is known.
-    PlaceByMainWindow();
+    placeByMainWindow();
     raise();
     // Ready for typing over the first limit.
     activateWindow();
     m_boxes[kMinX]->setFocus();
 }
 
-void AxisLimitsDialog::Unload()
+void AxisLimitsDialog::unload()
 {
     hide();
     m_loaded = false;
@@ -120,13 +120,13 @@ bool AxisLimitsDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void AxisLimitsDialog::ShowLimits(const std::array<double, 4> &limits)
+void AxisLimitsDialog::showLimits(const std::array<double, 4> &limits)
 {
     for (int i = 0; i < 4; ++i)
-        m_boxes[i]->setText(sFormat(limits[i], kPattern));
+        m_boxes[i]->setText(format(limits[i], kPattern));
 }
 
-void AxisLimitsDialog::PlaceByMainWindow()
+void AxisLimitsDialog::placeByMainWindow()
 {
     if (!m_mainWindow)
         return;
@@ -134,7 +134,7 @@ void AxisLimitsDialog::PlaceByMainWindow()
     move(main.left() + main.width() - frameGeometry().width(), main.top());
 }
 
-void AxisLimitsDialog::Apply()
+void AxisLimitsDialog::apply()
 {
     static const QString errors[4] = {
         QStringLiteral("Error in minimum X value."), QStringLiteral("Error in minimum Y value."),
@@ -142,27 +142,27 @@ void AxisLimitsDialog::Apply()
     std::array<double, 4> limits{};
     for (int i = 0; i < 4; ++i) {
         if (!parseDouble(m_boxes[i]->text().trimmed(), limits[i])) {
-            ShowMessage(m_ui, errors[i]);
+            showMessage(m_ui, errors[i]);
             m_boxes[i]->setFocus();
             return;
         }
     }
-    SetLimits(limits);
+    setLimits(limits);
 }
 
-void AxisLimitsDialog::Undo()
+void AxisLimitsDialog::undo()
 {
-    ShowLimits(m_opened);
-    SetLimits(m_opened);
+    showLimits(m_opened);
+    setLimits(m_opened);
 }
 
-void AxisLimitsDialog::SetLimits(const std::array<double, 4> &limits)
+void AxisLimitsDialog::setLimits(const std::array<double, 4> &limits)
 {
     try {
-        m_hub.SetCurAxisLimits(limits[kMinX], limits[kMinY], limits[kMaxX], limits[kMaxY]);
+        m_hub.setCurAxisLimits(limits[kMinX], limits[kMinY], limits[kMaxX], limits[kMaxY]);
     } catch (const KvError &e) {
-        ShowMessage(m_ui, e.description());
+        showMessage(m_ui, e.description());
     } catch (const std::exception &e) {
-        ShowMessage(m_ui, QString::fromLocal8Bit(e.what()));
+        showMessage(m_ui, QString::fromLocal8Bit(e.what()));
     }
 }

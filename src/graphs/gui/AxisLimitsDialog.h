@@ -18,12 +18,12 @@ public:
     // mainWindow: the window whose top right corner the dialog takes.
     AxisLimitsDialog(GraphHub &hub, UserInterface &ui, QWidget *mainWindow);
 
-    void InitAxisDialog(double xmin, double ymin, double xmax, double ymax);
-    void CloseAxisBox() { Unload(); }
-    bool bLoaded() const { return m_loaded; }
-    void Unload();
+    void initAxisDialog(double xmin, double ymin, double xmax, double ymax);
+    void closeAxisBox() { unload(); }
+    bool loaded() const { return m_loaded; }
+    void unload();
 
-    void reject() override { Unload(); }
+    void reject() override { unload(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,12 +33,12 @@ protected:
 private:
     enum Box { kMinX, kMinY, kMaxX, kMaxY };
 
-    QLineEdit *NumberBox(const QString &name);
-    void ShowLimits(const std::array<double, 4> &limits);
-    void PlaceByMainWindow();
-    void Apply();
-    void Undo();
-    void SetLimits(const std::array<double, 4> &limits);
+    QLineEdit *numberBox(const QString &name);
+    void showLimits(const std::array<double, 4> &limits);
+    void placeByMainWindow();
+    void apply();
+    void undo();
+    void setLimits(const std::array<double, 4> &limits);
 
     GraphHub &m_hub;
     UserInterface &m_ui;

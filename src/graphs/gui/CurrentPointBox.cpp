@@ -34,28 +34,28 @@ CurrentPointBox::CurrentPointBox(GraphHub &hub, UserInterface &ui, QWidget *owne
     setObjectName(QStringLiteral("CurrentPointBox"));
     setWindowTitle(QStringLiteral("Current Point"));
 
-    QAbstractButton *selectPt1 = PictureButton(QStringLiteral("cmdSelectPt1"),
+    QAbstractButton *selectPt1 = pictureButton(QStringLiteral("cmdSelectPt1"),
                                                QStringLiteral("Set the current point to be point 1"),
-                                               &CurrentPointBox::SelectPoint1);
-    QAbstractButton *selectPt2 = PictureButton(QStringLiteral("cmdSelectPt2"),
+                                               &CurrentPointBox::selectPoint1);
+    QAbstractButton *selectPt2 = pictureButton(QStringLiteral("cmdSelectPt2"),
                                                QStringLiteral("Set the current point to be point 2"),
-                                               &CurrentPointBox::SelectPoint2);
-    QAbstractButton *deltaT = PictureButton(QStringLiteral("cmdDeltaT"),
+                                               &CurrentPointBox::selectPoint2);
+    QAbstractButton *deltaT = pictureButton(QStringLiteral("cmdDeltaT"),
                                             QStringLiteral("Calculate and show the time between Point 1 and 2"),
                                             &CurrentPointBox::DeltaT);
-    QAbstractButton *deltaY = PictureButton(
+    QAbstractButton *deltaY = pictureButton(
         QStringLiteral("cmdDeltaY"),
         QStringLiteral("Calculate and show the difference in Y values of the 2 chosen points"), &CurrentPointBox::DeltaY);
-    QAbstractButton *vod2pt = TextButton(
+    QAbstractButton *vod2pt = textButton(
         QStringLiteral("cmdVod2pt"), QStringLiteral("2pt VOD"),
-        QStringLiteral("Calculate the VOD between the 2 points by connecting them."), &CurrentPointBox::Vod2pt);
-    QAbstractButton *vodLR = TextButton(
+        QStringLiteral("Calculate the VOD between the 2 points by connecting them."), &CurrentPointBox::vod2pt);
+    QAbstractButton *vodLR = textButton(
         QStringLiteral("cmdVodLR"), QStringLiteral("LR VOD"),
-        QStringLiteral("Calculate the VOD between the 2 points using Linear Regression"), &CurrentPointBox::VodLR);
-    QAbstractButton *copy = PictureButton(
+        QStringLiteral("Calculate the VOD between the 2 points using Linear Regression"), &CurrentPointBox::vodLR);
+    QAbstractButton *copy = pictureButton(
         QStringLiteral("cmdCopy"),
         QStringLiteral("Copy the current point and the results of the most recent calculation to the clipboard."),
-        &CurrentPointBox::Copy);
+        &CurrentPointBox::copy);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_clickedPt, 0, 1);
@@ -70,21 +70,21 @@ CurrentPointBox::CurrentPointBox(GraphHub &hub, UserInterface &ui, QWidget *owne
     setFixedSize(sizeHint());
 }
 
-QAbstractButton *CurrentPointBox::PictureButton(const QString &name, const QString &tooltip, Action action)
+QAbstractButton *CurrentPointBox::pictureButton(const QString &name, const QString &tooltip, Action action)
 {
     auto *button = new QToolButton(this);
-    button->setIcon(ToolbarIcons::Icon(name.mid(3)));
+    button->setIcon(ToolbarIcons::icon(name.mid(3)));
     button->setIconSize(QSize(22, 22));
-    return Connected(button, name, tooltip, action);
+    return connected(button, name, tooltip, action);
 }
 
-QAbstractButton *CurrentPointBox::TextButton(const QString &name, const QString &caption, const QString &tooltip,
+QAbstractButton *CurrentPointBox::textButton(const QString &name, const QString &caption, const QString &tooltip,
                                         Action action)
 {
-    return Connected(new QPushButton(caption, this), name, tooltip, action);
+    return connected(new QPushButton(caption, this), name, tooltip, action);
 }
 
-QAbstractButton *CurrentPointBox::Connected(QAbstractButton *button, const QString &name, const QString &tooltip,
+QAbstractButton *CurrentPointBox::connected(QAbstractButton *button, const QString &name, const QString &tooltip,
                                        Action action)
 {
     button->setObjectName(name);
@@ -94,28 +94,28 @@ QAbstractButton *CurrentPointBox::Connected(QAbstractButton *button, const QStri
     return button;
 }
 
-void CurrentPointBox::SetClickedPtText(const QString &text)
+void CurrentPointBox::setClickedPtText(const QString &text)
 {
     m_clickedPt->setText(text);
 }
 
-void CurrentPointBox::SetSelectedPtText(int point, const QString &text)
+void CurrentPointBox::setSelectedPtText(int point, const QString &text)
 {
     if (point == 1 || point == 2)
         m_selectedPt[point - 1]->setText(text);
 }
 
-void CurrentPointBox::OpenPointsBox()
+void CurrentPointBox::openPointsBox()
 {
     if (isVisible())
         return;
     show();
     if (!m_placed)
-        PlaceByOwner();
+        placeByOwner();
     m_clickedPt->clear();
 }
 
-void CurrentPointBox::PlaceByOwner()
+void CurrentPointBox::placeByOwner()
 {
     const QWidget *owner = parentWidget();
     if (!owner)
@@ -127,10 +127,10 @@ void CurrentPointBox::PlaceByOwner()
     m_placed = true;
 }
 
-void CurrentPointBox::Unload()
+void CurrentPointBox::unload()
 {
     hide();
-    ClearFields();
+    clearFields();
     m_everLoaded = false;
 }
 
@@ -143,7 +143,7 @@ void CurrentPointBox::showEvent(QShowEvent *event)
 void CurrentPointBox::closeEvent(QCloseEvent *event)
 {
     if (m_allowClose) {
-        ClearFields();
+        clearFields();
         m_everLoaded = false;
         event->accept();
         return;
@@ -153,48 +153,48 @@ void CurrentPointBox::closeEvent(QCloseEvent *event)
     hide();
 }
 
-void CurrentPointBox::SelectPoint(int point)
+void CurrentPointBox::selectPoint(int point)
 {
-    if (!m_hub.Picks().bPickedPointSet()) {
-        ShowMessage(m_ui, QStringLiteral("You must click on a data point in the current graph before this button "
+    if (!m_hub.picks().pickedPointSet()) {
+        showMessage(m_ui, QStringLiteral("You must click on a data point in the current graph before this button "
                                          "will work."));
         return;
     }
-    m_hub.Picks().SelectPoint(point);
+    m_hub.picks().selectPoint(point);
 }
 
-void CurrentPointBox::SendTwoPointMsg(GraphMessage code)
+void CurrentPointBox::sendTwoPointMsg(GraphMessage code)
 {
-    if (!m_hub.Picks().bBothPointsSet() || !m_hub.anyDataSetOpen()) {
-        ShowMessage(m_ui, QStringLiteral("Both Point 1 and Point 2 must be set to use this function."));
+    if (!m_hub.picks().bothPointsSet() || !m_hub.anyDataSetOpen()) {
+        showMessage(m_ui, QStringLiteral("Both Point 1 and Point 2 must be set to use this function."));
         return;
     }
-    m_hub.SendCurGraphMsg(code);
+    m_hub.sendCurGraphMsg(code);
 }
 
-void CurrentPointBox::SendVodMsg(GraphMessage code)
+void CurrentPointBox::sendVodMsg(GraphMessage code)
 {
     if (!m_hub.anyDataSetOpen() || !m_hub.currentGraphSetting(GraphSetting::IsVod)) {
-        ShowMessage(m_ui, QStringLiteral("This function is only available for VOD graphs."));
+        showMessage(m_ui, QStringLiteral("This function is only available for VOD graphs."));
         return;
     }
-    SendTwoPointMsg(code);
+    sendTwoPointMsg(code);
 }
 
-void CurrentPointBox::Copy()
+void CurrentPointBox::copy()
 {
     if (m_hub.anyDataSetOpen())
-        m_hub.CopyPointsToClipboard();
+        m_hub.copyPointsToClipboard();
 }
 
-void CurrentPointBox::ClearFields()
+void CurrentPointBox::clearFields()
 {
     m_clickedPt->clear();
     for (QLineEdit *field : m_selectedPt)
         field->clear();
 }
 
-void InstallPointsBox(GraphWindows &windows, CurrentPointBox &box)
+void installPointsBox(GraphWindows &windows, CurrentPointBox &box)
 {
     windows.pointsBox = &box;
 }

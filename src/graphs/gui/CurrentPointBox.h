@@ -22,40 +22,40 @@ public:
     // owner: the main window, which the box stays above.
     CurrentPointBox(GraphHub &hub, UserInterface &ui, QWidget *owner);
 
-    bool bEverLoaded() const override { return m_everLoaded; }
-    bool bVisible() const override { return isVisible(); }
-    void SetVisible(bool visible) override { setVisible(visible); }
-    void SetClickedPtText(const QString &text) override;
-    void SetSelectedPtText(int point, const QString &text) override;
-    void SetAllowClose(bool allow) override { m_allowClose = allow; }
-    void OpenPointsBox() override;
-    void ClosePointsBox_Final() override { hide(); }
+    bool everLoaded() const override { return m_everLoaded; }
+    bool shown() const override { return isVisible(); }
+    void setShown(bool visible) override { setVisible(visible); }
+    void setClickedPtText(const QString &text) override;
+    void setSelectedPtText(int point, const QString &text) override;
+    void setAllowClose(bool allow) override { m_allowClose = allow; }
+    void openPointsBox() override;
+    void closePointsBoxForGood() override { hide(); }
 
     // Closes the box whether or not closing is allowed; the next showing starts empty.
-    void Unload();
+    void unload();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void PlaceByOwner();
+    void placeByOwner();
     using Action = void (CurrentPointBox::*)();
     // A picture button shows the picture named like it without its "cmd".
-    QAbstractButton *PictureButton(const QString &name, const QString &tooltip, Action action);
-    QAbstractButton *TextButton(const QString &name, const QString &caption, const QString &tooltip, Action action);
-    QAbstractButton *Connected(QAbstractButton *button, const QString &name, const QString &tooltip, Action action);
-    void SelectPoint(int point);
-    void SelectPoint1() { SelectPoint(1); }
-    void SelectPoint2() { SelectPoint(2); }
-    void SendTwoPointMsg(GraphMessage code);
-    void SendVodMsg(GraphMessage code);
-    void DeltaT() { SendTwoPointMsg(GraphMessage::DeltaT); }
-    void DeltaY() { SendTwoPointMsg(GraphMessage::DeltaY); }
-    void Vod2pt() { SendVodMsg(GraphMessage::VodTwoPoints); }
-    void VodLR() { SendVodMsg(GraphMessage::VodLinearRegression); }
-    void Copy();
-    void ClearFields();
+    QAbstractButton *pictureButton(const QString &name, const QString &tooltip, Action action);
+    QAbstractButton *textButton(const QString &name, const QString &caption, const QString &tooltip, Action action);
+    QAbstractButton *connected(QAbstractButton *button, const QString &name, const QString &tooltip, Action action);
+    void selectPoint(int point);
+    void selectPoint1() { selectPoint(1); }
+    void selectPoint2() { selectPoint(2); }
+    void sendTwoPointMsg(GraphMessage code);
+    void sendVodMsg(GraphMessage code);
+    void DeltaT() { sendTwoPointMsg(GraphMessage::DeltaT); }
+    void DeltaY() { sendTwoPointMsg(GraphMessage::DeltaY); }
+    void vod2pt() { sendVodMsg(GraphMessage::VodTwoPoints); }
+    void vodLR() { sendVodMsg(GraphMessage::VodLinearRegression); }
+    void copy();
+    void clearFields();
 
     GraphHub &m_hub;
     UserInterface &m_ui;
@@ -67,4 +67,4 @@ private:
 };
 
 // Puts the box into the graph windows the shell installs.
-void InstallPointsBox(GraphWindows &windows, CurrentPointBox &box);
+void installPointsBox(GraphWindows &windows, CurrentPointBox &box);

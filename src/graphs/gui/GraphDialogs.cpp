@@ -21,44 +21,44 @@ void GraphDialogs::setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint3
     m_editor->setupEditTitle(edit, xPos, yPos);
 }
 
-void GraphDialogs::InitAxisDialog(double xmin, double ymin, double xmax, double ymax)
+void GraphDialogs::initAxisDialog(double xmin, double ymin, double xmax, double ymax)
 {
-    m_axes->InitAxisDialog(xmin, ymin, xmax, ymax);
+    m_axes->initAxisDialog(xmin, ymin, xmax, ymax);
 }
 
-bool GraphDialogs::bAxisDialogLoaded() const
+bool GraphDialogs::axisDialogLoaded() const
 {
-    return m_axes->bLoaded();
+    return m_axes->loaded();
 }
 
-void GraphDialogs::CloseAxisBox()
+void GraphDialogs::closeAxisBox()
 {
-    m_axes->CloseAxisBox();
+    m_axes->closeAxisBox();
 }
 
-void GraphDialogs::SetFileBoxForCopy(const QString &settingsFile)
+void GraphDialogs::setFileBoxForCopy(const QString &settingsFile)
 {
     if (!m_copySet)
         m_copySet = new CopySetDialog(m_hub, m_ui, m_mainWindow);
-    m_copySet->SetFileBoxForCopy(settingsFile);
+    m_copySet->setFileBoxForCopy(settingsFile);
 }
 
-void GraphDialogs::Unload()
+void GraphDialogs::unload()
 {
-    if (m_editor->bLoaded())
-        m_editor->Unload();
+    if (m_editor->loaded())
+        m_editor->unload();
     if (m_copySet)
-        m_copySet->Unload();
-    if (m_axes->bLoaded())
-        m_axes->Unload();
+        m_copySet->unload();
+    if (m_axes->loaded())
+        m_axes->unload();
 }
 
-void InstallGraphDialogs(GraphWindows &windows, GraphDialogs &dialogs)
+void installGraphDialogs(GraphWindows &windows, GraphDialogs &dialogs)
 {
     windows.dialogs = &dialogs;
     windows.unloadDialogs = [before = std::move(windows.unloadDialogs), &dialogs] {
         if (before)
             before();
-        dialogs.Unload();
+        dialogs.unload();
     };
 }

@@ -23,22 +23,22 @@ class GraphDialogs : public QObject, public HubWindows
 public:
     GraphDialogs(GraphHub &hub, UserInterface &ui, QWidget *mainWindow);
 
-    AnnotationEditor &Editor() const { return *m_editor; }
-    AxisLimitsDialog &Axes() const { return *m_axes; }
+    AnnotationEditor &editor() const { return *m_editor; }
+    AxisLimitsDialog &axes() const { return *m_axes; }
 
     void setupEdit(const AnnotationEdit &edit, qint32 xPos, qint32 yPos) override;
     void setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos) override;
-    void InitAxisDialog(double xmin, double ymin, double xmax, double ymax) override;
-    bool bAxisDialogLoaded() const override;
-    void CloseAxisBox() override;
+    void initAxisDialog(double xmin, double ymin, double xmax, double ymax) override;
+    bool axisDialogLoaded() const override;
+    void closeAxisBox() override;
     // Opens "Save Data Set As" for the set of that settings file.
-    void SetFileBoxForCopy(const QString &settingsFile) override;
+    void setFileBoxForCopy(const QString &settingsFile) override;
     // The copy-set dialog while it is loaded, else null.
     CopySetDialog *copySetDialog() const { return m_copySet; }
 
     // The main window's unload: the editor, the copy-set dialog, then the axis
     // dialog, each if loaded.
-    void Unload();
+    void unload();
 
 private:
     GraphHub &m_hub;
@@ -52,4 +52,4 @@ private:
 
 // Puts the dialogs into the graph windows the shell installs; the unload that
 // was there before (the "Current Point" box's) still runs, first.
-void InstallGraphDialogs(GraphWindows &windows, GraphDialogs &dialogs);
+void installGraphDialogs(GraphWindows &windows, GraphDialogs &dialogs);

@@ -37,18 +37,18 @@ GraphWindow::GraphWindow(GraphHub &hub, QMdiArea *area) : m_hub(hub)
     m_txtZooming->move(8, 8);
     m_txtZooming->hide();
 
-    MakeMenus();
+    makeMenus();
 
-    connect(m_chart, &Chart::ZoomBoxCompleted, this, &GraphWindow::OnZoomBoxCompleted);
-    connect(m_chart, &Chart::FullViewRequested, this, &GraphWindow::OnFullViewRequested);
-    connect(m_chart, &Chart::DataPointClicked, this, &GraphWindow::OnDataPointClicked);
-    connect(m_chart, &Chart::PlotAreaClicked, this, &GraphWindow::OnPlotAreaClicked);
-    connect(m_chart, &Chart::AnnotationClicked, this, &GraphWindow::OnAnnotationClicked);
-    connect(m_chart, &Chart::TitleClicked, this, &GraphWindow::OnTitleClicked);
-    connect(m_chart, &Chart::AxisLabelClicked, this, &GraphWindow::OnAxisLabelClicked);
-    connect(m_chart, &Chart::AxisAreaClicked, this, &GraphWindow::OnAxisAreaClicked);
-    connect(m_chart, &Chart::MouseMoved, this, &GraphWindow::OnMouseMoved);
-    connect(m_chart, &Chart::MouseReleased, this, &GraphWindow::OnMouseReleased);
+    connect(m_chart, &Chart::zoomBoxCompleted, this, &GraphWindow::onZoomBoxCompleted);
+    connect(m_chart, &Chart::fullViewRequested, this, &GraphWindow::onFullViewRequested);
+    connect(m_chart, &Chart::dataPointClicked, this, &GraphWindow::onDataPointClicked);
+    connect(m_chart, &Chart::plotAreaClicked, this, &GraphWindow::onPlotAreaClicked);
+    connect(m_chart, &Chart::annotationClicked, this, &GraphWindow::onAnnotationClicked);
+    connect(m_chart, &Chart::titleClicked, this, &GraphWindow::onTitleClicked);
+    connect(m_chart, &Chart::axisLabelClicked, this, &GraphWindow::onAxisLabelClicked);
+    connect(m_chart, &Chart::axisAreaClicked, this, &GraphWindow::onAxisAreaClicked);
+    connect(m_chart, &Chart::mouseMoved, this, &GraphWindow::onMouseMoved);
+    connect(m_chart, &Chart::mouseReleased, this, &GraphWindow::onMouseReleased);
 
     if (area) {
         // Closed children stay in the area until their graph lets the window go.
@@ -57,7 +57,7 @@ GraphWindow::GraphWindow(GraphHub &hub, QMdiArea *area) : m_hub(hub)
         m_sub->resize(640, 420);
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
             if (w && w == m_sub)
-                OnActivated();
+                onActivated();
         });
     }
 }
@@ -71,20 +71,20 @@ GraphWindow::~GraphWindow()
     }
 }
 
-void GraphWindow::InitGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr)
+void GraphWindow::initGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr)
 {
     m_graph = graph;
     m_dataSetNr = dataSetNr;
     m_graphNr = graphNr;
 }
 
-void GraphWindow::Load(const QString &timeUnits)
+void GraphWindow::load(const QString &timeUnits)
 {
     const QString plotName = m_hub.pendingPlotName();
     if (!plotName.isEmpty()) {
-        if (!QFileInfo::exists(plotName) || !m_chart->LoadState(plotName)) {
-            m_chart->SetAxisLabel(ChartAxis::X, QStringLiteral("Time (") + timeUnits + u')');
-            m_chart->SetAxisLabel(ChartAxis::Y, QStringLiteral("Distance"));
+        if (!QFileInfo::exists(plotName) || !m_chart->loadState(plotName)) {
+            m_chart->setAxisLabel(ChartAxis::X, QStringLiteral("Time (") + timeUnits + u')');
+            m_chart->setAxisLabel(ChartAxis::Y, QStringLiteral("Distance"));
         }
     }
     if (m_sub)
@@ -93,45 +93,45 @@ void GraphWindow::Load(const QString &timeUnits)
         show();
 }
 
-void GraphWindow::SetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
+void GraphWindow::setData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
                          double xmax, double ymin, double ymax)
 {
-    m_chart->SetPoints(x, y, count);
+    m_chart->setPoints(x, y, count);
     double yMargin = std::abs(ymax - ymin) * 0.03;
     if (yMargin < 0.00002)
         yMargin = 0.001;
     const bool isEvent = m_graph && m_graph->isEventGraph();
     const double xMargin = isEvent ? 0.0 : std::abs(xmax - xmin) * 0.03;
-    m_chart->SetAxisRange(ChartAxis::X, xmin - xMargin, xmax + xMargin);
-    m_chart->SetAxisRange(ChartAxis::Y, ymin - yMargin, ymax + yMargin);
+    m_chart->setAxisRange(ChartAxis::X, xmin - xMargin, xmax + xMargin);
+    m_chart->setAxisRange(ChartAxis::Y, ymin - yMargin, ymax + yMargin);
     if (m_graph && !isEvent) {
-        m_chart->SetTitle(ChartTitleKind::Main, ChartTitle{QStringLiteral("Korvalis")});
-        m_chart->SetTitle(ChartTitleKind::Sub, ChartTitle{QStringLiteral("VOD Data")});
-        m_chart->SetAxisLabel(ChartAxis::X, QStringLiteral("Time (") + m_graph->currentTimeUnits() + u')');
-        m_chart->SetAxisLabel(ChartAxis::Y, m_graph->quantityUnitsText());
+        m_chart->setTitle(ChartTitleKind::Main, ChartTitle{QStringLiteral("Korvalis")});
+        m_chart->setTitle(ChartTitleKind::Sub, ChartTitle{QStringLiteral("VOD Data")});
+        m_chart->setAxisLabel(ChartAxis::X, QStringLiteral("Time (") + m_graph->currentTimeUnits() + u')');
+        m_chart->setAxisLabel(ChartAxis::Y, m_graph->quantityUnitsText());
     }
-    UpdateMenusForGraph();
-    m_chart->Redraw();
-    StoreZoomLevel(0);
-    m_initialXStart = dGraphValuePE(GraphValue::XStart);
-    m_initialXEnd = dGraphValuePE(GraphValue::XEnd);
+    updateMenusForGraph();
+    m_chart->redraw();
+    storeZoomLevel(0);
+    m_initialXStart = graphValuePE(GraphValue::XStart);
+    m_initialXEnd = graphValuePE(GraphValue::XEnd);
 }
 
-void GraphWindow::ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
+void GraphWindow::reSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
                            bool refreshGraph)
 {
-    m_chart->SetPoints(x, y, count);
+    m_chart->setPoints(x, y, count);
     if (refreshGraph)
-        m_chart->Redraw();
+        m_chart->redraw();
 }
 
-void GraphWindow::SetCurrentFileInfo(const QString &text)
+void GraphWindow::setCurrentFileInfo(const QString &text)
 {
     m_fileInfo = text;
     MenuCurrentGraphInfo->setText(text);
 }
 
-void GraphWindow::SetCurRootCaption(const QString &text)
+void GraphWindow::setCurRootCaption(const QString &text)
 {
     m_caption = (m_graph ? m_graph->filePrefix() : QString()) + text;
     setWindowTitle(m_caption);
@@ -139,43 +139,43 @@ void GraphWindow::SetCurRootCaption(const QString &text)
         m_sub->setWindowTitle(m_caption);
 }
 
-void GraphWindow::SetYaxis()
+void GraphWindow::setYaxis()
 {
     if (m_graph)
-        m_chart->SetAxisLabel(ChartAxis::Y, QStringLiteral(" ") + m_graph->quantityUnitsText());
-    m_chart->Redraw();
+        m_chart->setAxisLabel(ChartAxis::Y, QStringLiteral(" ") + m_graph->quantityUnitsText());
+    m_chart->redraw();
 }
 
-void GraphWindow::SetThisAsCurrentGraph()
+void GraphWindow::setThisAsCurrentGraph()
 {
     if (m_graph)
-        m_graph->SetAsCurGraph(m_caption);
+        m_graph->setAsCurGraph(m_caption);
 }
 
-void GraphWindow::ProcessMsg(GraphMessage code)
+void GraphWindow::processMsg(GraphMessage code)
 {
     // A toolbar button that chooses a click mode ends the wait for two clicks.
     const bool isToolbarButton = code >= GraphMessage::NormalMouse && code <= GraphMessage::ShowDelay;
     if (isToolbarButton && code != GraphMessage::Unzoom && code != GraphMessage::Print) {
         m_awaitingTwoClicks = false;
-        m_hub.Windows().ResetToolbar();
+        m_hub.windows().resetToolbar();
     }
     switch (code) {
     case GraphMessage::NormalMouse:
-        PointModeOff();
+        pointModeOff();
         break;
     case GraphMessage::Zoom:
-        MenuZoom();
+        menuZoom();
         break;
     case GraphMessage::ShowDataValue:
-        PointModeOn();
+        pointModeOn();
         m_clickMode = ClickMode::DataCursor;
         break;
     case GraphMessage::DrawArrow:
     case GraphMessage::DrawLine: {
         const bool arrow = code == GraphMessage::DrawArrow;
         m_clickMode = arrow ? ClickMode::Arrow : ClickMode::Line;
-        ShowMessage(m_hub.Ui(), arrow ? QStringLiteral("Click on the 2 endpoints of the arrow.")
+        showMessage(m_hub.userInterface(), arrow ? QStringLiteral("Click on the 2 endpoints of the arrow.")
                                       : QStringLiteral("Click on the 2 endpoints of the line."));
         setFocus();
         m_awaitingTwoClicks = true;
@@ -184,25 +184,25 @@ void GraphWindow::ProcessMsg(GraphMessage code)
     }
     case GraphMessage::Unzoom:
         Unzoom();
-        m_hub.Windows().ResetToolbar();
+        m_hub.windows().resetToolbar();
         break;
     case GraphMessage::Print:
-        MenuPrint();
-        m_hub.Windows().ResetToolbar();
+        menuPrint();
+        m_hub.windows().resetToolbar();
         break;
     case GraphMessage::DrawText:
-        ShowMessage(m_hub.Ui(), QStringLiteral("Click on insertion point, then enter text."));
+        showMessage(m_hub.userInterface(), QStringLiteral("Click on insertion point, then enter text."));
         m_clickMode = ClickMode::InsertText;
         m_pendingText = QStringLiteral("New Text");
         break;
     case GraphMessage::CalcVod:
-        MenuVODLR();
+        menuVODLR();
         break;
     case GraphMessage::ShowDelay:
-        MenuCalcDelay();
+        menuCalcDelay();
         break;
     case GraphMessage::RelabelYAxis:
-        SetYaxis();
+        setYaxis();
         break;
     case GraphMessage::Restore:
         if (m_sub && m_sub->isMinimized())
@@ -215,23 +215,23 @@ void GraphWindow::ProcessMsg(GraphMessage code)
     case GraphMessage::VodLinearRegression:
     case GraphMessage::DeltaT:
     case GraphMessage::DeltaY:
-        HandleSelected2ptFunction(code);
+        handleSelected2ptFunction(code);
         break;
     default:
         break;
     }
-    LetEventsRun();
+    letEventsRun();
 }
 
-void GraphWindow::ResetAxisLimits(double xmin, double ymin, double xmax, double ymax)
+void GraphWindow::resetAxisLimits(double xmin, double ymin, double xmax, double ymax)
 {
-    m_chart->SetZoomBox(ChartBox{xmin, xmax, ymin, ymax});
-    m_chart->SetAxisRange(ChartAxis::X, xmin, xmax);
-    m_chart->SetAxisRange(ChartAxis::Y, ymin, ymax);
-    m_chart->Redraw();
+    m_chart->setZoomBox(ChartBox{xmin, xmax, ymin, ymax});
+    m_chart->setAxisRange(ChartAxis::X, xmin, xmax);
+    m_chart->setAxisRange(ChartAxis::Y, ymin, ymax);
+    m_chart->redraw();
 }
 
-void GraphWindow::ExitClose()
+void GraphWindow::exitClose()
 {
     m_closingByProgram = true;
     if (m_sub)
@@ -240,33 +240,33 @@ void GraphWindow::ExitClose()
         close();
 }
 
-double GraphWindow::dGraphValuePE(GraphValue code)
+double GraphWindow::graphValuePE(GraphValue code)
 {
     switch (code) {
     case GraphValue::XStart:
-        return m_chart->dAxisMin(ChartAxis::X);
+        return m_chart->axisMin(ChartAxis::X);
     case GraphValue::XEnd:
-        return m_chart->dAxisMax(ChartAxis::X);
+        return m_chart->axisMax(ChartAxis::X);
     case GraphValue::YMin:
-        return m_chart->dAxisMin(ChartAxis::Y);
+        return m_chart->axisMin(ChartAxis::Y);
     case GraphValue::YMax:
-        return m_chart->dAxisMax(ChartAxis::Y);
+        return m_chart->axisMax(ChartAxis::Y);
     default:
         return 0.0;
     }
 }
 
-QString GraphWindow::sGraphValuePE(GraphText code)
+QString GraphWindow::graphValuePE(GraphText code)
 {
     switch (code) {
     case GraphText::MainTitle:
-        return m_chart->Title(ChartTitleKind::Main).sText;
+        return m_chart->title(ChartTitleKind::Main).text;
     case GraphText::SubTitle:
-        return m_chart->Title(ChartTitleKind::Sub).sText;
+        return m_chart->title(ChartTitleKind::Sub).text;
     case GraphText::XAxisLabel:
-        return m_chart->sAxisLabel(ChartAxis::X);
+        return m_chart->axisLabel(ChartAxis::X);
     case GraphText::YAxisLabel:
-        return m_chart->sAxisLabel(ChartAxis::Y);
+        return m_chart->axisLabel(ChartAxis::Y);
     case GraphText::YUnits:
     case GraphText::SerialNr: {
         QString text;
@@ -281,12 +281,12 @@ QString GraphWindow::sGraphValuePE(GraphText code)
     }
 }
 
-void GraphWindow::SetGraphStrPE(GraphText code, const QString &text)
+void GraphWindow::setGraphStrPE(GraphText code, const QString &text)
 {
     auto setTitle = [this, &text](ChartTitleKind kind) {
-        ChartTitle title = m_chart->Title(kind);
-        title.sText = text;
-        m_chart->SetTitle(kind, title);
+        ChartTitle title = m_chart->title(kind);
+        title.text = text;
+        m_chart->setTitle(kind, title);
     };
     switch (code) {
     case GraphText::MainTitle:
@@ -296,21 +296,21 @@ void GraphWindow::SetGraphStrPE(GraphText code, const QString &text)
         setTitle(ChartTitleKind::Sub);
         break;
     case GraphText::XAxisLabel:
-        m_chart->SetAxisLabel(ChartAxis::X, text);
+        m_chart->setAxisLabel(ChartAxis::X, text);
         break;
     case GraphText::YAxisLabel:
-        m_chart->SetAxisLabel(ChartAxis::Y, text);
+        m_chart->setAxisLabel(ChartAxis::Y, text);
         break;
     case GraphText::ShowProgress:
-        ShowZooming(text);
+        showZooming(text);
         return;
     case GraphText::HideProgress:
-        HideZooming();
+        hideZooming();
         return;
     default:
         return;
     }
-    m_chart->Redraw();
+    m_chart->redraw();
 }
 
 void GraphWindow::closeEvent(QCloseEvent *event)
@@ -321,7 +321,7 @@ void GraphWindow::closeEvent(QCloseEvent *event)
             event->accept();
             return;
         }
-        ShowMessage(m_hub.Ui(), QStringLiteral("Channel graphs cannot be closed."));
+        showMessage(m_hub.userInterface(), QStringLiteral("Channel graphs cannot be closed."));
         event->ignore();
         return;
     }
@@ -330,9 +330,9 @@ void GraphWindow::closeEvent(QCloseEvent *event)
     if (!m_beingDeleted && !inspected) {
         if (m_sub)
             m_sub->showMinimized();
-        bStoreChartState();
+        storeChartState();
     }
-    m_graph->SetClosedByUser();
+    m_graph->setClosedByUser();
     event->accept();
 }
 
@@ -340,34 +340,34 @@ void GraphWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_sub && m_sub->isMinimized()) {
-        m_hub.Ui().ArrangeMinimizedWindows();
+        m_hub.userInterface().arrangeMinimizedWindows();
         return;
     }
     if (m_previewOrientation != 0)
-        FitChartToWindow();
+        fitChartToWindow();
 }
 
-void GraphWindow::OnActivated()
+void GraphWindow::onActivated()
 {
     if (m_activationDepth >= 3)
         return;
     ++m_activationDepth;
     try {
-        SetThisAsCurrentGraph();
-        ResetClickState();
-        m_hub.CloseAxisDialog();
+        setThisAsCurrentGraph();
+        resetClickState();
+        m_hub.closeAxisDialog();
     } catch (...) {
         // Nothing may escape an activation; the next click makes the graph current again.
     }
     m_activationDepth = 0;
 }
 
-void GraphWindow::LetEventsRun()
+void GraphWindow::letEventsRun()
 {
-    m_hub.Ui().LetEventsRun();
+    m_hub.userInterface().letEventsRun();
 }
 
-GraphViewFactory MakeGraphViewFactory(QMdiArea *area)
+GraphViewFactory makeGraphViewFactory(QMdiArea *area)
 {
     QPointer<QMdiArea> guarded(area);
     return [guarded](GraphHub &hub) -> std::unique_ptr<GraphView> {

@@ -37,71 +37,71 @@ public:
     ~GraphWindow() override;
 
     // ---- GraphView
-    void SetParentObject(Graph *graph) override { m_graph = graph; }
-    void InitGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr) override;
-    void Load(const QString &timeUnits) override;
-    void SetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
+    void setParentObject(Graph *graph) override { m_graph = graph; }
+    void initGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr) override;
+    void load(const QString &timeUnits) override;
+    void setData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
                  double xmax, double ymin, double ymax) override;
-    void ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
+    void reSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count,
                    bool refreshGraph) override;
-    void SetCurrentFileInfo(const QString &text) override;
-    void SetDeviceStr(const QString &text) override;
-    void SetCurRootCaption(const QString &text) override;
-    void ProcessMsg(GraphMessage code) override;
-    void ResetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
-    void ExitClose() override;
-    double dGraphValuePE(GraphValue code) override;
-    QString sGraphValuePE(GraphText code) override;
-    void SetGraphStrPE(GraphText code, const QString &text) override;
+    void setCurrentFileInfo(const QString &text) override;
+    void setDeviceStr(const QString &text) override;
+    void setCurRootCaption(const QString &text) override;
+    void processMsg(GraphMessage code) override;
+    void resetAxisLimits(double xmin, double ymin, double xmax, double ymax) override;
+    void exitClose() override;
+    double graphValuePE(GraphValue code) override;
+    QString graphValuePE(GraphText code) override;
+    void setGraphStrPE(GraphText code, const QString &text) override;
     void processEdit(const AnnotationEdit &edit) override;
     void processEditTitle(const AnnotationEdit &edit) override;
 
     // ---- Commands of the graph's menu
-    void MenuZoom();
-    void MenuUnzoom() { Unzoom(); }
-    void MenuResetToFullRange();
-    void MenuCalcDelay();
-    void MenuCalcYDifference();
-    void MenuVOD2pt();
-    void MenuVODLR();
-    void MenuRemoveBadPt();
-    void MenuMoveBadPt();
-    void MenuSaveDataSet();
-    void MenuSaveAsSubGraph();
-    void MenuSaveStartEndTimes();
-    void MenuRenameGraph();
-    void MenuDeleteGraph();
-    void MenuPrint();
-    void MenuChangeAxes();
-    void MenuMakeDataFile();
-    void MenuExportToExcel();
-    void MenuRemoveNegativeDistanceChanges();
-    void CopyDataToClipboard(int copyType);
-    void CopyGraphToClipboard();
-    void ImageToClipboard(ChartImageFormat format);
-    void ImageToFile(ChartImageFormat format);
+    void menuZoom();
+    void menuUnzoom() { Unzoom(); }
+    void menuResetToFullRange();
+    void menuCalcDelay();
+    void menuCalcYDifference();
+    void menuVOD2pt();
+    void menuVODLR();
+    void menuRemoveBadPt();
+    void menuMoveBadPt();
+    void menuSaveDataSet();
+    void menuSaveAsSubGraph();
+    void menuSaveStartEndTimes();
+    void menuRenameGraph();
+    void menuDeleteGraph();
+    void menuPrint();
+    void menuChangeAxes();
+    void menuMakeDataFile();
+    void menuExportToExcel();
+    void menuRemoveNegativeDistanceChanges();
+    void copyDataToClipboard(int copyType);
+    void copyGraphToClipboard();
+    void imageToClipboard(ChartImageFormat format);
+    void imageToFile(ChartImageFormat format);
     // 0 off, 1 landscape, 2 portrait: the chart takes the page's proportions.
-    void SetPrintPreview(qint32 orientation);
+    void setPrintPreview(qint32 orientation);
     // Closes as the window's own close button does.
-    void CloseWindow();
+    void closeWindow();
 
     // Results of points 1 and 2 of the "Current Point" box: GraphMessage::VodTwoPoints to DeltaY.
-    void HandleSelected2ptFunction(GraphMessage code);
-    void SetYaxis();
-    void SetThisAsCurrentGraph();
+    void handleSelected2ptFunction(GraphMessage code);
+    void setYaxis();
+    void setThisAsCurrentGraph();
 
     // ---- What the window shows
     Chart &chart() const { return *m_chart; }
-    QMdiSubWindow *SubWindow() const { return m_sub; }
-    ClickMode Mode() const { return m_clickMode; }
-    qint32 lZoomLevel() const { return m_zoomLevel; }
-    bool bZoomed() const { return m_zoomed; }
-    bool bStatusShown() const;
-    QString sCaption() const { return m_caption; }
-    QString sFileInfo() const { return m_fileInfo; }
-    qint32 lPreviewOrientation() const { return m_previewOrientation; }
-    bool bDragging() const { return m_dragging; }
-    QString sDefaultSubGraphTitle();
+    QMdiSubWindow *subWindow() const { return m_sub; }
+    ClickMode mode() const { return m_clickMode; }
+    qint32 zoomLevel() const { return m_zoomLevel; }
+    bool zoomed() const { return m_zoomed; }
+    bool statusShown() const;
+    QString caption() const { return m_caption; }
+    QString fileInfo() const { return m_fileInfo; }
+    qint32 previewOrientation() const { return m_previewOrientation; }
+    bool dragging() const { return m_dragging; }
+    QString defaultSubGraphTitle();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -109,62 +109,62 @@ protected:
 
 private:
     // Zoom (GraphWindowZoom.cpp)
-    void OnZoomBoxCompleted(ChartBox box);
+    void onZoomBoxCompleted(ChartBox box);
     void Unzoom();
-    void OnFullViewRequested();
-    void StoreZoomLevel(qint32 level);
-    void ReplotRange(double start, double stop, bool forced);
-    void ShowZooming(const QString &text);
-    void HideZooming();
+    void onFullViewRequested();
+    void storeZoomLevel(qint32 level);
+    void replotRange(double start, double stop, bool forced);
+    void showZooming(const QString &text);
+    void hideZooming();
 
     // Clicks and point mode (GraphWindowClicks.cpp)
-    void PointModeOn();
-    void PointModeOff();
-    void ResetClickState();
-    void StartTwoPointMode(ClickMode mode, const QString &message);
-    void OnDataPointClicked(qint32 chartIndex);
-    void OnTwoPointClick(qint32 index);
-    void OnPlotAreaClicked();
+    void pointModeOn();
+    void pointModeOff();
+    void resetClickState();
+    void startTwoPointMode(ClickMode mode, const QString &message);
+    void onDataPointClicked(qint32 chartIndex);
+    void onTwoPointClick(qint32 index);
+    void onPlotAreaClicked();
     void RemovePoint(qint32 index);
     // Point edits are for sub-graphs; a channel graph refuses with the text given.
-    bool bPointEditsAllowed(const QString &refusal);
+    bool pointEditsAllowed(const QString &refusal);
 
     // Measurements and their drawings (GraphWindowTwoPoint.cpp)
     // Draws the result and returns its text; "" when nothing was measured.
-    QString sMeasure(ClickMode mode, double x1, double y1, double x2, double y2);
-    qint32 lAddAnnotation(AnnotationKind kind, double x, double y, qint32 color, const QString &text = QString());
+    QString measure(ClickMode mode, double x1, double y1, double x2, double y2);
+    qint32 addAnnotation(AnnotationKind kind, double x, double y, qint32 color, const QString &text = QString());
     void DrawLine(double x1, double y1, double x2, double y2);
     void DrawArrow(double x1, double y1, double x2, double y2);
-    void DrawResultLine(double x1, double y1, double x2, double y2, const QString &text, bool regression);
-    void PlaceText(double x, double y);
+    void drawResultLine(double x1, double y1, double x2, double y2, const QString &text, bool regression);
+    void placeText(double x, double y);
 
     // Annotations, titles and labels under the mouse (GraphWindowAnnotations.cpp)
-    void OnAnnotationClicked(qint32 number, bool doubleClick);
-    void OnTitleClicked(ChartTitleKind which, bool doubleClick);
-    void OnAxisLabelClicked(ChartAxis axis, bool doubleClick);
-    void OnAxisAreaClicked(bool doubleClick);
-    void OnMouseMoved(QPoint pixel);
-    void OnMouseReleased();
-    void DeleteAnnotationGroup(qint32 number);
-    QPoint EditorCornerTwips() const;
-    QPoint MouseTwips() const;
+    void onAnnotationClicked(qint32 number, bool doubleClick);
+    void onTitleClicked(ChartTitleKind which, bool doubleClick);
+    void onAxisLabelClicked(ChartAxis axis, bool doubleClick);
+    void onAxisAreaClicked(bool doubleClick);
+    void onMouseMoved(QPoint pixel);
+    void onMouseReleased();
+    void deleteAnnotationGroup(qint32 number);
+    QPoint editorCornerTwips() const;
+    QPoint mouseTwips() const;
 
     // The window's menu bar (GraphWindowMenu.cpp) and its commands (GraphWindowCommands.cpp, GraphWindowImages.cpp)
-    void MakeMenus();
-    void UpdateMenusForGraph();
-    void FillGraphList();
-    void MenuOffsetClicked();
-    void MenuRemoveOffsetClicked();
-    void OffsetToPoint(qint32 index);
+    void makeMenus();
+    void updateMenusForGraph();
+    void fillGraphList();
+    void menuOffsetClicked();
+    void menuRemoveOffsetClicked();
+    void offsetToPoint(qint32 index);
     // Moves what the window drew in graph units (annotations, zoom levels) with an offset.
-    void ShiftDrawingsY(double change);
-    void MenuMakeAllChannelsDataFile();
-    bool bPrint();
-    bool bStoreChartState();
-    void FitChartToWindow();
+    void shiftDrawingsY(double change);
+    void menuMakeAllChannelsDataFile();
+    bool print();
+    bool storeChartState();
+    void fitChartToWindow();
 
-    void OnActivated();
-    void LetEventsRun();
+    void onActivated();
+    void letEventsRun();
 
     GraphHub &m_hub;
     Graph *m_graph = nullptr;
@@ -217,4 +217,4 @@ private:
 };
 
 // The graph windows of the program: each in a child window of the area.
-GraphViewFactory MakeGraphViewFactory(QMdiArea *area);
+GraphViewFactory makeGraphViewFactory(QMdiArea *area);

@@ -12,22 +12,22 @@ constexpr int kTwipsPerPixel = 15;
 
 } // namespace
 
-QPoint GraphWindow::EditorCornerTwips() const
+QPoint GraphWindow::editorCornerTwips() const
 {
     // The editors place themselves relative to the main window.
     const QWidget *frame = m_sub ? static_cast<const QWidget *>(m_sub.data()) : this;
     return frame->mapTo(frame->window(), QPoint(0, 0)) * kTwipsPerPixel;
 }
 
-QPoint GraphWindow::MouseTwips() const
+QPoint GraphWindow::mouseTwips() const
 {
     // The mouse as the main window sees it, so that an editor opens where the click was.
-    return m_chart->mapTo(m_chart->window(), m_chart->LastMousePosition()) * kTwipsPerPixel;
+    return m_chart->mapTo(m_chart->window(), m_chart->lastMousePosition()) * kTwipsPerPixel;
 }
 
-void GraphWindow::OnAnnotationClicked(qint32 number, bool doubleClick)
+void GraphWindow::onAnnotationClicked(qint32 number, bool doubleClick)
 {
-    const ChartAnnotation a = m_chart->Annotation(number);
+    const ChartAnnotation a = m_chart->annotation(number);
     if (!doubleClick) {
         // Only texts are dragged about; lines and arrows stay where they were drawn.
         if (a.kind == AnnotationKind::Text) {
@@ -36,10 +36,10 @@ void GraphWindow::OnAnnotationClicked(qint32 number, bool doubleClick)
         }
         return;
     }
-    AnnotationEdit edit{.number = number, .color = a.lColor, .x1 = a.dX, .y1 = a.dY};
+    AnnotationEdit edit{.number = number, .color = a.color, .x1 = a.dX, .y1 = a.dY};
     if (a.kind == AnnotationKind::Text) {
         edit.type = AnnotationEditType::Text;
-        edit.text = a.sText;
+        edit.text = a.text;
     } else if (a.kind == AnnotationKind::ArrowHead) {
         edit.type = AnnotationEditType::Arrow;
     } else if (isLineStart(a.kind)) {
@@ -47,66 +47,66 @@ void GraphWindow::OnAnnotationClicked(qint32 number, bool doubleClick)
         edit.thickness = thicknessOfLineStart(a.kind).value_or(LineThickness::None);
     } else if (a.kind == AnnotationKind::LineEnd) {
         edit.type = AnnotationEditType::LineEnd;
-        edit.thickness = thicknessOfLineStart(m_chart->Annotation(number - 1).kind).value_or(LineThickness::None);
+        edit.thickness = thicknessOfLineStart(m_chart->annotation(number - 1).kind).value_or(LineThickness::None);
     } else {
         return;
     }
-    const QPoint at = MouseTwips();
+    const QPoint at = mouseTwips();
     m_hub.openEditDialog(edit, at.x(), at.y());
 }
 
-void GraphWindow::OnTitleClicked(ChartTitleKind which, bool doubleClick)
+void GraphWindow::onTitleClicked(ChartTitleKind which, bool doubleClick)
 {
     if (!doubleClick)
         return;
-    const ChartTitle title = m_chart->Title(which);
+    const ChartTitle title = m_chart->title(which);
     const QWidget *frame = m_sub ? static_cast<const QWidget *>(m_sub.data()) : this;
-    const QPoint at = MouseTwips() + QPoint(0, frame->height() * kTwipsPerPixel / 3);
+    const QPoint at = mouseTwips() + QPoint(0, frame->height() * kTwipsPerPixel / 3);
     m_hub.openEditTitleDialog({.type = which == ChartTitleKind::Main ? AnnotationEditType::MainTitle
                                                                      : AnnotationEditType::SubTitle,
-                               .text = title.sText,
-                               .bold = title.bBold,
-                               .italic = title.bItalic,
-                               .underlined = title.bUnderline},
+                               .text = title.text,
+                               .bold = title.bold,
+                               .italic = title.italic,
+                               .underlined = title.underline},
                               at.x(), at.y());
 }
 
-void GraphWindow::OnAxisLabelClicked(ChartAxis axis, bool doubleClick)
+void GraphWindow::onAxisLabelClicked(ChartAxis axis, bool doubleClick)
 {
     // The first click opens the editor; the second of a double click must not open it again.
     if (doubleClick)
         return;
-    const QPoint mouse = MouseTwips();
+    const QPoint mouse = mouseTwips();
     const bool x = axis == ChartAxis::X;
-    const QPoint at(mouse.x(), x ? EditorCornerTwips().y() : mouse.y());
+    const QPoint at(mouse.x(), x ? editorCornerTwips().y() : mouse.y());
     m_hub.openEditDialog({.type = x ? AnnotationEditType::XAxisLabel : AnnotationEditType::YAxisLabel,
-                          .text = m_chart->sAxisLabel(axis),
-                          .color = m_chart->lAxisLabelColor(axis)},
+                          .text = m_chart->axisLabel(axis),
+                          .color = m_chart->axisLabelColor(axis)},
                          at.x(), at.y());
 }
 
-void GraphWindow::OnAxisAreaClicked(bool doubleClick)
+void GraphWindow::onAxisAreaClicked(bool doubleClick)
 {
     if (!doubleClick)
-        MenuChangeAxes();
+        menuChangeAxes();
 }
 
-void GraphWindow::OnMouseMoved(QPoint pixel)
+void GraphWindow::onMouseMoved(QPoint pixel)
 {
     if (m_dragGuard || !m_dragging)
         return;
     m_dragGuard = true;
-    ChartAnnotation a = m_chart->Annotation(m_dragAnnotationNr);
-    const QPointF at = m_chart->PixelToGraph(pixel);
+    ChartAnnotation a = m_chart->annotation(m_dragAnnotationNr);
+    const QPointF at = m_chart->pixelToGraph(pixel);
     a.dX = at.x();
     a.dY = at.y();
-    m_chart->SetAnnotation(m_dragAnnotationNr, a);
-    m_chart->RedrawAnnotations();
+    m_chart->setAnnotation(m_dragAnnotationNr, a);
+    m_chart->redrawAnnotations();
     m_dragGuard = false;
-    LetEventsRun();
+    letEventsRun();
 }
 
-void GraphWindow::OnMouseReleased()
+void GraphWindow::onMouseReleased()
 {
     m_dragging = false;
 }
@@ -116,60 +116,60 @@ void GraphWindow::processEdit(const AnnotationEdit &edit)
     // A line of no known thickness becomes a text.
     const AnnotationKind lineStart = lineStartOfThickness(edit.thickness).value_or(AnnotationKind::Text);
     const auto change = [this](qint32 number, auto &&apply) {
-        ChartAnnotation a = m_chart->Annotation(number);
+        ChartAnnotation a = m_chart->annotation(number);
         apply(a);
-        m_chart->SetAnnotation(number, a);
+        m_chart->setAnnotation(number, a);
     };
     switch (edit.type) {
     case AnnotationEditType::Text:
         change(edit.number, [&](ChartAnnotation &a) {
-            a.sText = edit.text;
-            a.lColor = edit.color;
+            a.text = edit.text;
+            a.color = edit.color;
         });
         break;
     case AnnotationEditType::XAxisLabel:
     case AnnotationEditType::YAxisLabel: {
         const ChartAxis axis = edit.type == AnnotationEditType::XAxisLabel ? ChartAxis::X : ChartAxis::Y;
-        m_chart->SetAxisLabel(axis, edit.text);
-        m_chart->SetAxisLabelColor(axis, edit.color);
+        m_chart->setAxisLabel(axis, edit.text);
+        m_chart->setAxisLabelColor(axis, edit.color);
         return;
     }
     case AnnotationEditType::LineStart:
         change(edit.number, [&](ChartAnnotation &a) {
             a.kind = lineStart;
-            a.lColor = edit.color;
+            a.color = edit.color;
         });
-        change(edit.number + 1, [&](ChartAnnotation &a) { a.lColor = edit.color; });
+        change(edit.number + 1, [&](ChartAnnotation &a) { a.color = edit.color; });
         break;
     case AnnotationEditType::LineEnd:
-        change(edit.number, [&](ChartAnnotation &a) { a.lColor = edit.color; });
+        change(edit.number, [&](ChartAnnotation &a) { a.color = edit.color; });
         change(edit.number - 1, [&](ChartAnnotation &a) {
             a.kind = lineStart;
-            a.lColor = edit.color;
+            a.color = edit.color;
         });
         break;
     case AnnotationEditType::Arrow:
-        change(edit.number, [&](ChartAnnotation &a) { a.lColor = edit.color; });
+        change(edit.number, [&](ChartAnnotation &a) { a.color = edit.color; });
         break;
     case AnnotationEditType::Delete:
-        DeleteAnnotationGroup(edit.number);
+        deleteAnnotationGroup(edit.number);
         return;
     default:
         return;
     }
-    m_chart->RedrawAnnotations();
+    m_chart->redrawAnnotations();
 }
 
-void GraphWindow::DeleteAnnotationGroup(qint32 number)
+void GraphWindow::deleteAnnotationGroup(qint32 number)
 {
     const auto clear = [this](qint32 n) {
-        ChartAnnotation a = m_chart->Annotation(n);
+        ChartAnnotation a = m_chart->annotation(n);
         a.kind = AnnotationKind::Text;
-        a.bShown = false;
-        a.sText.clear();
-        m_chart->SetAnnotation(n, a);
+        a.shown = false;
+        a.text.clear();
+        m_chart->setAnnotation(n, a);
     };
-    const AnnotationKind kind = m_chart->Annotation(number).kind;
+    const AnnotationKind kind = m_chart->annotation(number).kind;
     if (kind == AnnotationKind::Text || kind == AnnotationKind::ArrowHead) {
         clear(number);
     } else if (isLineStart(kind)) {
@@ -180,14 +180,14 @@ void GraphWindow::DeleteAnnotationGroup(qint32 number)
         if (number > 0)
             clear(number - 1);
     }
-    m_chart->Redraw();
+    m_chart->redraw();
 }
 
 void GraphWindow::processEditTitle(const AnnotationEdit &edit)
 {
     if (edit.type != AnnotationEditType::MainTitle && edit.type != AnnotationEditType::SubTitle)
         return;
-    m_chart->SetTitle(edit.type == AnnotationEditType::MainTitle ? ChartTitleKind::Main : ChartTitleKind::Sub,
+    m_chart->setTitle(edit.type == AnnotationEditType::MainTitle ? ChartTitleKind::Main : ChartTitleKind::Sub,
                       ChartTitle{edit.text, edit.bold, edit.italic, edit.underlined});
-    m_chart->Redraw();
+    m_chart->redraw();
 }

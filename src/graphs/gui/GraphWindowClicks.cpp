@@ -5,28 +5,28 @@
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
 
-void GraphWindow::PointModeOn()
+void GraphWindow::pointModeOn()
 {
-    m_chart->SetPointsClickable(true);
-    m_chart->SetPointMarkers(m_chart->lPointCount() < kMarkerLimit);
-    m_hub.OpenPointsWindow();
+    m_chart->setPointsClickable(true);
+    m_chart->setPointMarkers(m_chart->pointCount() < kMarkerLimit);
+    m_hub.openPointsWindow();
     setFocus();
-    m_chart->Redraw();
+    m_chart->redraw();
 }
 
-void GraphWindow::PointModeOff()
+void GraphWindow::pointModeOff()
 {
     m_clickMode = ClickMode::None;
-    m_chart->SetPlacementCursor(false);
-    m_chart->SetPointsClickable(false);
-    m_chart->SetPointMarkers(false);
-    m_chart->SetZoomMode(false);
-    m_hub.ClosePointsWindow();
-    m_hub.ResetToolbarAndFocus();
-    m_chart->Redraw();
+    m_chart->setPlacementCursor(false);
+    m_chart->setPointsClickable(false);
+    m_chart->setPointMarkers(false);
+    m_chart->setZoomMode(false);
+    m_hub.closePointsWindow();
+    m_hub.resetToolbarAndFocus();
+    m_chart->redraw();
 }
 
-void GraphWindow::ResetClickState()
+void GraphWindow::resetClickState()
 {
     m_clickMode = ClickMode::None;
     m_awaitingTwoClicks = false;
@@ -34,88 +34,88 @@ void GraphWindow::ResetClickState()
     m_endPtCount = 0;
     m_pendingText.clear();
     m_movePtStage = 0;
-    m_hub.ResetToolbarAndFocus();
-    m_hub.ClosePointsWindow();
+    m_hub.resetToolbarAndFocus();
+    m_hub.closePointsWindow();
 }
 
-void GraphWindow::StartTwoPointMode(ClickMode mode, const QString &message)
+void GraphWindow::startTwoPointMode(ClickMode mode, const QString &message)
 {
     const bool vod = mode == ClickMode::VOD2pt || mode == ClickMode::VODLR;
     if (vod && !(m_graph && m_graph->isVodGraph())) {
-        ShowMessage(m_hub.Ui(), QStringLiteral("Not a VOD graph."));
-        PointModeOff();
+        showMessage(m_hub.userInterface(), QStringLiteral("Not a VOD graph."));
+        pointModeOff();
         return;
     }
-    ShowMessage(m_hub.Ui(), message);
-    PointModeOn();
+    showMessage(m_hub.userInterface(), message);
+    pointModeOn();
     m_clickMode = mode;
     m_awaitingTwoClicks = true;
     m_twoPtCount = 0;
 }
 
-void GraphWindow::MenuCalcDelay()
+void GraphWindow::menuCalcDelay()
 {
-    StartTwoPointMode(ClickMode::Delay, QStringLiteral("Click on 2 points.  The time between them will be shown."));
+    startTwoPointMode(ClickMode::Delay, QStringLiteral("Click on 2 points.  The time between them will be shown."));
 }
 
-void GraphWindow::MenuCalcYDifference()
+void GraphWindow::menuCalcYDifference()
 {
-    StartTwoPointMode(ClickMode::YDifference,
+    startTwoPointMode(ClickMode::YDifference,
                       QStringLiteral("Click on 2 points.  The difference in value between them will be shown."));
 }
 
-void GraphWindow::MenuVOD2pt()
+void GraphWindow::menuVOD2pt()
 {
-    StartTwoPointMode(ClickMode::VOD2pt, QStringLiteral("Click on 2 points to calculate the VOD."));
+    startTwoPointMode(ClickMode::VOD2pt, QStringLiteral("Click on 2 points to calculate the VOD."));
 }
 
-void GraphWindow::MenuVODLR()
+void GraphWindow::menuVODLR()
 {
-    StartTwoPointMode(ClickMode::VODLR, QStringLiteral("Click on 2 points to calculate the VOD."));
+    startTwoPointMode(ClickMode::VODLR, QStringLiteral("Click on 2 points to calculate the VOD."));
 }
 
-bool GraphWindow::bPointEditsAllowed(const QString &refusal)
+bool GraphWindow::pointEditsAllowed(const QString &refusal)
 {
     if (m_graph && m_graph->isEventGraph())
         return true;
-    ShowMessage(m_hub.Ui(), refusal + QStringLiteral("\r\nSave as a Sub-graph and try again."));
+    showMessage(m_hub.userInterface(), refusal + QStringLiteral("\r\nSave as a Sub-graph and try again."));
     return false;
 }
 
-void GraphWindow::MenuRemoveBadPt()
+void GraphWindow::menuRemoveBadPt()
 {
-    if (!bPointEditsAllowed(QStringLiteral("This function is unavailabe in an Orignal graph.")))
+    if (!pointEditsAllowed(QStringLiteral("This function is unavailabe in an Orignal graph.")))
         return;
     m_clickMode = ClickMode::RemovePoint;
-    PointModeOn();
-    m_hub.SetDataCursor();
+    pointModeOn();
+    m_hub.setDataCursor();
 }
 
-void GraphWindow::MenuMoveBadPt()
+void GraphWindow::menuMoveBadPt()
 {
-    if (!bPointEditsAllowed(QStringLiteral("This function is unavailable in an Original graph.")))
+    if (!pointEditsAllowed(QStringLiteral("This function is unavailable in an Original graph.")))
         return;
     m_clickMode = ClickMode::MovePoint;
     m_movePtStage = 0;
-    PointModeOn();
-    m_hub.SetDataCursor();
+    pointModeOn();
+    m_hub.setDataCursor();
 }
 
-void GraphWindow::OnDataPointClicked(qint32 chartIndex)
+void GraphWindow::onDataPointClicked(qint32 chartIndex)
 {
     if (!m_graph || chartIndex < 0 || chartIndex >= m_graph->pointCount())
         return;
     const qint32 index = chartIndex + 1;
     try {
         if (m_awaitingTwoClicks) {
-            OnTwoPointClick(index);
+            onTwoPointClick(index);
             return;
         }
         double x = 0.0, y = 0.0;
         switch (m_clickMode) {
         case ClickMode::DataCursor:
-            m_graph->Get1Pt(index, x, y);
-            m_hub.Picks().SetPickedPoint(x, y);
+            m_graph->plotPoint(index, x, y);
+            m_hub.picks().setPickedPoint(x, y);
             break;
         case ClickMode::RemovePoint:
             RemovePoint(index);
@@ -125,41 +125,41 @@ void GraphWindow::OnDataPointClicked(qint32 chartIndex)
             if (m_movePtStage == 2)
                 break;
             m_movePtIndex = index;
-            m_chart->SetPlacementCursor(true);
+            m_chart->setPlacementCursor(true);
             m_movePtStage = 1;
             break;
         case ClickMode::InsertText:
-            m_graph->Get1Pt(index, x, y);
-            PlaceText(x, y);
+            m_graph->plotPoint(index, x, y);
+            placeText(x, y);
             break;
         case ClickMode::Offset:
-            OffsetToPoint(index);
+            offsetToPoint(index);
             break;
         default:
             break;
         }
     } catch (const KvError &e) {
         // The data set says why (a point edit on a channel graph, say).
-        ShowMessage(m_hub.Ui(), e.description());
-        PointModeOff();
+        showMessage(m_hub.userInterface(), e.description());
+        pointModeOff();
     } catch (const std::exception &e) {
         qWarning("Point click: %s", e.what());
     }
 }
 
-void GraphWindow::OnTwoPointClick(qint32 index)
+void GraphWindow::onTwoPointClick(qint32 index)
 {
     ++m_twoPtCount;
     if (m_twoPtCount > 2) {
         m_awaitingTwoClicks = false;
-        PointModeOff();
+        pointModeOff();
         return;
     }
     if (m_twoPtCount == 1) {
         m_twoPtIndex[0] = index;
         double x = 0.0, y = 0.0;
-        m_graph->Get1Pt(index, x, y);
-        m_hub.Picks().SetPickedPoint(x, y);
+        m_graph->plotPoint(index, x, y);
+        m_hub.picks().setPickedPoint(x, y);
         return;
     }
     if (index == m_twoPtIndex[0]) {
@@ -169,32 +169,32 @@ void GraphWindow::OnTwoPointClick(qint32 index)
     m_twoPtIndex[1] = index;
     m_awaitingTwoClicks = false;
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    m_graph->Get2Pts(m_twoPtIndex[0], m_twoPtIndex[1], x1, y1, x2, y2);
+    m_graph->twoPlotPoints(m_twoPtIndex[0], m_twoPtIndex[1], x1, y1, x2, y2);
     const ClickMode mode = m_clickMode;
-    sMeasure(mode, x1, y1, x2, y2);
+    measure(mode, x1, y1, x2, y2);
     m_clickMode = ClickMode::None;
-    PointModeOff();
+    pointModeOff();
 }
 
 void GraphWindow::RemovePoint(qint32 index)
 {
     double x = 0.0, y = 0.0;
-    m_graph->Get1Pt(index, x, y);
-    m_hub.Picks().SetPickedPoint(x, y);
-    m_graph->RemovePt(x, index);
-    m_chart->SetPointY(index - 1, Graph::MISSING_POINT_VALUE);
-    m_chart->Redraw();
-    LetEventsRun();
+    m_graph->plotPoint(index, x, y);
+    m_hub.picks().setPickedPoint(x, y);
+    m_graph->removePt(x, index);
+    m_chart->setPointY(index - 1, Graph::MISSING_POINT_VALUE);
+    m_chart->redraw();
+    letEventsRun();
 }
 
-void GraphWindow::OffsetToPoint(qint32 index)
+void GraphWindow::offsetToPoint(qint32 index)
 {
     // The clicked value becomes the graph's 0: one click, one offset.
-    ShiftDrawingsY(m_graph->OffsetToPoint(index));
-    PointModeOff();
+    shiftDrawingsY(m_graph->offsetToPoint(index));
+    pointModeOff();
 }
 
-void GraphWindow::ShiftDrawingsY(double change)
+void GraphWindow::shiftDrawingsY(double change)
 {
     if (change == 0.0)
         return;
@@ -203,22 +203,22 @@ void GraphWindow::ShiftDrawingsY(double change)
         level.dYMax += change;
     }
     // Texts, lines and arrows stay on the part of the curve they were put on.
-    const ChartAnnotations annotations = m_chart->Annotations();
+    const ChartAnnotations annotations = m_chart->annotations();
     for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
         ChartAnnotation moved = it.value();
         moved.dY += change;
-        m_chart->SetAnnotation(it.key(), moved);
+        m_chart->setAnnotation(it.key(), moved);
     }
-    m_chart->Redraw();
+    m_chart->redraw();
 }
 
-void GraphWindow::OnPlotAreaClicked()
+void GraphWindow::onPlotAreaClicked()
 {
     const bool endpointMode = m_clickMode == ClickMode::Arrow || m_clickMode == ClickMode::Line;
     const bool moving = m_clickMode == ClickMode::MovePoint && m_movePtStage > 0;
     if (!(m_awaitingTwoClicks && endpointMode) && m_clickMode != ClickMode::InsertText && !moving)
         return;
-    const QPointF at = m_chart->PixelToGraph(m_chart->LastMousePosition());
+    const QPointF at = m_chart->pixelToGraph(m_chart->lastMousePosition());
     try {
         if (m_awaitingTwoClicks && endpointMode) {
             m_endPts[size_t(m_endPtCount)] = at;
@@ -229,24 +229,24 @@ void GraphWindow::OnPlotAreaClicked()
                 DrawArrow(a.x(), a.y(), b.x(), b.y());
             else
                 DrawLine(a.x(), a.y(), b.x(), b.y());
-            ResetClickState();
+            resetClickState();
         } else if (m_clickMode == ClickMode::InsertText) {
-            PlaceText(at.x(), at.y());
+            placeText(at.x(), at.y());
         } else if (m_movePtStage == 1) {
             m_movePtStage = 2;
         } else if (m_graph) {
             double x = 0.0, y = 0.0;
-            m_graph->Get1Pt(m_movePtIndex, x, y);
-            m_graph->MovePt(x, at.y(), m_movePtIndex);
-            m_graph->ResetPlotPtsChannel(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd), true, true);
+            m_graph->plotPoint(m_movePtIndex, x, y);
+            m_graph->movePt(x, at.y(), m_movePtIndex);
+            m_graph->resetPlotPtsChannel(graphValuePE(GraphValue::XStart), graphValuePE(GraphValue::XEnd), true, true);
             m_clickMode = ClickMode::MovePoint;
             m_movePtStage = 0;
-            m_chart->SetPlacementCursor(false);
-            LetEventsRun();
+            m_chart->setPlacementCursor(false);
+            letEventsRun();
         }
     } catch (const KvError &e) {
-        ShowMessage(m_hub.Ui(), e.description());
-        PointModeOff();
+        showMessage(m_hub.userInterface(), e.description());
+        pointModeOff();
     } catch (const std::exception &e) {
         qWarning("Plot click: %s", e.what());
     }

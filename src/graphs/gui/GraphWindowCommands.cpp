@@ -19,111 +19,111 @@ const QString kNewGraphName = QStringLiteral("New Graph Name");
 
 } // namespace
 
-void GraphWindow::MenuSaveDataSet()
+void GraphWindow::menuSaveDataSet()
 {
-    UserInterface &ui = m_hub.Ui();
-    if (!ui.AskOkCancel(QStringLiteral("Confirm file close."),
+    UserInterface &ui = m_hub.userInterface();
+    if (!ui.askOkCancel(QStringLiteral("Confirm file close."),
                         QStringLiteral("Files must be closed before being copied. Continue?")))
         return;
     try {
-        SetThisAsCurrentGraph();
-        m_hub.SaveCurDataSet();
+        setThisAsCurrentGraph();
+        m_hub.saveCurDataSet();
     } catch (const std::exception &e) {
         qWarning("Save as: %s", e.what());
     }
 }
 
-QString GraphWindow::sDefaultSubGraphTitle()
+QString GraphWindow::defaultSubGraphTitle()
 {
     QString pattern = QStringLiteral("#0.00");
     QString units = QStringLiteral("ms");
     bool scope = false;
     qint32 scopeNr = 0;
     if (m_graph) {
-        m_graph->GetLntChannelType(scope, scopeNr);
+        m_graph->lntChannelType(scope, scopeNr);
         pattern = m_graph->titleTimePattern();
         units = m_graph->currentTimeUnits();
     }
-    const QString start = sFormat(dGraphValuePE(GraphValue::XStart), pattern) + u' ' + units;
+    const QString start = format(graphValuePE(GraphValue::XStart), pattern) + u' ' + units;
     if (scope)
         return QStringLiteral(" S") + QString::number(scopeNr) + u' ' + start;
     return QStringLiteral(" VOD ") + start;
 }
 
-void GraphWindow::MenuSaveAsSubGraph()
+void GraphWindow::menuSaveAsSubGraph()
 {
-    UserInterface &ui = m_hub.Ui();
+    UserInterface &ui = m_hub.userInterface();
     const QString failed = QStringLiteral("Error - graph not saved");
     try {
         const std::optional<QString> answer =
-            ui.InputText(QStringLiteral(" Enter the title of the new graph."), kNewGraphName, sDefaultSubGraphTitle());
+            ui.inputText(QStringLiteral(" Enter the title of the new graph."), kNewGraphName, defaultSubGraphTitle());
         if (!answer || answer->isEmpty()) {
-            ShowMessage(ui, QStringLiteral("Graph not saved."));
+            showMessage(ui, QStringLiteral("Graph not saved."));
             return;
         }
-        SetThisAsCurrentGraph();
+        setThisAsCurrentGraph();
         const QString plotName = m_hub.currentTempPlotName();
-        if (!m_chart->SaveState(plotName)) {
-            ShowMessage(ui, failed);
+        if (!m_chart->saveState(plotName)) {
+            showMessage(ui, failed);
             return;
         }
-        m_hub.SetPendingPlotName(plotName);
+        m_hub.setPendingPlotName(plotName);
         try {
-            m_hub.SaveCurGraphAs(*answer, 16);
+            m_hub.saveCurGraphAs(*answer, 16);
         } catch (...) {
-            m_hub.SetPendingPlotName(QString());
+            m_hub.setPendingPlotName(QString());
             throw;
         }
-        m_hub.SetPendingPlotName(QString());
+        m_hub.setPendingPlotName(QString());
     } catch (const std::exception &e) {
         qWarning("Save as sub-graph: %s", e.what());
-        ShowMessage(ui, failed);
+        showMessage(ui, failed);
     }
 }
 
-void GraphWindow::MenuSaveStartEndTimes()
+void GraphWindow::menuSaveStartEndTimes()
 {
     if (!m_graph)
         return;
     try {
-        m_graph->SaveStartEndTimes(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd), dGraphValuePE(GraphValue::YMin), dGraphValuePE(GraphValue::YMax));
+        m_graph->saveStartEndTimes(graphValuePE(GraphValue::XStart), graphValuePE(GraphValue::XEnd), graphValuePE(GraphValue::YMin), graphValuePE(GraphValue::YMax));
     } catch (const KvError &e) {
-        ShowMessage(m_hub.Ui(), e.description());
+        showMessage(m_hub.userInterface(), e.description());
     }
 }
 
-void GraphWindow::MenuRenameGraph()
+void GraphWindow::menuRenameGraph()
 {
     try {
         const std::optional<QString> answer =
-            m_hub.Ui().InputText(QStringLiteral("Type the new graph name"), kNewGraphName, m_caption);
+            m_hub.userInterface().inputText(QStringLiteral("Type the new graph name"), kNewGraphName, m_caption);
         if (!answer || answer->isEmpty())
             return;
-        SetCurRootCaption(*answer);
-        SetThisAsCurrentGraph();
-        m_hub.SetCurGraphString(GraphText::EventTitle, *answer);
+        setCurRootCaption(*answer);
+        setThisAsCurrentGraph();
+        m_hub.setCurGraphString(GraphText::EventTitle, *answer);
     } catch (const std::exception &e) {
         qWarning("Rename: %s", e.what());
     }
 }
 
-bool GraphWindow::bStoreChartState()
+bool GraphWindow::storeChartState()
 {
     // The plot file keeps the drawing, not the data: the points come from the set.
-    const qint32 kept = std::min(m_chart->lPointCount(), Chart::kStoredPointLimit);
+    const qint32 kept = std::min(m_chart->pointCount(), Chart::kStoredPointLimit);
     std::vector<double> x(static_cast<size_t>(kept)), y(static_cast<size_t>(kept));
     for (qint32 i = 0; i < kept; ++i) {
-        x[size_t(i)] = m_chart->dPointX(i);
-        y[size_t(i)] = m_chart->dPointY(i);
+        x[size_t(i)] = m_chart->pointX(i);
+        y[size_t(i)] = m_chart->pointY(i);
     }
-    m_chart->SetPoints(x, y, kept);
-    const ChartResult saved = m_chart->SaveState(m_graph->plotFile());
+    m_chart->setPoints(x, y, kept);
+    const ChartResult saved = m_chart->saveState(m_graph->plotFile());
     if (!saved)
-        qWarning("Plot file not written: %s", qUtf8Printable(saved.sReason));
+        qWarning("Plot file not written: %s", qUtf8Printable(saved.reason));
     return bool(saved);
 }
 
-void GraphWindow::MenuDeleteGraph()
+void GraphWindow::menuDeleteGraph()
 {
     if (!(m_graph && m_graph->isEventGraph()))
         return;
@@ -131,15 +131,15 @@ void GraphWindow::MenuDeleteGraph()
         m_sub->showMinimized();
     m_beingDeleted = true;
     try {
-        bStoreChartState();
-        m_graph->DeleteCurGraph();
+        storeChartState();
+        m_graph->deleteCurGraph();
     } catch (const KvError &e) {
-        ShowMessage(m_hub.Ui(), e.description());
+        showMessage(m_hub.userInterface(), e.description());
     }
-    CloseWindow();
+    closeWindow();
 }
 
-void GraphWindow::CloseWindow()
+void GraphWindow::closeWindow()
 {
     if (m_sub)
         m_sub->close();
@@ -147,7 +147,7 @@ void GraphWindow::CloseWindow()
         close();
 }
 
-void GraphWindow::SetPrintPreview(qint32 orientation)
+void GraphWindow::setPrintPreview(qint32 orientation)
 {
     if (orientation < 0 || orientation > 2)
         return;
@@ -162,17 +162,17 @@ void GraphWindow::SetPrintPreview(qint32 orientation)
         printer.setPageOrientation(m_printOrientation);
         m_previewPage = printer.pageLayout().paintRect(QPageLayout::Point).size();
     }
-    FitChartToWindow();
+    fitChartToWindow();
 }
 
-void GraphWindow::FitChartToWindow()
+void GraphWindow::fitChartToWindow()
 {
     const QSizeF page = m_previewPage;
     if (m_previewOrientation == 0 || page.width() <= 0 || page.height() <= 0) {
         m_chart->setMinimumSize(0, 0);
         m_chart->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         layout()->setAlignment(m_chart, Qt::Alignment());
-        m_chart->Redraw();
+        m_chart->redraw();
         return;
     }
     const int menuHeight = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
@@ -180,108 +180,108 @@ void GraphWindow::FitChartToWindow()
     const double k = std::min(space.height() / page.height(), space.width() / page.width());
     layout()->setAlignment(m_chart, Qt::AlignLeft | Qt::AlignTop);
     m_chart->setFixedSize(std::max(1, qRound(page.width() * k)), std::max(1, qRound(page.height() * k)));
-    m_chart->Redraw();
+    m_chart->redraw();
 }
 
-bool GraphWindow::bPrint()
+bool GraphWindow::print()
 {
     return bool(m_chart->Print(m_printOrientation));
 }
 
-void GraphWindow::MenuPrint()
+void GraphWindow::menuPrint()
 {
-    if (!bPrint())
-        ShowMessage(m_hub.Ui(), QStringLiteral("Error - Cannot print graph."));
+    if (!print())
+        showMessage(m_hub.userInterface(), QStringLiteral("Error - Cannot print graph."));
 }
 
-void GraphWindow::MenuChangeAxes()
+void GraphWindow::menuChangeAxes()
 {
-    SetThisAsCurrentGraph();
-    m_hub.OpenAxisDialog(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::YMin), dGraphValuePE(GraphValue::XEnd), dGraphValuePE(GraphValue::YMax));
+    setThisAsCurrentGraph();
+    m_hub.openAxisDialog(graphValuePE(GraphValue::XStart), graphValuePE(GraphValue::YMin), graphValuePE(GraphValue::XEnd), graphValuePE(GraphValue::YMax));
 }
 
-void GraphWindow::CopyDataToClipboard(int copyType)
+void GraphWindow::copyDataToClipboard(int copyType)
 {
     if (!m_graph)
         return;
     try {
-        m_graph->CopyGraphDataToClipboard(copyType, dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd));
+        m_graph->copyGraphDataToClipboard(copyType, graphValuePE(GraphValue::XStart), graphValuePE(GraphValue::XEnd));
     } catch (const KvError &e) {
-        ShowMessage(m_hub.Ui(), e.description());
+        showMessage(m_hub.userInterface(), e.description());
     }
 }
 
-void GraphWindow::MenuMakeDataFile()
+void GraphWindow::menuMakeDataFile()
 {
     if (!m_graph)
         return;
     try {
-        m_graph->CopyGraphDataToFile(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd));
+        m_graph->copyGraphDataToFile(graphValuePE(GraphValue::XStart), graphValuePE(GraphValue::XEnd));
     } catch (const std::exception &e) {
         qWarning("Make data file: %s", e.what());
-        ShowMessage(m_hub.Ui(), QStringLiteral("Error : could not make data file."));
+        showMessage(m_hub.userInterface(), QStringLiteral("Error : could not make data file."));
     }
 }
 
-void GraphWindow::MenuMakeAllChannelsDataFile()
+void GraphWindow::menuMakeAllChannelsDataFile()
 {
     if (m_sub && m_sub->isMinimized())
         m_sub->showNormal();
     if (!m_graph)
         return;
     try {
-        m_graph->CopyAllChannelsDataToFile(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd));
+        m_graph->copyAllChannelsDataToFile(graphValuePE(GraphValue::XStart), graphValuePE(GraphValue::XEnd));
     } catch (const std::exception &e) {
         qWarning("Make data file from all channels: %s", e.what());
-        ShowMessage(m_hub.Ui(), QStringLiteral("Error : could not make data file."));
+        showMessage(m_hub.userInterface(), QStringLiteral("Error : could not make data file."));
     }
 }
 
-void GraphWindow::MenuExportToExcel()
+void GraphWindow::menuExportToExcel()
 {
     if (m_graph)
-        m_graph->ExportToExcel(dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd), m_fileInfo);
+        m_graph->exportToExcel(graphValuePE(GraphValue::XStart), graphValuePE(GraphValue::XEnd), m_fileInfo);
 }
 
-void GraphWindow::MenuOffsetClicked()
+void GraphWindow::menuOffsetClicked()
 {
     if (!(m_graph && m_graph->isEventGraph())) {
-        ShowMessage(m_hub.Ui(), DataSet::kOffsetOriginalGraphMsg);
+        showMessage(m_hub.userInterface(), DataSet::kOffsetOriginalGraphMsg);
         return;
     }
-    ShowMessage(m_hub.Ui(), QStringLiteral("Click on a data point. The graph will be offset by that value."));
-    PointModeOn();
+    showMessage(m_hub.userInterface(), QStringLiteral("Click on a data point. The graph will be offset by that value."));
+    pointModeOn();
     m_clickMode = ClickMode::Offset;
 }
 
-void GraphWindow::MenuRemoveOffsetClicked()
+void GraphWindow::menuRemoveOffsetClicked()
 {
     if (!m_graph)
         return;
     try {
         double change = 0.0;
-        if (!m_graph->RemoveOffset(change)) {
-            ShowMessage(m_hub.Ui(), QStringLiteral("This graph has no offset."));
+        if (!m_graph->removeOffset(change)) {
+            showMessage(m_hub.userInterface(), QStringLiteral("This graph has no offset."));
             return;
         }
-        ShiftDrawingsY(change);
+        shiftDrawingsY(change);
     } catch (const KvError &e) {
-        ShowMessage(m_hub.Ui(), e.description());
+        showMessage(m_hub.userInterface(), e.description());
     }
 }
 
-void GraphWindow::MenuRemoveNegativeDistanceChanges()
+void GraphWindow::menuRemoveNegativeDistanceChanges()
 {
     if (!m_graph)
         return;
     // The Y axis keeps its range while the repaired points come in.
-    const double start = dGraphValuePE(GraphValue::XStart), end = dGraphValuePE(GraphValue::XEnd);
+    const double start = graphValuePE(GraphValue::XStart), end = graphValuePE(GraphValue::XEnd);
     try {
         bool moved = false;
-        m_graph->RemoveSpikesInCurGraph(start, end, moved);
+        m_graph->removeSpikesInCurGraph(start, end, moved);
         if (moved)
-            m_graph->ResetPlotPtsChannel(start, end, true, true);
+            m_graph->resetPlotPtsChannel(start, end, true, true);
     } catch (const KvError &e) {
-        ShowMessage(m_hub.Ui(), e.description());
+        showMessage(m_hub.userInterface(), e.description());
     }
 }

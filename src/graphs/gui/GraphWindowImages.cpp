@@ -12,13 +12,13 @@ const QString kClipboardFailed = QStringLiteral("Error - could not copy to clipb
 
 } // namespace
 
-void GraphWindow::CopyGraphToClipboard()
+void GraphWindow::copyGraphToClipboard()
 {
     // The chart as it is shown: a bitmap of 12000 by 12000 pixels would be too large to hand around.
-    m_chart->CopyImageToClipboard(ChartImageFormat::Bitmap, m_chart->size().expandedTo(QSize(1, 1)));
+    m_chart->copyImageToClipboard(ChartImageFormat::Bitmap, m_chart->size().expandedTo(QSize(1, 1)));
 }
 
-void GraphWindow::ImageToClipboard(ChartImageFormat format)
+void GraphWindow::imageToClipboard(ChartImageFormat format)
 {
     QSize size(768, 1024);
     QString done;
@@ -36,17 +36,17 @@ void GraphWindow::ImageToClipboard(ChartImageFormat format)
     default:
         return;
     }
-    const ChartResult result = m_chart->CopyImageToClipboard(format, size);
+    const ChartResult result = m_chart->copyImageToClipboard(format, size);
     if (!result)
-        qWarning("Clipboard picture: %s", qUtf8Printable(result.sReason));
-    ShowMessage(m_hub.Ui(), result ? done : kClipboardFailed);
+        qWarning("Clipboard picture: %s", qUtf8Printable(result.reason));
+    showMessage(m_hub.userInterface(), result ? done : kClipboardFailed);
 }
 
-void GraphWindow::ImageToFile(ChartImageFormat format)
+void GraphWindow::imageToFile(ChartImageFormat format)
 {
     if (!m_graph)
         return;
-    UserInterface &ui = m_hub.Ui();
+    UserInterface &ui = m_hub.userInterface();
     QString fileName;
     try {
         QSize size;
@@ -69,22 +69,22 @@ void GraphWindow::ImageToFile(ChartImageFormat format)
         default:
             return;
         }
-        const ChartResult result = m_chart->SaveImage(fileName, format, size);
+        const ChartResult result = m_chart->saveImage(fileName, format, size);
         if (!result) {
-            qWarning("Picture file: %s", qUtf8Printable(result.sReason));
-            ShowMessage(ui, QStringLiteral("Error : could not make file ") + fileName);
+            qWarning("Picture file: %s", qUtf8Printable(result.reason));
+            showMessage(ui, QStringLiteral("Error : could not make file ") + fileName);
             return;
         }
         if (format == ChartImageFormat::Metafile) {
-            ui.SetClipboardText(fileName);
-            ShowMessage(ui, QStringLiteral("Created file: \r\n") + fileName +
+            ui.setClipboardText(fileName);
+            showMessage(ui, QStringLiteral("Created file: \r\n") + fileName +
                                 QStringLiteral("\r\nThis name has been copied to the clipboard so it can be "
                                                "entered in a File-Open dialog box."));
         } else {
-            ShowMessage(ui, QStringLiteral("Created file: \r\n") + fileName);
+            showMessage(ui, QStringLiteral("Created file: \r\n") + fileName);
         }
     } catch (const std::exception &e) {
         qWarning("Picture file: %s", e.what());
-        ShowMessage(ui, QStringLiteral("Error : could not make file ") + fileName);
+        showMessage(ui, QStringLiteral("Error : could not make file ") + fileName);
     }
 }

@@ -23,7 +23,7 @@ QAction *Named(QAction *action, const char *name)
 
 } // namespace
 
-void GraphWindow::MakeMenus()
+void GraphWindow::makeMenus()
 {
     auto *bar = new QMenuBar(this);
     layout()->setMenuBar(bar);
@@ -34,40 +34,40 @@ void GraphWindow::MakeMenus()
     };
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
-    Named(file->addAction(QStringLiteral("Open"), this, later(&GraphHub::ExitToOpenDialog)), "MenuFileOpen");
+    Named(file->addAction(QStringLiteral("Open"), this, later(&GraphHub::exitToOpenDialog)), "MenuFileOpen");
     QMenu *current = file->addMenu(QStringLiteral("Current"));
     MenuCurrentGraphInfo = Named(current->addAction(QStringLiteral("Current Graph Information")),
                                  "MenuCurrentGraphInfo");
     MenuDeviceInformation = Named(current->addAction(QString()), "MenuDeviceInformation");
     MenuDeviceInformation->setVisible(false);
-    Named(file->addAction(QStringLiteral("Save as"), this, [this] { MenuSaveDataSet(); }), "MenuSaveAs");
-    Named(file->addAction(QStringLiteral("Exit"), this, later(&GraphHub::ExitToIntro)), "MenuFileExit");
+    Named(file->addAction(QStringLiteral("Save as"), this, [this] { menuSaveDataSet(); }), "MenuSaveAs");
+    Named(file->addAction(QStringLiteral("Exit"), this, later(&GraphHub::exitToIntro)), "MenuFileExit");
 
     QMenu *graph = bar->addMenu(QStringLiteral("&Graph"));
     MenuGraphList = graph->addMenu(QStringLiteral("Graph List"));
     MenuGraphList->setObjectName(QStringLiteral("MenuGraphList"));
-    connect(MenuGraphList, &QMenu::aboutToShow, this, &GraphWindow::FillGraphList);
-    Named(graph->addAction(QStringLiteral("Save As ..."), this, [this] { MenuSaveAsSubGraph(); }), "MenuGraphSave");
+    connect(MenuGraphList, &QMenu::aboutToShow, this, &GraphWindow::fillGraphList);
+    Named(graph->addAction(QStringLiteral("Save As ..."), this, [this] { menuSaveAsSubGraph(); }), "MenuGraphSave");
     MenuSaveCurrentStartEndTimes = Named(graph->addAction(QStringLiteral("Save Current Start/End Times"), this,
-                                                          [this] { MenuSaveStartEndTimes(); }),
+                                                          [this] { menuSaveStartEndTimes(); }),
                                          "MenuSaveCurrentStartEndTimes");
-    MenuRename = Named(graph->addAction(QStringLiteral("Rename"), this, [this] { MenuRenameGraph(); }), "MenuRename");
-    MenuGraphDelete = Named(graph->addAction(QStringLiteral("Delete"), this, [this] { MenuDeleteGraph(); }),
+    MenuRename = Named(graph->addAction(QStringLiteral("Rename"), this, [this] { menuRenameGraph(); }), "MenuRename");
+    MenuGraphDelete = Named(graph->addAction(QStringLiteral("Delete"), this, [this] { menuDeleteGraph(); }),
                             "MenuGraphDelete");
     for (QAction *eventOnly : {MenuSaveCurrentStartEndTimes, MenuRename, MenuGraphDelete})
         eventOnly->setVisible(false);
     MenuUnitResistance = Named(graph->addAction(QStringLiteral("Unit Resistance..."), this,
                                                 [this] {
                                                     if (m_graph)
-                                                        AskUnitResistance(*m_graph, m_hub.Ui());
+                                                        askUnitResistance(*m_graph, m_hub.userInterface());
                                                 }),
                                "MenuUnitResistance");
-    Named(graph->addAction(QStringLiteral("Close"), this, [this] { CloseWindow(); }), "MenuGraphClose");
+    Named(graph->addAction(QStringLiteral("Close"), this, [this] { closeWindow(); }), "MenuGraphClose");
     graph->addSeparator();
     QMenu *preview = graph->addMenu(QStringLiteral("Print Preview"));
     auto *previewGroup = new QActionGroup(this);
     const auto previewItem = [&](const QString &caption, const char *name, qint32 orientation) {
-        QAction *item = Named(preview->addAction(caption, this, [this, orientation] { SetPrintPreview(orientation); }),
+        QAction *item = Named(preview->addAction(caption, this, [this, orientation] { setPrintPreview(orientation); }),
                               name);
         item->setCheckable(true);
         item->setChecked(orientation == 0);
@@ -77,97 +77,97 @@ void GraphWindow::MakeMenus()
     previewItem(QStringLiteral("Portrait"), "MenuPreviewPortrait", 2);
     previewItem(QStringLiteral("Landscape"), "MenuPreviewLandscape", 1);
     previewItem(QStringLiteral("Off"), "MenuPreviewOff", 0);
-    Named(graph->addAction(QStringLiteral("Print"), this, [this] { MenuPrint(); }), "MenuPrint");
+    Named(graph->addAction(QStringLiteral("Print"), this, [this] { menuPrint(); }), "MenuPrint");
 
     QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
     Named(edit->addAction(QStringLiteral("Copy Graph"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
-                          [this] { CopyGraphToClipboard(); }),
+                          [this] { copyGraphToClipboard(); }),
           "MenuCopyGraph");
-    Named(edit->addAction(QStringLiteral("Change Axes"), this, [this] { MenuChangeAxes(); }), "MenuChangeAxes");
+    Named(edit->addAction(QStringLiteral("Change Axes"), this, [this] { menuChangeAxes(); }), "MenuChangeAxes");
     QMenu *clipImages = edit->addMenu(QStringLiteral("Copy Graph to Clipboard"));
     Named(clipImages->addAction(QStringLiteral("Windows MetaFile"), this,
-                                [this] { ImageToClipboard(ChartImageFormat::Metafile); }),
+                                [this] { imageToClipboard(ChartImageFormat::Metafile); }),
           "MenuMetaFileToClipBoard");
-    Named(clipImages->addAction(QStringLiteral("Bitmap"), this, [this] { ImageToClipboard(ChartImageFormat::Bitmap); }),
+    Named(clipImages->addAction(QStringLiteral("Bitmap"), this, [this] { imageToClipboard(ChartImageFormat::Bitmap); }),
           "MenuExportBitmapToClipboard");
-    Named(clipImages->addAction(QStringLiteral("Jpeg"), this, [this] { ImageToClipboard(ChartImageFormat::Jpeg); }),
+    Named(clipImages->addAction(QStringLiteral("Jpeg"), this, [this] { imageToClipboard(ChartImageFormat::Jpeg); }),
           "MenuExportJpegToClipboard");
     QMenu *fileImages = edit->addMenu(QStringLiteral("Export Graph to File"));
     Named(fileImages->addAction(QStringLiteral("Windows MetaFile"), this,
-                                [this] { ImageToFile(ChartImageFormat::Metafile); }),
+                                [this] { imageToFile(ChartImageFormat::Metafile); }),
           "MenuMakeMetafile");
-    Named(fileImages->addAction(QStringLiteral("Bitmap"), this, [this] { ImageToFile(ChartImageFormat::Bitmap); }),
+    Named(fileImages->addAction(QStringLiteral("Bitmap"), this, [this] { imageToFile(ChartImageFormat::Bitmap); }),
           "MenuExportBitmapToFile");
-    Named(fileImages->addAction(QStringLiteral("Jpeg"), this, [this] { ImageToFile(ChartImageFormat::Jpeg); }),
+    Named(fileImages->addAction(QStringLiteral("Jpeg"), this, [this] { imageToFile(ChartImageFormat::Jpeg); }),
           "MenuMakeJpgFile");
     QMenu *clipData = edit->addMenu(QStringLiteral("Copy Data to Clipboard"));
-    Named(clipData->addAction(QStringLiteral("Copy &X Data"), this, [this] { CopyDataToClipboard(0); }),
+    Named(clipData->addAction(QStringLiteral("Copy &X Data"), this, [this] { copyDataToClipboard(0); }),
           "MenuCopyXdata");
-    Named(clipData->addAction(QStringLiteral("Copy &Y Data"), this, [this] { CopyDataToClipboard(1); }),
+    Named(clipData->addAction(QStringLiteral("Copy &Y Data"), this, [this] { copyDataToClipboard(1); }),
           "MenuCopyYdata");
-    Named(clipData->addAction(QStringLiteral("Copy X &and Y Data"), this, [this] { CopyDataToClipboard(2); }),
+    Named(clipData->addAction(QStringLiteral("Copy X &and Y Data"), this, [this] { copyDataToClipboard(2); }),
           "MenuCopyXandYdata");
     QMenu *exportData = edit->addMenu(QStringLiteral("Export Data"));
-    Named(exportData->addAction(QStringLiteral("Make Data File"), this, [this] { MenuMakeDataFile(); }),
+    Named(exportData->addAction(QStringLiteral("Make Data File"), this, [this] { menuMakeDataFile(); }),
           "MenuMakeGraphDataFile");
     Named(exportData->addAction(QStringLiteral("Make Data File from All Channels"), this,
-                                [this] { MenuMakeAllChannelsDataFile(); }),
+                                [this] { menuMakeAllChannelsDataFile(); }),
           "menuExportAsciiAllChannels");
-    Named(exportData->addAction(QStringLiteral("Export Data to Excel"), this, [this] { MenuExportToExcel(); }),
+    Named(exportData->addAction(QStringLiteral("Export Data to Excel"), this, [this] { menuExportToExcel(); }),
           "MenuExportToExcel");
 
     QMenu *analyze = bar->addMenu(QStringLiteral("&Analyze"));
     Named(analyze->addAction(QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), this,
                              [this] {
-                                 m_hub.SetZoomCursor();
-                                 MenuZoom();
+                                 m_hub.setZoomCursor();
+                                 menuZoom();
                              }),
           "MenuZoom");
     Named(analyze->addAction(QStringLiteral("Unzoom"), QKeySequence(Qt::CTRL | Qt::Key_U), this, [this] { Unzoom(); }),
           "MenuUnzoom");
     Named(analyze->addAction(QStringLiteral("Reset To Full Range"), QKeySequence(Qt::CTRL | Qt::Key_F), this,
-                             [this] { MenuResetToFullRange(); }),
+                             [this] { menuResetToFullRange(); }),
           "MenuResetToFullRange");
     Named(analyze->addAction(QStringLiteral("Remove Bad Data Pt"), QKeySequence(Qt::CTRL | Qt::Key_R), this,
-                             [this] { MenuRemoveBadPt(); }),
+                             [this] { menuRemoveBadPt(); }),
           "MenuRemoveBadDataPt");
-    Named(analyze->addAction(QStringLiteral("Move Bad Data Pt"), this, [this] { MenuMoveBadPt(); }), "MenuMoveBadDataPt");
-    MenuOffset = Named(analyze->addAction(QStringLiteral("Offset"), this, [this] { MenuOffsetClicked(); }), "MenuOffset");
+    Named(analyze->addAction(QStringLiteral("Move Bad Data Pt"), this, [this] { menuMoveBadPt(); }), "MenuMoveBadDataPt");
+    MenuOffset = Named(analyze->addAction(QStringLiteral("Offset"), this, [this] { menuOffsetClicked(); }), "MenuOffset");
     MenuRemoveOffset = Named(analyze->addAction(QStringLiteral("Remove Offset"), this,
-                                                [this] { MenuRemoveOffsetClicked(); }),
+                                                [this] { menuRemoveOffsetClicked(); }),
                              "MenuRemoveOffset");
     analyze->addSeparator();
     MenuVODLR_ = Named(analyze->addAction(QStringLiteral("Calculate VOD (Linear Regression)"), this,
-                                          [this] { MenuVODLR(); }),
+                                          [this] { menuVODLR(); }),
                        "MenuVODLR");
     MenuVOD2pt_ = Named(analyze->addAction(QStringLiteral("Calculate VOD (From 2 Points)"), this,
-                                           [this] { MenuVOD2pt(); }),
+                                           [this] { menuVOD2pt(); }),
                         "MenuVOD2pt");
     MenuRemoveDownSpikes = Named(analyze->addAction(QStringLiteral("Remove Negative Distance Changes"), this,
-                                                    [this] { MenuRemoveNegativeDistanceChanges(); }),
+                                                    [this] { menuRemoveNegativeDistanceChanges(); }),
                                  "MenuRemoveDownSpikes");
-    Named(analyze->addAction(QStringLiteral("Calculate Y value Difference"), this, [this] { MenuCalcYDifference(); }),
+    Named(analyze->addAction(QStringLiteral("Calculate Y value Difference"), this, [this] { menuCalcYDifference(); }),
           "MenuDeltaY");
-    Named(analyze->addAction(QStringLiteral("Calculate Delay"), this, [this] { MenuCalcDelay(); }),
+    Named(analyze->addAction(QStringLiteral("Calculate Delay"), this, [this] { menuCalcDelay(); }),
           "MenuCalculateDelay");
 
     QMenu *window = bar->addMenu(QStringLiteral("&Window"));
-    UserInterface &ui = m_hub.Ui();
-    Named(window->addAction(QStringLiteral("Tile Horizontally"), this, [&ui] { ui.TileWindows(true); }),
+    UserInterface &ui = m_hub.userInterface();
+    Named(window->addAction(QStringLiteral("Tile Horizontally"), this, [&ui] { ui.tileWindows(true); }),
           "MenuTileHorizontally");
-    Named(window->addAction(QStringLiteral("Tile Vertically"), this, [&ui] { ui.TileWindows(false); }),
+    Named(window->addAction(QStringLiteral("Tile Vertically"), this, [&ui] { ui.tileWindows(false); }),
           "MenuTileVertically");
-    Named(window->addAction(QStringLiteral("Cascade"), this, [&ui] { ui.CascadeWindows(); }), "MenuCascade");
-    Named(window->addAction(QStringLiteral("Arrange"), this, [&ui] { ui.ArrangeMinimizedWindows(); }), "MenuArrange");
+    Named(window->addAction(QStringLiteral("Cascade"), this, [&ui] { ui.cascadeWindows(); }), "MenuCascade");
+    Named(window->addAction(QStringLiteral("Arrange"), this, [&ui] { ui.arrangeMinimizedWindows(); }), "MenuArrange");
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     MenuKorvalisManual = Named(help->addAction(QStringLiteral("Korvalis Operations Manual.pdf"), this,
-                                               [&ui] { ui.OpenManual(); }),
+                                               [&ui] { ui.openManual(); }),
                                "MenuKorvalisManual");
-    Named(help->addAction(QStringLiteral("About"), this, [&ui] { ui.ShowAbout(); }), "MenuHelpAbout");
+    Named(help->addAction(QStringLiteral("About"), this, [&ui] { ui.showAbout(); }), "MenuHelpAbout");
 }
 
-void GraphWindow::UpdateMenusForGraph()
+void GraphWindow::updateMenusForGraph()
 {
     const bool vod = m_graph && m_graph->isVodGraph();
     MenuVODLR_->setVisible(vod);
@@ -182,7 +182,7 @@ void GraphWindow::UpdateMenusForGraph()
         eventOnly->setVisible(event);
 }
 
-void GraphWindow::FillGraphList()
+void GraphWindow::fillGraphList()
 {
     MenuGraphList->clear();
     QMdiArea *area = m_sub ? m_sub->mdiArea() : nullptr;
@@ -212,7 +212,7 @@ void GraphWindow::FillGraphList()
     }
 }
 
-void GraphWindow::SetDeviceStr(const QString &text)
+void GraphWindow::setDeviceStr(const QString &text)
 {
     m_deviceStr = text;
     MenuDeviceInformation->setText(QStringLiteral("Device: ") + text);

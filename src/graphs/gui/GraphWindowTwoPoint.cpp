@@ -7,21 +7,21 @@
 
 #include <cmath>
 
-QString GraphWindow::sMeasure(ClickMode mode, double x1, double y1, double x2, double y2)
+QString GraphWindow::measure(ClickMode mode, double x1, double y1, double x2, double y2)
 {
     if (!m_graph)
         return QString();
     switch (mode) {
     case ClickMode::Delay: {
         const QString text =
-            QStringLiteral("T = ") + sFormat(x2 - x1, m_graph->currentTimePattern()) + u' ' + m_graph->currentTimeUnits();
-        DrawResultLine(x1, y1, x2, y1, text, false);
+            QStringLiteral("T = ") + format(x2 - x1, m_graph->currentTimePattern()) + u' ' + m_graph->currentTimeUnits();
+        drawResultLine(x1, y1, x2, y1, text, false);
         return text;
     }
     case ClickMode::YDifference: {
         const QString text =
-            QStringLiteral("Y = ") + sFormat(y2 - y1, QStringLiteral("0.0000")) + u' ' + m_graph->yUnits();
-        DrawResultLine(x1, y1, x1, y2, text, false);
+            QStringLiteral("Y = ") + format(y2 - y1, QStringLiteral("0.0000")) + u' ' + m_graph->yUnits();
+        drawResultLine(x1, y1, x1, y2, text, false);
         return text;
     }
     case ClickMode::VOD2pt: {
@@ -29,25 +29,25 @@ QString GraphWindow::sMeasure(ClickMode mode, double x1, double y1, double x2, d
         if (x2 != x1) {
             // Per ms of record time, whatever unit the times are shown in.
             const double v = std::abs((y2 - y1) / ((x2 - x1) * m_graph->currentTimeFactor())) * 1000.0;
-            text = QStringLiteral("VOD = ") + sFormat(v, QStringLiteral("#0.0")) + u' ' + m_graph->vodUnits();
+            text = QStringLiteral("VOD = ") + format(v, QStringLiteral("#0.0")) + u' ' + m_graph->vodUnits();
         }
-        DrawResultLine(x1, y1, x2, y2, text, false);
+        drawResultLine(x1, y1, x2, y2, text, false);
         return text;
     }
     case ClickMode::VODLR: {
         double slope = 0.0, intercept = 0.0;
         bool success = false;
         try {
-            m_graph->GetCurGraphSlope(x1, x2, slope, intercept, success);
+            m_graph->curGraphSlope(x1, x2, slope, intercept, success);
         } catch (const std::exception &) {
             success = false;
         }
         if (!success || !std::isfinite(slope) || !std::isfinite(intercept))
             return QString();
-        const QString text = sFormat(slope * 1000.0, QStringLiteral("#0.0")) + u' ' + m_graph->vodUnits();
+        const QString text = format(slope * 1000.0, QStringLiteral("#0.0")) + u' ' + m_graph->vodUnits();
         // The line is fitted over record time in ms; the chart shows display time.
         const double factor = m_graph->currentTimeFactor();
-        DrawResultLine(x1, slope * x1 * factor + intercept, x2, slope * x2 * factor + intercept, text, true);
+        drawResultLine(x1, slope * x1 * factor + intercept, x2, slope * x2 * factor + intercept, text, true);
         return text;
     }
     default:
@@ -55,7 +55,7 @@ QString GraphWindow::sMeasure(ClickMode mode, double x1, double y1, double x2, d
     }
 }
 
-void GraphWindow::HandleSelected2ptFunction(GraphMessage code)
+void GraphWindow::handleSelected2ptFunction(GraphMessage code)
 {
     ClickMode mode = ClickMode::None;
     switch (code) {
@@ -76,67 +76,67 @@ void GraphWindow::HandleSelected2ptFunction(GraphMessage code)
     }
     bool bothSet = false;
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    m_hub.Picks().GetTwoPoints(bothSet, x1, y1, x2, y2);
+    m_hub.picks().twoPoints(bothSet, x1, y1, x2, y2);
     QString text;
     if (bothSet)
-        text = sMeasure(mode, x1, y1, x2, y2);
-    m_hub.Picks().SetPointInfo(text);
+        text = measure(mode, x1, y1, x2, y2);
+    m_hub.picks().setPointInfo(text);
     m_clickMode = ClickMode::None;
 }
 
-qint32 GraphWindow::lAddAnnotation(AnnotationKind kind, double x, double y, qint32 color, const QString &text)
+qint32 GraphWindow::addAnnotation(AnnotationKind kind, double x, double y, qint32 color, const QString &text)
 {
     // The graph's counter numbers its drawings from 1; the chart's from 0.
     qint32 number = 0;
     if (m_graph)
         number = m_graph->nextAnnotationNr() - 1;
-    else if (!m_chart->Annotations().isEmpty())
-        number = m_chart->Annotations().lastKey() + 1;
+    else if (!m_chart->annotations().isEmpty())
+        number = m_chart->annotations().lastKey() + 1;
     ChartAnnotation a;
     a.kind = kind;
     a.dX = x;
     a.dY = y;
-    a.sText = text;
-    a.lColor = color;
-    a.bShown = true;
-    m_chart->SetAnnotation(std::max(number, 0), a);
+    a.text = text;
+    a.color = color;
+    a.shown = true;
+    m_chart->setAnnotation(std::max(number, 0), a);
     return number;
 }
 
 void GraphWindow::DrawLine(double x1, double y1, double x2, double y2)
 {
-    m_chart->SetShowAnnotations(true);
-    lAddAnnotation(AnnotationKind::MediumLineStart, x1, y1, ChartColor::kRed);
-    lAddAnnotation(AnnotationKind::LineEnd, x2, y2, ChartColor::kRed);
-    PointModeOff();
-    m_chart->RedrawAnnotations();
+    m_chart->setShowAnnotations(true);
+    addAnnotation(AnnotationKind::MediumLineStart, x1, y1, ChartColor::kRed);
+    addAnnotation(AnnotationKind::LineEnd, x2, y2, ChartColor::kRed);
+    pointModeOff();
+    m_chart->redrawAnnotations();
 }
 
 void GraphWindow::DrawArrow(double x1, double y1, double x2, double y2)
 {
-    lAddAnnotation(AnnotationKind::Text, x1, y1, ChartColor::kBlack, QStringLiteral(" "));
-    lAddAnnotation(AnnotationKind::ArrowHead, x2, y2, ChartColor::kRed);
-    PointModeOff();
-    m_chart->RedrawAnnotations();
+    addAnnotation(AnnotationKind::Text, x1, y1, ChartColor::kBlack, QStringLiteral(" "));
+    addAnnotation(AnnotationKind::ArrowHead, x2, y2, ChartColor::kRed);
+    pointModeOff();
+    m_chart->redrawAnnotations();
 }
 
-void GraphWindow::DrawResultLine(double x1, double y1, double x2, double y2, const QString &text, bool regression)
+void GraphWindow::drawResultLine(double x1, double y1, double x2, double y2, const QString &text, bool regression)
 {
     if (!regression)
-        m_chart->SetShowAnnotations(true);
-    lAddAnnotation(AnnotationKind::MediumLineStart, x1, y1, ChartColor::kRed);
-    lAddAnnotation(AnnotationKind::LineEnd, x2, y2, ChartColor::kRed);
-    lAddAnnotation(AnnotationKind::Text, x2, y2, ChartColor::kBlack, regression ? text : text + u' ');
-    PointModeOff();
-    m_chart->RedrawAnnotations();
+        m_chart->setShowAnnotations(true);
+    addAnnotation(AnnotationKind::MediumLineStart, x1, y1, ChartColor::kRed);
+    addAnnotation(AnnotationKind::LineEnd, x2, y2, ChartColor::kRed);
+    addAnnotation(AnnotationKind::Text, x2, y2, ChartColor::kBlack, regression ? text : text + u' ');
+    pointModeOff();
+    m_chart->redrawAnnotations();
 }
 
-void GraphWindow::PlaceText(double x, double y)
+void GraphWindow::placeText(double x, double y)
 {
     const QString text = m_pendingText;
-    const qint32 number = lAddAnnotation(AnnotationKind::Text, x, y, ChartColor::kBlack, text);
-    m_chart->Redraw();
-    const QPoint corner = EditorCornerTwips();
+    const qint32 number = addAnnotation(AnnotationKind::Text, x, y, ChartColor::kBlack, text);
+    m_chart->redraw();
+    const QPoint corner = editorCornerTwips();
     const AnnotationEdit placed{.type = AnnotationEditType::Text,
                                 .number = number,
                                 .text = text,
@@ -144,5 +144,5 @@ void GraphWindow::PlaceText(double x, double y)
                                 .x1 = x,
                                 .y1 = y};
     m_hub.openEditDialog(placed, corner.x(), corner.y());
-    ResetClickState();
+    resetClickState();
 }

@@ -12,60 +12,60 @@ const QString kProcessingZoom = QStringLiteral(" Processing Zoom");
 
 } // namespace
 
-void GraphWindow::MenuZoom()
+void GraphWindow::menuZoom()
 {
-    m_chart->SetZoomMode(true);
-    m_chart->Redraw();
+    m_chart->setZoomMode(true);
+    m_chart->redraw();
     setFocus();
 }
 
-void GraphWindow::ReplotRange(double start, double stop, bool forced)
+void GraphWindow::replotRange(double start, double stop, bool forced)
 {
     if (!m_graph)
         return;
     try {
-        m_graph->ResetPlotPtsChannel(start, stop, forced, true);
+        m_graph->resetPlotPtsChannel(start, stop, forced, true);
     } catch (const std::exception &e) {
         qWarning("Replot of %g to %g: %s", start, stop, e.what());
     }
 }
 
-void GraphWindow::StoreZoomLevel(qint32 level)
+void GraphWindow::storeZoomLevel(qint32 level)
 {
     if (level < 0 || level > kMaxZoomLevel)
         return;
-    m_zoomStack[size_t(level)] = ChartBox{dGraphValuePE(GraphValue::XStart), dGraphValuePE(GraphValue::XEnd), dGraphValuePE(GraphValue::YMin),
-                                          dGraphValuePE(GraphValue::YMax)};
+    m_zoomStack[size_t(level)] = ChartBox{graphValuePE(GraphValue::XStart), graphValuePE(GraphValue::XEnd), graphValuePE(GraphValue::YMin),
+                                          graphValuePE(GraphValue::YMax)};
 }
 
-void GraphWindow::ShowZooming(const QString &text)
+void GraphWindow::showZooming(const QString &text)
 {
     m_txtZooming->setText(text);
     m_txtZooming->show();
     m_txtZooming->raise();
-    LetEventsRun();
+    letEventsRun();
 }
 
-void GraphWindow::HideZooming()
+void GraphWindow::hideZooming()
 {
     m_txtZooming->hide();
     m_txtZooming->setText(kProcessingZoom);
-    LetEventsRun();
+    letEventsRun();
 }
 
-bool GraphWindow::bStatusShown() const
+bool GraphWindow::statusShown() const
 {
     return !m_txtZooming->isHidden();
 }
 
-void GraphWindow::OnZoomBoxCompleted(ChartBox box)
+void GraphWindow::onZoomBoxCompleted(ChartBox box)
 {
     if (!std::isfinite(box.dXMin) || !std::isfinite(box.dXMax) || !std::isfinite(box.dYMin)
         || !std::isfinite(box.dYMax) || box.dXMax <= box.dXMin)
         return;
-    ShowZooming(kProcessingZoom);
-    SetThisAsCurrentGraph();
-    m_chart->SetZoomMode(false);
+    showZooming(kProcessingZoom);
+    setThisAsCurrentGraph();
+    m_chart->setZoomMode(false);
     m_zoomed = true;
 
     // A box over nearly the whole height is taken as "all of it", with room to spare.
@@ -82,49 +82,49 @@ void GraphWindow::OnZoomBoxCompleted(ChartBox box)
         ymin = current.dYMin;
         ymax = current.dYMax;
     }
-    m_chart->SetAxisRange(ChartAxis::X, box.dXMin, box.dXMax);
-    m_chart->SetAxisRange(ChartAxis::Y, ymin, ymax);
-    ReplotRange(box.dXMin, box.dXMax, false);
-    m_chart->Redraw();
-    m_hub.Windows().ResetToolbar();
+    m_chart->setAxisRange(ChartAxis::X, box.dXMin, box.dXMax);
+    m_chart->setAxisRange(ChartAxis::Y, ymin, ymax);
+    replotRange(box.dXMin, box.dXMax, false);
+    m_chart->redraw();
+    m_hub.windows().resetToolbar();
 
     // Past the top level the view still zooms; only the way back is not kept.
     if (m_zoomLevel < kMaxZoomLevel) {
         ++m_zoomLevel;
-        StoreZoomLevel(m_zoomLevel);
+        storeZoomLevel(m_zoomLevel);
     }
-    HideZooming();
+    hideZooming();
 }
 
 void GraphWindow::Unzoom()
 {
     if (m_zoomLevel <= 0)
         return;
-    ShowZooming(kProcessingZoom);
+    showZooming(kProcessingZoom);
     --m_zoomLevel;
     const ChartBox &level = m_zoomStack[size_t(m_zoomLevel)];
-    m_chart->SetAxisRange(ChartAxis::X, level.dXMin, level.dXMax);
-    m_chart->SetAxisRange(ChartAxis::Y, level.dYMin, level.dYMax);
-    ReplotRange(level.dXMin, level.dXMax, true);
-    m_chart->Redraw();
+    m_chart->setAxisRange(ChartAxis::X, level.dXMin, level.dXMax);
+    m_chart->setAxisRange(ChartAxis::Y, level.dYMin, level.dYMax);
+    replotRange(level.dXMin, level.dXMax, true);
+    m_chart->redraw();
     if (m_zoomLevel == 0)
         m_zoomed = false;
-    HideZooming();
+    hideZooming();
 }
 
-void GraphWindow::MenuResetToFullRange()
+void GraphWindow::menuResetToFullRange()
 {
     m_zoomLevel = 1;
     Unzoom();
 }
 
-void GraphWindow::OnFullViewRequested()
+void GraphWindow::onFullViewRequested()
 {
     m_zoomed = false;
     m_zoomLevel = 0;
     const ChartBox &full = m_zoomStack[0];
-    m_chart->SetAxisRange(ChartAxis::X, full.dXMin, full.dXMax);
-    m_chart->SetAxisRange(ChartAxis::Y, full.dYMin, full.dYMax);
-    ReplotRange(m_initialXStart, m_initialXEnd, false);
-    m_chart->Redraw();
+    m_chart->setAxisRange(ChartAxis::X, full.dXMin, full.dXMax);
+    m_chart->setAxisRange(ChartAxis::Y, full.dYMin, full.dYMax);
+    replotRange(m_initialXStart, m_initialXEnd, false);
+    m_chart->redraw();
 }

@@ -32,7 +32,7 @@ QIcon Drawn(const Drawing &draw)
     return icon;
 }
 
-void Label(QPainter &p, const QRectF &box, const QString &text, int pixelSize, const QColor &colour = kInk)
+void label(QPainter &p, const QRectF &box, const QString &text, int pixelSize, const QColor &colour = kInk)
 {
     QFont font = p.font();
     font.setPixelSize(pixelSize);
@@ -129,7 +129,7 @@ void Printer(QPainter &p)
     p.drawPoint(QPointF(24, 16));
 }
 
-void Copy(QPainter &p)
+void copy(QPainter &p)
 {
     p.setBrush(Qt::white);
     p.drawRect(QRectF(5, 4, 15, 18));
@@ -144,18 +144,18 @@ void Numbered(QPainter &p, const QString &number)
     p.setBrush(kAccent);
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(16, 16), 12, 12);
-    Label(p, QRectF(0, 0, kSide, kSide), number, 17, Qt::white);
+    label(p, QRectF(0, 0, kSide, kSide), number, 17, Qt::white);
 }
 
 } // namespace
 
-QIcon ToolbarIcons::Icon(const QString &name)
+QIcon ToolbarIcons::icon(const QString &name)
 {
     const QRectF whole(0, 0, kSide, kSide);
     if (name == QLatin1String("NormalMouse"))
         return Drawn(Pointer);
     if (name == QLatin1String("DrawText"))
-        return Drawn([&](QPainter &p) { Label(p, whole, QStringLiteral("A"), 24); });
+        return Drawn([&](QPainter &p) { label(p, whole, QStringLiteral("A"), 24); });
     if (name == QLatin1String("ZoomGraph"))
         return Drawn([](QPainter &p) { Magnifier(p, true); });
     if (name == QLatin1String("UnzoomGraph"))
@@ -177,10 +177,10 @@ QIcon ToolbarIcons::Icon(const QString &name)
     if (name == QLatin1String("SelectPt2"))
         return Drawn([](QPainter &p) { Numbered(p, QStringLiteral("2")); });
     if (name == QLatin1String("DeltaT"))
-        return Drawn([&](QPainter &p) { Label(p, whole, QStringLiteral("\u0394t"), 18); });
+        return Drawn([&](QPainter &p) { label(p, whole, QStringLiteral("\u0394t"), 18); });
     if (name == QLatin1String("DeltaY"))
-        return Drawn([&](QPainter &p) { Label(p, whole, QStringLiteral("\u0394y"), 18); });
+        return Drawn([&](QPainter &p) { label(p, whole, QStringLiteral("\u0394y"), 18); });
     if (name == QLatin1String("Copy"))
-        return Drawn(Copy);
+        return Drawn(copy);
     return {};
 }

@@ -9,6 +9,6 @@ namespace ToolbarIcons {
 
 // Toolbar keys, and "SelectPt1", "SelectPt2", "DeltaT", "DeltaY", "Copy" of
 // the box; an unknown name gives an empty icon.
-QIcon Icon(const QString &name);
+QIcon icon(const QString &name);
 
 } // namespace ToolbarIcons

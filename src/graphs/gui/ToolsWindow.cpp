@@ -52,7 +52,7 @@ ToolsWindow::ToolsWindow(GraphHub &hub, QWidget *owner)
         auto *button = new QToolButton(this);
         button->setObjectName(QLatin1String(text.key));
         button->setToolTip(QLatin1String(text.tooltip));
-        button->setIcon(ToolbarIcons::Icon(button->objectName()));
+        button->setIcon(ToolbarIcons::icon(button->objectName()));
         button->setIconSize(QSize(24, 24));
         button->setCheckable(true);
         button->setAutoRaise(true);
@@ -60,72 +60,72 @@ ToolsWindow::ToolsWindow(GraphHub &hub, QWidget *owner)
         m_buttons->addButton(button);
         row->addWidget(button);
     }
-    ShowPressed(kNormalMouse);
-    connect(m_buttons, &QButtonGroup::buttonClicked, this, &ToolsWindow::ButtonPressed);
+    showPressed(kNormalMouse);
+    connect(m_buttons, &QButtonGroup::buttonClicked, this, &ToolsWindow::buttonPressed);
     setFixedSize(sizeHint());
 }
 
-void ToolsWindow::SetVisible(bool visible)
+void ToolsWindow::setShown(bool visible)
 {
     setVisible(visible);
     // Placed once shown, when its frame is known.
     if (visible && !m_placed)
-        PlaceByOwner();
+        placeByOwner();
 }
 
-void ToolsWindow::Unload()
+void ToolsWindow::unload()
 {
     hide();
     m_placed = false;
 }
 
 // Vibration records make no graphs here, so the toolbar works the same in both modes.
-void ToolsWindow::SetToolbarToVibMode(bool) {}
+void ToolsWindow::setToolbarToVibMode(bool) {}
 
-void ToolsWindow::SetZoomCursorOn()
+void ToolsWindow::setZoomCursorOn()
 {
-    ShowPressed(QStringLiteral("ZoomGraph"));
+    showPressed(QStringLiteral("ZoomGraph"));
 }
 
-void ToolsWindow::SetDataCursorOn()
+void ToolsWindow::setDataCursorOn()
 {
-    ShowPressed(QStringLiteral("ShowDataValue"));
+    showPressed(QStringLiteral("ShowDataValue"));
 }
 
-void ToolsWindow::ResetToolbar()
+void ToolsWindow::resetToolbar()
 {
-    ShowPressed(kNormalMouse);
+    showPressed(kNormalMouse);
 }
 
-QString ToolsWindow::sPressedKey() const
+QString ToolsWindow::pressedKey() const
 {
     const QAbstractButton *pressed = m_buttons->checkedButton();
     return pressed ? pressed->objectName() : QString();
 }
 
-QAbstractButton *ToolsWindow::Button(const QString &key) const
+QAbstractButton *ToolsWindow::buttonNamed(const QString &key) const
 {
     return findChild<QAbstractButton *>(key, Qt::FindDirectChildrenOnly);
 }
 
-void ToolsWindow::ButtonPressed(QAbstractButton *button)
+void ToolsWindow::buttonPressed(QAbstractButton *button)
 {
     if (!m_hub.anyDataSetOpen())
         return;
     const GraphMessage message = GraphHub::toolbarKeyCode(button->objectName());
-    m_hub.SendCurGraphMsg(message);
+    m_hub.sendCurGraphMsg(message);
     // Unzoom and print act at once and choose no click mode, so they never stay pressed.
     if (message == GraphMessage::Unzoom || message == GraphMessage::Print)
-        ResetToolbar();
+        resetToolbar();
 }
 
-void ToolsWindow::ShowPressed(const QString &key)
+void ToolsWindow::showPressed(const QString &key)
 {
-    if (QAbstractButton *button = Button(key))
+    if (QAbstractButton *button = buttonNamed(key))
         button->setChecked(true);
 }
 
-void ToolsWindow::PlaceByOwner()
+void ToolsWindow::placeByOwner()
 {
     const QWidget *owner = parentWidget();
     if (!owner)
@@ -137,9 +137,9 @@ void ToolsWindow::PlaceByOwner()
     m_placed = true;
 }
 
-void InstallToolbar(GraphWindows &windows, ToolsWindow &toolbar)
+void installToolbar(GraphWindows &windows, ToolsWindow &toolbar)
 {
     windows.toolbar = &toolbar;
-    windows.showToolbar = [&toolbar](bool visible) { toolbar.SetVisible(visible); };
-    windows.unloadToolbar = [&toolbar] { toolbar.Unload(); };
+    windows.showToolbar = [&toolbar](bool visible) { toolbar.setShown(visible); };
+    windows.unloadToolbar = [&toolbar] { toolbar.unload(); };
 }

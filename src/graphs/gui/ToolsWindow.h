@@ -21,23 +21,23 @@ public:
     // owner: the main window, which the toolbar stays above.
     ToolsWindow(GraphHub &hub, QWidget *owner);
 
-    void SetVisible(bool visible);
+    void setShown(bool visible);
     // Forgets its place, so that the next showing places it by the main window again.
-    void Unload();
+    void unload();
 
-    void SetToolbarToVibMode(bool inVibMode) override;
-    void SetZoomCursorOn() override;
-    void SetDataCursorOn() override;
-    void ResetToolbar() override;
+    void setToolbarToVibMode(bool inVibMode) override;
+    void setZoomCursorOn() override;
+    void setDataCursorOn() override;
+    void resetToolbar() override;
 
     // The key of the button shown pressed.
-    QString sPressedKey() const;
-    QAbstractButton *Button(const QString &key) const;
+    QString pressedKey() const;
+    QAbstractButton *buttonNamed(const QString &key) const;
 
 private:
-    void ButtonPressed(QAbstractButton *button);
-    void ShowPressed(const QString &key);
-    void PlaceByOwner();
+    void buttonPressed(QAbstractButton *button);
+    void showPressed(const QString &key);
+    void placeByOwner();
 
     GraphHub &m_hub;
     QButtonGroup *m_buttons;
@@ -46,4 +46,4 @@ private:
 
 // Puts the toolbar into the graph windows the shell installs: the toolbar
 // hooks of the hub, showing and unloading.
-void InstallToolbar(GraphWindows &windows, ToolsWindow &toolbar);
+void installToolbar(GraphWindows &windows, ToolsWindow &toolbar);

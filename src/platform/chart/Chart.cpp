@@ -23,14 +23,14 @@ Chart::Chart(QWidget *parent) : QWidget(parent), m_series(std::make_unique<Chart
     // No dragging or wheel zoom of its own: the window keeps the zoom levels.
     m_plot->setInteractions({});
 
-    ChartLook::StylePlot(*m_plot);
-    m_title = new QCPTextElement(m_plot, QString(), ChartLook::TitleFont());
-    m_subtitle = new QCPTextElement(m_plot, QString(), ChartLook::SubtitleFont());
+    ChartLook::stylePlot(*m_plot);
+    m_title = new QCPTextElement(m_plot, QString(), ChartLook::titleFont());
+    m_subtitle = new QCPTextElement(m_plot, QString(), ChartLook::subtitleFont());
     m_title->setVisible(false);
     m_subtitle->setVisible(false);
 
     m_graph = m_plot->addGraph();
-    m_graph->setPen(ChartLook::CurvePen());
+    m_graph->setPen(ChartLook::curvePen());
     // The points come already thinned to a minimum and a maximum per bucket;
     // the library's own sampling would thin them again and could merge a
     // one-point spike or gap into its neighbours.
@@ -41,78 +41,78 @@ Chart::Chart(QWidget *parent) : QWidget(parent), m_series(std::make_unique<Chart
     m_annotationLayer = std::make_unique<ChartAnnotationLayer>(*m_plot);
     m_plot->xAxis->setRange(0.0, 1.0);
     m_plot->yAxis->setRange(0.0, 1.0);
-    ConnectMouse();
+    connectMouse();
 }
 
 Chart::~Chart() = default;
 
 // ---- Points
 
-void Chart::SetPoints(const std::vector<double> &x, const std::vector<double> &y, qint32 count)
+void Chart::setPoints(const std::vector<double> &x, const std::vector<double> &y, qint32 count)
 {
     const size_t n = size_t(std::clamp<qint64>(count, 0, qint64(std::min(x.size(), y.size()))));
-    const auto normal = [](double v) { return ChartSeries::bIsNull(v) ? kNullValue : v; };
+    const auto normal = [](double v) { return ChartSeries::isNull(v) ? kNullValue : v; };
     m_x.resize(n);
     m_y.resize(n);
     std::transform(x.begin(), x.begin() + qsizetype(n), m_x.begin(), normal);
     std::transform(y.begin(), y.begin() + qsizetype(n), m_y.begin(), normal);
-    m_series->Build(m_x, m_y);
-    m_graph->data()->set(m_series->Data(), true);
-    ApplyMarkers();
+    m_series->build(m_x, m_y);
+    m_graph->data()->set(m_series->data(), true);
+    applyMarkers();
 }
 
-qint32 Chart::lPointCount() const
+qint32 Chart::pointCount() const
 {
     return qint32(m_x.size());
 }
 
-double Chart::dPointX(qint32 index) const
+double Chart::pointX(qint32 index) const
 {
-    return index >= 0 && index < lPointCount() ? m_x[size_t(index)] : kNullValue;
+    return index >= 0 && index < pointCount() ? m_x[size_t(index)] : kNullValue;
 }
 
-double Chart::dPointY(qint32 index) const
+double Chart::pointY(qint32 index) const
 {
-    return index >= 0 && index < lPointCount() ? m_y[size_t(index)] : kNullValue;
+    return index >= 0 && index < pointCount() ? m_y[size_t(index)] : kNullValue;
 }
 
-bool Chart::SetPointY(qint32 index, double y)
+bool Chart::setPointY(qint32 index, double y)
 {
-    if (index < 0 || index >= lPointCount())
+    if (index < 0 || index >= pointCount())
         return false;
-    const bool gap = ChartSeries::bIsNull(y) || ChartSeries::bIsNull(m_x[size_t(index)]);
-    m_y[size_t(index)] = ChartSeries::bIsNull(y) ? kNullValue : y;
-    auto it = m_graph->data()->begin() + m_series->lPositionOf(index);
+    const bool gap = ChartSeries::isNull(y) || ChartSeries::isNull(m_x[size_t(index)]);
+    m_y[size_t(index)] = ChartSeries::isNull(y) ? kNullValue : y;
+    auto it = m_graph->data()->begin() + m_series->positionOf(index);
     it->value = gap ? std::numeric_limits<double>::quiet_NaN() : y;
     return true;
 }
 
 // ---- Axes
 
-QCPAxis *Chart::Axis(ChartAxis axis) const
+QCPAxis *Chart::chartAxis(ChartAxis axis) const
 {
     return axis == ChartAxis::X ? m_plot->xAxis : m_plot->yAxis;
 }
 
-bool Chart::SetAxisRange(ChartAxis axis, double min, double max)
+bool Chart::setAxisRange(ChartAxis axis, double min, double max)
 {
     if (!std::isfinite(min) || !std::isfinite(max) || !(min < max) || !QCPRange::validRange(min, max))
         return false;
-    Axis(axis)->setRange(min, max);
+    chartAxis(axis)->setRange(min, max);
     return true;
 }
 
-double Chart::dAxisMin(ChartAxis axis) const
+double Chart::axisMin(ChartAxis axis) const
 {
-    return Axis(axis)->range().lower;
+    return chartAxis(axis)->range().lower;
 }
 
-double Chart::dAxisMax(ChartAxis axis) const
+double Chart::axisMax(ChartAxis axis) const
 {
-    return Axis(axis)->range().upper;
+    return chartAxis(axis)->range().upper;
 }
 
-bool Chart::SetZoomBox(const ChartBox &box)
+bool Chart::setZoomBox(const ChartBox &box)
 {
     if (!std::isfinite(box.dXMin) || !std::isfinite(box.dXMax) || !std::isfinite(box.dYMin) ||
         !std::isfinite(box.dYMax))
@@ -121,38 +121,38 @@ bool Chart::SetZoomBox(const ChartBox &box)
     return true;
 }
 
-ChartBox Chart::ZoomBox() const
+ChartBox Chart::zoomBox() const
 {
     return m_zoomBox;
 }
 
-void Chart::SetZoomMode(bool on)
+void Chart::setZoomMode(bool on)
 {
     m_zoomMode = on;
     m_plot->setSelectionRectMode(on ? QCP::srmCustom : QCP::srmNone);
-    UpdateCursor();
+    updateCursor();
 }
 
 // ---- Texts
 
-QCPTextElement *Chart::TitleElement(ChartTitleKind which) const
+QCPTextElement *Chart::titleElement(ChartTitleKind which) const
 {
     return which == ChartTitleKind::Main ? m_title : m_subtitle;
 }
 
-void Chart::SetTitle(ChartTitleKind which, const ChartTitle &title)
+void Chart::setTitle(ChartTitleKind which, const ChartTitle &title)
 {
-    QCPTextElement *element = TitleElement(which);
+    QCPTextElement *element = titleElement(which);
     QFont font = element->font();
-    font.setBold(title.bBold);
-    font.setItalic(title.bItalic);
-    font.setUnderline(title.bUnderline);
+    font.setBold(title.bold);
+    font.setItalic(title.italic);
+    font.setUnderline(title.underline);
     element->setFont(font);
-    element->setText(title.sText);
-    UpdateTitleRows();
+    element->setText(title.text);
+    updateTitleRows();
 }
 
-void Chart::UpdateTitleRows()
+void Chart::updateTitleRows()
 {
     // An empty title would still take a line's height above the plot, so
     // only titles with a text have a row.
@@ -171,82 +171,82 @@ void Chart::UpdateTitleRows()
     }
 }
 
-ChartTitle Chart::Title(ChartTitleKind which) const
+ChartTitle Chart::title(ChartTitleKind which) const
 {
-    const QCPTextElement *element = TitleElement(which);
+    const QCPTextElement *element = titleElement(which);
     const QFont font = element->font();
     return ChartTitle{element->text(), font.bold(), font.italic(), font.underline()};
 }
 
-void Chart::SetAxisLabel(ChartAxis axis, const QString &text)
+void Chart::setAxisLabel(ChartAxis axis, const QString &text)
 {
-    Axis(axis)->setLabel(text);
+    chartAxis(axis)->setLabel(text);
 }
 
-QString Chart::sAxisLabel(ChartAxis axis) const
+QString Chart::axisLabel(ChartAxis axis) const
 {
-    return Axis(axis)->label();
+    return chartAxis(axis)->label();
 }
 
-void Chart::SetAxisLabelColor(ChartAxis axis, qint32 color)
+void Chart::setAxisLabelColor(ChartAxis axis, qint32 color)
 {
-    Axis(axis)->setLabelColor(ChartColor::ColorOfValue(color));
+    chartAxis(axis)->setLabelColor(ChartColor::colorOfValue(color));
 }
 
-qint32 Chart::lAxisLabelColor(ChartAxis axis) const
+qint32 Chart::axisLabelColor(ChartAxis axis) const
 {
-    return ChartColor::lValueOfColor(Axis(axis)->labelColor());
+    return ChartColor::valueOfColor(chartAxis(axis)->labelColor());
 }
 
 // ---- Annotations
 
-bool Chart::SetAnnotation(qint32 number, const ChartAnnotation &annotation)
+bool Chart::setAnnotation(qint32 number, const ChartAnnotation &annotation)
 {
     if (number < 0 || !std::isfinite(annotation.dX) || !std::isfinite(annotation.dY))
         return false;
     ChartAnnotation &a = m_annotations[number];
     a = annotation;
-    a.lColor &= ChartColor::kValueMask;
+    a.color &= ChartColor::kValueMask;
     return true;
 }
 
-ChartAnnotation Chart::Annotation(qint32 number) const
+ChartAnnotation Chart::annotation(qint32 number) const
 {
     return m_annotations.value(number);
 }
 
-void Chart::SetShowAnnotations(bool on)
+void Chart::setShowAnnotations(bool on)
 {
     m_showAnnotations = on;
 }
 
-void Chart::SyncAnnotations()
+void Chart::syncAnnotations()
 {
-    m_annotationLayer->Show(AnnotationShapes(m_annotations, m_showAnnotations));
+    m_annotationLayer->show(annotationShapes(m_annotations, m_showAnnotations));
 }
 
 // ---- Markers and redraws
 
-void Chart::SetPointMarkers(bool on)
+void Chart::setPointMarkers(bool on)
 {
     m_markers = on;
-    ApplyMarkers();
+    applyMarkers();
 }
 
-void Chart::ApplyMarkers()
+void Chart::applyMarkers()
 {
-    const bool drawn = m_markers && lPointCount() < kMarkerLimit;
-    m_graph->setScatterStyle(drawn ? ChartLook::MarkerStyle() : QCPScatterStyle(QCPScatterStyle::ssNone));
+    const bool drawn = m_markers && pointCount() < kMarkerLimit;
+    m_graph->setScatterStyle(drawn ? ChartLook::markerStyle() : QCPScatterStyle(QCPScatterStyle::ssNone));
 }
 
-void Chart::Redraw()
+void Chart::redraw()
 {
-    SyncAnnotations();
+    syncAnnotations();
     m_plot->replot(QCustomPlot::rpQueuedRefresh);
 }
 
-void Chart::RedrawAnnotations()
+void Chart::redrawAnnotations()
 {
-    SyncAnnotations();
-    m_annotationLayer->Replot();
+    syncAnnotations();
+    m_annotationLayer->replot();
 }

@@ -22,17 +22,17 @@ const ChartAnnotation *ShownAt(const ChartAnnotations &annotations, qint64 numbe
     if (number < 0 || number > std::numeric_limits<qint32>::max())
         return nullptr;
     const auto it = annotations.constFind(qint32(number));
-    return it != annotations.cend() && it->bShown ? &*it : nullptr;
+    return it != annotations.cend() && it->shown ? &*it : nullptr;
 }
 
-bool bPlaceable(const ChartAnnotation &a)
+bool placeable(const ChartAnnotation &a)
 {
     return std::isfinite(a.dX) && std::isfinite(a.dY);
 }
 
 } // namespace
 
-QVector<ChartAnnotationShape> AnnotationShapes(const ChartAnnotations &annotations, bool showAnnotations)
+QVector<ChartAnnotationShape> annotationShapes(const ChartAnnotations &annotations, bool showAnnotations)
 {
     QVector<ChartAnnotationShape> shapes;
     if (!showAnnotations)
@@ -40,43 +40,43 @@ QVector<ChartAnnotationShape> AnnotationShapes(const ChartAnnotations &annotatio
     for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
         const qint32 nr = it.key();
         const ChartAnnotation &a = it.value();
-        if (!a.bShown || !bPlaceable(a))
+        if (!a.shown || !placeable(a))
             continue;
         ChartAnnotationShape s;
-        s.lColor = a.lColor;
+        s.color = a.color;
         if (a.kind == AnnotationKind::Text) {
             // An arrow's start is a text of one blank: it marks a place only.
-            if (a.sText.trimmed().isEmpty())
+            if (a.text.trimmed().isEmpty())
                 continue;
             s.kind = ChartAnnotationShape::Kind::Text;
-            s.lStartNr = s.lEndNr = nr;
+            s.startNr = s.endNr = nr;
             s.dX1 = s.dX2 = a.dX;
             s.dY1 = s.dY2 = a.dY;
-            s.sText = a.sText;
+            s.text = a.text;
         } else if (a.kind == AnnotationKind::ArrowHead) {
             const ChartAnnotation *start = ShownAt(annotations, qint64(nr) - 1);
-            if (!start || !bPlaceable(*start))
+            if (!start || !placeable(*start))
                 continue;
             s.kind = ChartAnnotationShape::Kind::Arrow;
-            s.lStartNr = nr - 1;
-            s.lEndNr = nr;
+            s.startNr = nr - 1;
+            s.endNr = nr;
             s.dX1 = start->dX;
             s.dY1 = start->dY;
             s.dX2 = a.dX;
             s.dY2 = a.dY;
-            s.dPenWidth = 1.5;
+            s.penWidth = 1.5;
         } else if (isLineStart(a.kind)) {
             const ChartAnnotation *end = ShownAt(annotations, qint64(nr) + 1);
-            if (!end || end->kind != AnnotationKind::LineEnd || !bPlaceable(*end))
+            if (!end || end->kind != AnnotationKind::LineEnd || !placeable(*end))
                 continue;
             s.kind = ChartAnnotationShape::Kind::Line;
-            s.lStartNr = nr;
-            s.lEndNr = nr + 1;
+            s.startNr = nr;
+            s.endNr = nr + 1;
             s.dX1 = a.dX;
             s.dY1 = a.dY;
             s.dX2 = end->dX;
             s.dY2 = end->dY;
-            s.dPenWidth = LineWidthOfKind(a.kind);
+            s.penWidth = LineWidthOfKind(a.kind);
         } else {
             continue;
         }

@@ -14,9 +14,9 @@ struct ChartAnnotation
     AnnotationKind kind = AnnotationKind::Text;
     double dX = 0.0;
     double dY = 0.0;
-    QString sText;
-    qint32 lColor = 0; // ChartColor value
-    bool bShown = false;
+    QString text;
+    qint32 color = 0; // ChartColor value
+    bool shown = false;
 
     bool operator==(const ChartAnnotation &) const = default;
 };
@@ -30,12 +30,12 @@ struct ChartAnnotationShape
     enum class Kind { Text, Line, Arrow };
 
     Kind kind = Kind::Text;
-    qint32 lStartNr = 0; // the text's own number, or the segment's start
-    qint32 lEndNr = 0;   // the segment's end (the text's own number again)
+    qint32 startNr = 0; // the text's own number, or the segment's start
+    qint32 endNr = 0;   // the segment's end (the text's own number again)
     double dX1 = 0.0, dY1 = 0.0, dX2 = 0.0, dY2 = 0.0;
-    QString sText;
-    qint32 lColor = 0;
-    double dPenWidth = 1.0; // pixels
+    QString text;
+    qint32 color = 0;
+    double penWidth = 1.0; // pixels
 
     bool operator==(const ChartAnnotationShape &) const = default;
 };
@@ -44,4 +44,4 @@ struct ChartAnnotationShape
 // while the chart's display of annotations is off; a half of a line or arrow
 // whose other half is missing or hidden draws nothing; kinds without a
 // meaning draw nothing.
-QVector<ChartAnnotationShape> AnnotationShapes(const ChartAnnotations &annotations, bool showAnnotations);
+QVector<ChartAnnotationShape> annotationShapes(const ChartAnnotations &annotations, bool showAnnotations);

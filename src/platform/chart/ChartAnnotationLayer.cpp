@@ -16,7 +16,7 @@ ChartAnnotationLayer::ChartAnnotationLayer(QCustomPlot &plot) : m_plot(plot)
     m_layer->setMode(QCPLayer::lmBuffered);
 }
 
-void ChartAnnotationLayer::Show(const QVector<ChartAnnotationShape> &shapes)
+void ChartAnnotationLayer::show(const QVector<ChartAnnotationShape> &shapes)
 {
     for (QCPAbstractItem *item : std::as_const(m_items))
         m_plot.removeItem(item);
@@ -24,7 +24,7 @@ void ChartAnnotationLayer::Show(const QVector<ChartAnnotationShape> &shapes)
     m_shapes = shapes;
 
     for (const ChartAnnotationShape &s : shapes) {
-        const QColor color = ChartColor::ColorOfValue(s.lColor);
+        const QColor color = ChartColor::colorOfValue(s.color);
         QCPAbstractItem *item = nullptr;
         if (s.kind == ChartAnnotationShape::Kind::Text) {
             auto *text = new QCPItemText(&m_plot);
@@ -32,15 +32,15 @@ void ChartAnnotationLayer::Show(const QVector<ChartAnnotationShape> &shapes)
             text->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             text->setTextAlignment(Qt::AlignLeft);
             text->setPadding(QMargins(4, 1, 4, 1));
-            text->setFont(ChartLook::AnnotationFont());
+            text->setFont(ChartLook::annotationFont());
             text->setColor(color);
-            text->setText(s.sText);
+            text->setText(s.text);
             item = text;
         } else {
             auto *line = new QCPItemLine(&m_plot);
             line->start->setCoords(s.dX1, s.dY1);
             line->end->setCoords(s.dX2, s.dY2);
-            line->setPen(QPen(color, s.dPenWidth, Qt::SolidLine, Qt::RoundCap));
+            line->setPen(QPen(color, s.penWidth, Qt::SolidLine, Qt::RoundCap));
             if (s.kind == ChartAnnotationShape::Kind::Arrow)
                 line->setHead(QCPLineEnding(QCPLineEnding::esSpikeArrow, 9, 12));
             item = line;
@@ -51,12 +51,12 @@ void ChartAnnotationLayer::Show(const QVector<ChartAnnotationShape> &shapes)
     }
 }
 
-void ChartAnnotationLayer::Replot()
+void ChartAnnotationLayer::replot()
 {
     m_layer->replot();
 }
 
-qint32 ChartAnnotationLayer::lNumberAt(const QPointF &pixel, double tolerance) const
+qint32 ChartAnnotationLayer::numberAt(const QPointF &pixel, double tolerance) const
 {
     const QCPVector2D at(pixel);
     for (qsizetype i = m_shapes.size() - 1; i >= 0; --i) {
@@ -65,14 +65,14 @@ qint32 ChartAnnotationLayer::lNumberAt(const QPointF &pixel, double tolerance) c
             const auto *text = static_cast<const QCPItemText *>(m_items[i]);
             const QRectF box = QRectF(text->topLeft->pixelPosition(), text->bottomRight->pixelPosition()).normalized();
             if (box.contains(pixel))
-                return s.lStartNr;
+                return s.startNr;
             continue;
         }
         const QCPVector2D p1(m_plot.xAxis->coordToPixel(s.dX1), m_plot.yAxis->coordToPixel(s.dY1));
         const QCPVector2D p2(m_plot.xAxis->coordToPixel(s.dX2), m_plot.yAxis->coordToPixel(s.dY2));
         const double tol2 = tolerance * tolerance;
         if (at.distanceSquaredToLine(p1, p2) <= tol2)
-            return (at - p1).lengthSquared() <= (at - p2).lengthSquared() ? s.lStartNr : s.lEndNr;
+            return (at - p1).lengthSquared() <= (at - p2).lengthSquared() ? s.startNr : s.endNr;
     }
     return -1;
 }

@@ -11,15 +11,15 @@ public:
     explicit ChartAnnotationLayer(QCustomPlot &plot);
 
     // Replaces what is drawn by the given shapes (drawn at the next replot).
-    void Show(const QVector<ChartAnnotationShape> &shapes);
+    void show(const QVector<ChartAnnotationShape> &shapes);
 
     // Re-renders this layer alone and repaints.
-    void Replot();
+    void replot();
 
     // The number of the drawn annotation under a pixel, or -1: a text by its
     // box, a line or arrow by whichever of its two ends is nearer. The one
     // drawn last lies on top and wins.
-    qint32 lNumberAt(const QPointF &pixel, double tolerance) const;
+    qint32 numberAt(const QPointF &pixel, double tolerance) const;
 
 private:
     QCustomPlot &m_plot;

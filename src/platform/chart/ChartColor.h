@@ -11,12 +11,12 @@ constexpr qint32 kRed = 0x0000FF;
 constexpr qint32 kBlack = 0x000000;
 constexpr qint32 kValueMask = 0xFFFFFF;
 
-inline QColor ColorOfValue(qint32 value)
+inline QColor colorOfValue(qint32 value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-inline qint32 lValueOfColor(const QColor &color)
+inline qint32 valueOfColor(const QColor &color)
 {
     return qint32(color.red()) | (qint32(color.green()) << 8) | (qint32(color.blue()) << 16);
 }

@@ -2,10 +2,10 @@
 
 #include "common/SafeFileWriter.h"
 
-ChartResult WriteWholeFile(const QString &path, const QByteArray &bytes)
+ChartResult writeWholeFile(const QString &path, const QByteArray &bytes)
 {
     QString error;
     if (!SafeFileWriter::writeWhole(path, bytes, error))
         return ChartResult::Failed(error);
-    return ChartResult::Ok();
+    return ChartResult::ok();
 }

@@ -5,4 +5,4 @@
 #include <QByteArray>
 
 // Writes a file whole or not at all: a failed write leaves what was there.
-ChartResult WriteWholeFile(const QString &path, const QByteArray &bytes);
+ChartResult writeWholeFile(const QString &path, const QByteArray &bytes);

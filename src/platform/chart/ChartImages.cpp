@@ -38,7 +38,7 @@ ChartResult CheckSize(const QSize &size, bool raster)
         return ChartResult::Failed(QStringLiteral("An image of %1 by %2 pixels is too large for a bitmap.")
                                        .arg(size.width())
                                        .arg(size.height()));
-    return ChartResult::Ok();
+    return ChartResult::ok();
 }
 
 const char *WriterFormat(ChartImageFormat format)
@@ -62,7 +62,7 @@ ChartResult Encode(const QImage &image, ChartImageFormat format, QByteArray &rBy
         writer.setQuality(kJpegQuality);
     if (!writer.write(image))
         return ChartResult::Failed(QStringLiteral("The image could not be encoded: %1").arg(writer.errorString()));
-    return ChartResult::Ok();
+    return ChartResult::ok();
 }
 
 // The plot as a placeable metafile of the asked size in units. The plot is
@@ -81,10 +81,10 @@ ChartResult DrawMetafile(QCustomPlot &plot, const QSize &size, QByteArray &rWmf)
     plot.toPainter(&painter, std::max(1, size.width() / kUnitsPerLayoutPixel),
                    std::max(1, size.height() / kUnitsPerLayoutPixel));
     painter.end();
-    rWmf = device.Bytes();
+    rWmf = device.bytes();
     if (rWmf.isEmpty())
         return ChartResult::Failed(QStringLiteral("The metafile could not be made."));
-    return ChartResult::Ok();
+    return ChartResult::ok();
 }
 
 QSize FallbackSize(const QSize &size)
@@ -96,14 +96,14 @@ QSize FallbackSize(const QSize &size)
 
 } // namespace
 
-void Chart::RestoreLayout()
+void Chart::restoreLayout()
 {
     // Drawing at another size lays the plot out for that size; lay it out
     // for the window again so that clicks and conversions stay right.
     m_plot->replot(QCustomPlot::rpQueuedRefresh);
 }
 
-ChartResult Chart::RenderRaster(const QSize &size, QImage &rImage)
+ChartResult Chart::renderRaster(const QSize &size, QImage &rImage)
 {
     if (ChartResult r = CheckSize(size, true); !r)
         return r;
@@ -112,16 +112,16 @@ ChartResult Chart::RenderRaster(const QSize &size, QImage &rImage)
         return ChartResult::Failed(
             QStringLiteral("There is not enough memory for an image of %1 by %2 pixels.").arg(size.width()).arg(size.height()));
     image.fill(Qt::white);
-    SyncAnnotations();
+    syncAnnotations();
     QCPPainter painter(&image);
     m_plot->toPainter(&painter, size.width(), size.height());
     painter.end();
-    RestoreLayout();
+    restoreLayout();
     rImage = std::move(image);
-    return ChartResult::Ok();
+    return ChartResult::ok();
 }
 
-ChartResult Chart::RenderSvg(const QSize &size, QByteArray &rSvg)
+ChartResult Chart::renderSvg(const QSize &size, QByteArray &rSvg)
 {
     if (ChartResult r = CheckSize(size, false); !r)
         return r;
@@ -134,27 +134,27 @@ ChartResult Chart::RenderSvg(const QSize &size, QByteArray &rSvg)
     generator.setResolution(96);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(Title(ChartTitleKind::Main).sText);
+    generator.setTitle(title(ChartTitleKind::Main).text);
     QCPPainter painter;
     if (!painter.begin(&generator))
         return ChartResult::Failed(QStringLiteral("The vector picture could not be started."));
     painter.setMode(QCPPainter::pmVectorized);
-    SyncAnnotations();
+    syncAnnotations();
     m_plot->toPainter(&painter, size.width(), size.height());
     painter.end();
-    RestoreLayout();
+    restoreLayout();
     rSvg = std::move(svg);
-    return ChartResult::Ok();
+    return ChartResult::ok();
 }
 
-QImage Chart::RenderImage(const QSize &size)
+QImage Chart::renderImage(const QSize &size)
 {
     QImage image;
-    RenderRaster(size, image);
+    renderRaster(size, image);
     return image;
 }
 
-bool Chart::bImageFormatOfFileName(const QString &path, ChartImageFormat &rFormat)
+bool Chart::imageFormatOfFileName(const QString &path, ChartImageFormat &rFormat)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"bmp")
@@ -172,31 +172,31 @@ bool Chart::bImageFormatOfFileName(const QString &path, ChartImageFormat &rForma
     return true;
 }
 
-ChartResult Chart::SaveImage(const QString &path, ChartImageFormat format, const QSize &size)
+ChartResult Chart::saveImage(const QString &path, ChartImageFormat format, const QSize &size)
 {
     QByteArray bytes;
     if (format == ChartImageFormat::Metafile) {
         if (ChartResult r = CheckSize(size, false); !r)
             return r;
-        SyncAnnotations();
+        syncAnnotations();
         const ChartResult drawn = DrawMetafile(*m_plot, size, bytes);
-        RestoreLayout();
+        restoreLayout();
         if (!drawn)
             return drawn;
     } else if (format == ChartImageFormat::Svg) {
-        if (ChartResult r = RenderSvg(size, bytes); !r)
+        if (ChartResult r = renderSvg(size, bytes); !r)
             return r;
     } else {
         QImage image;
-        if (ChartResult r = RenderRaster(size, image); !r)
+        if (ChartResult r = renderRaster(size, image); !r)
             return r;
         if (ChartResult r = Encode(image, format, bytes); !r)
             return r;
     }
-    return WriteWholeFile(path, bytes);
+    return writeWholeFile(path, bytes);
 }
 
-ChartResult Chart::CopyImageToClipboard(ChartImageFormat format, const QSize &size)
+ChartResult Chart::copyImageToClipboard(ChartImageFormat format, const QSize &size)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -207,13 +207,13 @@ ChartResult Chart::CopyImageToClipboard(ChartImageFormat format, const QSize &si
     if (format == ChartImageFormat::Svg || format == ChartImageFormat::Metafile) {
         // A vector picture goes as SVG, with a bitmap for programs that take no SVG.
         QByteArray svg;
-        if (ChartResult r = RenderSvg(size, svg); !r)
+        if (ChartResult r = renderSvg(size, svg); !r)
             return r;
-        if (ChartResult r = RenderRaster(FallbackSize(size), image); !r)
+        if (ChartResult r = renderRaster(FallbackSize(size), image); !r)
             return r;
         mime->setData(QStringLiteral("image/svg+xml"), svg);
     } else {
-        if (ChartResult r = RenderRaster(size, image); !r)
+        if (ChartResult r = renderRaster(size, image); !r)
             return r;
         if (format == ChartImageFormat::Jpeg) {
             QByteArray jpeg;
@@ -224,7 +224,7 @@ ChartResult Chart::CopyImageToClipboard(ChartImageFormat format, const QSize &si
     }
     mime->setImageData(image);
     clipboard->setMimeData(mime.release());
-    return ChartResult::Ok();
+    return ChartResult::ok();
 }
 
 ChartResult Chart::Print(QPageLayout::Orientation orientation)
@@ -239,7 +239,7 @@ ChartResult Chart::Print(QPageLayout::Orientation orientation)
 
 ChartResult Chart::PrintTo(QPrinter &printer)
 {
-    printer.setDocName(Title(ChartTitleKind::Main).sText);
+    printer.setDocName(title(ChartTitleKind::Main).text);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     if (page.width() < 1 || page.height() < 1)
         return ChartResult::Failed(QStringLiteral("The printer's page has no room to print on."));
@@ -250,11 +250,11 @@ ChartResult Chart::PrintTo(QPrinter &printer)
         return ChartResult::Failed(QStringLiteral("The printer could not be started."));
     painter.setMode(QCPPainter::pmVectorized);
     painter.scale(double(page.width()) / kPrintLayoutWidth, double(page.width()) / kPrintLayoutWidth);
-    SyncAnnotations();
+    syncAnnotations();
     m_plot->toPainter(&painter, kPrintLayoutWidth, layoutHeight);
     const bool ended = painter.end();
-    RestoreLayout();
+    restoreLayout();
     if (!ended || printer.printerState() == QPrinter::Error)
         return ChartResult::Failed(QStringLiteral("The graph could not be printed."));
-    return ChartResult::Ok();
+    return ChartResult::ok();
 }

@@ -31,7 +31,7 @@ void StyleAxis(QCPAxis &axis)
     axis.setTickLabelFont(Font(9));
     axis.setTickLabelColor(kInk);
     axis.setTickLabelPadding(4);
-    axis.setLabelFont(ChartLook::AxisLabelFont());
+    axis.setLabelFont(ChartLook::axisLabelFont());
     axis.setLabelPadding(6);
     axis.grid()->setPen(QPen(kGrid, 1));
     axis.grid()->setZeroLinePen(QPen(kZeroLine, 1));
@@ -56,37 +56,37 @@ void StyleFrame(QCPAxis &frame, QCPAxis &follows)
 
 namespace ChartLook {
 
-QFont TitleFont()
+QFont titleFont()
 {
     return Font(13);
 }
 
-QFont SubtitleFont()
+QFont subtitleFont()
 {
     return Font(10.5);
 }
 
-QFont AxisLabelFont()
+QFont axisLabelFont()
 {
     return Font(10);
 }
 
-QFont AnnotationFont()
+QFont annotationFont()
 {
     return Font(9);
 }
 
-QPen CurvePen()
+QPen curvePen()
 {
     return QPen(kCurve, 1);
 }
 
-QCPScatterStyle MarkerStyle()
+QCPScatterStyle markerStyle()
 {
     return QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kCurve, 1), QBrush(Qt::white), 5);
 }
 
-void StylePlot(QCustomPlot &plot)
+void stylePlot(QCustomPlot &plot)
 {
     plot.setBackground(Qt::white);
     plot.axisRect()->setBackground(Qt::white);

@@ -6,16 +6,16 @@
 // and a thin dark-blue curve, like a figure in a report.
 namespace ChartLook {
 
-QFont TitleFont();
-QFont SubtitleFont();
-QFont AxisLabelFont();
-QFont AnnotationFont();
+QFont titleFont();
+QFont subtitleFont();
+QFont axisLabelFont();
+QFont annotationFont();
 
-QPen CurvePen();
-QCPScatterStyle MarkerStyle();
+QPen curvePen();
+QCPScatterStyle markerStyle();
 
 // Styles the plot's axes, grid, frame and zoom box; the right and top axes
 // become a frame that follows the left and bottom ones.
-void StylePlot(QCustomPlot &plot);
+void stylePlot(QCustomPlot &plot);
 
 } // namespace ChartLook

@@ -17,66 +17,66 @@ constexpr int kMinBoxSide = 4;
 
 } // namespace
 
-void Chart::ConnectMouse()
+void Chart::connectMouse()
 {
-    connect(m_plot, &QCustomPlot::mousePress, this, [this](QMouseEvent *e) { OnPress(e, false); });
-    connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent *e) { OnPress(e, true); });
+    connect(m_plot, &QCustomPlot::mousePress, this, [this](QMouseEvent *e) { onPress(e, false); });
+    connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent *e) { onPress(e, true); });
     connect(m_plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent *e) {
-        m_lastMouse = ChartPixel(e->position());
-        emit MouseMoved(m_lastMouse);
+        m_lastMouse = chartPixel(e->position());
+        emit mouseMoved(m_lastMouse);
     });
     connect(m_plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent *e) {
-        m_lastMouse = ChartPixel(e->position());
-        emit MouseReleased(m_lastMouse);
+        m_lastMouse = chartPixel(e->position());
+        emit mouseReleased(m_lastMouse);
     });
-    connect(m_plot->selectionRect(), &QCPSelectionRect::accepted, this, &Chart::OnBoxAccepted);
+    connect(m_plot->selectionRect(), &QCPSelectionRect::accepted, this, &Chart::onBoxAccepted);
 }
 
-QPointF Chart::PlotPixel(const QPointF &chartPixel) const
+QPointF Chart::plotPixel(const QPointF &chartPixel) const
 {
     return chartPixel - QPointF(m_plot->pos());
 }
 
-QPoint Chart::ChartPixel(const QPointF &plotPixel) const
+QPoint Chart::chartPixel(const QPointF &plotPixel) const
 {
     return (plotPixel + QPointF(m_plot->pos())).toPoint();
 }
 
-QPointF Chart::PixelToGraph(const QPointF &pixel) const
+QPointF Chart::pixelToGraph(const QPointF &pixel) const
 {
-    const QPointF at = PlotPixel(pixel);
+    const QPointF at = plotPixel(pixel);
     return {m_plot->xAxis->pixelToCoord(at.x()), m_plot->yAxis->pixelToCoord(at.y())};
 }
 
-QPointF Chart::GraphToPixel(const QPointF &graph) const
+QPointF Chart::graphToPixel(const QPointF &graph) const
 {
     return QPointF(m_plot->xAxis->coordToPixel(graph.x()), m_plot->yAxis->coordToPixel(graph.y())) +
            QPointF(m_plot->pos());
 }
 
-QRect Chart::PlotAreaRect() const
+QRect Chart::plotAreaRect() const
 {
     return m_plot->axisRect()->rect().translated(m_plot->pos());
 }
 
-QRect Chart::TitleRect(ChartTitleKind which) const
+QRect Chart::titleRect(ChartTitleKind which) const
 {
-    const QCPTextElement *element = TitleElement(which);
+    const QCPTextElement *element = titleElement(which);
     return element->visible() ? element->outerRect().translated(m_plot->pos()) : QRect();
 }
 
-void Chart::OnPress(QMouseEvent *event, bool doubleClick)
+void Chart::onPress(QMouseEvent *event, bool doubleClick)
 {
     const QPointF at = event->position();
-    m_lastMouse = ChartPixel(at);
+    m_lastMouse = chartPixel(at);
     if (event->button() != Qt::LeftButton || m_zoomMode)
         return;
 
     if (m_plot->axisRect()->rect().contains(at.toPoint())) {
         // Annotations lie over the curve, so they take the click first.
-        const qint32 number = m_annotationLayer->lNumberAt(at, kClickTolerance);
+        const qint32 number = m_annotationLayer->numberAt(at, kClickTolerance);
         if (number >= 0) {
-            emit AnnotationClicked(number, doubleClick);
+            emit annotationClicked(number, doubleClick);
             return;
         }
         // A double click arrives after a click on the same spot; the points
@@ -84,34 +84,34 @@ void Chart::OnPress(QMouseEvent *event, bool doubleClick)
         if (doubleClick)
             return;
         if (m_pointsClickable) {
-            const qint32 index = lPointIndexAt(at);
+            const qint32 index = pointIndexAt(at);
             if (index >= 0)
-                emit DataPointClicked(index);
+                emit dataPointClicked(index);
         }
-        emit PlotAreaClicked();
+        emit plotAreaClicked();
         return;
     }
 
     for (ChartTitleKind which : {ChartTitleKind::Main, ChartTitleKind::Sub}) {
-        const QCPTextElement *element = TitleElement(which);
+        const QCPTextElement *element = titleElement(which);
         if (element->visible() && element->outerRect().contains(at.toPoint())) {
-            emit TitleClicked(which, doubleClick);
+            emit titleClicked(which, doubleClick);
             return;
         }
     }
     for (ChartAxis axis : {ChartAxis::X, ChartAxis::Y}) {
         QVariant details;
-        if (Axis(axis)->selectTest(at, false, &details) < 0)
+        if (chartAxis(axis)->selectTest(at, false, &details) < 0)
             continue;
         if (details.value<QCPAxis::SelectablePart>() == QCPAxis::spAxisLabel)
-            emit AxisLabelClicked(axis, doubleClick);
+            emit axisLabelClicked(axis, doubleClick);
         else
-            emit AxisAreaClicked(doubleClick);
+            emit axisAreaClicked(doubleClick);
         return;
     }
 }
 
-qint32 Chart::lPointIndexAt(const QPointF &pixel) const
+qint32 Chart::pointIndexAt(const QPointF &pixel) const
 {
     const QCPAxis *xAxis = m_plot->xAxis;
     const QCPAxis *yAxis = m_plot->yAxis;
@@ -138,10 +138,10 @@ qint32 Chart::lPointIndexAt(const QPointF &pixel) const
             bestPosition = qint32(it - data->constBegin());
         }
     }
-    return bestPosition < 0 ? -1 : m_series->lIndexAt(bestPosition);
+    return bestPosition < 0 ? -1 : m_series->indexAt(bestPosition);
 }
 
-void Chart::OnBoxAccepted(const QRect &rect, QMouseEvent *event)
+void Chart::onBoxAccepted(const QRect &rect, QMouseEvent *event)
 {
     if (!m_zoomMode || event->button() != Qt::LeftButton)
         return;
@@ -152,21 +152,21 @@ void Chart::OnBoxAccepted(const QRect &rect, QMouseEvent *event)
     const QCPAxis *yAxis = m_plot->yAxis;
     m_zoomBox = ChartBox{xAxis->pixelToCoord(box.left()), xAxis->pixelToCoord(box.right()),
                          yAxis->pixelToCoord(box.bottom()), yAxis->pixelToCoord(box.top())};
-    emit ZoomBoxCompleted(m_zoomBox);
+    emit zoomBoxCompleted(m_zoomBox);
 }
 
-void Chart::SetPointsClickable(bool on)
+void Chart::setPointsClickable(bool on)
 {
     m_pointsClickable = on;
 }
 
-void Chart::SetPlacementCursor(bool on)
+void Chart::setPlacementCursor(bool on)
 {
     m_placementCursor = on;
-    UpdateCursor();
+    updateCursor();
 }
 
-void Chart::UpdateCursor()
+void Chart::updateCursor()
 {
     if (m_placementCursor || m_zoomMode)
         m_plot->setCursor(Qt::CrossCursor);
@@ -177,7 +177,7 @@ void Chart::UpdateCursor()
 void Chart::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier) {
-        emit FullViewRequested();
+        emit fullViewRequested();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -186,6 +186,6 @@ void Chart::keyPressEvent(QKeyEvent *event)
 void Chart::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    menu.addAction(tr("Full View\tHome"), this, &Chart::FullViewRequested);
+    menu.addAction(tr("Full View\tHome"), this, &Chart::fullViewRequested);
     menu.exec(event->globalPos());
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-void ChartSeries::Build(const std::vector<double> &x, const std::vector<double> &y)
+void ChartSeries::build(const std::vector<double> &x, const std::vector<double> &y)
 {
     const qsizetype n = qsizetype(std::min(x.size(), y.size()));
     m_data.resize(n);
@@ -16,17 +16,17 @@ void ChartSeries::Build(const std::vector<double> &x, const std::vector<double> 
     double lastKey = 0.0;
     bool haveKey = false;
     for (qsizetype i = 0; i < n; ++i) {
-        if (!bIsNull(x[i])) {
+        if (!isNull(x[i])) {
             lastKey = x[i];
             haveKey = true;
             break;
         }
     }
     for (qsizetype i = 0; i < n; ++i) {
-        const bool xNull = bIsNull(x[i]);
+        const bool xNull = isNull(x[i]);
         const double key = xNull ? lastKey : x[i];
         m_data[i].key = key;
-        m_data[i].value = xNull || bIsNull(y[i]) ? std::numeric_limits<double>::quiet_NaN() : y[i];
+        m_data[i].value = xNull || isNull(y[i]) ? std::numeric_limits<double>::quiet_NaN() : y[i];
         if (i > 0 && key < m_data[i - 1].key)
             m_sorted = false;
         lastKey = key;

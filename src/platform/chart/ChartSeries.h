@@ -12,17 +12,17 @@ class ChartSeries
 public:
     static constexpr double kNullValue = -9999.19;
 
-    static bool bIsNull(double v) { return !std::isfinite(v) || v == kNullValue; }
+    static bool isNull(double v) { return !std::isfinite(v) || v == kNullValue; }
 
     // The points in the caller's order; null or non-finite coordinates make
     // the point a gap.
-    void Build(const std::vector<double> &x, const std::vector<double> &y);
+    void build(const std::vector<double> &x, const std::vector<double> &y);
 
-    const QVector<QCPGraphData> &Data() const { return m_data; }
-    qint32 lCount() const { return qint32(m_data.size()); }
+    const QVector<QCPGraphData> &data() const { return m_data; }
+    qint32 count() const { return qint32(m_data.size()); }
 
-    qint32 lIndexAt(qint32 position) const { return m_sorted ? position : m_indexAt[position]; }
-    qint32 lPositionOf(qint32 index) const { return m_sorted ? index : m_positionOf[index]; }
+    qint32 indexAt(qint32 position) const { return m_sorted ? position : m_indexAt[position]; }
+    qint32 positionOf(qint32 index) const { return m_sorted ? index : m_positionOf[index]; }
 
 private:
     QVector<QCPGraphData> m_data;

@@ -15,20 +15,20 @@ const QString kFormatName = QStringLiteral("korvalis-chart");
 QJsonObject TextToJson(const ChartTextState &t)
 {
     return QJsonObject{
-        {"text", t.sText},
+        {"text", t.text},
         {"font",
-         QJsonObject{{"family", t.sFontFamily},
-                     {"pointSize", t.dPointSize},
-                     {"bold", t.bBold},
-                     {"italic", t.bItalic},
-                     {"underline", t.bUnderline}}},
-        {"color", t.lColor},
+         QJsonObject{{"family", t.fontFamily},
+                     {"pointSize", t.pointSize},
+                     {"bold", t.bold},
+                     {"italic", t.italic},
+                     {"underline", t.underline}}},
+        {"color", t.color},
     };
 }
 
 QJsonObject AxisToJson(const ChartAxisState &a)
 {
-    return QJsonObject{{"label", TextToJson(a.label)}, {"min", a.dMin}, {"max", a.dMax}};
+    return QJsonObject{{"label", TextToJson(a.label)}, {"min", a.minValue}, {"max", a.maxValue}};
 }
 
 // Reads one value after another and keeps the first thing that was wrong,
@@ -36,8 +36,8 @@ QJsonObject AxisToJson(const ChartAxisState &a)
 class Reader
 {
 public:
-    bool bFailed() const { return !m_error.isEmpty(); }
-    const QString &sError() const { return m_error; }
+    bool failed() const { return !m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
 
     QJsonObject Object(const QJsonObject &o, const QString &path, const char *key)
     {
@@ -103,27 +103,27 @@ public:
         const QJsonObject font = Object(o, at, "font");
         const QString fontAt = Name(at, "font");
         ChartTextState t;
-        t.sText = String(o, at, "text");
-        t.lColor = qint32(Integer(o, at, "color", 0, ChartColor::kValueMask));
-        t.sFontFamily = String(font, fontAt, "family");
-        t.dPointSize = Number(font, fontAt, "pointSize");
-        if (!bFailed() && !(t.dPointSize >= 1.0 && t.dPointSize <= 200.0))
+        t.text = String(o, at, "text");
+        t.color = qint32(Integer(o, at, "color", 0, ChartColor::kValueMask));
+        t.fontFamily = String(font, fontAt, "family");
+        t.pointSize = Number(font, fontAt, "pointSize");
+        if (!failed() && !(t.pointSize >= 1.0 && t.pointSize <= 200.0))
             Fail(Name(fontAt, "pointSize") + QStringLiteral(" is not from 1 to 200"));
-        t.bBold = Bool(font, fontAt, "bold");
-        t.bItalic = Bool(font, fontAt, "italic");
-        t.bUnderline = Bool(font, fontAt, "underline");
+        t.bold = Bool(font, fontAt, "bold");
+        t.italic = Bool(font, fontAt, "italic");
+        t.underline = Bool(font, fontAt, "underline");
         return t;
     }
 
-    ChartAxisState Axis(const QJsonObject &parent, const QString &path, const char *key)
+    ChartAxisState chartAxis(const QJsonObject &parent, const QString &path, const char *key)
     {
         const QJsonObject o = Object(parent, path, key);
         const QString at = Name(path, key);
         ChartAxisState a;
         a.label = Text(o, at, "label");
-        a.dMin = Number(o, at, "min");
-        a.dMax = Number(o, at, "max");
-        if (!bFailed() && !(a.dMin < a.dMax))
+        a.minValue = Number(o, at, "min");
+        a.maxValue = Number(o, at, "max");
+        if (!failed() && !(a.minValue < a.maxValue))
             Fail(at + QStringLiteral(" has a minimum that is not below its maximum"));
         return a;
     }
@@ -145,7 +145,7 @@ private:
 
 } // namespace
 
-QByteArray ChartStateToJson(const ChartState &state)
+QByteArray chartStateToJson(const ChartState &state)
 {
     QJsonArray annotations;
     for (auto it = state.annotations.cbegin(); it != state.annotations.cend(); ++it) {
@@ -154,9 +154,9 @@ QByteArray ChartStateToJson(const ChartState &state)
                                        {"kind", qint32(a.kind)},
                                        {"x", a.dX},
                                        {"y", a.dY},
-                                       {"text", a.sText},
-                                       {"color", a.lColor},
-                                       {"shown", a.bShown}});
+                                       {"text", a.text},
+                                       {"color", a.color},
+                                       {"shown", a.shown}});
     }
     QJsonArray xs, ys;
     for (double v : state.x)
@@ -176,14 +176,14 @@ QByteArray ChartStateToJson(const ChartState &state)
                      {"xMax", state.zoomBox.dXMax},
                      {"yMin", state.zoomBox.dYMin},
                      {"yMax", state.zoomBox.dYMax}}},
-        {"showAnnotations", state.bShowAnnotations},
+        {"showAnnotations", state.showAnnotations},
         {"annotations", annotations},
         {"points", QJsonObject{{"x", xs}, {"y", ys}}},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-ChartResult ChartStateFromJson(const QByteArray &json, ChartState &rState)
+ChartResult chartStateFromJson(const QByteArray &json, ChartState &rState)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -207,19 +207,19 @@ ChartResult ChartStateFromJson(const QByteArray &json, ChartState &rState)
     ChartState s;
     s.mainTitle = r.Text(root, {}, "mainTitle");
     s.subtitle = r.Text(root, {}, "subtitle");
-    s.xAxis = r.Axis(root, {}, "xAxis");
-    s.yAxis = r.Axis(root, {}, "yAxis");
+    s.xAxis = r.chartAxis(root, {}, "xAxis");
+    s.yAxis = r.chartAxis(root, {}, "yAxis");
     const QJsonObject box = r.Object(root, {}, "zoomBox");
     s.zoomBox.dXMin = r.Number(box, "zoomBox", "xMin");
     s.zoomBox.dXMax = r.Number(box, "zoomBox", "xMax");
     s.zoomBox.dYMin = r.Number(box, "zoomBox", "yMin");
     s.zoomBox.dYMax = r.Number(box, "zoomBox", "yMax");
-    s.bShowAnnotations = r.Bool(root, {}, "showAnnotations");
+    s.showAnnotations = r.Bool(root, {}, "showAnnotations");
 
     const QJsonArray annotations = r.Array(root, {}, "annotations");
     if (annotations.size() > ChartState::kMaxAnnotations)
         r.Fail(QStringLiteral("annotations has more than %1 entries").arg(ChartState::kMaxAnnotations));
-    for (qsizetype i = 0; i < annotations.size() && !r.bFailed(); ++i) {
+    for (qsizetype i = 0; i < annotations.size() && !r.failed(); ++i) {
         const QString at = QStringLiteral("annotations[%1]").arg(i);
         if (!annotations[i].isObject()) {
             r.Fail(at + QStringLiteral(" is not an object"));
@@ -233,10 +233,10 @@ ChartResult ChartStateFromJson(const QByteArray &json, ChartState &rState)
                                           std::numeric_limits<qint32>::max()));
         a.dX = r.Number(o, at, "x");
         a.dY = r.Number(o, at, "y");
-        a.sText = r.String(o, at, "text");
-        a.lColor = qint32(r.Integer(o, at, "color", 0, ChartColor::kValueMask));
-        a.bShown = r.Bool(o, at, "shown");
-        if (!r.bFailed() && s.annotations.contains(number))
+        a.text = r.String(o, at, "text");
+        a.color = qint32(r.Integer(o, at, "color", 0, ChartColor::kValueMask));
+        a.shown = r.Bool(o, at, "shown");
+        if (!r.failed() && s.annotations.contains(number))
             r.Fail(at + QStringLiteral(" repeats number %1").arg(number));
         s.annotations.insert(number, a);
     }
@@ -244,17 +244,17 @@ ChartResult ChartStateFromJson(const QByteArray &json, ChartState &rState)
     const QJsonObject points = r.Object(root, {}, "points");
     const QJsonArray xs = r.Array(points, "points", "x");
     const QJsonArray ys = r.Array(points, "points", "y");
-    if (!r.bFailed() && xs.size() != ys.size())
+    if (!r.failed() && xs.size() != ys.size())
         r.Fail(QStringLiteral("points.x and points.y differ in length"));
-    if (!r.bFailed() && xs.size() > ChartState::kMaxPoints)
+    if (!r.failed() && xs.size() > ChartState::kMaxPoints)
         r.Fail(QStringLiteral("points hold more than %1 points").arg(ChartState::kMaxPoints));
-    for (qsizetype i = 0; i < xs.size() && !r.bFailed(); ++i) {
+    for (qsizetype i = 0; i < xs.size() && !r.failed(); ++i) {
         s.x.push_back(r.Number(xs[i], QStringLiteral("points.x[%1]").arg(i)));
         s.y.push_back(r.Number(ys[i], QStringLiteral("points.y[%1]").arg(i)));
     }
 
-    if (r.bFailed())
-        return ChartResult::Failed(QStringLiteral("The chart file is damaged: %1.").arg(r.sError()));
+    if (r.failed())
+        return ChartResult::Failed(QStringLiteral("The chart file is damaged: %1.").arg(r.error()));
     rState = std::move(s);
-    return ChartResult::Ok();
+    return ChartResult::ok();
 }

@@ -11,13 +11,13 @@
 // one refuses what it cannot read.
 struct ChartTextState
 {
-    QString sText;
-    QString sFontFamily;
-    double dPointSize = 10.0;
-    bool bBold = false;
-    bool bItalic = false;
-    bool bUnderline = false;
-    qint32 lColor = 0; // ChartColor value
+    QString text;
+    QString fontFamily;
+    double pointSize = 10.0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    qint32 color = 0; // ChartColor value
 
     bool operator==(const ChartTextState &) const = default;
 };
@@ -25,8 +25,8 @@ struct ChartTextState
 struct ChartAxisState
 {
     ChartTextState label;
-    double dMin = 0.0;
-    double dMax = 1.0;
+    double minValue = 0.0;
+    double maxValue = 1.0;
 
     bool operator==(const ChartAxisState &) const = default;
 };
@@ -44,7 +44,7 @@ struct ChartState
     ChartAxisState xAxis;
     ChartAxisState yAxis;
     ChartBox zoomBox;
-    bool bShowAnnotations = true;
+    bool showAnnotations = true;
     ChartAnnotations annotations;
     std::vector<double> x; // null values as the chart's null value
     std::vector<double> y;
@@ -52,7 +52,7 @@ struct ChartState
     bool operator==(const ChartState &) const = default;
 };
 
-QByteArray ChartStateToJson(const ChartState &state);
+QByteArray chartStateToJson(const ChartState &state);
 // Reads a whole file's bytes; on failure rState is untouched and the reason
 // says what was wrong.
-ChartResult ChartStateFromJson(const QByteArray &json, ChartState &rState);
+ChartResult chartStateFromJson(const QByteArray &json, ChartState &rState);

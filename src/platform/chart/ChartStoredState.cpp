@@ -14,30 +14,30 @@ namespace {
 ChartTextState TextState(const QString &text, const QFont &font, const QColor &color)
 {
     ChartTextState t;
-    t.sText = text;
-    t.sFontFamily = font.family();
-    t.dPointSize = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
-    t.bBold = font.bold();
-    t.bItalic = font.italic();
-    t.bUnderline = font.underline();
-    t.lColor = ChartColor::lValueOfColor(color);
+    t.text = text;
+    t.fontFamily = font.family();
+    t.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
+    t.bold = font.bold();
+    t.italic = font.italic();
+    t.underline = font.underline();
+    t.color = ChartColor::valueOfColor(color);
     return t;
 }
 
 QFont FontOfState(const ChartTextState &t, QFont font)
 {
-    if (!t.sFontFamily.isEmpty())
-        font.setFamily(t.sFontFamily);
-    font.setPointSizeF(t.dPointSize);
-    font.setBold(t.bBold);
-    font.setItalic(t.bItalic);
-    font.setUnderline(t.bUnderline);
+    if (!t.fontFamily.isEmpty())
+        font.setFamily(t.fontFamily);
+    font.setPointSizeF(t.pointSize);
+    font.setBold(t.bold);
+    font.setItalic(t.italic);
+    font.setUnderline(t.underline);
     return font;
 }
 
 } // namespace
 
-ChartState Chart::CurrentState() const
+ChartState Chart::currentState() const
 {
     ChartState s;
     s.mainTitle = TextState(m_title->text(), m_title->font(), m_title->textColor());
@@ -45,14 +45,14 @@ ChartState Chart::CurrentState() const
     const auto axisState = [](const QCPAxis *axis) {
         ChartAxisState a;
         a.label = TextState(axis->label(), axis->labelFont(), axis->labelColor());
-        a.dMin = axis->range().lower;
-        a.dMax = axis->range().upper;
+        a.minValue = axis->range().lower;
+        a.maxValue = axis->range().upper;
         return a;
     };
     s.xAxis = axisState(m_plot->xAxis);
     s.yAxis = axisState(m_plot->yAxis);
     s.zoomBox = m_zoomBox;
-    s.bShowAnnotations = m_showAnnotations;
+    s.showAnnotations = m_showAnnotations;
     s.annotations = m_annotations;
     const size_t n = std::min(m_x.size(), size_t(kStoredPointLimit));
     s.x.assign(m_x.begin(), m_x.begin() + qsizetype(n));
@@ -60,36 +60,36 @@ ChartState Chart::CurrentState() const
     return s;
 }
 
-void Chart::ApplyState(const ChartState &s)
+void Chart::applyState(const ChartState &s)
 {
     const auto applyTitle = [](QCPTextElement *element, const ChartTextState &t) {
-        element->setText(t.sText);
+        element->setText(t.text);
         element->setFont(FontOfState(t, element->font()));
-        element->setTextColor(ChartColor::ColorOfValue(t.lColor));
+        element->setTextColor(ChartColor::colorOfValue(t.color));
     };
     applyTitle(m_title, s.mainTitle);
     applyTitle(m_subtitle, s.subtitle);
-    UpdateTitleRows();
+    updateTitleRows();
     const auto applyAxis = [](QCPAxis *axis, const ChartAxisState &a) {
-        axis->setLabel(a.label.sText);
+        axis->setLabel(a.label.text);
         axis->setLabelFont(FontOfState(a.label, axis->labelFont()));
-        axis->setLabelColor(ChartColor::ColorOfValue(a.label.lColor));
-        axis->setRange(a.dMin, a.dMax);
+        axis->setLabelColor(ChartColor::colorOfValue(a.label.color));
+        axis->setRange(a.minValue, a.maxValue);
     };
     applyAxis(m_plot->xAxis, s.xAxis);
     applyAxis(m_plot->yAxis, s.yAxis);
     m_zoomBox = s.zoomBox;
-    m_showAnnotations = s.bShowAnnotations;
+    m_showAnnotations = s.showAnnotations;
     m_annotations = s.annotations;
-    SetPoints(s.x, s.y, qint32(s.x.size()));
+    setPoints(s.x, s.y, qint32(s.x.size()));
 }
 
-ChartResult Chart::SaveState(const QString &path) const
+ChartResult Chart::saveState(const QString &path) const
 {
-    return WriteWholeFile(path, ChartStateToJson(CurrentState()));
+    return writeWholeFile(path, chartStateToJson(currentState()));
 }
 
-ChartResult Chart::LoadState(const QString &path)
+ChartResult Chart::loadState(const QString &path)
 {
     QFile file;
     QString error;
@@ -104,9 +104,9 @@ ChartResult Chart::LoadState(const QString &path)
             QStringLiteral("%1 is too large to be a stored chart.").arg(QDir::toNativeSeparators(path)));
 
     ChartState state;
-    if (ChartResult r = ChartStateFromJson(bytes, state); !r)
+    if (ChartResult r = chartStateFromJson(bytes, state); !r)
         return r;
-    ApplyState(state);
-    Redraw();
-    return ChartResult::Ok();
+    applyState(state);
+    redraw();
+    return ChartResult::ok();
 }

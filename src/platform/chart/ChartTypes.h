@@ -15,10 +15,10 @@ enum class ChartImageFormat { Bitmap, Jpeg, Png, Svg, Metafile };
 
 struct ChartTitle
 {
-    QString sText;
-    bool bBold = false;
-    bool bItalic = false;
-    bool bUnderline = false;
+    QString text;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
 
     bool operator==(const ChartTitle &) const = default;
 };
@@ -38,12 +38,12 @@ struct ChartBox
 // the caller shows.
 struct ChartResult
 {
-    bool bSuccess = false;
-    QString sReason;
+    bool success = false;
+    QString reason;
 
-    static ChartResult Ok() { return {true, {}}; }
+    static ChartResult ok() { return {true, {}}; }
     static ChartResult Failed(QString reason) { return {false, std::move(reason)}; }
-    explicit operator bool() const { return bSuccess; }
+    explicit operator bool() const { return success; }
 };
 
 Q_DECLARE_METATYPE(ChartBox)

@@ -5,7 +5,7 @@
 
 namespace Clipboard {
 
-void SetText(const QString &text)
+void setText(const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);
 }

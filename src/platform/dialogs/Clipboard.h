@@ -5,6 +5,6 @@
 // The system clipboard as plain text.
 namespace Clipboard {
 
-void SetText(const QString &text);
+void setText(const QString &text);
 
 } // namespace Clipboard

@@ -5,40 +5,40 @@
 
 #include <QApplication>
 
-QWidget *DialogUserInterface::Parent() const
+QWidget *DialogUserInterface::parent() const
 {
     if (QWidget *active = QApplication::activeWindow())
         return active;
     return m_parent.data();
 }
 
-void DialogUserInterface::MessageBox(const QString &title, const QString &text)
+void DialogUserInterface::messageBox(const QString &title, const QString &text)
 {
-    MessageBoxes::ShowOk(Parent(), title, text);
+    MessageBoxes::showOk(parent(), title, text);
 }
 
-bool DialogUserInterface::Ask(const QString &title, const QString &text)
+bool DialogUserInterface::ask(const QString &title, const QString &text)
 {
-    return MessageBoxes::AskYesNo(Parent(), title, text);
+    return MessageBoxes::askYesNo(parent(), title, text);
 }
 
-bool DialogUserInterface::AskOkCancel(const QString &title, const QString &text)
+bool DialogUserInterface::askOkCancel(const QString &title, const QString &text)
 {
-    return MessageBoxes::AskOkCancel(Parent(), title, text);
+    return MessageBoxes::askOkCancel(parent(), title, text);
 }
 
-std::optional<QString> DialogUserInterface::InputText(const QString &prompt, const QString &title,
+std::optional<QString> DialogUserInterface::inputText(const QString &prompt, const QString &title,
                                                       const QString &defaultText)
 {
-    return MessageBoxes::InputText(Parent(), prompt, title, defaultText);
+    return MessageBoxes::inputText(parent(), prompt, title, defaultText);
 }
 
-void DialogUserInterface::LetEventsRun()
+void DialogUserInterface::letEventsRun()
 {
     QCoreApplication::processEvents();
 }
 
-void DialogUserInterface::SetClipboardText(const QString &text)
+void DialogUserInterface::setClipboardText(const QString &text)
 {
-    Clipboard::SetText(text);
+    Clipboard::setText(text);
 }

@@ -11,19 +11,19 @@ class DialogUserInterface : public UserInterface
 {
 public:
     // Boxes open over the active window, else over this one.
-    void SetParentWindow(QWidget *window) { m_parent = window; }
+    void setParentWindow(QWidget *window) { m_parent = window; }
 
-    void MessageBox(const QString &title, const QString &text) override;
-    bool Ask(const QString &title, const QString &text) override;
-    bool AskOkCancel(const QString &title, const QString &text) override;
-    std::optional<QString> InputText(const QString &prompt, const QString &title,
+    void messageBox(const QString &title, const QString &text) override;
+    bool ask(const QString &title, const QString &text) override;
+    bool askOkCancel(const QString &title, const QString &text) override;
+    std::optional<QString> inputText(const QString &prompt, const QString &title,
                                      const QString &defaultText) override;
-    void ShowBottomMsg(const QString &) override {}
-    void LetEventsRun() override;
-    void SetClipboardText(const QString &text) override;
+    void showBottomMsg(const QString &) override {}
+    void letEventsRun() override;
+    void setClipboardText(const QString &text) override;
 
 private:
-    QWidget *Parent() const;
+    QWidget *parent() const;
 
     QPointer<QWidget> m_parent;
 };

@@ -28,24 +28,24 @@ QMessageBox::StandardButton run(QWidget *parent, const QString &title, const QSt
 
 } // namespace
 
-void ShowOk(QWidget *parent, const QString &title, const QString &text)
+void showOk(QWidget *parent, const QString &title, const QString &text)
 {
     run(parent, title, text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool AskYesNo(QWidget *parent, const QString &title, const QString &text)
+bool askYesNo(QWidget *parent, const QString &title, const QString &text)
 {
     return run(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No)
            == QMessageBox::Yes;
 }
 
-bool AskOkCancel(QWidget *parent, const QString &title, const QString &text)
+bool askOkCancel(QWidget *parent, const QString &title, const QString &text)
 {
     return run(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel)
            == QMessageBox::Ok;
 }
 
-std::optional<QString> InputText(QWidget *parent, const QString &prompt, const QString &title,
+std::optional<QString> inputText(QWidget *parent, const QString &prompt, const QString &title,
                                  const QString &defaultText)
 {
     bool ok = false;

@@ -9,13 +9,13 @@ class QWidget;
 // line breaks already expanded; titles are shown exactly as given.
 namespace MessageBoxes {
 
-void ShowOk(QWidget *parent, const QString &title, const QString &text);
+void showOk(QWidget *parent, const QString &title, const QString &text);
 // True for Yes.
-bool AskYesNo(QWidget *parent, const QString &title, const QString &text);
+bool askYesNo(QWidget *parent, const QString &title, const QString &text);
 // True for OK.
-bool AskOkCancel(QWidget *parent, const QString &title, const QString &text);
+bool askOkCancel(QWidget *parent, const QString &title, const QString &text);
 // Nothing when the person cancels.
-std::optional<QString> InputText(QWidget *parent, const QString &prompt, const QString &title,
+std::optional<QString> inputText(QWidget *parent, const QString &prompt, const QString &title,
                                  const QString &defaultText);
 
 } // namespace MessageBoxes

@@ -13,9 +13,9 @@ QPaintEngine *WmfPaintDevice::paintEngine() const
     return m_engine.get();
 }
 
-QByteArray WmfPaintDevice::Bytes() const
+QByteArray WmfPaintDevice::bytes() const
 {
-    return m_engine->isActive() ? QByteArray() : m_engine->Bytes();
+    return m_engine->isActive() ? QByteArray() : m_engine->bytes();
 }
 
 int WmfPaintDevice::metric(PaintDeviceMetric metric) const

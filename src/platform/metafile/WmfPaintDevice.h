@@ -19,7 +19,7 @@ public:
 
     QPaintEngine *paintEngine() const override;
     // The metafile of the last painting, once its painter has ended; empty before.
-    QByteArray Bytes() const;
+    QByteArray bytes() const;
 
 protected:
     int metric(PaintDeviceMetric metric) const override;

@@ -181,11 +181,11 @@ bool WmfPaintEngine::begin(QPaintDevice *device)
     m_clip.reset();
     m_dcClip.reset();
 
-    const QSize ext(std::max(1, int(W::Coord(m_size.width() * m_scale))),
-                    std::max(1, int(W::Coord(m_size.height() * m_scale))));
-    m_writer.Words(W::SetWindowOrg, {0, 0});
-    m_writer.Words(W::SetWindowExt, {qint16(ext.height()), qint16(ext.width())});
-    DcModes();
+    const QSize ext(std::max(1, int(W::coord(m_size.width() * m_scale))),
+                    std::max(1, int(W::coord(m_size.height() * m_scale))));
+    m_writer.words(W::SetWindowOrg, {0, 0});
+    m_writer.words(W::SetWindowExt, {qint16(ext.height()), qint16(ext.width())});
+    dcModes();
 
     // A permanent null pen, null brush and font: selected whenever the
     // context is saved, so that restoring it never selects an object that
@@ -193,13 +193,13 @@ bool WmfPaintEngine::begin(QPaintDevice *device)
     W::Font font;
     font.height = -12;
     font.faceName = "Arial";
-    m_base[PenKind].logObject = W::LogPen(kPsNull, 0, 0);
-    m_base[BrushKind].logObject = W::LogBrush(kBsNull, 0, 0);
-    m_base[FontKind].logObject = W::LogFont(font);
+    m_base[PenKind].logObject = W::logPen(kPsNull, 0, 0);
+    m_base[BrushKind].logObject = W::logBrush(kBsNull, 0, 0);
+    m_base[FontKind].logObject = W::logFont(font);
     const W::Function create[KindCount] = {W::CreatePenIndirect, W::CreateBrushIndirect, W::CreateFontIndirect};
     for (int k = 0; k < KindCount; ++k) {
         m_base[k].slot = m_writer.Create(create[k], m_base[k].logObject);
-        m_writer.Select(m_base[k].slot);
+        m_writer.select(m_base[k].slot);
     }
     m_dc = Dc{m_base, {}, {}};
     m_savedDc = m_dc;
@@ -210,8 +210,8 @@ bool WmfPaintEngine::begin(QPaintDevice *device)
 bool WmfPaintEngine::end()
 {
     m_clipEnabled = false;
-    ApplyClip();
-    m_bytes = m_writer.File(QRect(QPoint(0, 0), m_extent), m_unitsPerInch);
+    applyClip();
+    m_bytes = m_writer.file(QRect(QPoint(0, 0), m_extent), m_unitsPerInch);
     return true;
 }
 
@@ -243,18 +243,18 @@ void WmfPaintEngine::updateState(const QPaintEngineState &state)
     }
 }
 
-QPoint WmfPaintEngine::Map(const QPointF &p) const
+QPoint WmfPaintEngine::map(const QPointF &p) const
 {
     const QPointF d = m_transform.map(p);
-    return QPoint(W::Coord(d.x() * m_scale), W::Coord(d.y() * m_scale));
+    return QPoint(W::coord(d.x() * m_scale), W::coord(d.y() * m_scale));
 }
 
-QPolygon WmfPaintEngine::MapPolygon(const QPolygonF &devicePolygon) const
+QPolygon WmfPaintEngine::mapPolygon(const QPolygonF &devicePolygon) const
 {
     QPolygon out;
     out.reserve(devicePolygon.size());
     for (const QPointF &d : devicePolygon) {
-        const QPoint p(W::Coord(d.x() * m_scale), W::Coord(d.y() * m_scale));
+        const QPoint p(W::coord(d.x() * m_scale), W::coord(d.y() * m_scale));
         // Points that fall on the same unit add nothing but bytes.
         if (out.isEmpty() || out.last() != p)
             out.append(p);
@@ -262,33 +262,33 @@ QPolygon WmfPaintEngine::MapPolygon(const QPolygonF &devicePolygon) const
     return out;
 }
 
-double WmfPaintEngine::TransformScale() const
+double WmfPaintEngine::transformScale() const
 {
     return std::sqrt(std::abs(m_transform.m11() * m_transform.m22() - m_transform.m12() * m_transform.m21()));
 }
 
-bool WmfPaintEngine::bAxisAligned() const
+bool WmfPaintEngine::axisAligned() const
 {
     return m_transform.type() <= QTransform::TxScale;
 }
 
-quint32 WmfPaintEngine::Color(const QColor &color) const
+quint32 WmfPaintEngine::wmfColor(const QColor &color) const
 {
     const QColor c = color.toRgb();
     const double a = std::clamp(c.alphaF() * m_opacity, 0.0, 1.0);
     const auto over = [a](int v) { return int(std::lround(255.0 + (v - 255.0) * a)); };
-    return W::ColorRef(over(c.red()), over(c.green()), over(c.blue()));
+    return W::colorRef(over(c.red()), over(c.green()), over(c.blue()));
 }
 
-bool WmfPaintEngine::bPrepare()
+bool WmfPaintEngine::prepare()
 {
     if (m_clipEnabled && m_clip && m_clip->isEmpty())
         return false;
-    ApplyClip();
+    applyClip();
     return true;
 }
 
-void WmfPaintEngine::ApplyClip()
+void WmfPaintEngine::applyClip()
 {
     std::optional<QRect> wanted;
     if (m_clipEnabled && m_clip) {
@@ -305,7 +305,7 @@ void WmfPaintEngine::ApplyClip()
     if (wanted == m_dcClip)
         return;
     if (m_dcClip) {
-        m_writer.Words(W::RestoreDc, {-1});
+        m_writer.words(W::RestoreDc, {-1});
         // The restored context holds the permanent objects again: the ones
         // selected since are free to go.
         for (int k = 0; k < KindCount; ++k)
@@ -313,27 +313,27 @@ void WmfPaintEngine::ApplyClip()
                 m_writer.Delete(m_dc.objects[k].slot);
         m_dc = m_savedDc;
         m_dcClip.reset();
-        DcModes();
+        dcModes();
     }
     if (wanted) {
         for (int k = 0; k < KindCount; ++k)
-            Use(Kind(k), m_base[k].logObject);
+            use(Kind(k), m_base[k].logObject);
         m_savedDc = m_dc;
-        m_writer.Words(W::SaveDc, {});
-        DcModes();
+        m_writer.words(W::SaveDc, {});
+        dcModes();
         m_writer.Box(W::IntersectClipRect, wanted->left(), wanted->top(), wanted->right() + 1, wanted->bottom() + 1);
         m_dcClip = wanted;
     }
 }
 
-void WmfPaintEngine::DcModes()
+void WmfPaintEngine::dcModes()
 {
     // Set again after every save and restore: some readers lose them there.
-    m_writer.Words(W::SetBkMode, {kTransparent});
-    m_writer.Words(W::SetTextAlign, {kTaBaseline});
+    m_writer.words(W::SetBkMode, {kTransparent});
+    m_writer.words(W::SetTextAlign, {kTaBaseline});
 }
 
-void WmfPaintEngine::Use(Kind kind, const QByteArray &logObject)
+void WmfPaintEngine::use(Kind kind, const QByteArray &logObject)
 {
     Selected &current = m_dc.objects[kind];
     if (current.logObject == logObject)
@@ -342,67 +342,67 @@ void WmfPaintEngine::Use(Kind kind, const QByteArray &logObject)
                                                       W::CreateFontIndirect};
     const Selected next =
         logObject == m_base[kind].logObject ? m_base[kind] : Selected{m_writer.Create(create[kind], logObject), logObject};
-    m_writer.Select(next.slot);
+    m_writer.select(next.slot);
     if (current.slot != m_base[kind].slot)
         m_writer.Delete(current.slot);
     current = next;
 }
 
-void WmfPaintEngine::UsePen()
+void WmfPaintEngine::usePen()
 {
     if (m_pen.style() == Qt::NoPen || m_pen.brush().style() == Qt::NoBrush) {
-        UseNullPen();
+        useNullPen();
         return;
     }
     double width = m_pen.widthF();
     if (!m_pen.isCosmetic())
-        width *= TransformScale();
+        width *= transformScale();
     const int units = int(std::clamp(std::lround(width * m_scale), 1L, long(kMaxLogicalSide)));
     quint16 style = PenStyle(m_pen.style());
     // Ends and joins only show on lines wider than a unit.
     if (units > 1)
         style |= EndAndJoin(m_pen);
-    Use(PenKind, W::LogPen(style, units, Color(MainColor(m_pen.brush()))));
+    use(PenKind, W::logPen(style, units, wmfColor(MainColor(m_pen.brush()))));
 }
 
-void WmfPaintEngine::UseNullPen()
+void WmfPaintEngine::useNullPen()
 {
-    Use(PenKind, m_base[PenKind].logObject);
+    use(PenKind, m_base[PenKind].logObject);
 }
 
-void WmfPaintEngine::UseBrush()
+void WmfPaintEngine::useBrush()
 {
     const Qt::BrushStyle style = m_brush.style();
     if (style == Qt::NoBrush) {
-        UseNullBrush();
+        useNullBrush();
         return;
     }
     QColor color = MainColor(m_brush);
     if (const int hatch = Hatch(style); hatch >= 0) {
-        Use(BrushKind, W::LogBrush(kBsHatched, Color(color), quint16(hatch)));
+        use(BrushKind, W::logBrush(kBsHatched, wmfColor(color), quint16(hatch)));
         return;
     }
     color.setAlphaF(float(color.alphaF() * PatternCover(style)));
-    Use(BrushKind, W::LogBrush(kBsSolid, Color(color), 0));
+    use(BrushKind, W::logBrush(kBsSolid, wmfColor(color), 0));
 }
 
-void WmfPaintEngine::UseNullBrush()
+void WmfPaintEngine::useNullBrush()
 {
-    Use(BrushKind, m_base[BrushKind].logObject);
+    use(BrushKind, m_base[BrushKind].logObject);
 }
 
-void WmfPaintEngine::UseFillMode(Qt::FillRule rule)
+void WmfPaintEngine::useFillMode(Qt::FillRule rule)
 {
     if (m_dc.fillRule == rule)
         return;
-    m_writer.Words(W::SetPolyFillMode, {rule == Qt::WindingFill ? kWinding : kAlternate});
+    m_writer.words(W::SetPolyFillMode, {rule == Qt::WindingFill ? kWinding : kAlternate});
     m_dc.fillRule = rule;
 }
 
 // Points that share a column draw one vertical stroke from their lowest to
 // their highest: the first, the extremes and the last draw the same, and a
 // curve of many points a pixel shrinks to a few points a column.
-QPolygon WmfPaintEngine::ColumnExtremes(const QPolygon &points)
+QPolygon WmfPaintEngine::columnExtremes(const QPolygon &points)
 {
     QPolygon out;
     out.reserve(points.size());
@@ -428,9 +428,9 @@ QPolygon WmfPaintEngine::ColumnExtremes(const QPolygon &points)
     return out;
 }
 
-void WmfPaintEngine::Polylines(const QPolygon &allPoints)
+void WmfPaintEngine::polylines(const QPolygon &allPoints)
 {
-    const QPolygon points = ColumnExtremes(allPoints);
+    const QPolygon points = columnExtremes(allPoints);
     const qsizetype n = points.size();
     if (n < 2)
         return;
@@ -439,11 +439,11 @@ void WmfPaintEngine::Polylines(const QPolygon &allPoints)
         m_writer.Points(W::Polyline, points.mid(start, std::min<qsizetype>(kMaxPolyPoints, n - start)));
 }
 
-void WmfPaintEngine::Fill(const QPolygon &points, Qt::FillRule rule)
+void WmfPaintEngine::fillPolygon(const QPolygon &points, Qt::FillRule rule)
 {
     if (points.size() < 2)
         return;
-    UseFillMode(rule);
+    useFillMode(rule);
     if (points.size() <= kMaxPolyPoints) {
         m_writer.Points(W::Polygon, points);
         return;
@@ -455,12 +455,12 @@ void WmfPaintEngine::Fill(const QPolygon &points, Qt::FillRule rule)
     m_writer.Points(W::Polygon, thinned);
 }
 
-void WmfPaintEngine::FillAndStroke(const QList<QPolygonF> &subpaths, Qt::FillRule rule, bool closed)
+void WmfPaintEngine::fillAndStroke(const QList<QPolygonF> &subpaths, Qt::FillRule rule, bool closed)
 {
     QList<QPolygon> polygons;
     qsizetype total = 0;
     for (const QPolygonF &s : subpaths) {
-        QPolygon p = MapPolygon(s);
+        QPolygon p = mapPolygon(s);
         if (p.size() >= 2) {
             total += p.size();
             polygons.append(std::move(p));
@@ -472,126 +472,126 @@ void WmfPaintEngine::FillAndStroke(const QList<QPolygonF> &subpaths, Qt::FillRul
     const bool stroke = m_pen.style() != Qt::NoPen;
     // One closed outline takes a single record with pen and brush.
     if (fill && closed && polygons.size() == 1 && total <= kMaxPolyPoints) {
-        UsePen();
-        UseBrush();
-        Fill(polygons.first(), rule);
+        usePen();
+        useBrush();
+        fillPolygon(polygons.first(), rule);
         return;
     }
     if (fill) {
-        UseNullPen();
-        UseBrush();
+        useNullPen();
+        useBrush();
         if (polygons.size() > 1 && total <= kMaxPolyPoints) {
-            UseFillMode(rule);
-            m_writer.PolyPolygonRecord(polygons);
+            useFillMode(rule);
+            m_writer.polyPolygonRecord(polygons);
         } else {
             for (const QPolygon &p : std::as_const(polygons))
-                Fill(p, rule);
+                fillPolygon(p, rule);
         }
     }
     if (stroke) {
-        UsePen();
+        usePen();
         for (QPolygon p : std::as_const(polygons)) {
             if (closed && p.first() != p.last())
                 p.append(p.first());
-            Polylines(p);
+            polylines(p);
         }
     }
 }
 
 void WmfPaintEngine::drawLines(const QLineF *lines, int lineCount)
 {
-    if (lineCount < 1 || m_pen.style() == Qt::NoPen || !bPrepare())
+    if (lineCount < 1 || m_pen.style() == Qt::NoPen || !prepare())
         return;
-    UsePen();
+    usePen();
     // Lines that join end to start go into one polyline.
     QPolygon run;
     for (int i = 0; i < lineCount; ++i) {
-        const QPoint a = Map(lines[i].p1()), b = Map(lines[i].p2());
+        const QPoint a = map(lines[i].p1()), b = map(lines[i].p2());
         if (run.isEmpty() || run.last() != a || run.size() >= kMaxPolyPoints) {
-            Polylines(run);
+            polylines(run);
             run = QPolygon{a};
         }
         if (b != a)
             run.append(b);
     }
-    Polylines(run);
+    polylines(run);
 }
 
 void WmfPaintEngine::drawRects(const QRectF *rects, int rectCount)
 {
     if (rectCount < 1)
         return;
-    if (!bAxisAligned()) {
+    if (!axisAligned()) {
         for (int i = 0; i < rectCount; ++i) {
             const QPolygonF corners(rects[i]);
             drawPolygon(corners.constData(), 4, OddEvenMode);
         }
         return;
     }
-    if (!bPrepare())
+    if (!prepare())
         return;
-    UsePen();
-    UseBrush();
+    usePen();
+    useBrush();
     for (int i = 0; i < rectCount; ++i) {
         const QRectF d = m_transform.mapRect(rects[i].normalized());
-        m_writer.Box(W::Rectangle, W::Coord(d.left() * m_scale), W::Coord(d.top() * m_scale),
-                     W::Coord(d.right() * m_scale), W::Coord(d.bottom() * m_scale));
+        m_writer.Box(W::Rectangle, W::coord(d.left() * m_scale), W::coord(d.top() * m_scale),
+                     W::coord(d.right() * m_scale), W::coord(d.bottom() * m_scale));
     }
 }
 
 void WmfPaintEngine::drawEllipse(const QRectF &rect)
 {
-    if (!bAxisAligned()) {
+    if (!axisAligned()) {
         QPainterPath path;
         path.addEllipse(rect);
         drawPath(path);
         return;
     }
-    if (!bPrepare())
+    if (!prepare())
         return;
-    UsePen();
-    UseBrush();
+    usePen();
+    useBrush();
     const QRectF d = m_transform.mapRect(rect.normalized());
-    m_writer.Box(W::Ellipse, W::Coord(d.left() * m_scale), W::Coord(d.top() * m_scale), W::Coord(d.right() * m_scale),
-                 W::Coord(d.bottom() * m_scale));
+    m_writer.Box(W::Ellipse, W::coord(d.left() * m_scale), W::coord(d.top() * m_scale), W::coord(d.right() * m_scale),
+                 W::coord(d.bottom() * m_scale));
 }
 
 void WmfPaintEngine::drawPath(const QPainterPath &path)
 {
-    if (path.isEmpty() || !bPrepare())
+    if (path.isEmpty() || !prepare())
         return;
     const QList<QPolygonF> subpaths = path.toSubpathPolygons(m_transform);
     bool closed = true;
     for (const QPolygonF &s : subpaths)
         closed = closed && s.isClosed();
-    FillAndStroke(subpaths, path.fillRule(), closed);
+    fillAndStroke(subpaths, path.fillRule(), closed);
 }
 
 void WmfPaintEngine::drawPoints(const QPointF *points, int pointCount)
 {
-    if (pointCount < 1 || m_pen.style() == Qt::NoPen || !bPrepare())
+    if (pointCount < 1 || m_pen.style() == Qt::NoPen || !prepare())
         return;
-    const quint32 color = Color(MainColor(m_pen.brush()));
-    const double width = (m_pen.isCosmetic() ? m_pen.widthF() : m_pen.widthF() * TransformScale()) * m_scale;
+    const quint32 color = wmfColor(MainColor(m_pen.brush()));
+    const double width = (m_pen.isCosmetic() ? m_pen.widthF() : m_pen.widthF() * transformScale()) * m_scale;
     if (width <= 1.5) {
         for (int i = 0; i < pointCount; ++i)
-            m_writer.Pixel(Map(points[i]), color);
+            m_writer.pixel(map(points[i]), color);
         return;
     }
     // A wide point is a dot of the pen's width, round or square as its ends.
-    UseNullPen();
-    Use(BrushKind, W::LogBrush(kBsSolid, color, 0));
+    useNullPen();
+    use(BrushKind, W::logBrush(kBsSolid, color, 0));
     const W::Function shape = m_pen.capStyle() == Qt::RoundCap ? W::Ellipse : W::Rectangle;
     const int half = int(std::lround(std::min(width, double(kMaxLogicalSide)) / 2));
     for (int i = 0; i < pointCount; ++i) {
-        const QPoint c = Map(points[i]);
+        const QPoint c = map(points[i]);
         m_writer.Box(shape, c.x() - half, c.y() - half, c.x() + half, c.y() + half);
     }
 }
 
 void WmfPaintEngine::drawPolygon(const QPointF *points, int pointCount, PolygonDrawMode mode)
 {
-    if (pointCount < 1 || !bPrepare())
+    if (pointCount < 1 || !prepare())
         return;
     QPolygonF device(pointCount);
     for (int i = 0; i < pointCount; ++i)
@@ -599,25 +599,25 @@ void WmfPaintEngine::drawPolygon(const QPointF *points, int pointCount, PolygonD
     if (mode == PolylineMode) {
         if (m_pen.style() == Qt::NoPen)
             return;
-        UsePen();
-        Polylines(MapPolygon(device));
+        usePen();
+        polylines(mapPolygon(device));
         return;
     }
-    FillAndStroke({device}, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill, true);
+    fillAndStroke({device}, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill, true);
 }
 
 void WmfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
 {
     const QString text = textItem.text().left(kMaxTextCharacters);
-    if (text.isEmpty() || m_pen.style() == Qt::NoPen || !bPrepare())
+    if (text.isEmpty() || m_pen.style() == Qt::NoPen || !prepare())
         return;
     const QFont font = textItem.font();
-    const double scale = TransformScale() * m_scale;
+    const double scale = transformScale() * m_scale;
     const double pixels =
         font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * paintDevice()->logicalDpiY() / 72.0;
 
     W::Font f;
-    f.height = -std::max(1, int(W::Coord(pixels * scale)));
+    f.height = -std::max(1, int(W::coord(pixels * scale)));
     // Escapement turns counter-clockwise as seen; device y grows downwards.
     const double degrees = std::atan2(-m_transform.m12(), m_transform.m11()) * 180.0 / M_PI;
     f.escapement = int(std::lround(degrees * 10.0) + 3600) % 3600;
@@ -628,11 +628,11 @@ void WmfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
     const QFontInfo face(font);
     f.pitchAndFamily = PitchAndFamily(font, face.fixedPitch());
     f.faceName = Ansi(face.family());
-    Use(FontKind, W::LogFont(f));
+    use(FontKind, W::logFont(f));
 
-    const quint32 color = Color(MainColor(m_pen.brush()));
+    const quint32 color = wmfColor(MainColor(m_pen.brush()));
     if (m_dc.textColor != color) {
-        m_writer.ColorRecord(W::SetTextColor, color);
+        m_writer.colorRecord(W::SetTextColor, color);
         m_dc.textColor = color;
     }
 
@@ -656,7 +656,7 @@ void WmfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
             at = next;
         }
     }
-    m_writer.TextOut(Map(p), bytes, dx);
+    m_writer.textOut(map(p), bytes, dx);
 }
 
 void WmfPaintEngine::drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr)
@@ -667,7 +667,7 @@ void WmfPaintEngine::drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF
 void WmfPaintEngine::drawImage(const QRectF &r, const QImage &image, const QRectF &sr, Qt::ImageConversionFlags)
 {
     const QRect source = sr.toAlignedRect() & image.rect();
-    if (source.isEmpty() || !bPrepare())
+    if (source.isEmpty() || !prepare())
         return;
     // Large images are shrunk first, so that no full-size copy is made.
     QSize size = source.size();
@@ -687,7 +687,7 @@ void WmfPaintEngine::drawImage(const QRectF &r, const QImage &image, const QRect
         p.drawImage(QRect(QPoint(0, 0), size), image, source);
     }
     const QRectF d = m_transform.mapRect(r.normalized());
-    const int left = W::Coord(d.left() * m_scale), top = W::Coord(d.top() * m_scale);
-    const QRect dest(left, top, W::Coord(d.right() * m_scale) - left, W::Coord(d.bottom() * m_scale) - top);
-    m_writer.Dib(dest, flat);
+    const int left = W::coord(d.left() * m_scale), top = W::coord(d.top() * m_scale);
+    const QRect dest(left, top, W::coord(d.right() * m_scale) - left, W::coord(d.bottom() * m_scale) - top);
+    m_writer.dib(dest, flat);
 }

@@ -42,7 +42,7 @@ public:
     Type type() const override { return QPaintEngine::User; }
 
     // The placeable metafile of the last painting, once it has ended.
-    const QByteArray &Bytes() const { return m_bytes; }
+    const QByteArray &bytes() const { return m_bytes; }
 
 private:
     enum Kind { PenKind, BrushKind, FontKind, KindCount };
@@ -52,26 +52,26 @@ private:
         QByteArray logObject;
     };
 
-    QPoint Map(const QPointF &p) const;
-    QPolygon MapPolygon(const QPolygonF &devicePolygon) const; // already through the transform
-    double TransformScale() const;
-    bool bAxisAligned() const;
-    quint32 Color(const QColor &color) const;
+    QPoint map(const QPointF &p) const;
+    QPolygon mapPolygon(const QPolygonF &devicePolygon) const; // already through the transform
+    double transformScale() const;
+    bool axisAligned() const;
+    quint32 wmfColor(const QColor &color) const;
 
-    bool bPrepare(); // false while the clip leaves nothing to draw
-    void ApplyClip();
-    void DcModes(); // transparent text background, text placed at its baseline
-    void Use(Kind kind, const QByteArray &logObject);
-    void UsePen();
-    void UseNullPen();
-    void UseBrush();
-    void UseNullBrush();
-    void UseFillMode(Qt::FillRule rule);
+    bool prepare(); // false while the clip leaves nothing to draw
+    void applyClip();
+    void dcModes(); // transparent text background, text placed at its baseline
+    void use(Kind kind, const QByteArray &logObject);
+    void usePen();
+    void useNullPen();
+    void useBrush();
+    void useNullBrush();
+    void useFillMode(Qt::FillRule rule);
 
-    static QPolygon ColumnExtremes(const QPolygon &points);
-    void Polylines(const QPolygon &allPoints);
-    void Fill(const QPolygon &points, Qt::FillRule rule);
-    void FillAndStroke(const QList<QPolygonF> &subpaths, Qt::FillRule rule, bool closed);
+    static QPolygon columnExtremes(const QPolygon &points);
+    void polylines(const QPolygon &allPoints);
+    void fillPolygon(const QPolygon &points, Qt::FillRule rule);
+    void fillAndStroke(const QList<QPolygonF> &subpaths, Qt::FillRule rule, bool closed);
 
     WmfRecordWriter m_writer;
     QByteArray m_bytes;

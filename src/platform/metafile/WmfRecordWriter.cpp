@@ -23,7 +23,7 @@ void Put32(QByteArray &bytes, quint32 v)
 
 void PutCoord(QByteArray &bytes, int v)
 {
-    Put16(bytes, quint16(WmfRecordWriter::Coord(v)));
+    Put16(bytes, quint16(WmfRecordWriter::coord(v)));
 }
 
 void PadToWord(QByteArray &bytes)
@@ -42,7 +42,7 @@ constexpr quint8 kOutTrueTypePrecision = 4;
 
 } // namespace
 
-qint16 WmfRecordWriter::Coord(double v)
+qint16 WmfRecordWriter::coord(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -51,12 +51,12 @@ qint16 WmfRecordWriter::Coord(double v)
     return qint16(std::lround(std::clamp(v, lo, hi)));
 }
 
-quint32 WmfRecordWriter::ColorRef(int red, int green, int blue)
+quint32 WmfRecordWriter::colorRef(int red, int green, int blue)
 {
     return quint32(qBound(0, red, 255)) | quint32(qBound(0, green, 255)) << 8 | quint32(qBound(0, blue, 255)) << 16;
 }
 
-QByteArray WmfRecordWriter::LogPen(quint16 style, int width, quint32 color)
+QByteArray WmfRecordWriter::logPen(quint16 style, int width, quint32 color)
 {
     QByteArray b;
     Put16(b, style);
@@ -66,7 +66,7 @@ QByteArray WmfRecordWriter::LogPen(quint16 style, int width, quint32 color)
     return b;
 }
 
-QByteArray WmfRecordWriter::LogBrush(quint16 style, quint32 color, quint16 hatch)
+QByteArray WmfRecordWriter::logBrush(quint16 style, quint32 color, quint16 hatch)
 {
     QByteArray b;
     Put16(b, style);
@@ -75,7 +75,7 @@ QByteArray WmfRecordWriter::LogBrush(quint16 style, quint32 color, quint16 hatch
     return b;
 }
 
-QByteArray WmfRecordWriter::LogFont(const Font &font)
+QByteArray WmfRecordWriter::logFont(const Font &font)
 {
     QByteArray b;
     PutCoord(b, font.height);
@@ -110,9 +110,9 @@ int WmfRecordWriter::Create(Function function, const QByteArray &logObject)
     return slot;
 }
 
-void WmfRecordWriter::Select(int slot)
+void WmfRecordWriter::select(int slot)
 {
-    Words(SelectObject, {qint16(slot)});
+    words(SelectObject, {qint16(slot)});
 }
 
 void WmfRecordWriter::Delete(int slot)
@@ -120,10 +120,10 @@ void WmfRecordWriter::Delete(int slot)
     if (slot < 0 || size_t(slot) >= m_slots.size() || !m_slots[size_t(slot)])
         return;
     m_slots[size_t(slot)] = false;
-    Words(DeleteObject, {qint16(slot)});
+    words(DeleteObject, {qint16(slot)});
 }
 
-void WmfRecordWriter::Words(Function function, std::initializer_list<qint16> params)
+void WmfRecordWriter::words(Function function, std::initializer_list<qint16> params)
 {
     QByteArray b;
     for (qint16 w : params)
@@ -131,7 +131,7 @@ void WmfRecordWriter::Words(Function function, std::initializer_list<qint16> par
     Record(function, b);
 }
 
-void WmfRecordWriter::ColorRecord(Function function, quint32 color)
+void WmfRecordWriter::colorRecord(Function function, quint32 color)
 {
     QByteArray b;
     Put32(b, color);
@@ -141,10 +141,10 @@ void WmfRecordWriter::ColorRecord(Function function, quint32 color)
 void WmfRecordWriter::Box(Function function, int left, int top, int right, int bottom)
 {
     // The records keep the corners in reverse order.
-    Words(function, {Coord(bottom), Coord(right), Coord(top), Coord(left)});
+    words(function, {coord(bottom), coord(right), coord(top), coord(left)});
 }
 
-void WmfRecordWriter::Pixel(const QPoint &at, quint32 color)
+void WmfRecordWriter::pixel(const QPoint &at, quint32 color)
 {
     QByteArray b;
     Put32(b, color);
@@ -166,7 +166,7 @@ void WmfRecordWriter::Points(Function function, const QPolygon &points)
     Record(function, b);
 }
 
-void WmfRecordWriter::PolyPolygonRecord(const QList<QPolygon> &polygons)
+void WmfRecordWriter::polyPolygonRecord(const QList<QPolygon> &polygons)
 {
     QByteArray b;
     Put16(b, quint16(polygons.size()));
@@ -180,7 +180,7 @@ void WmfRecordWriter::PolyPolygonRecord(const QList<QPolygon> &polygons)
     Record(PolyPolygon, b);
 }
 
-void WmfRecordWriter::TextOut(const QPoint &at, const QByteArray &text, const QList<qint16> &advances)
+void WmfRecordWriter::textOut(const QPoint &at, const QByteArray &text, const QList<qint16> &advances)
 {
     QByteArray b;
     PutCoord(b, at.y());
@@ -195,7 +195,7 @@ void WmfRecordWriter::TextOut(const QPoint &at, const QByteArray &text, const QL
     Record(ExtTextOut, b);
 }
 
-void WmfRecordWriter::Dib(const QRect &dest, const QImage &image)
+void WmfRecordWriter::dib(const QRect &dest, const QImage &image)
 {
     const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
     const int w = bgr.width(), h = bgr.height();
@@ -242,7 +242,7 @@ void WmfRecordWriter::Record(Function function, const QByteArray &params)
     m_largestRecordWords = std::max(m_largestRecordWords, words);
 }
 
-QByteArray WmfRecordWriter::File(const QRect &bounds, quint16 unitsPerInch) const
+QByteArray WmfRecordWriter::file(const QRect &bounds, quint16 unitsPerInch) const
 {
     QByteArray file;
     file.reserve(kPlaceableHeaderBytes + kMetaHeaderBytes + m_records.size() + 2 * kRecordHeaderWords);

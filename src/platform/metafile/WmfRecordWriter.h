@@ -52,14 +52,14 @@ public:
     static constexpr int kFaceNameBytes = 32;
 
     // The value a 16-bit coordinate can hold nearest to v (0 for NaN).
-    static qint16 Coord(double v);
+    static qint16 coord(double v);
     // 0x00BBGGRR, as the format keeps colours.
-    static quint32 ColorRef(int red, int green, int blue);
+    static quint32 colorRef(int red, int green, int blue);
 
     // Logical objects as their create records carry them; equal bytes are
     // the same object, so callers compare them to avoid creating it again.
-    static QByteArray LogPen(quint16 style, int width, quint32 color);
-    static QByteArray LogBrush(quint16 style, quint32 color, quint16 hatch);
+    static QByteArray logPen(quint16 style, int width, quint32 color);
+    static QByteArray logBrush(quint16 style, quint32 color, quint16 hatch);
     struct Font
     {
         int height = 0; // negative: the character height without internal leading
@@ -71,33 +71,33 @@ public:
         quint8 pitchAndFamily = 0;
         QByteArray faceName; // Windows ANSI
     };
-    static QByteArray LogFont(const Font &font);
+    static QByteArray logFont(const Font &font);
 
     // Creates an object in the lowest free slot of the object table and
     // returns the slot, which SelectObject and DeleteObject take.
     int Create(Function function, const QByteArray &logObject);
-    void Select(int slot);
+    void select(int slot);
     void Delete(int slot);
     // The largest number of objects that were alive at one time.
-    int ObjectTableSize() const { return int(m_slots.size()); }
+    int objectTableSize() const { return int(m_slots.size()); }
 
-    void Words(Function function, std::initializer_list<qint16> params);
-    void ColorRecord(Function function, quint32 color);
+    void words(Function function, std::initializer_list<qint16> params);
+    void colorRecord(Function function, quint32 color);
     // A rectangle, ellipse or clip record; the right and bottom edges are
     // the first units outside.
     void Box(Function function, int left, int top, int right, int bottom);
-    void Pixel(const QPoint &at, quint32 color);
+    void pixel(const QPoint &at, quint32 color);
     // At most 32767 points; the caller splits longer lines.
     void Points(Function function, const QPolygon &points);
-    void PolyPolygonRecord(const QList<QPolygon> &polygons);
+    void polyPolygonRecord(const QList<QPolygon> &polygons);
     // Text at its reference point, one byte a character, with the advance
     // of each character (none, or exactly one per byte).
-    void TextOut(const QPoint &at, const QByteArray &text, const QList<qint16> &advances);
+    void textOut(const QPoint &at, const QByteArray &text, const QList<qint16> &advances);
     // An image stretched over dest as a 24-bit bottom-up DIB.
-    void Dib(const QRect &dest, const QImage &image);
+    void dib(const QRect &dest, const QImage &image);
 
     // The whole file: placeable header, metafile header, records, end record.
-    QByteArray File(const QRect &bounds, quint16 unitsPerInch) const;
+    QByteArray file(const QRect &bounds, quint16 unitsPerInch) const;
 
 private:
     void Record(Function function, const QByteArray &params);

@@ -57,28 +57,28 @@ std::optional<LineSettings> parseSettings(const QString &text)
 
 } // namespace
 
-void SerialPortLine::SelectPort(const QString &portName)
+void SerialPortLine::selectPort(const QString &portName)
 {
     if (!m_port.isOpen())
         m_port.setPortName(portName);
 }
 
-bool SerialPortLine::Open()
+bool SerialPortLine::open()
 {
     return m_port.open(QIODevice::ReadWrite);
 }
 
-void SerialPortLine::Close()
+void SerialPortLine::close()
 {
     m_port.close();
 }
 
-bool SerialPortLine::bIsOpen() const
+bool SerialPortLine::isOpen() const
 {
     return m_port.isOpen();
 }
 
-bool SerialPortLine::ApplySettings(const QString &settings)
+bool SerialPortLine::applySettings(const QString &settings)
 {
     const std::optional<LineSettings> parsed = parseSettings(settings);
     return parsed && m_port.setBaudRate(parsed->baudRate) && m_port.setParity(parsed->parity)
@@ -94,7 +94,7 @@ bool SerialPortLine::Write(quint8 byte)
     return m_port.waitForBytesWritten(100) || m_port.bytesToWrite() == 0;
 }
 
-qint64 SerialPortLine::BytesWaiting()
+qint64 SerialPortLine::bytesWaiting()
 {
     if (!m_port.isOpen())
         return 0;
@@ -104,8 +104,8 @@ qint64 SerialPortLine::BytesWaiting()
     return m_port.bytesAvailable();
 }
 
-QByteArray SerialPortLine::ReadAll()
+QByteArray SerialPortLine::readAll()
 {
-    BytesWaiting();
+    bytesWaiting();
     return m_port.readAll();
 }

@@ -9,14 +9,14 @@
 class SerialPortLine : public SerialLine
 {
 public:
-    void SelectPort(const QString &portName) override;
-    bool Open() override;
-    void Close() override;
-    bool bIsOpen() const override;
-    bool ApplySettings(const QString &settings) override;
+    void selectPort(const QString &portName) override;
+    bool open() override;
+    void close() override;
+    bool isOpen() const override;
+    bool applySettings(const QString &settings) override;
     bool Write(quint8 byte) override;
-    qint64 BytesWaiting() override;
-    QByteArray ReadAll() override;
+    qint64 bytesWaiting() override;
+    QByteArray readAll() override;
 
     QString errorString() const { return m_port.errorString(); }
 

@@ -5,7 +5,7 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 
-std::vector<SerialPortName> AvailableSerialPorts()
+std::vector<SerialPortName> availableSerialPorts()
 {
     struct Found
     {

@@ -12,4 +12,4 @@ struct SerialPortName
 
 // The system's serial ports: those with a known device (USB adapters) first,
 // then the others, each group in natural order (ttyS2 before ttyS10).
-std::vector<SerialPortName> AvailableSerialPorts();
+std::vector<SerialPortName> availableSerialPorts();

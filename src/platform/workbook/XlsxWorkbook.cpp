@@ -51,7 +51,7 @@ XlsxWorkbook::~XlsxWorkbook()
         QFile::remove(m_fileName);
 }
 
-void XlsxWorkbook::CheckCell(qint32 row, qint32 col) const
+void XlsxWorkbook::checkCell(qint32 row, qint32 col) const
 {
     if (m_saved)
         raise(QStringLiteral("The workbook has been saved."));
@@ -59,26 +59,26 @@ void XlsxWorkbook::CheckCell(qint32 row, qint32 col) const
         raise(QStringLiteral("Row %1, column %2 lies outside a worksheet.").arg(row).arg(col));
 }
 
-void XlsxWorkbook::SetText(qint32 row, qint32 col, const QString &text)
+void XlsxWorkbook::setText(qint32 row, qint32 col, const QString &text)
 {
-    CheckCell(row, col);
+    checkCell(row, col);
     if (text.size() > kMaxCellText)
         raise(QStringLiteral("A text of %1 characters does not fit in a cell.").arg(text.size()));
     m_texts[{row, col}] = text.toUtf8();
 }
 
-void XlsxWorkbook::SetNumberBlock(qint32 firstRow, qint32 col, const std::vector<std::array<double, 2>> &rows)
+void XlsxWorkbook::setNumberBlock(qint32 firstRow, qint32 col, const std::vector<std::array<double, 2>> &rows)
 {
     if (rows.empty())
         return;
-    CheckCell(firstRow, col);
-    CheckCell(firstRow, col + 1);
+    checkCell(firstRow, col);
+    checkCell(firstRow, col + 1);
     if (qint64(firstRow) + qint64(rows.size()) - 1 > LXW_ROW_MAX)
         raise(QStringLiteral("%1 rows from row %2 do not fit on a worksheet.").arg(rows.size()).arg(firstRow));
     m_blocks.push_back({firstRow, col, rows});
 }
 
-void XlsxWorkbook::Save()
+void XlsxWorkbook::save()
 {
     if (m_saved)
         raise(QStringLiteral("The workbook has been saved."));

@@ -19,11 +19,11 @@ public:
     XlsxWorkbook(const XlsxWorkbook &) = delete;
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
 
-    void SetText(qint32 row, qint32 col, const QString &text) override;
+    void setText(qint32 row, qint32 col, const QString &text) override;
     // A number that is not finite leaves its cell empty: it has no form in a workbook.
-    void SetNumberBlock(qint32 firstRow, qint32 col, const std::vector<std::array<double, 2>> &rows) override;
-    QString sFileName() const override { return m_fileName; }
-    void Save() override;
+    void setNumberBlock(qint32 firstRow, qint32 col, const std::vector<std::array<double, 2>> &rows) override;
+    QString fileName() const override { return m_fileName; }
+    void save() override;
 
 private:
     struct Block
@@ -33,7 +33,7 @@ private:
         std::vector<std::array<double, 2>> rows;
     };
 
-    void CheckCell(qint32 row, qint32 col) const;
+    void checkCell(qint32 row, qint32 col) const;
 
     QString m_fileName;
     bool m_saved = false;

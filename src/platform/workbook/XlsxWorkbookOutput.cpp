@@ -13,7 +13,7 @@ constexpr int kMaxCopies = 9999;
 
 } // namespace
 
-QString XlsxWorkbookOutput::sReserveFreeName(const QString &wantedPath)
+QString XlsxWorkbookOutput::reserveFreeName(const QString &wantedPath)
 {
     const QString suffix = QFileInfo(wantedPath).suffix();
     const QString stem = suffix.isEmpty() ? wantedPath : wantedPath.chopped(suffix.size() + 1);
@@ -39,7 +39,7 @@ QString XlsxWorkbookOutput::sReserveFreeName(const QString &wantedPath)
                   QStringLiteral("Workbook"));
 }
 
-std::unique_ptr<Workbook> XlsxWorkbookOutput::NewWorkbook(const QString &wantedPath)
+std::unique_ptr<Workbook> XlsxWorkbookOutput::newWorkbook(const QString &wantedPath)
 {
-    return std::make_unique<XlsxWorkbook>(sReserveFreeName(wantedPath));
+    return std::make_unique<XlsxWorkbook>(reserveFreeName(wantedPath));
 }

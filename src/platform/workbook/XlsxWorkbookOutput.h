@@ -14,12 +14,12 @@ public:
 
     explicit XlsxWorkbookOutput(Opener opener = {}) : m_opener(std::move(opener)) {}
 
-    std::unique_ptr<Workbook> NewWorkbook(const QString &wantedPath) override;
-    bool ShowWorkbook(const QString &path) override { return m_opener && m_opener(path); }
+    std::unique_ptr<Workbook> newWorkbook(const QString &wantedPath) override;
+    bool showWorkbook(const QString &path) override { return m_opener && m_opener(path); }
 
     // Creates the first of wantedPath, "stem (2).ext", "stem (3).ext" ... that
     // does not exist, as an empty file, and returns it. Raises when none can be made.
-    static QString sReserveFreeName(const QString &wantedPath);
+    static QString reserveFreeName(const QString &wantedPath);
 
 private:
     Opener m_opener;

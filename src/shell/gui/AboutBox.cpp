@@ -26,7 +26,7 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picIcon"));
-    picture->setPixmap(ShellPixmap(QStringLiteral("korvalis"), 64));
+    picture->setPixmap(shellPixmap(QStringLiteral("korvalis"), 64));
     picture->setAlignment(Qt::AlignTop);
 
     lblVersionNr = new QLabel(QStringLiteral("Version " KV_VERSION), this);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-void CentreInMainWindow(QWidget &dialog, const QWidget &area)
+void centreInMainWindow(QWidget &dialog, const QWidget &area)
 {
     const QSize size = dialog.isWindow() ? dialog.frameGeometry().size() : dialog.size();
     QPoint topLeft((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);

@@ -26,7 +26,7 @@ DirectoryLists::DirectoryLists(QWidget *parent)
     // The model reads folders in the background: the tree shows the current
     // directory once the folders above it have been read.
     m_treeTimer->setSingleShot(true);
-    connect(m_treeTimer, &QTimer::timeout, this, &DirectoryLists::ShowCurrentDirectoryInTree);
+    connect(m_treeTimer, &QTimer::timeout, this, &DirectoryLists::showCurrentDirectoryInTree);
     connect(m_model, &QFileSystemModel::directoryLoaded, m_treeTimer, qOverload<>(&QTimer::start));
     connect(m_model, &QFileSystemModel::rowsInserted, m_treeTimer, qOverload<>(&QTimer::start));
     connect(m_model, &QFileSystemModel::layoutChanged, m_treeTimer, qOverload<>(&QTimer::start));
@@ -39,13 +39,13 @@ DirectoryLists::DirectoryLists(QWidget *parent)
     connect(m_tree->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { m_treePending = false; });
 }
 
-QString DirectoryLists::sVolumeRoot(const QString &dir)
+QString DirectoryLists::volumeRoot(const QString &dir)
 {
     const QStorageInfo volume(dir);
     return volume.isValid() ? volume.rootPath() : QDir::rootPath();
 }
 
-void DirectoryLists::FillDriveList()
+void DirectoryLists::fillDriveList()
 {
     m_drives->clear();
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
@@ -58,9 +58,9 @@ void DirectoryLists::FillDriveList()
     }
 }
 
-void DirectoryLists::DriveFollowsDirectory()
+void DirectoryLists::driveFollowsDirectory()
 {
-    const QString root = sVolumeRoot(m_dir);
+    const QString root = volumeRoot(m_dir);
     int index = m_drives->findData(root);
     if (index < 0) {
         m_drives->addItem(QDir::toNativeSeparators(root), root);
@@ -70,32 +70,32 @@ void DirectoryLists::DriveFollowsDirectory()
     m_drives->setCurrentIndex(index);
 }
 
-bool DirectoryLists::bChooseDrive(const QString &root)
+bool DirectoryLists::chooseDrive(const QString &root)
 {
     const QFileInfo drive(root);
     if (!drive.isDir() || !drive.isReadable()) {
-        DriveFollowsDirectory();
+        driveFollowsDirectory();
         return false;
     }
-    ChangeDirectory(root);
+    changeDirectory(root);
     return true;
 }
 
-QStringList DirectoryLists::FilesInDirectory(const QStringList &patterns) const
+QStringList DirectoryLists::filesInDirectory(const QStringList &patterns) const
 {
     return QDir(m_dir).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-void DirectoryLists::GoToDirectory(const QString &dir)
+void DirectoryLists::goToDirectory(const QString &dir)
 {
-    ChangeDirectory(dir);
-    DriveFollowsDirectory();
+    changeDirectory(dir);
+    driveFollowsDirectory();
 }
 
-void DirectoryLists::ChangeDirectory(const QString &dir)
+void DirectoryLists::changeDirectory(const QString &dir)
 {
     m_dir = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
-    const QString root = sVolumeRoot(m_dir);
+    const QString root = volumeRoot(m_dir);
     m_syncingTree = true;
     if (m_model->rootPath() != root) {
         m_model->setRootPath(root);
@@ -103,17 +103,17 @@ void DirectoryLists::ChangeDirectory(const QString &dir)
     }
     m_syncingTree = false;
     m_treePending = true;
-    ShowCurrentDirectoryInTree();
+    showCurrentDirectoryInTree();
     emit directoryChanged(m_dir);
 }
 
-void DirectoryLists::KeepCurrentInSight()
+void DirectoryLists::keepCurrentInSight()
 {
     m_treePending = true;
     m_treeTimer->start();
 }
 
-void DirectoryLists::ShowCurrentDirectoryInTree()
+void DirectoryLists::showCurrentDirectoryInTree()
 {
     // Folders still arriving move the current one, so it is brought back into
     // sight until the person takes the tree in hand.
@@ -132,7 +132,7 @@ void DirectoryLists::dirList_Change(const QModelIndex &index)
 {
     if (m_syncingTree || !index.isValid())
         return;
-    ChangeDirectory(m_model->filePath(index));
+    changeDirectory(m_model->filePath(index));
 }
 
 bool DirectoryLists::eventFilter(QObject *watched, QEvent *event)
@@ -144,7 +144,7 @@ bool DirectoryLists::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-bool bNameKeyDiscarded(const QKeyEvent &key, const QString &extraCharacters)
+bool nameKeyDiscarded(const QKeyEvent &key, const QString &extraCharacters)
 {
     switch (key.key()) {
     case Qt::Key_Backspace:

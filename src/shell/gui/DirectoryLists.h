@@ -23,24 +23,24 @@ public:
 
     QComboBox *drvList() const { return m_drives; }
     QTreeView *dirList() const { return m_tree; }
-    QString sDirectory() const { return m_dir; }
+    QString directory() const { return m_dir; }
 
-    void FillDriveList();
+    void fillDriveList();
     // The directory list moves there; the drive list follows quietly.
-    void GoToDirectory(const QString &dir);
+    void goToDirectory(const QString &dir);
     // The directory list moves there (as if the person chose it).
-    void ChangeDirectory(const QString &dir);
+    void changeDirectory(const QString &dir);
     // The drive list shows the directory list's drive again.
-    void DriveFollowsDirectory();
+    void driveFollowsDirectory();
     // The directory list moves to the root of a chosen drive; a drive that
     // cannot be read puts the drive list back. False then.
-    bool bChooseDrive(const QString &root);
+    bool chooseDrive(const QString &root);
     // The files of the current directory that match, by name, any case.
-    QStringList FilesInDirectory(const QStringList &patterns) const;
+    QStringList filesInDirectory(const QStringList &patterns) const;
     // The tree keeps the current directory in sight while folders arrive.
-    void KeepCurrentInSight();
+    void keepCurrentInSight();
 
-    static QString sVolumeRoot(const QString &dir);
+    static QString volumeRoot(const QString &dir);
 
 signals:
     void directoryChanged(const QString &dir);
@@ -51,7 +51,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ShowCurrentDirectoryInTree();
+    void showCurrentDirectoryInTree();
     void dirList_Change(const QModelIndex &index);
 
     QComboBox *m_drives;
@@ -66,4 +66,4 @@ private:
 // The name boxes take letters and digits of the plain alphabet, the extra
 // characters given, and the keys that edit or move without typing. Enter is
 // the caller's business.
-bool bNameKeyDiscarded(const QKeyEvent &key, const QString &extraCharacters);
+bool nameKeyDiscarded(const QKeyEvent &key, const QString &extraCharacters);

@@ -14,7 +14,7 @@ const QStringList kSetFiles = {QStringLiteral("*.kvp"), QStringLiteral("*.kv2"),
                                QStringLiteral("*.osv"), QStringLiteral("*.pd2"), QStringLiteral("*.raw"),
                                QStringLiteral("*.cmp"), QStringLiteral("dir-settings.txt")};
 
-bool bCopySets(const QString &from, const QString &to)
+bool copySets(const QString &from, const QString &to)
 {
     const QDir source(from);
     QDirIterator files(from, kSetFiles, QDir::Files, QDirIterator::Subdirectories);
@@ -33,14 +33,14 @@ bool bCopySets(const QString &from, const QString &to)
 
 } // namespace
 
-QString sExampleSetsFolder(const QString &installedFolder)
+QString exampleSetsFolder(const QString &installedFolder)
 {
     const QString copy = QDir(ProgramConfig::dataFolder()).filePath(QStringLiteral("Examples"));
     if (QFileInfo(copy).isDir())
         return copy;
     const QString partial = copy + QStringLiteral(".part");
     QDir(partial).removeRecursively();
-    if (bCopySets(installedFolder, partial) && QDir().rename(partial, copy))
+    if (copySets(installedFolder, partial) && QDir().rename(partial, copy))
         return copy;
     QDir(partial).removeRecursively();
     return installedFolder;

@@ -4,13 +4,13 @@
 
 GraphWindowsSeam::GraphWindowsSeam() = default;
 
-void GraphWindowsSeam::Install(GraphWindows windows)
+void GraphWindowsSeam::install(GraphWindows windows)
 {
     m_windows = std::move(windows);
     m_pointsBox.target = m_windows.pointsBox;
 }
 
-GraphViewFactory GraphWindowsSeam::Factory()
+GraphViewFactory GraphWindowsSeam::factory()
 {
     return [this](GraphHub &hub) -> std::unique_ptr<GraphView> {
         if (m_windows.makeView)
@@ -19,77 +19,77 @@ GraphViewFactory GraphWindowsSeam::Factory()
     };
 }
 
-void GraphWindowsSeam::ShowToolbar(bool visible)
+void GraphWindowsSeam::showToolbar(bool visible)
 {
     if (m_windows.showToolbar)
         m_windows.showToolbar(visible);
 }
 
-void GraphWindowsSeam::UnloadToolbar()
+void GraphWindowsSeam::unloadToolbar()
 {
     if (m_windows.unloadToolbar)
         m_windows.unloadToolbar();
 }
 
-void GraphWindowsSeam::UnloadDialogs()
+void GraphWindowsSeam::unloadDialogs()
 {
     if (m_windows.unloadDialogs)
         m_windows.unloadDialogs();
 }
 
-void GraphWindowsSeam::InitAxisDialog(double xmin, double ymin, double xmax, double ymax)
+void GraphWindowsSeam::initAxisDialog(double xmin, double ymin, double xmax, double ymax)
 {
-    Dialogs().InitAxisDialog(xmin, ymin, xmax, ymax);
+    dialogs().initAxisDialog(xmin, ymin, xmax, ymax);
 }
 
 void GraphWindowsSeam::setupEdit(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
 {
-    Dialogs().setupEdit(edit, xPos, yPos);
+    dialogs().setupEdit(edit, xPos, yPos);
 }
 
 void GraphWindowsSeam::setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos)
 {
-    Dialogs().setupEditTitle(edit, xPos, yPos);
+    dialogs().setupEditTitle(edit, xPos, yPos);
 }
 
-void GraphWindowsSeam::ShowOpenSetDialog()
+void GraphWindowsSeam::showOpenSetDialog()
 {
     if (m_showOpenSet)
         m_showOpenSet();
 }
 
-void GraphWindowsSeam::PointsBoxForwarder::SetVisible(bool visible)
+void GraphWindowsSeam::PointsBoxForwarder::setShown(bool visible)
 {
     if (target)
-        target->SetVisible(visible);
+        target->setShown(visible);
 }
 
-void GraphWindowsSeam::PointsBoxForwarder::SetClickedPtText(const QString &text)
+void GraphWindowsSeam::PointsBoxForwarder::setClickedPtText(const QString &text)
 {
     if (target)
-        target->SetClickedPtText(text);
+        target->setClickedPtText(text);
 }
 
-void GraphWindowsSeam::PointsBoxForwarder::SetSelectedPtText(int point, const QString &text)
+void GraphWindowsSeam::PointsBoxForwarder::setSelectedPtText(int point, const QString &text)
 {
     if (target)
-        target->SetSelectedPtText(point, text);
+        target->setSelectedPtText(point, text);
 }
 
-void GraphWindowsSeam::PointsBoxForwarder::SetAllowClose(bool allow)
+void GraphWindowsSeam::PointsBoxForwarder::setAllowClose(bool allow)
 {
     if (target)
-        target->SetAllowClose(allow);
+        target->setAllowClose(allow);
 }
 
-void GraphWindowsSeam::PointsBoxForwarder::OpenPointsBox()
+void GraphWindowsSeam::PointsBoxForwarder::openPointsBox()
 {
     if (target)
-        target->OpenPointsBox();
+        target->openPointsBox();
 }
 
-void GraphWindowsSeam::PointsBoxForwarder::ClosePointsBox_Final()
+void GraphWindowsSeam::PointsBoxForwarder::closePointsBoxForGood()
 {
     if (target)
-        target->ClosePointsBox_Final();
+        target->closePointsBoxForGood();
 }

@@ -34,29 +34,29 @@ public:
     GraphWindowsSeam();
 
     // The windows given must outlive the seam or be installed over.
-    void Install(GraphWindows windows);
+    void install(GraphWindows windows);
     // The shell answers the hub's request for the open-set dialog itself.
-    void SetOpenSetDialog(std::function<void()> show) { m_showOpenSet = std::move(show); }
+    void setOpenSetDialog(std::function<void()> show) { m_showOpenSet = std::move(show); }
 
     // Pass to the hub.
-    GraphViewFactory Factory();
+    GraphViewFactory factory();
     PointsBoxView *PointsBox() { return &m_pointsBox; }
 
-    void ShowToolbar(bool visible);
-    void UnloadToolbar();
-    void UnloadDialogs();
+    void showToolbar(bool visible);
+    void unloadToolbar();
+    void unloadDialogs();
 
-    void SetToolbarToVibMode(bool on) override { Toolbar().SetToolbarToVibMode(on); }
-    void SetZoomCursorOn() override { Toolbar().SetZoomCursorOn(); }
-    void SetDataCursorOn() override { Toolbar().SetDataCursorOn(); }
-    void ResetToolbar() override { Toolbar().ResetToolbar(); }
-    void InitAxisDialog(double xmin, double ymin, double xmax, double ymax) override;
-    bool bAxisDialogLoaded() const override { return Dialogs().bAxisDialogLoaded(); }
-    void CloseAxisBox() override { Dialogs().CloseAxisBox(); }
+    void setToolbarToVibMode(bool on) override { Toolbar().setToolbarToVibMode(on); }
+    void setZoomCursorOn() override { Toolbar().setZoomCursorOn(); }
+    void setDataCursorOn() override { Toolbar().setDataCursorOn(); }
+    void resetToolbar() override { Toolbar().resetToolbar(); }
+    void initAxisDialog(double xmin, double ymin, double xmax, double ymax) override;
+    bool axisDialogLoaded() const override { return dialogs().axisDialogLoaded(); }
+    void closeAxisBox() override { dialogs().closeAxisBox(); }
     void setupEdit(const AnnotationEdit &edit, qint32 xPos, qint32 yPos) override;
     void setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos) override;
-    void ShowOpenSetDialog() override;
-    void SetFileBoxForCopy(const QString &settingsFile) override { Dialogs().SetFileBoxForCopy(settingsFile); }
+    void showOpenSetDialog() override;
+    void setFileBoxForCopy(const QString &settingsFile) override { dialogs().setFileBoxForCopy(settingsFile); }
 
 private:
     class PointsBoxForwarder : public PointsBoxView
@@ -64,18 +64,18 @@ private:
     public:
         PointsBoxView *target = nullptr;
 
-        bool bEverLoaded() const override { return target && target->bEverLoaded(); }
-        bool bVisible() const override { return target && target->bVisible(); }
-        void SetVisible(bool visible) override;
-        void SetClickedPtText(const QString &text) override;
-        void SetSelectedPtText(int point, const QString &text) override;
-        void SetAllowClose(bool allow) override;
-        void OpenPointsBox() override;
-        void ClosePointsBox_Final() override;
+        bool everLoaded() const override { return target && target->everLoaded(); }
+        bool shown() const override { return target && target->shown(); }
+        void setShown(bool visible) override;
+        void setClickedPtText(const QString &text) override;
+        void setSelectedPtText(int point, const QString &text) override;
+        void setAllowClose(bool allow) override;
+        void openPointsBox() override;
+        void closePointsBoxForGood() override;
     };
 
     HubWindows &Toolbar() const { return m_windows.toolbar ? *m_windows.toolbar : m_none; }
-    HubWindows &Dialogs() const { return m_windows.dialogs ? *m_windows.dialogs : m_none; }
+    HubWindows &dialogs() const { return m_windows.dialogs ? *m_windows.dialogs : m_none; }
 
     GraphWindows m_windows;
     mutable HubWindows m_none;

@@ -16,7 +16,7 @@ constexpr int kTwipsPerPixel = 15;
 // The caption with its access key underlined. The letters act through the
 // box's own key handling, so the labels register no shortcut that would
 // clash with the menu bar's.
-QString sCaptionWithAccessKey(const QString &caption)
+QString captionWithAccessKey(const QString &caption)
 {
     QString rich;
     for (qsizetype i = 0; i < caption.size(); ++i) {
@@ -73,8 +73,8 @@ IntroBox::IntroBox(QWidget *parent) : QFrame(parent)
     };
     int row = 0;
     for (const auto &r : rows) {
-        QToolButton *button = AddButton(QLatin1String(r.key), QLatin1String(r.icon), QLatin1String(r.toolTip));
-        auto *label = new QLabel(sCaptionWithAccessKey(QLatin1String(r.caption)), tbarIntro);
+        QToolButton *button = addButton(QLatin1String(r.key), QLatin1String(r.icon), QLatin1String(r.toolTip));
+        auto *label = new QLabel(captionWithAccessKey(QLatin1String(r.caption)), tbarIntro);
         label->setObjectName(QLatin1String(r.label));
         label->setTextFormat(Qt::RichText);
         label->setAccessibleName(QLatin1String(r.caption));
@@ -98,21 +98,21 @@ IntroBox::IntroBox(QWidget *parent) : QFrame(parent)
     setFixedSize(qMax(sizeHint().width(), 360), sizeHint().height());
 }
 
-QToolButton *IntroBox::AddButton(const QString &key, const QString &icon, const QString &toolTip)
+QToolButton *IntroBox::addButton(const QString &key, const QString &icon, const QString &toolTip)
 {
     auto *button = new QToolButton(tbarIntro);
     button->setObjectName(key);
-    button->setIcon(ShellIcon(icon));
+    button->setIcon(shellIcon(icon));
     button->setIconSize(QSize(44, 44));
     button->setToolTip(toolTip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QToolButton::clicked, this, [this, key] { ButtonClick(key); });
+    connect(button, &QToolButton::clicked, this, [this, key] { buttonClick(key); });
     return button;
 }
 
-void IntroBox::ButtonClick(const QString &key)
+void IntroBox::buttonClick(const QString &key)
 {
     emit commandChosen(key);
 }
@@ -122,7 +122,7 @@ bool IntroBox::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease) {
         const QString key = watched->property("key").toString();
         if (!key.isEmpty()) {
-            ButtonClick(key);
+            buttonClick(key);
             return true;
         }
     }
@@ -134,16 +134,16 @@ void IntroBox::keyPressEvent(QKeyEvent *event)
     // Key codes, not characters: the letters work with and without Shift.
     switch (event->key()) {
     case Qt::Key_A:
-        ButtonClick(QStringLiteral("Analyze"));
+        buttonClick(QStringLiteral("Analyze"));
         return;
     case Qt::Key_R:
-        ButtonClick(QStringLiteral("Retrieve"));
+        buttonClick(QStringLiteral("Retrieve"));
         return;
     case Qt::Key_P:
-        ButtonClick(QStringLiteral("Program"));
+        buttonClick(QStringLiteral("Program"));
         return;
     case Qt::Key_X:
-        ButtonClick(QStringLiteral("ExitBtn"));
+        buttonClick(QStringLiteral("ExitBtn"));
         return;
     default:
         QFrame::keyPressEvent(event);

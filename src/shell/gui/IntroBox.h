@@ -16,7 +16,7 @@ public:
     explicit IntroBox(QWidget *parent = nullptr);
 
     // Acts on the key of a toolbar button ("Retrieve", "Analyze", "ExitBtn"; "Program" from the P key).
-    void ButtonClick(const QString &key);
+    void buttonClick(const QString &key);
 
 signals:
     void commandChosen(const QString &key);
@@ -26,7 +26,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QToolButton *AddButton(const QString &key, const QString &icon, const QString &toolTip);
+    QToolButton *addButton(const QString &key, const QString &icon, const QString &toolTip);
 
     TitleLabels *m_titles = nullptr;
     QWidget *tbarIntro = nullptr;

@@ -21,14 +21,14 @@ public:
     KorvalisShell &operator=(const KorvalisShell &) = delete;
 
     // Shows the main window and runs its start-up.
-    void Start();
+    void start();
     // Graph windows made from then on are the installed ones; what is
     // installed must outlive the shell.
-    void InstallGraphWindows(GraphWindows windows) { m_seam.Install(std::move(windows)); }
+    void installGraphWindows(GraphWindows windows) { m_seam.install(std::move(windows)); }
 
     MainWindow &mainWindow() const { return *m_main; }
-    GraphHub &Hub() { return m_hub; }
-    UserInterface &Ui() { return m_ui; }
+    GraphHub &hub() { return m_hub; }
+    UserInterface &userInterface() { return m_ui; }
 
 private:
     GraphWindowsSeam m_seam;

@@ -39,7 +39,7 @@ MainWindow::MainWindow(GraphHub &hub, UserInterface &ui, GraphWindowsSeam &seam,
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Korvalis"));
-    setWindowIcon(ShellIcon(QStringLiteral("korvalis")));
+    setWindowIcon(shellIcon(QStringLiteral("korvalis")));
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -52,13 +52,13 @@ MainWindow::MainWindow(GraphHub &hub, UserInterface &ui, GraphWindowsSeam &seam,
     m_mdiArea->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_mdiArea, 1);
     setCentralWidget(central);
-    CreateStatusStrip();
+    createStatusStrip();
     layout->addWidget(picMessage);
-    CreateMenus();
+    createMenus();
 
     m_intro = new IntroBox(m_mdiArea);
     m_intro->hide();
-    connect(m_intro, &IntroBox::commandChosen, this, &MainWindow::IntroCommand);
+    connect(m_intro, &IntroBox::commandChosen, this, &MainWindow::introCommand);
 
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 900);
     resize(QSize(1100, 760).boundedTo(screen.size() * 0.92));
@@ -72,30 +72,30 @@ OpenSetDialog *MainWindow::openSetDialog() const
     return m_openSet.data();
 }
 
-void MainWindow::CreateMenus()
+void MainWindow::createMenus()
 {
     MenuFile = menuBar()->addMenu(QStringLiteral("&File"));
     MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    MenuExit = MenuFile->addAction(QStringLiteral("E&xit"), this, &MainWindow::MdiMain_Exit);
+    MenuExit = MenuFile->addAction(QStringLiteral("E&xit"), this, &MainWindow::exitProgram);
     MenuExit->setObjectName(QStringLiteral("MenuExit"));
 
     MenuAnalyze = menuBar()->addAction(QStringLiteral("&Analyze"));
     MenuAnalyze->setObjectName(QStringLiteral("MenuAnalyze"));
-    connect(MenuAnalyze, &QAction::triggered, this, &MainWindow::SetupForAnalysis);
+    connect(MenuAnalyze, &QAction::triggered, this, &MainWindow::setupForAnalysis);
 
     MenuRetrieve = menuBar()->addAction(QStringLiteral("&Retrieve"));
     MenuRetrieve->setObjectName(QStringLiteral("MenuRetrieve"));
-    connect(MenuRetrieve, &QAction::triggered, this, &MainWindow::SetupForRetrieval);
+    connect(MenuRetrieve, &QAction::triggered, this, &MainWindow::setupForRetrieval);
 
     MenuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
-    MenuManual = MenuHelp->addAction(QStringLiteral("Korvalis Operations Manual.pdf"), this, &MainWindow::OpenManual);
+    MenuManual = MenuHelp->addAction(QStringLiteral("Korvalis Operations Manual.pdf"), this, &MainWindow::openManual);
     MenuManual->setObjectName(QStringLiteral("MenuManual"));
-    MenuHelpAbout = MenuHelp->addAction(QStringLiteral("About"), this, &MainWindow::ShowAbout);
+    MenuHelpAbout = MenuHelp->addAction(QStringLiteral("About"), this, &MainWindow::showAbout);
     MenuHelpAbout->setObjectName(QStringLiteral("MenuHelpAbout"));
 }
 
-void MainWindow::CreateStatusStrip()
+void MainWindow::createStatusStrip()
 {
     picMessage = new QFrame(this);
     picMessage->setObjectName(QStringLiteral("picMessage"));
@@ -111,13 +111,13 @@ void MainWindow::CreateStatusStrip()
     picMessage->hide();
 }
 
-void MainWindow::Load()
+void MainWindow::load()
 {
-    WriteInstallSettings();
-    ShowIntroBox();
+    writeInstallSettings();
+    showIntroBox();
 }
 
-void MainWindow::WriteInstallSettings() const
+void MainWindow::writeInstallSettings() const
 {
     const QString programDir = QCoreApplication::applicationDirPath();
     QSettings lunetta(QStringLiteral("Lunetta"));
@@ -126,9 +126,9 @@ void MainWindow::WriteInstallSettings() const
                      QDir::toNativeSeparators(QDir::cleanPath(programDir + QStringLiteral("/drivers"))));
 }
 
-void MainWindow::ShowIntroBox()
+void MainWindow::showIntroBox()
 {
-    CentreIntroBox();
+    centreIntroBox();
     m_intro->show();
     m_intro->raise();
     m_intro->setFocus();
@@ -141,157 +141,157 @@ void MainWindow::ShowIntroBox()
                       QDir::toNativeSeparators(ProgramConfig::dataFolder()));
 }
 
-void MainWindow::UnloadIntroBox()
+void MainWindow::unloadIntroBox()
 {
     m_intro->hide();
     m_introLoaded = false;
 }
 
-void MainWindow::ReturnToIntro()
+void MainWindow::returnToIntro()
 {
     if (!m_hub.anyDataSetOpen())
-        ShowIntroBox();
+        showIntroBox();
 }
 
-void MainWindow::CentreIntroBox()
+void MainWindow::centreIntroBox()
 {
-    CentreInMainWindow(*m_intro, *m_mdiArea);
+    centreInMainWindow(*m_intro, *m_mdiArea);
 }
 
-void MainWindow::IntroCommand(const QString &key)
+void MainWindow::introCommand(const QString &key)
 {
     if (key == QLatin1String("Analyze")) {
-        UnloadIntroBox();
-        SetupForAnalysis();
+        unloadIntroBox();
+        setupForAnalysis();
     } else if (key == QLatin1String("Retrieve")) {
-        UnloadIntroBox();
-        SetupForRetrieval();
+        unloadIntroBox();
+        setupForRetrieval();
     } else if (key == QLatin1String("Program")) {
-        if (m_ui.AskOkCancel(kMessageTitle,
+        if (m_ui.askOkCancel(kMessageTitle,
                         QStringLiteral(
                             "Running the change settings program will cause this program to exit.  Continue? "))) {
-            UnloadIntroBox();
-            ChangeHardwareSettings();
+            unloadIntroBox();
+            changeHardwareSettings();
         }
     } else {
         close();
     }
 }
 
-void MainWindow::SetupForAnalysis()
+void MainWindow::setupForAnalysis()
 {
-    UnloadIntroBox();
+    unloadIntroBox();
     if (!m_openSet) {
         m_openSet = new OpenSetDialog(m_hub, m_ui, *this, m_options.examplesFolder);
         connect(m_openSet, &OpenSetDialog::cancelled, this, [this] {
             if (!m_unloading)
-                ReturnToIntro();
+                returnToIntro();
         });
         connect(m_openSet, &OpenSetDialog::unloaded, this, [this] {
             m_openSet.clear();
             if (!m_unloading)
-                ReturnToIntro();
+                returnToIntro();
         });
     }
-    m_openSet->Setup();
+    m_openSet->setup();
 }
 
-void MainWindow::SetupForRetrieval()
+void MainWindow::setupForRetrieval()
 {
-    UnloadIntroBox();
+    unloadIntroBox();
     // Without a download window (a shell built for tests) the intro box stays.
     if (m_setupRetrieval)
         m_setupRetrieval();
     else
-        ReturnToIntro();
+        returnToIntro();
 }
 
-void MainWindow::SetRetrievalWindow(std::function<void()> setup, std::function<void()> unload)
+void MainWindow::setRetrievalWindow(std::function<void()> setup, std::function<void()> unload)
 {
     m_setupRetrieval = std::move(setup);
     m_unloadRetrieval = std::move(unload);
 }
 
-void MainWindow::MdiMain_Exit()
+void MainWindow::exitProgram()
 {
-    m_hub.CloseAllDataSets();
+    m_hub.closeAllDataSets();
     close();
 }
 
-void MainWindow::ChangeHardwareSettings()
+void MainWindow::changeHardwareSettings()
 {
     // Found on the program search path, started with no shell in between.
     if (!QProcess::startDetached(m_options.settingsProgram, {})) {
-        ShowMessage(m_ui, QStringLiteral("The change settings program %1 could not be started.")
+        showMessage(m_ui, QStringLiteral("The change settings program %1 could not be started.")
                               .arg(m_options.settingsProgram));
-        ReturnToIntro();
+        returnToIntro();
         return;
     }
     close();
 }
 
-void MainWindow::ShowBottomMsg(const QString &text)
+void MainWindow::showBottomMsg(const QString &text)
 {
     lblMessage->setText(text);
     picMessage->show();
 }
 
-void MainWindow::CloseBottomMsg()
+void MainWindow::closeBottomMsg()
 {
     picMessage->hide();
 }
 
-void MainWindow::SetNrPts2move(qint32 count)
+void MainWindow::setNrPts2move(qint32 count)
 {
     m_nrPts2move = count;
 }
 
-void MainWindow::SetNrPtsMoved(qint32 count)
+void MainWindow::setNrPtsMoved(qint32 count)
 {
-    ShowBottomMsg(QString::number(count) + QStringLiteral(" points moved of ") + QString::number(m_nrPts2move));
+    showBottomMsg(QString::number(count) + QStringLiteral(" points moved of ") + QString::number(m_nrPts2move));
 }
 
-void MainWindow::ArrangeIcons()
+void MainWindow::arrangeIcons()
 {
-    MdiArrangement::ArrangeIcons(*m_mdiArea);
+    MdiArrangement::arrangeIcons(*m_mdiArea);
 }
 
-void MainWindow::TileWindows(bool horizontally)
+void MainWindow::tileWindows(bool horizontally)
 {
-    MdiArrangement::Tile(*m_mdiArea, horizontally);
+    MdiArrangement::tile(*m_mdiArea, horizontally);
 }
 
-void MainWindow::CascadeWindows()
+void MainWindow::cascadeWindows()
 {
-    MdiArrangement::Cascade(*m_mdiArea);
+    MdiArrangement::cascade(*m_mdiArea);
 }
 
-void MainWindow::ArrangeOpenedGraphs()
+void MainWindow::arrangeOpenedGraphs()
 {
     // A few windows side by side stay readable; more overlap.
     int open = 0;
     for (QMdiSubWindow *window : m_mdiArea->subWindowList())
         open += window->isVisible() && !window->isMinimized();
     if (open <= 4)
-        TileWindows(true);
+        tileWindows(true);
     else
-        CascadeWindows();
+        cascadeWindows();
 }
 
-void MainWindow::OpenManual()
+void MainWindow::openManual()
 {
-    OpenDocument(m_ui, sProgramDir() + kManual, m_options.documents);
+    openDocument(m_ui, programDir() + kManual, m_options.documents);
 }
 
-void MainWindow::ShowAbout()
+void MainWindow::showAbout()
 {
     if (!m_about)
         m_about = new AboutBox(this);
-    CentreInMainWindow(*m_about, *centralWidget());
+    centreInMainWindow(*m_about, *centralWidget());
     m_about->open();
 }
 
-void MainWindow::SetBusy(bool busy)
+void MainWindow::setBusy(bool busy)
 {
     m_busy = busy;
     menuBar()->setEnabled(!busy);
@@ -307,9 +307,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         background.setColorAt(0, QColor(0x8e, 0xa2, 0xb5));
         background.setColorAt(1, QColor(0x5f, 0x73, 0x86));
         m_mdiArea->setBackground(background);
-        ArrangeIcons();
+        arrangeIcons();
         if (m_intro->isVisible())
-            CentreIntroBox();
+            centreIntroBox();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -322,21 +322,21 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     // With data sets open a close only closes them and goes back to the intro box.
     if (m_hub.anyDataSetOpen()) {
-        m_hub.CloseAllDataSets();
-        ShowIntroBox();
+        m_hub.closeAllDataSets();
+        showIntroBox();
         event->ignore();
         return;
     }
     m_unloading = true;
-    m_seam.UnloadToolbar();
+    m_seam.unloadToolbar();
     if (m_unloadRetrieval)
         m_unloadRetrieval();
     if (m_openSet)
         m_openSet->close();
-    m_seam.UnloadDialogs();
+    m_seam.unloadDialogs();
     if (m_about)
         m_about->close();
-    UnloadIntroBox();
+    unloadIntroBox();
     m_unloading = false;
     event->accept();
 }

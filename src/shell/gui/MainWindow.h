@@ -31,54 +31,54 @@ public:
     ~MainWindow() override;
 
     // Start-up once the window shows: settings, folders, the intro box.
-    void Load();
+    void load();
 
-    void SetupForAnalysis();
-    void SetupForRetrieval();
-    void MdiMain_Exit();
-    void ChangeHardwareSettings();
+    void setupForAnalysis();
+    void setupForRetrieval();
+    void exitProgram();
+    void changeHardwareSettings();
     // The download window plugs in here.
-    void SetRetrievalWindow(std::function<void()> setup, std::function<void()> unload);
+    void setRetrievalWindow(std::function<void()> setup, std::function<void()> unload);
 
     // The status strip.
-    void ShowBottomMsg(const QString &text);
-    void CloseBottomMsg();
-    void SetNrPts2move(qint32 count);
-    void SetNrPtsMoved(qint32 count);
+    void showBottomMsg(const QString &text);
+    void closeBottomMsg();
+    void setNrPts2move(qint32 count);
+    void setNrPtsMoved(qint32 count);
 
-    void ShowIntroBox();
-    void UnloadIntroBox();
+    void showIntroBox();
+    void unloadIntroBox();
     // After a task window closes: the intro box, unless data sets are open.
-    void ReturnToIntro();
+    void returnToIntro();
     // Lines up the minimised graph windows along the bottom.
-    void ArrangeIcons();
-    void TileWindows(bool horizontally);
-    void CascadeWindows();
+    void arrangeIcons();
+    void tileWindows(bool horizontally);
+    void cascadeWindows();
     // Lays out the windows of a data set that has just opened.
-    void ArrangeOpenedGraphs();
-    void OpenManual();
-    void ShowAbout();
+    void arrangeOpenedGraphs();
+    void openManual();
+    void showAbout();
 
     // While a data set opens, nothing may start another or close the window.
-    void SetBusy(bool busy);
+    void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
 
-    QMdiArea *MdiArea() const { return m_mdiArea; }
+    QMdiArea *mdiArea() const { return m_mdiArea; }
     IntroBox *introBox() const { return m_intro; }
-    bool bIntroLoaded() const { return m_introLoaded; }
+    bool introLoaded() const { return m_introLoaded; }
     OpenSetDialog *openSetDialog() const;
-    bool bOpenSetLoaded() const { return !m_openSet.isNull(); }
+    bool openSetLoaded() const { return !m_openSet.isNull(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateMenus();
-    void CreateStatusStrip();
-    void WriteInstallSettings() const;
-    void IntroCommand(const QString &key);
-    void CentreIntroBox();
+    void createMenus();
+    void createStatusStrip();
+    void writeInstallSettings() const;
+    void introCommand(const QString &key);
+    void centreIntroBox();
 
     GraphHub &m_hub;
     UserInterface &m_ui;

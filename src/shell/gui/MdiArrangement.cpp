@@ -31,7 +31,7 @@ int IconRowsHeight(QMdiArea &area)
 
 } // namespace
 
-void Tile(QMdiArea &area, bool horizontally)
+void tile(QMdiArea &area, bool horizontally)
 {
     const QList<QMdiSubWindow *> windows = OpenWindows(area);
     const int n = int(windows.size());
@@ -60,7 +60,7 @@ void Tile(QMdiArea &area, bool horizontally)
     }
 }
 
-void Cascade(QMdiArea &area)
+void cascade(QMdiArea &area)
 {
     const QList<QMdiSubWindow *> windows = OpenWindows(area);
     if (windows.isEmpty())
@@ -79,7 +79,7 @@ void Cascade(QMdiArea &area)
     }
 }
 
-void ArrangeIcons(QMdiArea &area)
+void arrangeIcons(QMdiArea &area)
 {
     const int areaWidth = area.viewport()->width();
     int x = 0;

@@ -8,9 +8,9 @@ namespace MdiArrangement {
 
 // Horizontally: the windows lie one above the other, each as wide as the
 // area (in columns when there are many); vertically: side by side.
-void Tile(QMdiArea &area, bool horizontally);
-void Cascade(QMdiArea &area);
+void tile(QMdiArea &area, bool horizontally);
+void cascade(QMdiArea &area);
 // Lines up the minimised windows along the bottom of the area.
-void ArrangeIcons(QMdiArea &area);
+void arrangeIcons(QMdiArea &area);
 
 } // namespace MdiArrangement

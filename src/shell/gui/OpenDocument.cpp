@@ -18,21 +18,21 @@ QString installedDataFolder()
 
 } // namespace
 
-void OpenDocument(UserInterface &ui, const QString &path, const DocumentPlaces &places)
+void openDocument(UserInterface &ui, const QString &path, const DocumentPlaces &places)
 {
-    QString fileName = sFileNamePart(path);
+    QString fileName = fileNamePart(path);
     if (fileName.isEmpty())
         fileName = QFileInfo(path).fileName();
     QString wantedName = fileName;
     wantedName.replace(u' ', u'_');
-    const QString wanted = sProgramDir() + wantedName;
+    const QString wanted = programDir() + wantedName;
 
     // The document itself is never renamed: its blanks are looked up both ways.
     QStringList candidates = {wanted, path};
     for (const QString &folder : QStringList{installedDataFolder()} + places.extraFolders)
         candidates << QDir(folder).filePath(wantedName) << QDir(folder).filePath(fileName);
     for (const QString &candidate : candidates) {
-        if (bFileExists(candidate)) {
+        if (fileExists(candidate)) {
             const QString found = QFileInfo(candidate).absoluteFilePath();
             if (places.open)
                 places.open(found);
@@ -41,5 +41,5 @@ void OpenDocument(UserInterface &ui, const QString &path, const DocumentPlaces &
             return;
         }
     }
-    ShowMessage(ui, QStringLiteral("Error - cannot find file ") + QDir::toNativeSeparators(wanted));
+    showMessage(ui, QStringLiteral("Error - cannot find file ") + QDir::toNativeSeparators(wanted));
 }

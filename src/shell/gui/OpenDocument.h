@@ -20,4 +20,4 @@ struct DocumentPlaces
 // with blanks is also looked for with each blank as "_", beside the program,
 // in the installed data folder and in the extra folders; when it is in none
 // of them, says so.
-void OpenDocument(UserInterface &ui, const QString &path, const DocumentPlaces &places = {});
+void openDocument(UserInterface &ui, const QString &path, const DocumentPlaces &places = {});

@@ -39,8 +39,8 @@ constexpr int kScreenMargin = 4; // 50 twips, whole pixels
 class BusyMainWindow
 {
 public:
-    explicit BusyMainWindow(MainWindow &main) : m_main(main) { m_main.SetBusy(true); }
-    ~BusyMainWindow() { m_main.SetBusy(false); }
+    explicit BusyMainWindow(MainWindow &main) : m_main(main) { m_main.setBusy(true); }
+    ~BusyMainWindow() { m_main.setBusy(false); }
     BusyMainWindow(const BusyMainWindow &) = delete;
     BusyMainWindow &operator=(const BusyMainWindow &) = delete;
 
@@ -50,7 +50,7 @@ private:
 
 // The analysis start directory of the station INI file, or the data folder
 // when none is stored or the stored one has gone.
-QString sAnalysisStartDirectory()
+QString analysisStartDirectory()
 {
     try {
         const QString stored = ProgramConfig::stationSetting(kStartDirectoryKey);
@@ -72,14 +72,14 @@ OpenSetDialog::OpenSetDialog(GraphHub &hub, UserInterface &ui, MainWindow &mainW
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
 
-    CreateControls();
-    LayOutControls();
-    ConnectControls();
+    createControls();
+    layOutControls();
+    connectControls();
 
-    SetCaptions();
-    m_lists->FillDriveList();
+    setCaptions();
+    m_lists->fillDriveList();
     try {
-        GoToDirectory(sAnalysisStartDirectory());
+        goToDirectory(analysisStartDirectory());
     } catch (...) {
         // The dialog still opens wherever the lists stand.
     }
@@ -87,7 +87,7 @@ OpenSetDialog::OpenSetDialog(GraphHub &hub, UserInterface &ui, MainWindow &mainW
     m_loading = false;
 }
 
-void OpenSetDialog::CreateControls()
+void OpenSetDialog::createControls()
 {
     framGFN = new QGroupBox(this);
     framGFN->setObjectName(QStringLiteral("framGFN"));
@@ -148,7 +148,7 @@ void OpenSetDialog::CreateControls()
         button->setAutoDefault(false);
 }
 
-void OpenSetDialog::LayOutControls()
+void OpenSetDialog::layOutControls()
 {
     auto *left = new QVBoxLayout;
     left->addWidget(m_lists->drvList());
@@ -189,18 +189,18 @@ void OpenSetDialog::LayOutControls()
     resize(780, 540);
 }
 
-void OpenSetDialog::ConnectControls()
+void OpenSetDialog::connectControls()
 {
     connect(m_lists, &DirectoryLists::driveChosen, this, [this](const QString &root) { drvList_Change(root); });
-    connect(m_lists, &DirectoryLists::directoryChanged, this, [this] { DirectoryChanged(); });
+    connect(m_lists, &DirectoryLists::directoryChanged, this, [this] { directoryChanged(); });
     connect(filList, &QListWidget::currentRowChanged, this, [this] { filList_Click(); });
     connect(filList, &QListWidget::itemDoubleClicked, this, [this] {
         if (cmdOpen->isEnabled())
             cmdOpen_Click();
     });
     connect(cboPattern, &QComboBox::currentIndexChanged, this, [this] {
-        RefreshFileList();
-        ClearChoice();
+        refreshFileList();
+        clearChoice();
     });
     connect(txtNewName, &QLineEdit::textChanged, this, [this] { txtNewName_Change(); });
     connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
@@ -212,7 +212,7 @@ void OpenSetDialog::ConnectControls()
     filList->installEventFilter(this);
 }
 
-void OpenSetDialog::SetCaptions()
+void OpenSetDialog::setCaptions()
 {
     setWindowTitle(QStringLiteral("Choose Korvalis file"));
     lblName->setText(QStringLiteral("Name :"));
@@ -224,14 +224,14 @@ void OpenSetDialog::SetCaptions()
     cmdSetStartDirectory->setText(QStringLiteral("Set current directory as default for data analysis"));
 }
 
-void OpenSetDialog::Setup()
+void OpenSetDialog::setup()
 {
-    SetCaptions();
-    RefreshFileList();
+    setCaptions();
+    refreshFileList();
     txtNewName_Change();
     if (!m_placed) {
         m_placed = true;
-        CentreInMainWindow(*this, *m_main.centralWidget());
+        centreInMainWindow(*this, *m_main.centralWidget());
         if (const QScreen *screen = m_main.screen()) {
             const QRect available = screen->availableGeometry();
             move(qMax(pos().x(), available.left() + kScreenMargin), qMax(pos().y(), available.top() + kScreenMargin));
@@ -240,26 +240,26 @@ void OpenSetDialog::Setup()
     show();
     raise();
     activateWindow();
-    m_lists->KeepCurrentInSight();
+    m_lists->keepCurrentInSight();
 }
 
-QString OpenSetDialog::sGetName() const
+QString OpenSetDialog::getName() const
 {
     return txtNewName->text();
 }
 
 // ---- Browsing
 
-QString OpenSetDialog::sCurrentDirectory() const
+QString OpenSetDialog::currentDirectory() const
 {
-    return m_lists->sDirectory();
+    return m_lists->directory();
 }
 
-void OpenSetDialog::GoToDirectory(const QString &dir)
+void OpenSetDialog::goToDirectory(const QString &dir)
 {
     const bool wasLoading = m_loading;
     m_loading = true;
-    m_lists->GoToDirectory(dir);
+    m_lists->goToDirectory(dir);
     m_loading = wasLoading;
 }
 
@@ -270,23 +270,23 @@ void OpenSetDialog::drvList_Change(const QString &root)
     txtNewName->clear();
     if (m_loading)
         return;
-    m_lists->bChooseDrive(root);
+    m_lists->chooseDrive(root);
 }
 
-void OpenSetDialog::ChangeDirectory(const QString &dir)
+void OpenSetDialog::changeDirectory(const QString &dir)
 {
-    m_lists->ChangeDirectory(dir);
+    m_lists->changeDirectory(dir);
 }
 
-void OpenSetDialog::DirectoryChanged()
+void OpenSetDialog::directoryChanged()
 {
-    lblDirectory->setText(QDir::toNativeSeparators(sCurrentDirectory()));
+    lblDirectory->setText(QDir::toNativeSeparators(currentDirectory()));
     lblDirectory->setToolTip(lblDirectory->text());
-    RefreshFileList();
-    ClearChoice();
+    refreshFileList();
+    clearChoice();
 }
 
-QStringList OpenSetDialog::Patterns() const
+QStringList OpenSetDialog::patterns() const
 {
     if (cboPattern->currentIndex() == 1)
         return {QStringLiteral("*.kvp"), QStringLiteral("*.kv2"), QStringLiteral("*.lnr"), QStringLiteral("*.osv"),
@@ -294,18 +294,18 @@ QStringList OpenSetDialog::Patterns() const
     return {QStringLiteral("*.kvp")};
 }
 
-void OpenSetDialog::RefreshFileList()
+void OpenSetDialog::refreshFileList()
 {
     const QString chosen = filList->currentItem() ? filList->currentItem()->text() : QString();
     const QSignalBlocker quiet(filList);
     filList->clear();
-    filList->addItems(m_lists->FilesInDirectory(Patterns()));
+    filList->addItems(m_lists->filesInDirectory(patterns()));
     const auto same = filList->findItems(chosen, Qt::MatchExactly);
     if (!chosen.isEmpty() && !same.isEmpty())
         filList->setCurrentItem(same.first());
 }
 
-void OpenSetDialog::ClearChoice()
+void OpenSetDialog::clearChoice()
 {
     txtShowComment->clear();
     txtNewName->clear();
@@ -323,7 +323,7 @@ void OpenSetDialog::filList_Click()
     // A set without a serial number must not show the one chosen before it.
     txtSerialNr->clear();
     txtNewName->setText(item->text());
-    const QString fullName = sStripTrailingBackslash(sCurrentDirectory()) + u'/' + item->text();
+    const QString fullName = stripTrailingBackslash(currentDirectory()) + u'/' + item->text();
     try {
         QString comment;
         if (findIniMultiLineString(fullName, kSettings, QStringLiteral("FileComment"), comment))
@@ -348,10 +348,10 @@ bool OpenSetDialog::eventFilter(QObject *watched, QEvent *event)
         const auto &key = *static_cast<QKeyEvent *>(event);
         if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
             if (txtNewName->text().isEmpty())
-                ShowMessage(m_ui, kNameTooShort);
+                showMessage(m_ui, kNameTooShort);
             return true;
         }
-        return bNameKeyDiscarded(key, QString());
+        return nameKeyDiscarded(key, QString());
     }
     if (watched == filList && event->type() == QEvent::FocusIn) {
         if (filList->currentRow() < 0 && filList->count() > 0)
@@ -364,7 +364,7 @@ bool OpenSetDialog::eventFilter(QObject *watched, QEvent *event)
 bool OpenSetDialog::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        RefreshFileList();
+        refreshFileList();
     return QDialog::event(event);
 }
 
@@ -373,42 +373,42 @@ bool OpenSetDialog::event(QEvent *event)
 void OpenSetDialog::cmdOpen_Click()
 {
     cmdOpen->setEnabled(false);
-    const QString name = sGetName();
+    const QString name = getName();
     if (name.isEmpty()) {
-        ShowMessage(m_ui, kNameTooShort);
+        showMessage(m_ui, kNameTooShort);
         cmdOpen->setEnabled(true);
         return;
     }
-    const QString settingsFile = sStripTrailingBackslash(sCurrentDirectory()) + u'/' + name;
+    const QString settingsFile = stripTrailingBackslash(currentDirectory()) + u'/' + name;
     const QString dataFile =
-        sChangeExtension(settingsFile, rawFileIsCompressed(settingsFile) ? QStringLiteral("cmp") : QStringLiteral("raw"));
-    if (!bFileExists(settingsFile)) {
-        ShowMessage(m_ui, QStringLiteral("File not found."));
+        changeExtension(settingsFile, rawFileIsCompressed(settingsFile) ? QStringLiteral("cmp") : QStringLiteral("raw"));
+    if (!fileExists(settingsFile)) {
+        showMessage(m_ui, QStringLiteral("File not found."));
         cmdOpen->setEnabled(true);
         return;
     }
-    if (!bFileExists(dataFile)) {
-        ShowMessage(m_ui, QStringLiteral("The data file, ") + QDir::toNativeSeparators(dataFile)
+    if (!fileExists(dataFile)) {
+        showMessage(m_ui, QStringLiteral("The data file, ") + QDir::toNativeSeparators(dataFile)
                               + QStringLiteral(" was not found. [nl][nl]This file may not have been transferred "
                                                "from another computer."));
         cmdOpen->setEnabled(true);
         return;
     }
     if (iniFlag(settingsFile, kSettings, QStringLiteral("Errors"))
-        && !m_ui.Ask(kMessageTitle, QStringLiteral("Errors were detected during the download of this data.\r\n"
+        && !m_ui.ask(kMessageTitle, QStringLiteral("Errors were detected during the download of this data.\r\n"
                                                    "                   Open file?"))) {
         cmdOpen->setEnabled(true);
         return;
     }
     const BusyMainWindow busy(m_main);
-    m_ui.LetEventsRun();
+    m_ui.letEventsRun();
     hide();
     try {
         // A failed opening has told the person why and brought back the intro box.
         if (m_hub.OpenDataSet(settingsFile, false))
-            m_main.ArrangeOpenedGraphs();
+            m_main.arrangeOpenedGraphs();
     } catch (...) {
-        ShowMessage(m_ui, QStringLiteral("Error - cannot open file."));
+        showMessage(m_ui, QStringLiteral("Error - cannot open file."));
     }
 }
 
@@ -420,17 +420,17 @@ void OpenSetDialog::reject()
 
 void OpenSetDialog::cmdHomeDir_Click()
 {
-    GoToDirectory(sAnalysisStartDirectory());
+    goToDirectory(analysisStartDirectory());
 }
 
 void OpenSetDialog::cmdExamples_Click()
 {
-    GoToDirectory(sExampleSetsFolder(m_examplesFolder));
+    goToDirectory(exampleSetsFolder(m_examplesFolder));
 }
 
 void OpenSetDialog::cmdSetStartDirectory_Click()
 {
-    ProgramConfig::writeStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(sCurrentDirectory()));
+    ProgramConfig::writeStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(currentDirectory()));
 }
 
 void OpenSetDialog::closeEvent(QCloseEvent *event)

@@ -23,11 +23,11 @@ public:
     OpenSetDialog(GraphHub &hub, UserInterface &ui, MainWindow &mainWindow, const QString &examplesFolder);
 
     // Shows the dialog, modal, on the directory it was left in.
-    void Setup();
-    QString sGetName() const;
-    QString sCurrentDirectory() const;
+    void setup();
+    QString getName() const;
+    QString currentDirectory() const;
     // The directory list moves there (as if the person chose it).
-    void ChangeDirectory(const QString &dir);
+    void changeDirectory(const QString &dir);
 
 signals:
     // Hidden by Cancel; the main window shows the intro box again.
@@ -44,14 +44,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateControls();
-    void LayOutControls();
-    void ConnectControls();
-    void SetCaptions();
+    void createControls();
+    void layOutControls();
+    void connectControls();
+    void setCaptions();
     void drvList_Change(const QString &root);
-    void DirectoryChanged();
-    void RefreshFileList();
-    void ClearChoice();
+    void directoryChanged();
+    void refreshFileList();
+    void clearChoice();
     void filList_Click();
     void txtNewName_Change();
     void cmdOpen_Click();
@@ -59,8 +59,8 @@ private:
     void cmdSetStartDirectory_Click();
     void cmdExamples_Click();
     // With the loading flag set, a change of drive does not move the directory list.
-    void GoToDirectory(const QString &dir);
-    QStringList Patterns() const;
+    void goToDirectory(const QString &dir);
+    QStringList patterns() const;
 
     GraphHub &m_hub;
     UserInterface &m_ui;

@@ -57,7 +57,7 @@ const QHash<QString, QByteArray> &pictures()
 
 } // namespace
 
-QPixmap ShellPixmap(const QString &name, int size)
+QPixmap shellPixmap(const QString &name, int size)
 {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPixmap pixmap(QSize(size, size) * ratio);
@@ -71,10 +71,10 @@ QPixmap ShellPixmap(const QString &name, int size)
     return pixmap;
 }
 
-QIcon ShellIcon(const QString &name)
+QIcon shellIcon(const QString &name)
 {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(ShellPixmap(name, size));
+        icon.addPixmap(shellPixmap(name, size));
     return icon;
 }

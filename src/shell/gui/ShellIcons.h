@@ -5,5 +5,5 @@
 #include <QString>
 
 // The shell's own pictures: "korvalis" (the program), "retrieve", "analyze", "exit".
-QIcon ShellIcon(const QString &name);
-QPixmap ShellPixmap(const QString &name, int size);
+QIcon shellIcon(const QString &name);
+QPixmap shellPixmap(const QString &name, int size);

@@ -3,77 +3,77 @@
 #include "shell/gui/GraphWindowsSeam.h"
 #include "shell/gui/MainWindow.h"
 
-void ShellUserInterface::ShowBottomMsg(const QString &text)
+void ShellUserInterface::showBottomMsg(const QString &text)
 {
     if (!m_main)
         return;
     if (text.isEmpty())
-        m_main->CloseBottomMsg();
+        m_main->closeBottomMsg();
     else
-        m_main->ShowBottomMsg(text);
+        m_main->showBottomMsg(text);
 }
 
-void ShellUserInterface::SetGraphProgress(int graphNr, int graphTotal, int deletedGraphs)
+void ShellUserInterface::setGraphProgress(int graphNr, int graphTotal, int deletedGraphs)
 {
     if (m_main)
-        m_main->ShowBottomMsg(sGraphProgressText(graphNr, graphTotal, deletedGraphs));
+        m_main->showBottomMsg(graphProgressText(graphNr, graphTotal, deletedGraphs));
 }
 
-void ShellUserInterface::CloseBottomMsg()
+void ShellUserInterface::closeBottomMsg()
 {
     if (m_main)
-        m_main->CloseBottomMsg();
+        m_main->closeBottomMsg();
 }
 
-void ShellUserInterface::SetNrPts2move(qint32 count)
+void ShellUserInterface::setNrPts2move(qint32 count)
 {
     if (m_main)
-        m_main->SetNrPts2move(count);
+        m_main->setNrPts2move(count);
 }
 
-void ShellUserInterface::SetNrPtsMoved(qint32 count)
+void ShellUserInterface::setNrPtsMoved(qint32 count)
 {
     if (m_main)
-        m_main->SetNrPtsMoved(count);
+        m_main->setNrPtsMoved(count);
 }
 
-void ShellUserInterface::ShowToolbar(bool visible)
+void ShellUserInterface::showToolbar(bool visible)
 {
-    m_seam.ShowToolbar(visible);
+    m_seam.showToolbar(visible);
 }
 
-void ShellUserInterface::ShowIntroBox()
-{
-    if (m_main)
-        m_main->ShowIntroBox();
-}
-
-void ShellUserInterface::ArrangeMinimizedWindows()
+void ShellUserInterface::showIntroBox()
 {
     if (m_main)
-        m_main->ArrangeIcons();
+        m_main->showIntroBox();
 }
 
-void ShellUserInterface::TileWindows(bool horizontally)
+void ShellUserInterface::arrangeMinimizedWindows()
 {
     if (m_main)
-        m_main->TileWindows(horizontally);
+        m_main->arrangeIcons();
 }
 
-void ShellUserInterface::CascadeWindows()
+void ShellUserInterface::tileWindows(bool horizontally)
 {
     if (m_main)
-        m_main->CascadeWindows();
+        m_main->tileWindows(horizontally);
 }
 
-void ShellUserInterface::OpenManual()
+void ShellUserInterface::cascadeWindows()
 {
     if (m_main)
-        m_main->OpenManual();
+        m_main->cascadeWindows();
 }
 
-void ShellUserInterface::ShowAbout()
+void ShellUserInterface::openManual()
 {
     if (m_main)
-        m_main->ShowAbout();
+        m_main->openManual();
+}
+
+void ShellUserInterface::showAbout()
+{
+    if (m_main)
+        m_main->showAbout();
 }

@@ -15,34 +15,34 @@ public:
     ShellUserInterface(UserInterface &boxes, GraphWindowsSeam &seam) : m_boxes(boxes), m_seam(seam) {}
 
     // Until a main window is attached, and after it is detached, window calls do nothing.
-    void Attach(MainWindow *mainWindow) { m_main = mainWindow; }
+    void attach(MainWindow *mainWindow) { m_main = mainWindow; }
 
-    void MessageBox(const QString &title, const QString &text) override { m_boxes.MessageBox(title, text); }
-    bool Ask(const QString &title, const QString &text) override { return m_boxes.Ask(title, text); }
-    bool AskOkCancel(const QString &title, const QString &text) override
+    void messageBox(const QString &title, const QString &text) override { m_boxes.messageBox(title, text); }
+    bool ask(const QString &title, const QString &text) override { return m_boxes.ask(title, text); }
+    bool askOkCancel(const QString &title, const QString &text) override
     {
-        return m_boxes.AskOkCancel(title, text);
+        return m_boxes.askOkCancel(title, text);
     }
-    std::optional<QString> InputText(const QString &prompt, const QString &title,
+    std::optional<QString> inputText(const QString &prompt, const QString &title,
                                      const QString &defaultText) override
     {
-        return m_boxes.InputText(prompt, title, defaultText);
+        return m_boxes.inputText(prompt, title, defaultText);
     }
-    void LetEventsRun() override { m_boxes.LetEventsRun(); }
-    void SetClipboardText(const QString &text) override { m_boxes.SetClipboardText(text); }
+    void letEventsRun() override { m_boxes.letEventsRun(); }
+    void setClipboardText(const QString &text) override { m_boxes.setClipboardText(text); }
 
-    void ShowBottomMsg(const QString &text) override;
-    void SetGraphProgress(int graphNr, int graphTotal, int deletedGraphs) override;
-    void CloseBottomMsg() override;
-    void SetNrPts2move(qint32 count) override;
-    void SetNrPtsMoved(qint32 count) override;
-    void ShowToolbar(bool visible) override;
-    void ShowIntroBox() override;
-    void ArrangeMinimizedWindows() override;
-    void TileWindows(bool horizontally) override;
-    void CascadeWindows() override;
-    void OpenManual() override;
-    void ShowAbout() override;
+    void showBottomMsg(const QString &text) override;
+    void setGraphProgress(int graphNr, int graphTotal, int deletedGraphs) override;
+    void closeBottomMsg() override;
+    void setNrPts2move(qint32 count) override;
+    void setNrPtsMoved(qint32 count) override;
+    void showToolbar(bool visible) override;
+    void showIntroBox() override;
+    void arrangeMinimizedWindows() override;
+    void tileWindows(bool horizontally) override;
+    void cascadeWindows() override;
+    void openManual() override;
+    void showAbout() override;
 
 private:
     UserInterface &m_boxes;

@@ -16,10 +16,10 @@ TitleLabels::TitleLabels(const QString &caption, int pointSize, QWidget *parent)
         label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colours[i])));
         m_labels[i] = label;
     }
-    SetCaption(caption);
+    setCaption(caption);
 }
 
-void TitleLabels::SetCaption(const QString &caption)
+void TitleLabels::setCaption(const QString &caption)
 {
     for (QLabel *label : m_labels)
         label->setText(caption);

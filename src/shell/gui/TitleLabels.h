@@ -13,8 +13,8 @@ class TitleLabels : public QWidget
 public:
     TitleLabels(const QString &caption, int pointSize, QWidget *parent = nullptr);
 
-    void SetCaption(const QString &caption);
-    QLabel *Label(int index) const { return m_labels.at(size_t(index)); }
+    void setCaption(const QString &caption);
+    QLabel *label(int index) const { return m_labels.at(size_t(index)); }
     QSize sizeHint() const override;
 
 protected:

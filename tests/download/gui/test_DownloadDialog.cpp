@@ -48,8 +48,8 @@ protected:
         ShellTest::SetUp();
         auto pty = std::make_unique<PtySerialLine>();
         line = pty.get();
-        InstallDownloadDialog(main(), shell->Ui(), std::move(pty));
-        intro().ButtonClick("Retrieve");
+        installDownloadDialog(main(), shell->userInterface(), std::move(pty));
+        intro().buttonClick("Retrieve");
         window = main().findChild<DownloadDialog *>();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window->isVisible());
@@ -97,7 +97,7 @@ protected:
     }
     static QString thisMonthsName(int counter)
     {
-        return "KV" + sFormatDate(QDate::currentDate(), "yyyyMMM") + sFormat(counter, "000");
+        return "KV" + formatDate(QDate::currentDate(), "yyyyMMM") + format(counter, "000");
     }
 
     PtySerialLine *line = nullptr;
@@ -111,7 +111,7 @@ TEST_F(RetrieveWindowTest, DownloadsANewSetAndReturnsToTheIntroBox)
     EXPECT_EQ(window->windowTitle(), "  Enter a New File Name");
     EXPECT_TRUE(window->isModal());
     EXPECT_FALSE(intro().isVisible());
-    EXPECT_EQ(window->sTargetDirectory(), ProgramConfig::dataFolder());
+    EXPECT_EQ(window->targetDirectory(), ProgramConfig::dataFolder());
     EXPECT_EQ(child<QLineEdit>("txtNewName")->text(), thisMonthsName(1));
     EXPECT_TRUE(child<QPlainTextEdit>("txtShowComment")->toPlainText().startsWith("Korvalis data retrieved at "));
     EXPECT_EQ(items("cboProbeType"), kShippedMetres);
@@ -174,14 +174,14 @@ TEST_F(RetrieveWindowTest, DownloadsANewSetAndReturnsToTheIntroBox)
 
     // The window unloads, the intro box returns, and the main window is free again.
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->bLoaded());
+    EXPECT_FALSE(window->loaded());
     EXPECT_TRUE(intro().isVisible());
     EXPECT_TRUE(main().menuBar()->isEnabled());
     EXPECT_NE(main().cursor().shape(), Qt::WaitCursor);
-    EXPECT_FALSE(line->bIsOpen());
+    EXPECT_FALSE(line->isOpen());
 
     // Opened again it proposes the month's next name beside the new set, and the probe is chosen anew.
-    intro().ButtonClick("Retrieve");
+    intro().buttonClick("Retrieve");
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(child<QLineEdit>("txtNewName")->text(), thisMonthsName(2));
     EXPECT_EQ(listedFiles(), QStringList{name + ".kvp"});
@@ -196,7 +196,7 @@ TEST_F(RetrieveWindowTest, RefusesWhatCannotBeDownloadedWithItsMessageBeforeTheL
     TempDir target;
     target.write("KVraw.raw", "kept");
     target.write("KVset.kvp", "kept");
-    window->ChangeDirectory(target.path());
+    window->changeDirectory(target.path());
     EXPECT_EQ(listedFiles(), QStringList{"KVset.kvp"});
 
     struct Case
@@ -278,7 +278,7 @@ TEST_F(RetrieveWindowTest, DirectoriesAreChosenMadeAndRemembered)
     TempDir target;
     target.write("Blast4.kvp", "");
     target.write("Blast4.raw", "");
-    window->ChangeDirectory(target.path());
+    window->changeDirectory(target.path());
     auto *files = child<QListWidget>("filList");
     files->setCurrentRow(0);
     EXPECT_EQ(child<QLineEdit>("txtNewName")->text(), "Blast4");
@@ -291,20 +291,20 @@ TEST_F(RetrieveWindowTest, DirectoriesAreChosenMadeAndRemembered)
     child<QLineEdit>("txtNewDirectory")->setText("Bench 3");
     child<QPushButton>("cmdNewDirOK")->click();
     EXPECT_EQ(panels->currentWidget(), child<QWidget>("picDownloadKV"));
-    EXPECT_EQ(window->sTargetDirectory(), target.path("Bench 3"));
+    EXPECT_EQ(window->targetDirectory(), target.path("Bench 3"));
     EXPECT_TRUE(QFileInfo(target.path("Bench 3")).isDir());
     EXPECT_TRUE(listedFiles().isEmpty());
     EXPECT_TRUE(ui.messages.empty());
 
     // It exists now: no second one.
-    window->ChangeDirectory(target.path());
+    window->changeDirectory(target.path());
     child<QPushButton>("cmdNewDirectory")->click();
     child<QLineEdit>("txtNewDirectory")->setText("Bench 3");
     child<QPushButton>("cmdNewDirOK")->click();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages.front().title, kMessageTitle);
     EXPECT_EQ(ui.messages.front().text, "Error: Directory not created.");
-    EXPECT_EQ(window->sTargetDirectory(), target.path());
+    EXPECT_EQ(window->targetDirectory(), target.path());
 
     // Its Cancel only goes back.
     child<QPushButton>("cmdNewDirectory")->click();
@@ -317,9 +317,9 @@ TEST_F(RetrieveWindowTest, DirectoriesAreChosenMadeAndRemembered)
               QDir::toNativeSeparators(target.path()));
     child<QPushButton>("cmdCancel")->click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->bLoaded());
+    EXPECT_TRUE(window->loaded());
     EXPECT_TRUE(intro().isVisible());
-    EXPECT_EQ(window->sTargetDirectory(), target.path());
+    EXPECT_EQ(window->targetDirectory(), target.path());
 }
 
 TEST_F(RetrieveWindowTest, ChoosingAProbeFillsTheUnitResistanceAndTypingLeavesTheList)
@@ -337,7 +337,7 @@ TEST_F(RetrieveWindowTest, ChoosingAProbeFillsTheUnitResistanceAndTypingLeavesTh
     EXPECT_EQ(ohms->text(), "322.51");
     EXPECT_EQ(probes->currentIndex(), -1);
     double value = 0.0;
-    ASSERT_TRUE(window->GetUnitResistance(value));
+    ASSERT_TRUE(window->enteredUnitResistance(value));
     EXPECT_DOUBLE_EQ(value, 322.51);
 
     // The other unit: probe and typed value are chosen anew.
@@ -345,18 +345,18 @@ TEST_F(RetrieveWindowTest, ChoosingAProbeFillsTheUnitResistanceAndTypingLeavesTh
     EXPECT_EQ(probes->currentIndex(), -1);
     EXPECT_TRUE(ohms->text().isEmpty());
     EXPECT_EQ(text("lblUnitResistanceUnit"), "ohms/ft");
-    EXPECT_FALSE(window->GetUnitResistance(value));
+    EXPECT_FALSE(window->enteredUnitResistance(value));
     // A chosen probe gives its exact value, not the two decimals shown.
     chooseProbe(1);
     EXPECT_EQ(ohms->text(), "3.27");
-    ASSERT_TRUE(window->GetUnitResistance(value));
+    ASSERT_TRUE(window->enteredUnitResistance(value));
     EXPECT_DOUBLE_EQ(value, 10.74 / 3.281);
 }
 
 TEST_F(RetrieveWindowTest, BadTypedUnitResistanceIsRefusedBeforeTheLineIsTouched)
 {
     TempDir target;
-    window->ChangeDirectory(target.path());
+    window->changeDirectory(target.path());
     choosePort("/dev/korvalis-test-no-such-port");
     child<QLineEdit>("txtNewName")->setText("KVtyped");
     const struct
@@ -365,14 +365,14 @@ TEST_F(RetrieveWindowTest, BadTypedUnitResistanceIsRefusedBeforeTheLineIsTouched
         const char *typed;
         QString message;
     } cases[] = {
-        {true, "0", sTypedUnitResistanceRefusal("m")},
-        {true, "-10.74", sTypedUnitResistanceRefusal("m")},
-        {true, "nan", sTypedUnitResistanceRefusal("m")},
-        {true, "inf", sTypedUnitResistanceRefusal("m")},
-        {true, "1e999", sTypedUnitResistanceRefusal("m")},
-        {true, "10.74 ohms", sTypedUnitResistanceRefusal("m")},
-        {true, "0.004", sTypedUnitResistanceRefusal("m")},
-        {false, "ten", sTypedUnitResistanceRefusal("ft")},
+        {true, "0", typedUnitResistanceRefusal("m")},
+        {true, "-10.74", typedUnitResistanceRefusal("m")},
+        {true, "nan", typedUnitResistanceRefusal("m")},
+        {true, "inf", typedUnitResistanceRefusal("m")},
+        {true, "1e999", typedUnitResistanceRefusal("m")},
+        {true, "10.74 ohms", typedUnitResistanceRefusal("m")},
+        {true, "0.004", typedUnitResistanceRefusal("m")},
+        {false, "ten", typedUnitResistanceRefusal("ft")},
         {true, "", "Please choose a Unit Resistance value."},
         {true, "   ", "Please choose a Unit Resistance value."},
     };
@@ -388,7 +388,7 @@ TEST_F(RetrieveWindowTest, BadTypedUnitResistanceIsRefusedBeforeTheLineIsTouched
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(window->isEnabled());
     }
-    EXPECT_TRUE(sTypedUnitResistanceRefusal("m").contains("ohms/m"));
+    EXPECT_TRUE(typedUnitResistanceRefusal("m").contains("ohms/m"));
     EXPECT_EQ(line->openCount, 0);
     EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -396,7 +396,7 @@ TEST_F(RetrieveWindowTest, BadTypedUnitResistanceIsRefusedBeforeTheLineIsTouched
 TEST_F(RetrieveWindowTest, TypedUnitResistanceGivesTheTracesVod)
 {
     TempDir target;
-    window->ChangeDirectory(target.path());
+    window->changeDirectory(target.path());
     RecorderSimulator simulator({"--vod", "6200", "--stop", "100"});
     ASSERT_FALSE(simulator.devicePath().isEmpty()) << "the simulator did not start";
     choosePort(simulator.devicePath());
@@ -412,7 +412,7 @@ TEST_F(RetrieveWindowTest, TypedUnitResistanceGivesTheTracesVod)
     ASSERT_TRUE(analysis.OpenDataSet(set, true)) << analysis.lastOpenFailure().toStdString();
     bool success = false;
     double average = 0, slope = 0, intercept = 0;
-    CurveAnalysis(*analysis.dataSet(1)).GetSlopeInterceptAverage(success, 0.05, 0.45, 1, average, slope, intercept);
+    CurveAnalysis(*analysis.dataSet(1)).slopeInterceptAverage(success, 0.05, 0.45, 1, average, slope, intercept);
     ASSERT_TRUE(success);
     EXPECT_NEAR(slope * 1000.0, 6200.0, 6200.0 * 0.005);
 }

@@ -27,21 +27,21 @@ protected:
         ShellTest::SetUp();
         for (const char *ext : {".kvp", ".raw"})
             ASSERT_TRUE(QFile::copy(examplesFolder() + "/KV2026Dec001" + ext, sets.path(QStringLiteral("KV1") + ext)));
-        dialogs = std::make_unique<GraphDialogs>(shell->Hub(), shell->Ui(), &main());
+        dialogs = std::make_unique<GraphDialogs>(shell->hub(), shell->userInterface(), &main());
         GraphWindows windows;
-        InstallGraphDialogs(windows, *dialogs);
-        shell->InstallGraphWindows(windows);
+        installGraphDialogs(windows, *dialogs);
+        shell->installGraphWindows(windows);
     }
     void TearDown() override
     {
-        shell->InstallGraphWindows({});
+        shell->installGraphWindows({});
         dialogs.reset();
         ShellTest::TearDown();
     }
 
     CopySetDialog &open()
     {
-        shell->Hub().Windows().SetFileBoxForCopy(sets.path("KV1.kvp"));
+        shell->hub().windows().setFileBoxForCopy(sets.path("KV1.kvp"));
         CopySetDialog *dialog = dialogs->copySetDialog();
         if (!dialog)
             throw std::runtime_error("no copy-set dialog");
@@ -99,14 +99,14 @@ TEST_F(CopySetDialogTest, NameBoxTakesLettersDigitsAndFewSignsOnly)
 
 TEST_F(CopySetDialogTest, SaveCopiesTheOpenSetAndTheDialogStaysUntilTheMainWindowUnloads)
 {
-    ASSERT_TRUE(shell->Hub().OpenDataSet(sets.path("KV1.kvp"), true));
+    ASSERT_TRUE(shell->hub().OpenDataSet(sets.path("KV1.kvp"), true));
     CopySetDialog &dialog = open();
     TempDir target;
-    dialog.ChangeDirectory(target.path());
+    dialog.changeDirectory(target.path());
     child<QLineEdit>("txtNewName")->setText("Shot2");
     child<QPushButton>("cmdSave")->click();
 
-    EXPECT_FALSE(shell->Hub().anyDataSetOpen());
+    EXPECT_FALSE(shell->hub().anyDataSetOpen());
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files, QDir::Name), QStringList({"Shot2.kvp", "Shot2.raw"}));
     EXPECT_EQ(TempDir::read(target.path("Shot2.raw")), TempDir::read(sets.path("KV1.raw")));
     EXPECT_EQ(ui.messageTexts(), QStringList{QString(32, ' ') + "Copying Finished" + QString(34, ' ')});
@@ -132,18 +132,18 @@ TEST_F(CopySetDialogTest, SaveCopiesTheOpenSetAndTheDialogStaysUntilTheMainWindo
 // with its cause.
 TEST_F(CopySetDialogTest, ACompressedSetIsCopiedExpandedAndADamagedOneIsReported)
 {
-    ASSERT_FALSE(ProcessRawPacker::sFindPacker().isEmpty()) << "korvalis-rawpacker is not beside the tests";
+    ASSERT_FALSE(ProcessRawPacker::findPacker().isEmpty()) << "korvalis-rawpacker is not beside the tests";
     const QByteArray raw = TempDir::read(sets.path("KV1.raw"));
     QString error;
     ProcessRawPacker packer(ui);
-    ASSERT_TRUE(packer.bRun(sets.path("KV1.raw"), sets.path("KV1.cmp"), error)) << error.toStdString();
+    ASSERT_TRUE(packer.run(sets.path("KV1.raw"), sets.path("KV1.cmp"), error)) << error.toStdString();
     ASSERT_TRUE(QFile::remove(sets.path("KV1.raw")));
     ASSERT_TRUE(IniProfile::write(sets.path("KV1.kvp"), "Settings", "RawFileCompressed", "T"));
     const QByteArray packed = TempDir::read(sets.path("KV1.cmp"));
 
     CopySetDialog &dialog = open();
     TempDir target;
-    dialog.ChangeDirectory(target.path());
+    dialog.changeDirectory(target.path());
     child<QLineEdit>("txtNewName")->setText("Shot2");
     child<QPushButton>("cmdSave")->click();
     EXPECT_EQ(ui.messageTexts(), QStringList{QString(32, ' ') + "Copying Finished" + QString(34, ' ')});

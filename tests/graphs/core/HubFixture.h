@@ -87,7 +87,7 @@ inline HeadlessGraphView &view(DataSet &ds, qint32 graph)
 {
     Graph *g = graphOf(ds, graph);
     EXPECT_NE(g, nullptr);
-    auto *v = dynamic_cast<HeadlessGraphView *>(g->View());
+    auto *v = dynamic_cast<HeadlessGraphView *>(g->view());
     EXPECT_NE(v, nullptr);
     return *v;
 }

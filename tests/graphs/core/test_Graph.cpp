@@ -17,15 +17,15 @@ class LoggingView : public HeadlessGraphView
 {
 public:
     LoggingView(GraphHub &hub, WindowLog &log) : HeadlessGraphView(hub), m_log(log) {}
-    void ReSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, bool refresh) override
+    void reSetData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, bool refresh) override
     {
         ++m_log.rebuilds;
-        HeadlessGraphView::ReSetData(x, y, count, refresh);
+        HeadlessGraphView::reSetData(x, y, count, refresh);
     }
-    void ExitClose() override
+    void exitClose() override
     {
         m_log.closed.push_back(graphNr());
-        HeadlessGraphView::ExitClose();
+        HeadlessGraphView::exitClose();
     }
 
 private:
@@ -51,7 +51,7 @@ TEST_F(GraphModel, ZoomsReuseOnlyASmallCompletePlotThatCoversThem)
 {
     DataSet &ds = openCodes(std::vector<quint16>(70000, 500));
     Graph &g = *graphOf(ds, 2);
-    EXPECT_FALSE(g.Cache().bPlotValid); // setting up does not fill the cache
+    EXPECT_FALSE(g.cache().plotValid); // setting up does not fill the cache
     struct Step
     {
         double start, stop;
@@ -74,36 +74,36 @@ TEST_F(GraphModel, ZoomsReuseOnlyASmallCompletePlotThatCoversThem)
     for (const Step &s : steps) {
         SCOPED_TRACE(testing::Message() << s.start << " .. " << s.stop);
         const int before = log.rebuilds;
-        g.ResetPlotPtsChannel(s.start, s.stop, s.force, true);
+        g.resetPlotPtsChannel(s.start, s.stop, s.force, true);
         EXPECT_EQ(log.rebuilds - before, s.rebuilt ? 1 : 0);
-        EXPECT_TRUE(g.Cache().bPlotValid);
+        EXPECT_TRUE(g.cache().plotValid);
     }
-    EXPECT_EQ(g.Cache().lPlotNrPts, 30000);
-    EXPECT_EQ(g.Cache().dPlotStart, 2.0);
-    EXPECT_EQ(g.Cache().dPlotStop, 30000.0);
-    EXPECT_FALSE(g.Cache().bPlotDecimated);
+    EXPECT_EQ(g.cache().plotNrPts, 30000);
+    EXPECT_EQ(g.cache().plotStart, 2.0);
+    EXPECT_EQ(g.cache().plotStop, 30000.0);
+    EXPECT_FALSE(g.cache().plotDecimated);
     EXPECT_EQ(g.pointCount(), 30000);
 
-    g.ResetPlotPtsChannel(1, 69999, false, true);
-    EXPECT_TRUE(g.Cache().bPlotDecimated);
+    g.resetPlotPtsChannel(1, 69999, false, true);
+    EXPECT_TRUE(g.cache().plotDecimated);
     // Buckets of (2 * 69999) \ 65192 + 1 = 3 samples.
     EXPECT_EQ(g.pointCount(), 2 * 23333);
     // A channel graph gets the larger budget.
-    graphOf(ds, 1)->ResetPlotPtsChannel(-1e9, 1e9, false, true);
+    graphOf(ds, 1)->resetPlotPtsChannel(-1e9, 1e9, false, true);
     EXPECT_EQ(graphOf(ds, 1)->pointCount(), 69999);
 }
 
 TEST_F(GraphModel, AxisLimitsGoToTheWindowAndThePoints)
 {
     DataSet &ds = openCodes(std::vector<quint16>(100, 500));
-    hub.SetCurrentGraph(1, 2);
-    hub.SetCurAxisLimits(10, 0.5, 20, 900);
+    hub.setCurrentGraph(1, 2);
+    hub.setCurAxisLimits(10, 0.5, 20, 900);
     HeadlessGraphView &v = view(ds, 2);
     EXPECT_EQ(hub.currentGraphValue(GraphValue::XStart), 10);
     EXPECT_EQ(hub.currentGraphValue(GraphValue::YMin), 0.5);
     EXPECT_EQ(hub.currentGraphValue(GraphValue::XEnd), 20);
     EXPECT_EQ(hub.currentGraphValue(GraphValue::YMax), 900);
-    EXPECT_EQ(v.lCount(), 12);
+    EXPECT_EQ(v.count(), 12);
     EXPECT_EQ(v.X().front(), 10.0);
 }
 
@@ -116,14 +116,14 @@ TEST_F(GraphModel, NumberedValuesAnsweredOrForwarded)
     EXPECT_EQ(g.graphValue(GraphValue::ChannelNr), 1.0);
     EXPECT_EQ(g.graphValue(GraphValue::XStart), 1.0);
     EXPECT_EQ(g.graphValue(GraphValue(205)), 0.0);
-    g.G_SetGraphStr(GraphText::SubTitle, "sub");
+    g.storeGraphString(GraphText::SubTitle, "sub");
     EXPECT_EQ(g.graphString(GraphText::SubTitle), "sub");
-    g.G_SetGraphStr(GraphText::ShowProgress, "50.0 % done");
-    EXPECT_TRUE(view(ds, 2).bStatusShown());
-    EXPECT_EQ(view(ds, 2).sStatusText(), "50.0 % done");
-    g.G_SetGraphStr(GraphText::HideProgress, "");
-    EXPECT_FALSE(view(ds, 2).bStatusShown());
-    EXPECT_EQ(view(ds, 2).sStatusText(), " Processing Zoom");
+    g.storeGraphString(GraphText::ShowProgress, "50.0 % done");
+    EXPECT_TRUE(view(ds, 2).statusShown());
+    EXPECT_EQ(view(ds, 2).statusText(), "50.0 % done");
+    g.storeGraphString(GraphText::HideProgress, "");
+    EXPECT_FALSE(view(ds, 2).statusShown());
+    EXPECT_EQ(view(ds, 2).statusText(), " Processing Zoom");
     EXPECT_EQ(g.graphString(GraphText::YUnits), "m");
     EXPECT_EQ(g.filePrefix(), "");
 }
@@ -134,35 +134,35 @@ TEST_F(GraphModel, PlottedPointsByIndexFromOne)
     const Graph &g = *graphOf(ds, 2);
     ASSERT_EQ(g.pointCount(), 4);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    g.Get2Pts(1, 4, x1, y1, x2, y2);
+    g.twoPlotPoints(1, 4, x1, y1, x2, y2);
     EXPECT_EQ(x1, 1.0);
     EXPECT_EQ(x2, 4.0);
-    EXPECT_EQ(y1, ds.ChannelTable(1).valueOfCode(500, false));
-    EXPECT_THROW(g.Get1Pt(0, x1, y1), KvError);
-    EXPECT_THROW(g.Get1Pt(5, x1, y1), KvError);
+    EXPECT_EQ(y1, ds.channelTable(1).valueOfCode(500, false));
+    EXPECT_THROW(g.plotPoint(0, x1, y1), KvError);
+    EXPECT_THROW(g.plotPoint(5, x1, y1), KvError);
 }
 
 TEST_F(GraphModel, EditsAndMessagesReachTheWindow)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
-    graphOf(ds, 2)->SetAsCurGraph("ignored");
+    graphOf(ds, 2)->setAsCurGraph("ignored");
     EXPECT_EQ(hub.currentDataSetNr(), 1);
     EXPECT_EQ(hub.currentGraphNr(), 2);
     hub.editCurGraphTitle({.type = AnnotationEditType::MainTitle, .text = "New main title", .bold = true});
     hub.editCurGraph({.type = AnnotationEditType::YAxisLabel, .text = "Y label"});
-    hub.SendCurGraphMsg(GraphMessage::RelabelYAxis);
+    hub.sendCurGraphMsg(GraphMessage::RelabelYAxis);
     HeadlessGraphView &v = view(ds, 2);
-    EXPECT_EQ(v.sGraphValuePE(GraphText::MainTitle), "New main title");
-    EXPECT_EQ(v.sGraphValuePE(GraphText::YAxisLabel), " Distance (m)");
-    EXPECT_EQ(v.lEdits(), 2);
-    EXPECT_EQ(v.Messages().back(), GraphMessage::RelabelYAxis);
+    EXPECT_EQ(v.graphValuePE(GraphText::MainTitle), "New main title");
+    EXPECT_EQ(v.graphValuePE(GraphText::YAxisLabel), " Distance (m)");
+    EXPECT_EQ(v.edits(), 2);
+    EXPECT_EQ(v.messages().back(), GraphMessage::RelabelYAxis);
 }
 
 TEST_F(GraphModel, ClosingAsksWindowsUnlessTheUserClosedThem)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
-    graphOf(ds, 2)->SetClosedByUser();
-    hub.CloseAllDataSets();
+    graphOf(ds, 2)->setClosedByUser();
+    hub.closeAllDataSets();
     EXPECT_EQ(log.closed, std::vector<qint32>{1});
     EXPECT_FALSE(ui.toolbarVisible);
 }
@@ -170,7 +170,7 @@ TEST_F(GraphModel, ClosingAsksWindowsUnlessTheUserClosedThem)
 TEST_F(GraphModel, ExitFromAGraphClosesEverySet)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
-    graphOf(ds, 1)->ExitGraphs();
+    graphOf(ds, 1)->exitGraphs();
     EXPECT_FALSE(hub.anyDataSetOpen());
     EXPECT_EQ(ui.introBoxShown, 1);
     EXPECT_EQ(log.closed, (std::vector<qint32>{1, 2}));

@@ -11,17 +11,17 @@ namespace {
 // The shell windows as the hub drives them.
 struct RecordingWindows : HubWindows
 {
-    void SetToolbarToVibMode(bool on) override { calls << QStringLiteral("vib %1").arg(int(on)); }
-    void ResetToolbar() override { calls << "reset toolbar"; }
-    void SetZoomCursorOn() override { calls << "zoom cursor"; }
-    void SetDataCursorOn() override { calls << "data cursor"; }
-    void InitAxisDialog(double a, double b, double c, double d) override
+    void setToolbarToVibMode(bool on) override { calls << QStringLiteral("vib %1").arg(int(on)); }
+    void resetToolbar() override { calls << "reset toolbar"; }
+    void setZoomCursorOn() override { calls << "zoom cursor"; }
+    void setDataCursorOn() override { calls << "data cursor"; }
+    void initAxisDialog(double a, double b, double c, double d) override
     {
         calls << QStringLiteral("axis %1 %2 %3 %4").arg(a).arg(b).arg(c).arg(d);
         axisLoaded = true;
     }
-    bool bAxisDialogLoaded() const override { return axisLoaded; }
-    void CloseAxisBox() override
+    bool axisDialogLoaded() const override { return axisLoaded; }
+    void closeAxisBox() override
     {
         calls << "close axis";
         axisLoaded = false;
@@ -31,8 +31,8 @@ struct RecordingWindows : HubWindows
         edits.push_back(edit);
         calls << QStringLiteral("edit at %1,%2").arg(x).arg(y);
     }
-    void ShowOpenSetDialog() override { calls << "open dialog"; }
-    void SetFileBoxForCopy(const QString &file) override { calls << "copy " + file; }
+    void showOpenSetDialog() override { calls << "open dialog"; }
+    void setFileBoxForCopy(const QString &file) override { calls << "copy " + file; }
 
     QStringList calls;
     std::vector<AnnotationEdit> edits;
@@ -47,12 +47,12 @@ public:
         : HeadlessGraphView(hub), m_hub(hub), m_handled(handled)
     {
     }
-    void ProcessMsg(GraphMessage code) override
+    void processMsg(GraphMessage code) override
     {
         m_handled.push_back(code);
         if (code == GraphMessage::Zoom)
-            m_hub.SendCurGraphMsg(GraphMessage::ShowDataValue);
-        HeadlessGraphView::ProcessMsg(code);
+            m_hub.sendCurGraphMsg(GraphMessage::ShowDataValue);
+        HeadlessGraphView::processMsg(code);
     }
 
 private:
@@ -81,7 +81,7 @@ TEST_F(MessageHub, DataSetsAreNumberedFromOneAndAFailureKeepsTheCount)
     ASSERT_TRUE(hub.OpenDataSet(file, true));
     EXPECT_EQ(hub.dataSet(4)->dataSetNr(), 4);
 
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
     EXPECT_FALSE(hub.anyDataSetOpen());
     EXPECT_EQ(hub.dataSet(1), nullptr);
     ASSERT_TRUE(hub.OpenDataSet(file, true));
@@ -91,7 +91,7 @@ TEST_F(MessageHub, DataSetsAreNumberedFromOneAndAFailureKeepsTheCount)
 TEST_F(MessageHub, ClosingWithNothingOpenOnlyHidesTheToolbar)
 {
     ui.toolbarVisible = true;
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
     EXPECT_FALSE(ui.toolbarVisible);
     EXPECT_EQ(hub.dataSetCount(), 0);
     EXPECT_TRUE(ui.messages.empty());
@@ -100,19 +100,19 @@ TEST_F(MessageHub, ClosingWithNothingOpenOnlyHidesTheToolbar)
 TEST_F(MessageHub, RelaysWithoutACurrentDataSetFail)
 {
     const std::vector<std::pair<const char *, std::function<void()>>> relays = {
-        {"SendCurGraphMsg", [&] { hub.SendCurGraphMsg(GraphMessage::NormalMouse); }},
-        {"FocusCurGraph", [&] { hub.FocusCurGraph(); }},
+        {"SendCurGraphMsg", [&] { hub.sendCurGraphMsg(GraphMessage::NormalMouse); }},
+        {"FocusCurGraph", [&] { hub.focusCurGraph(); }},
         {"currentGraphSetting", [&] { hub.currentGraphSetting(GraphSetting::IsVod); }},
         {"currentGraphValue", [&] { hub.currentGraphValue(GraphValue::XStart); }},
         {"currentGraphString", [&] { hub.currentGraphString(GraphText::YUnits); }},
-        {"SetCurGraphString", [&] { hub.SetCurGraphString(GraphText::EventTitle, "x"); }},
-        {"SetCurAxisLimits", [&] { hub.SetCurAxisLimits(0, 0, 1, 1); }},
-        {"SaveCurGraphAs", [&] { hub.SaveCurGraphAs("x", 16); }},
+        {"SetCurGraphString", [&] { hub.setCurGraphString(GraphText::EventTitle, "x"); }},
+        {"SetCurAxisLimits", [&] { hub.setCurAxisLimits(0, 0, 1, 1); }},
+        {"SaveCurGraphAs", [&] { hub.saveCurGraphAs("x", 16); }},
         {"editCurGraph", [&] { hub.editCurGraph({.type = AnnotationEditType::Text, .number = 1, .text = "x"}); }},
         {"editCurGraphTitle", [&] { hub.editCurGraphTitle({.type = AnnotationEditType::MainTitle, .text = "x"}); }},
         {"currentTempPlotName", [&] { hub.currentTempPlotName(); }},
-        {"SaveCurDataSet", [&] { hub.SaveCurDataSet(); }},
-        {"CopyPointsToClipboard", [&] { hub.CopyPointsToClipboard(); }},
+        {"SaveCurDataSet", [&] { hub.saveCurDataSet(); }},
+        {"CopyPointsToClipboard", [&] { hub.copyPointsToClipboard(); }},
     };
     for (const auto &[name, relay] : relays) {
         SCOPED_TRACE(name);
@@ -133,15 +133,15 @@ TEST_F(MessageHub, BusyFlagDropsNestedMessagesAndClearsOnFailure)
     GraphHub reentrant(ui, [&](GraphHub &h) { return std::make_unique<ReentrantView>(h, handled); });
     ASSERT_TRUE(reentrant.OpenDataSet(setFile(), true));
     handled.clear();
-    reentrant.SendCurGraphMsg(GraphMessage::Zoom);
+    reentrant.sendCurGraphMsg(GraphMessage::Zoom);
     EXPECT_EQ(handled, std::vector<GraphMessage>{GraphMessage::Zoom}); // the nested ShowDataValue was dropped
     EXPECT_FALSE(reentrant.isBusy());
 
-    reentrant.SetCurrentGraph(1, 99);
-    EXPECT_THROW(reentrant.SendCurGraphMsg(GraphMessage::NormalMouse), KvError);
+    reentrant.setCurrentGraph(1, 99);
+    EXPECT_THROW(reentrant.sendCurGraphMsg(GraphMessage::NormalMouse), KvError);
     EXPECT_FALSE(reentrant.isBusy());
-    reentrant.SetCurrentGraph(1, 2);
-    reentrant.SendCurGraphMsg(GraphMessage::NormalMouse);
+    reentrant.setCurrentGraph(1, 2);
+    reentrant.sendCurGraphMsg(GraphMessage::NormalMouse);
     EXPECT_EQ(handled.back(), GraphMessage::NormalMouse);
 }
 
@@ -150,16 +150,16 @@ TEST_F(MessageHub, CurrentGraphShowsTheToolbarAndSelectsItsPicks)
     RecordingWindows windows;
     GraphHub shell(ui, {}, &windows);
     ASSERT_TRUE(shell.OpenDataSet(setFile(), true));
-    shell.Picks().SetPickedPoint(1.0, 2.0);
+    shell.picks().setPickedPoint(1.0, 2.0);
     ui.toolbarVisible = false;
     windows.calls.clear();
 
-    shell.SetCurrentGraph(1, 2);
+    shell.setCurrentGraph(1, 2);
     EXPECT_TRUE(ui.toolbarVisible);
     EXPECT_EQ(windows.calls, QStringList{"vib 0"});
-    EXPECT_FALSE(shell.Picks().bPickedPointSet());
-    shell.SetCurrentGraph(1, 1);
-    EXPECT_TRUE(shell.Picks().bPickedPointSet());
+    EXPECT_FALSE(shell.picks().pickedPointSet());
+    shell.setCurrentGraph(1, 1);
+    EXPECT_TRUE(shell.picks().pickedPointSet());
 }
 
 TEST_F(MessageHub, WindowOperations)
@@ -170,11 +170,11 @@ TEST_F(MessageHub, WindowOperations)
     DataSet &ds = *shell.dataSet(1);
     windows.calls.clear();
 
-    shell.CloseAxisDialog(); // not loaded: nothing
-    shell.OpenAxisDialog(1, 2, 3, 4);
-    shell.CloseAxisDialog();
-    shell.SetZoomCursor();
-    shell.SetDataCursor();
+    shell.closeAxisDialog(); // not loaded: nothing
+    shell.openAxisDialog(1, 2, 3, 4);
+    shell.closeAxisDialog();
+    shell.setZoomCursor();
+    shell.setDataCursor();
     const AnnotationEdit line{.type = AnnotationEditType::LineStart,
                               .number = 3,
                               .text = "line",
@@ -183,22 +183,22 @@ TEST_F(MessageHub, WindowOperations)
                               .x2 = 1,
                               .y2 = 1};
     shell.openEditDialog(line, 600, 900);
-    shell.SaveCurDataSet();
-    shell.ResetToolbarAndFocus();
+    shell.saveCurDataSet();
+    shell.resetToolbarAndFocus();
     EXPECT_EQ(windows.calls, (QStringList{"axis 1 2 3 4", "close axis", "zoom cursor", "data cursor",
                                           "edit at 600,900", "copy " + ds.settingsFileName(),
                                           "reset toolbar"}));
     EXPECT_EQ(windows.edits, std::vector<AnnotationEdit>{line});
-    EXPECT_EQ(view(ds, 1).Messages().back(), GraphMessage::Focus);
+    EXPECT_EQ(view(ds, 1).messages().back(), GraphMessage::Focus);
     EXPECT_EQ(shell.currentTempPlotName(), ds.tempPlotName());
 
-    shell.SetPendingPlotName("chart.plot000");
+    shell.setPendingPlotName("chart.plot000");
     EXPECT_EQ(shell.pendingPlotName(), "chart.plot000");
 
-    shell.ExitToOpenDialog();
+    shell.exitToOpenDialog();
     EXPECT_FALSE(shell.anyDataSetOpen());
     EXPECT_EQ(windows.calls.last(), "open dialog");
-    shell.ExitToIntro();
+    shell.exitToIntro();
     EXPECT_EQ(ui.introBoxShown, 1);
 }
 

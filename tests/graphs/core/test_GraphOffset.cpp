@@ -25,7 +25,7 @@ protected:
     }
     void reopen()
     {
-        hub.CloseAllDataSets();
+        hub.closeAllDataSets();
         ds = &open(m_file);
         ASSERT_EQ(ds->graphCount(), 4);
     }
@@ -53,25 +53,25 @@ TEST_F(GraphOffset, ClickedPointReadsZeroAndTheViewMovesWithTheCurve)
     ASSERT_GT(before.size(), 30u);
     const double y = before[29];
     ASSERT_NE(y, 0.0);
-    const double x1 = window.dGraphValuePE(GraphValue::XStart), x2 = window.dGraphValuePE(GraphValue::XEnd);
-    const double y1 = window.dGraphValuePE(GraphValue::YMin), y2 = window.dGraphValuePE(GraphValue::YMax);
+    const double x1 = window.graphValuePE(GraphValue::XStart), x2 = window.graphValuePE(GraphValue::XEnd);
+    const double y1 = window.graphValuePE(GraphValue::YMin), y2 = window.graphValuePE(GraphValue::YMax);
 
-    EXPECT_EQ(g.OffsetToPoint(30), -y);
+    EXPECT_EQ(g.offsetToPoint(30), -y);
     expectShifted(plotted(kScopeSub), before, -y);
     EXPECT_NEAR(plotted(kScopeSub)[29], 0.0, 1e-12);
     // The window got the rebuilt points and a Y range that keeps the curve in view.
-    EXPECT_EQ(std::vector<double>(window.Y().begin(), window.Y().begin() + window.lCount()), plotted(kScopeSub));
-    EXPECT_EQ(window.dGraphValuePE(GraphValue::XStart), x1);
-    EXPECT_EQ(window.dGraphValuePE(GraphValue::XEnd), x2);
-    EXPECT_DOUBLE_EQ(window.dGraphValuePE(GraphValue::YMin), y1 - y);
-    EXPECT_DOUBLE_EQ(window.dGraphValuePE(GraphValue::YMax), y2 - y);
+    EXPECT_EQ(std::vector<double>(window.Y().begin(), window.Y().begin() + window.count()), plotted(kScopeSub));
+    EXPECT_EQ(window.graphValuePE(GraphValue::XStart), x1);
+    EXPECT_EQ(window.graphValuePE(GraphValue::XEnd), x2);
+    EXPECT_DOUBLE_EQ(window.graphValuePE(GraphValue::YMin), y1 - y);
+    EXPECT_DOUBLE_EQ(window.graphValuePE(GraphValue::YMax), y2 - y);
 
     EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "T");
     EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), DataSet::savedNumber(-y));
     EXPECT_EQ(key(m_file, "Event1", "Y1"), DataSet::savedNumber(-3.0 - y));
     EXPECT_EQ(key(m_file, "Event1", "Y2"), DataSet::savedNumber(3.0 - y));
     // The channel's own graph is not shifted.
-    EXPECT_EQ(ds->GraphTable(2).entries(), ds->ChannelTable(2).entries());
+    EXPECT_EQ(ds->graphTable(2).entries(), ds->channelTable(2).entries());
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -79,9 +79,9 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
 {
     const std::vector<double> original = plotted(kScopeSub);
     ASSERT_GT(original.size(), 30u);
-    graphOf(*ds, kScopeSub)->OffsetToPoint(10);
+    graphOf(*ds, kScopeSub)->offsetToPoint(10);
     // The second click is on the shifted curve: the offsets add up to its original value.
-    graphOf(*ds, kScopeSub)->OffsetToPoint(30);
+    graphOf(*ds, kScopeSub)->offsetToPoint(30);
     EXPECT_NEAR(SubGraphOffset(*ds).graphOffset(kScopeSub), -original[29], 1e-12);
     EXPECT_NEAR(plotted(kScopeSub)[29], 0.0, 1e-12);
 
@@ -91,13 +91,13 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
         << "the saved Y window moved, it did not grow";
 
     double change = 0.0;
-    EXPECT_TRUE(graphOf(*ds, kScopeSub)->RemoveOffset(change));
+    EXPECT_TRUE(graphOf(*ds, kScopeSub)->removeOffset(change));
     EXPECT_NEAR(change, original[29], 1e-12);
     expectShifted(plotted(kScopeSub), original, 0.0);
     EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "F");
     EXPECT_EQ(key(m_file, "Event1", "MoveGraphY"), "0");
     EXPECT_NEAR(key(m_file, "Event1", "Y1").toDouble(), -3.0, 1e-12);
-    EXPECT_FALSE(graphOf(*ds, kScopeSub)->RemoveOffset(change));
+    EXPECT_FALSE(graphOf(*ds, kScopeSub)->removeOffset(change));
     EXPECT_EQ(change, 0.0);
 
     reopen();
@@ -108,19 +108,19 @@ TEST_F(GraphOffset, MovedPointsGoWithTheCurveAndRemovedOnesGiveNoOffset)
 {
     Graph &g = *graphOf(*ds, kScopeSub);
     double x = 0.0, y = 0.0;
-    g.Get1Pt(8, x, y);
-    g.RemovePt(x, 8);
-    EXPECT_EQ(g.OffsetToPoint(8), 0.0);
+    g.plotPoint(8, x, y);
+    g.removePt(x, 8);
+    EXPECT_EQ(g.offsetToPoint(8), 0.0);
     EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "<absent>");
 
-    const qint32 sample = ds->TimeToSampleIndex(0.05);
-    ds->StoreMovedPtAtIndex(kScopeSub, sample, 1.5);
-    const double change = g.OffsetToPoint(5);
+    const qint32 sample = ds->timeToSampleIndex(0.05);
+    ds->storeMovedPtAtIndex(kScopeSub, sample, 1.5);
+    const double change = g.offsetToPoint(5);
     ASSERT_NE(change, 0.0);
-    EXPECT_NEAR(ds->SampleReader(kScopeSub).dValue(sample), 1.5 + change, 1e-12);
+    EXPECT_NEAR(ds->sampleReader(kScopeSub).value(sample), 1.5 + change, 1e-12);
     EXPECT_EQ(key(m_file, "Event1", "Moved"), "1");
     reopen();
-    EXPECT_NEAR(ds->SampleReader(kScopeSub).dValue(sample), 1.5 + change, 1e-12);
+    EXPECT_NEAR(ds->sampleReader(kScopeSub).value(sample), 1.5 + change, 1e-12);
 }
 
 TEST_F(GraphOffset, ChannelAndVODGraphsRefuseAndStayAsTheyWere)
@@ -149,10 +149,10 @@ TEST_F(GraphOffset, ChannelAndVODGraphsRefuseAndStayAsTheyWere)
                 EXPECT_EQ(e.description(), c.message);
             }
         };
-        expectRefused([&] { graphOf(*ds, c.graph)->OffsetToPoint(3); });
+        expectRefused([&] { graphOf(*ds, c.graph)->offsetToPoint(3); });
         expectRefused([&] {
             double change = 0.0;
-            graphOf(*ds, c.graph)->RemoveOffset(change);
+            graphOf(*ds, c.graph)->removeOffset(change);
         });
         EXPECT_EQ(key(m_file, c.section, "MoveGraph"), "<absent>");
         EXPECT_EQ(key(m_file, c.section, "MoveGraphY"), "<absent>");

@@ -12,16 +12,16 @@ namespace {
 // The box's visibility and fields, written only while it is visible.
 struct FakePointsBox : PointsBoxView
 {
-    bool bEverLoaded() const override { return loaded; }
-    bool bVisible() const override { return visible; }
-    void SetVisible(bool v) override
+    bool everLoaded() const override { return loaded; }
+    bool shown() const override { return visible; }
+    void setShown(bool v) override
     {
         visible = v;
         loaded = loaded || v;
     }
-    void SetClickedPtText(const QString &text) override { clicked = text; }
-    void SetSelectedPtText(int point, const QString &text) override { (point == 1 ? selected1 : selected2) = text; }
-    void SetAllowClose(bool allow) override { allowClose = allow; }
+    void setClickedPtText(const QString &text) override { clicked = text; }
+    void setSelectedPtText(int point, const QString &text) override { (point == 1 ? selected1 : selected2) = text; }
+    void setAllowClose(bool allow) override { allowClose = allow; }
 
     bool loaded = false;
     bool visible = false;
@@ -39,90 +39,90 @@ protected:
 
 TEST_F(PointPicking, SelectingBeforeAnyClickChangesNothing)
 {
-    picks.SelectPickGraph(1, 1);
-    picks.SelectPoint(1);
-    EXPECT_FALSE(picks.bPickedPointSet());
-    EXPECT_FALSE(picks.bBothPointsSet());
-    EXPECT_FALSE(picks.Current().point1Set);
+    picks.selectPickGraph(1, 1);
+    picks.selectPoint(1);
+    EXPECT_FALSE(picks.pickedPointSet());
+    EXPECT_FALSE(picks.bothPointsSet());
+    EXPECT_FALSE(picks.current().point1Set);
     EXPECT_FALSE(box.visible);
 }
 
 TEST_F(PointPicking, TwoClicksGiveTwoPoints)
 {
-    picks.SelectPickGraph(2, 1);
-    picks.SetPickedPoint(1.25, 3.5);
+    picks.selectPickGraph(2, 1);
+    picks.setPickedPoint(1.25, 3.5);
     EXPECT_TRUE(box.visible);
     EXPECT_EQ(box.clicked, "1.2500,3.50000");
-    picks.SelectPoint(1);
-    picks.SetPickedPoint(-0.5, 10.0);
-    picks.SelectPoint(2);
-    picks.SelectPoint(3); // no such point
+    picks.selectPoint(1);
+    picks.setPickedPoint(-0.5, 10.0);
+    picks.selectPoint(2);
+    picks.selectPoint(3); // no such point
     EXPECT_EQ(box.selected1, "1.2500,3.500000");
     EXPECT_EQ(box.selected2, "-0.5000,10.000000");
 
     bool both = false;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    picks.GetTwoPoints(both, x1, y1, x2, y2);
+    picks.twoPoints(both, x1, y1, x2, y2);
     EXPECT_TRUE(both);
     EXPECT_EQ(std::vector<double>({x1, y1, x2, y2}), std::vector<double>({1.25, 3.5, -0.5, 10.0}));
 }
 
 TEST_F(PointPicking, SwitchingGraphsRefreshesOrHidesTheBox)
 {
-    picks.SelectPickGraph(1, 1);
-    picks.SetPickedPoint(1.0, 2.0);
-    picks.SelectPoint(1);
-    picks.SelectPickGraph(2, 1);
-    picks.SetPickedPoint(3.0, 4.0);
-    picks.SelectPoint(2);
+    picks.selectPickGraph(1, 1);
+    picks.setPickedPoint(1.0, 2.0);
+    picks.selectPoint(1);
+    picks.selectPickGraph(2, 1);
+    picks.setPickedPoint(3.0, 4.0);
+    picks.selectPoint(2);
 
     // Graph 3 has no picked point: the box stays, with that graph's (empty) fields.
-    picks.SelectPickGraph(3, 1);
+    picks.selectPickGraph(3, 1);
     EXPECT_TRUE(box.visible);
     EXPECT_EQ(box.clicked, "");
     EXPECT_EQ(box.selected1, "");
     EXPECT_EQ(box.selected2, "");
 
     // A graph with a picked point hides the box and leaves its fields.
-    picks.SelectPickGraph(1, 1);
+    picks.selectPickGraph(1, 1);
     EXPECT_FALSE(box.visible);
     EXPECT_EQ(box.selected1, "");
 
     // The same graph number of another data set is another record.
-    picks.SelectPickGraph(2, 2);
-    EXPECT_FALSE(picks.bPickedPointSet());
-    picks.SelectPickGraph(2, 1);
-    EXPECT_TRUE(picks.bPickedPointSet());
-    EXPECT_TRUE(picks.Current().point2Set);
-    EXPECT_FALSE(picks.Current().point1Set);
+    picks.selectPickGraph(2, 2);
+    EXPECT_FALSE(picks.pickedPointSet());
+    picks.selectPickGraph(2, 1);
+    EXPECT_TRUE(picks.pickedPointSet());
+    EXPECT_TRUE(picks.current().point2Set);
+    EXPECT_FALSE(picks.current().point1Set);
 }
 
 TEST_F(PointPicking, TableGrowsWithGraphsAndDataSetsAndEmptiesOnReset)
 {
     for (qint32 set = 1; set <= 200; ++set) {
-        picks.SelectPickGraph(130, set);
-        picks.SetPickedPoint(set, 1.0);
+        picks.selectPickGraph(130, set);
+        picks.setPickedPoint(set, 1.0);
     }
-    EXPECT_EQ(picks.lRecordCount(), 200);
-    picks.SelectPickGraph(130, 150);
-    EXPECT_EQ(picks.Current().pickedX, 150.0);
+    EXPECT_EQ(picks.recordCount(), 200);
+    picks.selectPickGraph(130, 150);
+    EXPECT_EQ(picks.current().pickedX, 150.0);
 
     box.visible = true;
-    picks.ResetPickedPoints();
-    EXPECT_EQ(picks.lRecordCount(), 0);
-    EXPECT_FALSE(picks.bPickedPointSet());
+    picks.resetPickedPoints();
+    EXPECT_EQ(picks.recordCount(), 0);
+    EXPECT_FALSE(picks.pickedPointSet());
     EXPECT_EQ(box.clicked, "");
 }
 
 TEST_F(PointPicking, ClipboardTextWithAResult)
 {
-    picks.SelectPickGraph(1, 1);
-    picks.SetPickedPoint(0.5, 1.0);
-    picks.SelectPoint(1);
-    picks.SetPickedPoint(0.75, 2.5);
-    picks.SelectPoint(2);
-    picks.SetPointInfo("VOD = 6350.0 m/s");
-    picks.CopyPointsToClipboard("m");
+    picks.selectPickGraph(1, 1);
+    picks.setPickedPoint(0.5, 1.0);
+    picks.selectPoint(1);
+    picks.setPickedPoint(0.75, 2.5);
+    picks.selectPoint(2);
+    picks.setPointInfo("VOD = 6350.0 m/s");
+    picks.copyPointsToClipboard("m");
 
     EXPECT_EQ(ui.clipboard, "\r\n0.5000 ms, 1.000000 m\r\n0.7500 ms, 2.500000 m\r\nVOD = 6350.0 m/s\r\n");
     EXPECT_EQ(ui.clipboard.split("\r\n").size(), 5);
@@ -134,20 +134,20 @@ TEST_F(PointPicking, ClipboardTextWithAResult)
 
 TEST_F(PointPicking, ClipboardTextOfThePickedPointAlone)
 {
-    picks.SelectPickGraph(1, 1);
-    picks.CopyPointsToClipboard("V");
+    picks.selectPickGraph(1, 1);
+    picks.copyPointsToClipboard("V");
     EXPECT_EQ(ui.clipboard, "\r\n ms,  V\r\n");
-    picks.SetPickedPoint(-0.25, 3.141592);
-    picks.CopyPointsToClipboard("V");
+    picks.setPickedPoint(-0.25, 3.141592);
+    picks.copyPointsToClipboard("V");
     EXPECT_EQ(ui.clipboard, "\r\n-0.2500 ms, 3.14159 V\r\n");
 
     // With a result but an unset point, its numbers are empty.
-    picks.SelectPoint(2);
-    picks.SetPointInfo("dT = 1 ms");
-    picks.CopyPointsToClipboard("V");
+    picks.selectPoint(2);
+    picks.setPointInfo("dT = 1 ms");
+    picks.copyPointsToClipboard("V");
     EXPECT_EQ(ui.clipboard, "\r\n ms,  V\r\n-0.2500 ms, 3.141592 V\r\ndT = 1 ms\r\n");
 
-    picks.SetAllowCloseShowPts(true);
+    picks.setAllowCloseShowPts(true);
     EXPECT_TRUE(box.allowClose);
 }
 

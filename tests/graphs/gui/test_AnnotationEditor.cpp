@@ -75,16 +75,16 @@ protected:
         windows.makeView = [this](GraphHub &h) {
             return std::make_unique<EditRecordingView>(h, edits, titles, failure);
         };
-        InstallGraphDialogs(windows, dialogs);
-        seam.Install(windows);
+        installGraphDialogs(windows, dialogs);
+        seam.install(windows);
         main.setGeometry(100, 80, 700, 500);
         EXPECT_TRUE(hub.OpenDataSet(writeHandMadeSet(dir, {500, 510, 520, 530, 540}), true));
-        hub.SetCurrentGraph(1, 1);
+        hub.setCurrentGraph(1, 1);
     }
     ~GraphEditor() override
     {
-        hub.CloseAllDataSets();
-        seam.Install({});
+        hub.closeAllDataSets();
+        seam.install({});
     }
 
     // The place the opener found the annotation at never comes back with the edit.
@@ -118,7 +118,7 @@ public:
         }
         return shown.join(',');
     }
-    AnnotationEditor &editor() const { return dialogs.Editor(); }
+    AnnotationEditor &editor() const { return dialogs.editor(); }
 
 protected:
     TempDir dir;
@@ -127,7 +127,7 @@ protected:
     Edits titles;
     Failure failure = Failure::None;
     GraphWindowsSeam seam;
-    GraphHub hub{ui, seam.Factory(), &seam, seam.PointsBox()};
+    GraphHub hub{ui, seam.factory(), &seam, seam.PointsBox()};
     QWidget main;
     GraphDialogs dialogs{hub, ui, &main};
 };
@@ -294,7 +294,7 @@ TEST_F(GraphEditor, FailedEditShowsOneMessageAndLeavesTheEditorOpen)
     EXPECT_TRUE(edits.empty());
 
     // With no data set open there is no current graph to edit.
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
     ui.messages.clear();
     edit({.type = Arrow, .number = 1, .color = 255});
     click("cmdOkArrow");

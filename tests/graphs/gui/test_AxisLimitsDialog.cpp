@@ -26,16 +26,16 @@ protected:
     {
         GraphWindows windows;
         windows.unloadDialogs = [this] { unloads << "points box"; };
-        InstallGraphDialogs(windows, dialogs);
-        seam.Install(windows);
+        installGraphDialogs(windows, dialogs);
+        seam.install(windows);
         main.setGeometry(100, 80, 700, 500);
         EXPECT_TRUE(hub.OpenDataSet(writeHandMadeSet(dir, std::vector<quint16>(100, 500)), true));
-        hub.SetCurrentGraph(1, 1);
+        hub.setCurrentGraph(1, 1);
     }
     ~AxisDialog() override
     {
-        hub.CloseAllDataSets();
-        seam.Install({});
+        hub.closeAllDataSets();
+        seam.install({});
     }
 
     QLineEdit *box(const char *name) const { return axes().findChild<QLineEdit *>(name); }
@@ -61,15 +61,15 @@ protected:
     Limits graphLimits()
     {
         HeadlessGraphView &v = view(*hub.dataSet(1), 1);
-        return {v.dGraphValuePE(GraphValue::XStart), v.dGraphValuePE(GraphValue::YMin), v.dGraphValuePE(GraphValue::XEnd), v.dGraphValuePE(GraphValue::YMax)};
+        return {v.graphValuePE(GraphValue::XStart), v.graphValuePE(GraphValue::YMin), v.graphValuePE(GraphValue::XEnd), v.graphValuePE(GraphValue::YMax)};
     }
-    AxisLimitsDialog &axes() const { return dialogs.Axes(); }
+    AxisLimitsDialog &axes() const { return dialogs.axes(); }
 
     TempDir dir;
     RecordingUserInterface ui;
     QStringList unloads;
     GraphWindowsSeam seam;
-    GraphHub hub{ui, seam.Factory(), &seam, seam.PointsBox()};
+    GraphHub hub{ui, seam.factory(), &seam, seam.PointsBox()};
     QWidget main;
     GraphDialogs dialogs{hub, ui, &main};
 };
@@ -78,9 +78,9 @@ protected:
 
 TEST_F(AxisDialog, OpensBesideTheGraphsWithTheVisibleRanges)
 {
-    hub.OpenAxisDialog(-0.5, -12.25, 1.023456789, 300);
+    hub.openAxisDialog(-0.5, -12.25, 1.023456789, 300);
     ASSERT_TRUE(axes().isVisible());
-    EXPECT_TRUE(hub.Windows().bAxisDialogLoaded());
+    EXPECT_TRUE(hub.windows().axisDialogLoaded());
     EXPECT_EQ(axes().windowTitle(), "Change Axis Limits");
     EXPECT_FALSE(axes().isModal());
     EXPECT_TRUE(axes().windowFlags() & Qt::WindowStaysOnTopHint);
@@ -124,11 +124,11 @@ TEST_F(AxisDialog, ApplyReadsTheBoxesInTheHubsOrderAndStopsAtTheFirstBadOne)
         {"maximum X", {"0", "1", "", "7"}, "Error in maximum X value.", before},
         {"maximum Y", {"0", "1", "2", "7x"}, "Error in maximum Y value.", before},
     };
-    hub.OpenAxisDialog(0, 0, 1, 1);
+    hub.openAxisDialog(0, 0, 1, 1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ui.messages.clear();
-        hub.SetCurAxisLimits(before[0], before[1], before[2], before[3]);
+        hub.setCurAxisLimits(before[0], before[1], before[2], before[3]);
         type(c.texts);
         click("cmdApply");
         EXPECT_EQ(ui.messageTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
@@ -145,8 +145,8 @@ TEST_F(AxisDialog, ApplyReadsTheBoxesInTheHubsOrderAndStopsAtTheFirstBadOne)
 
 TEST_F(AxisDialog, UndoPutsBackTheLimitsItWasOpenedWith)
 {
-    hub.OpenAxisDialog(0, -1, 99, 1);
-    hub.OpenAxisDialog(1.5, 2, 30, 40.125);
+    hub.openAxisDialog(0, -1, 99, 1);
+    hub.openAxisDialog(1.5, 2, 30, 40.125);
     type(Limits{5, 6, 7, 8});
     click("cmdApply");
     type(Limits{9, 9, 9, 9});
@@ -156,41 +156,41 @@ TEST_F(AxisDialog, UndoPutsBackTheLimitsItWasOpenedWith)
     EXPECT_TRUE(ui.messages.empty());
 
     // With no data set left the graph is gone: said, not thrown.
-    hub.CloseAllDataSets();
+    hub.closeAllDataSets();
     click("cmdApply");
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 TEST_F(AxisDialog, ExitEscapeAndGraphActivationUnloadIt)
 {
-    hub.OpenAxisDialog(0, 0, 1, 1);
+    hub.openAxisDialog(0, 0, 1, 1);
     click("cmdExit");
     EXPECT_FALSE(axes().isVisible());
-    EXPECT_FALSE(hub.Windows().bAxisDialogLoaded());
+    EXPECT_FALSE(hub.windows().axisDialogLoaded());
 
-    hub.OpenAxisDialog(0, 0, 1, 1);
+    hub.openAxisDialog(0, 0, 1, 1);
     QTest::keyClick(box("txtMinX"), Qt::Key_Escape);
-    EXPECT_FALSE(hub.Windows().bAxisDialogLoaded());
+    EXPECT_FALSE(hub.windows().axisDialogLoaded());
 
-    hub.OpenAxisDialog(0, 0, 1, 1);
-    hub.CloseAxisDialog();
+    hub.openAxisDialog(0, 0, 1, 1);
+    hub.closeAxisDialog();
     EXPECT_FALSE(axes().isVisible());
-    EXPECT_FALSE(hub.Windows().bAxisDialogLoaded());
+    EXPECT_FALSE(hub.windows().axisDialogLoaded());
 
-    hub.OpenAxisDialog(0, 0, 1, 1);
+    hub.openAxisDialog(0, 0, 1, 1);
     EXPECT_TRUE(axes().close());
-    EXPECT_FALSE(hub.Windows().bAxisDialogLoaded());
+    EXPECT_FALSE(hub.windows().axisDialogLoaded());
 }
 
 TEST_F(AxisDialog, MainWindowUnloadClosesThePointsBoxFirstThenBothDialogs)
 {
-    hub.OpenAxisDialog(0, 0, 1, 1);
+    hub.openAxisDialog(0, 0, 1, 1);
     hub.openEditDialog({.type = AnnotationEditType::Arrow, .number = 2, .color = 255}, 0, 0);
-    ASSERT_TRUE(dialogs.Editor().bLoaded());
-    seam.UnloadDialogs();
+    ASSERT_TRUE(dialogs.editor().loaded());
+    seam.unloadDialogs();
     EXPECT_EQ(unloads, QStringList({"points box"}));
-    EXPECT_FALSE(dialogs.Editor().isVisible());
-    EXPECT_FALSE(dialogs.Editor().bLoaded());
+    EXPECT_FALSE(dialogs.editor().isVisible());
+    EXPECT_FALSE(dialogs.editor().loaded());
     EXPECT_FALSE(axes().isVisible());
-    EXPECT_FALSE(hub.Windows().bAxisDialogLoaded());
+    EXPECT_FALSE(hub.windows().axisDialogLoaded());
 }

@@ -21,13 +21,13 @@ protected:
     PointsBox()
     {
         GraphWindows windows;
-        InstallPointsBox(windows, box);
-        seam.Install(windows);
+        installPointsBox(windows, box);
+        seam.install(windows);
     }
     ~PointsBox() override
     {
-        hub.CloseAllDataSets();
-        seam.Install({});
+        hub.closeAllDataSets();
+        seam.install({});
     }
 
     // Channel 1 records a probe, channel 2 a sensor on a scope input.
@@ -39,7 +39,7 @@ protected:
         spec.channels[1].scope = true;
         const auto set = DatasetGen::generateDataset(dir.path(), "mixed", spec);
         EXPECT_TRUE(hub.OpenDataSet(set.settingsFile, true)) << hub.lastOpenFailure().toStdString();
-        hub.SetCurrentGraph(1, 1);
+        hub.setCurrentGraph(1, 1);
         return *hub.dataSet(1);
     }
 
@@ -55,7 +55,7 @@ protected:
     TempDir dir;
     RecordingUserInterface ui;
     GraphWindowsSeam seam;
-    GraphHub hub{ui, seam.Factory(), &seam, seam.PointsBox()};
+    GraphHub hub{ui, seam.factory(), &seam, seam.PointsBox()};
     QWidget owner;
     CurrentPointBox box{hub, ui, &owner};
 };
@@ -71,7 +71,7 @@ TEST_F(PointsBox, PickedAndSelectedPointsShowAndTheMeasurementsGoToTheCurrentGra
     click("cmdDeltaT");
     EXPECT_EQ(ui.messageTexts(), QStringList({kClickFirst, kBothPoints}));
 
-    hub.Picks().SetPickedPoint(1.5, 2.25);
+    hub.picks().setPickedPoint(1.5, 2.25);
     ASSERT_TRUE(box.isVisible());
     EXPECT_EQ(field("txtClickedPt"), "1.5000,2.25000");
     click("cmdSelectPt1");
@@ -79,15 +79,15 @@ TEST_F(PointsBox, PickedAndSelectedPointsShowAndTheMeasurementsGoToTheCurrentGra
     click("cmdDeltaY");
     EXPECT_EQ(ui.messages.size(), 3u);
 
-    hub.Picks().SetPickedPoint(3.125, -4.5);
+    hub.picks().setPickedPoint(3.125, -4.5);
     click("cmdSelectPt2");
     EXPECT_EQ(field("txtSelectedPt_2"), "3.1250,-4.500000");
     EXPECT_EQ(field("txtSelectedPt_1"), "1.5000,2.250000");
 
-    const size_t before = view(ds, 1).Messages().size();
+    const size_t before = view(ds, 1).messages().size();
     for (const char *name : {"cmdVod2pt", "cmdVodLR", "cmdDeltaT", "cmdDeltaY"})
         click(name);
-    const std::vector<GraphMessage> &received = view(ds, 1).Messages();
+    const std::vector<GraphMessage> &received = view(ds, 1).messages();
     EXPECT_EQ(std::vector<GraphMessage>(received.begin() + qint64(before), received.end()),
               std::vector<GraphMessage>({GraphMessage::VodTwoPoints, GraphMessage::VodLinearRegression,
                                          GraphMessage::DeltaT, GraphMessage::DeltaY}));
@@ -101,19 +101,19 @@ TEST_F(PointsBox, PickedAndSelectedPointsShowAndTheMeasurementsGoToTheCurrentGra
 TEST_F(PointsBox, VodButtonsRefuseOnAGraphThatIsNotVod)
 {
     DataSet &ds = openProbeAndScope();
-    hub.SetCurrentGraph(1, 2);
-    hub.Picks().SetPickedPoint(1.0, 1.0);
+    hub.setCurrentGraph(1, 2);
+    hub.picks().setPickedPoint(1.0, 1.0);
     click("cmdSelectPt1");
-    hub.Picks().SetPickedPoint(2.0, 3.0);
+    hub.picks().setPickedPoint(2.0, 3.0);
     click("cmdSelectPt2");
-    const std::vector<GraphMessage> before = view(ds, 2).Messages();
+    const std::vector<GraphMessage> before = view(ds, 2).messages();
 
     click("cmdVod2pt");
     click("cmdVodLR");
     EXPECT_EQ(ui.messageTexts(), QStringList({kVodOnly, kVodOnly}));
-    EXPECT_EQ(view(ds, 2).Messages(), before);
+    EXPECT_EQ(view(ds, 2).messages(), before);
     click("cmdDeltaT");
-    EXPECT_EQ(view(ds, 2).Messages().back(), GraphMessage::DeltaT);
+    EXPECT_EQ(view(ds, 2).messages().back(), GraphMessage::DeltaT);
 }
 
 TEST_F(PointsBox, ButtonsExplainThemselves)
@@ -135,19 +135,19 @@ TEST_F(PointsBox, ButtonsExplainThemselves)
 TEST_F(PointsBox, ClosingOnlyHidesUntilClosingIsAllowed)
 {
     openProbeAndScope();
-    hub.Picks().SetPickedPoint(1.5, 2.25);
+    hub.picks().setPickedPoint(1.5, 2.25);
     click("cmdSelectPt1");
     EXPECT_FALSE(box.close());
     EXPECT_FALSE(box.isVisible());
-    EXPECT_TRUE(box.bEverLoaded());
+    EXPECT_TRUE(box.everLoaded());
 
-    hub.OpenPointsWindow();
+    hub.openPointsWindow();
     ASSERT_TRUE(box.isVisible());
     EXPECT_EQ(field("txtClickedPt"), "");
     EXPECT_EQ(field("txtSelectedPt_1"), "1.5000,2.250000");
 
-    hub.Picks().SetAllowCloseShowPts(true);
+    hub.picks().setAllowCloseShowPts(true);
     EXPECT_TRUE(box.close());
-    EXPECT_FALSE(box.bEverLoaded());
+    EXPECT_FALSE(box.everLoaded());
     EXPECT_EQ(field("txtSelectedPt_1"), "");
 }

@@ -18,20 +18,20 @@ protected:
     Toolbar()
     {
         GraphWindows windows;
-        InstallToolbar(windows, toolbar);
-        seam.Install(windows);
+        installToolbar(windows, toolbar);
+        seam.install(windows);
     }
     ~Toolbar() override
     {
-        hub.CloseAllDataSets();
-        seam.Install({});
+        hub.closeAllDataSets();
+        seam.install({});
     }
 
     DataSet &openWithEventGraph()
     {
         EXPECT_TRUE(hub.OpenDataSet(writeHandMadeSetWithEvent(dir, {500, 510, 520, 530, 540}), true));
         DataSet &ds = *hub.dataSet(1);
-        hub.SetCurrentGraph(1, 2);
+        hub.setCurrentGraph(1, 2);
         return ds;
     }
 
@@ -46,7 +46,7 @@ protected:
     TempDir dir;
     RecordingUserInterface ui;
     GraphWindowsSeam seam;
-    GraphHub hub{ui, seam.Factory(), &seam, seam.PointsBox()};
+    GraphHub hub{ui, seam.factory(), &seam, seam.PointsBox()};
     QWidget owner;
     ToolsWindow toolbar{hub, &owner};
 };
@@ -73,38 +73,38 @@ TEST_F(Toolbar, EachButtonSendsItsMessageToTheCurrentGraphOnly)
         keys << key;
     EXPECT_EQ(keysInRow(), keys);
 
-    const size_t channelMessages = view(ds, 1).Messages().size();
+    const size_t channelMessages = view(ds, 1).messages().size();
     std::vector<GraphMessage> sent;
     for (const auto &[key, tooltip, code] : expected) {
         SCOPED_TRACE(key.toStdString());
-        QAbstractButton *button = toolbar.Button(key);
+        QAbstractButton *button = toolbar.buttonNamed(key);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->toolTip(), tooltip);
         EXPECT_FALSE(button->icon().isNull());
         QTest::mouseClick(button, Qt::LeftButton);
         sent.push_back(code);
     }
-    const std::vector<GraphMessage> &received = view(ds, 2).Messages();
+    const std::vector<GraphMessage> &received = view(ds, 2).messages();
     ASSERT_GE(received.size(), sent.size());
     EXPECT_EQ(std::vector<GraphMessage>(received.end() - qint64(sent.size()), received.end()), sent);
-    EXPECT_EQ(view(ds, 1).Messages().size(), channelMessages);
+    EXPECT_EQ(view(ds, 1).messages().size(), channelMessages);
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(Toolbar, OneButtonLooksPressedAndUnzoomOrPrintGoBackToTheNormalMouse)
 {
     openWithEventGraph();
-    EXPECT_EQ(toolbar.sPressedKey(), "NormalMouse");
+    EXPECT_EQ(toolbar.pressedKey(), "NormalMouse");
 
-    QTest::mouseClick(toolbar.Button("DrawLine"), Qt::LeftButton);
-    EXPECT_EQ(toolbar.sPressedKey(), "DrawLine");
-    QTest::mouseClick(toolbar.Button("DrawLine"), Qt::LeftButton);
-    EXPECT_EQ(toolbar.sPressedKey(), "DrawLine"); // a second press does not release it
-    QTest::mouseClick(toolbar.Button("UnzoomGraph"), Qt::LeftButton);
-    EXPECT_EQ(toolbar.sPressedKey(), "NormalMouse");
-    QTest::mouseClick(toolbar.Button("CalcVOD"), Qt::LeftButton);
-    QTest::mouseClick(toolbar.Button("PrintGraph"), Qt::LeftButton);
-    EXPECT_EQ(toolbar.sPressedKey(), "NormalMouse");
+    QTest::mouseClick(toolbar.buttonNamed("DrawLine"), Qt::LeftButton);
+    EXPECT_EQ(toolbar.pressedKey(), "DrawLine");
+    QTest::mouseClick(toolbar.buttonNamed("DrawLine"), Qt::LeftButton);
+    EXPECT_EQ(toolbar.pressedKey(), "DrawLine"); // a second press does not release it
+    QTest::mouseClick(toolbar.buttonNamed("UnzoomGraph"), Qt::LeftButton);
+    EXPECT_EQ(toolbar.pressedKey(), "NormalMouse");
+    QTest::mouseClick(toolbar.buttonNamed("CalcVOD"), Qt::LeftButton);
+    QTest::mouseClick(toolbar.buttonNamed("PrintGraph"), Qt::LeftButton);
+    EXPECT_EQ(toolbar.pressedKey(), "NormalMouse");
 
     int checked = 0;
     for (const QAbstractButton *button : toolbar.findChildren<QAbstractButton *>())
@@ -115,23 +115,23 @@ TEST_F(Toolbar, OneButtonLooksPressedAndUnzoomOrPrintGoBackToTheNormalMouse)
 TEST_F(Toolbar, HubHooksOnlyChangeThePressedButton)
 {
     DataSet &ds = openWithEventGraph();
-    const std::vector<GraphMessage> before = view(ds, 2).Messages();
+    const std::vector<GraphMessage> before = view(ds, 2).messages();
 
-    hub.SetZoomCursor();
-    EXPECT_EQ(toolbar.sPressedKey(), "ZoomGraph");
-    hub.SetDataCursor();
-    EXPECT_EQ(toolbar.sPressedKey(), "ShowDataValue");
-    EXPECT_EQ(view(ds, 2).Messages(), before);
+    hub.setZoomCursor();
+    EXPECT_EQ(toolbar.pressedKey(), "ZoomGraph");
+    hub.setDataCursor();
+    EXPECT_EQ(toolbar.pressedKey(), "ShowDataValue");
+    EXPECT_EQ(view(ds, 2).messages(), before);
 
-    hub.ResetToolbarAndFocus();
-    EXPECT_EQ(toolbar.sPressedKey(), "NormalMouse");
+    hub.resetToolbarAndFocus();
+    EXPECT_EQ(toolbar.pressedKey(), "NormalMouse");
 }
 
 TEST_F(Toolbar, ShownByTheShellNearTheOwnersTopRightAndSilentWithNothingOpen)
 {
     owner.setGeometry(100, 100, 900, 600);
     owner.show();
-    seam.ShowToolbar(true);
+    seam.showToolbar(true);
     ASSERT_TRUE(toolbar.isVisible());
     EXPECT_EQ(toolbar.windowTitle(), "Tools");
     EXPECT_TRUE(toolbar.windowFlags().testFlag(Qt::Tool));
@@ -139,9 +139,9 @@ TEST_F(Toolbar, ShownByTheShellNearTheOwnersTopRightAndSilentWithNothingOpen)
     EXPECT_LE(toolbar.frameGeometry().right(), owner.frameGeometry().right());
     EXPECT_GT(toolbar.frameGeometry().left(), owner.frameGeometry().center().x());
 
-    QTest::mouseClick(toolbar.Button("ZoomGraph"), Qt::LeftButton);
+    QTest::mouseClick(toolbar.buttonNamed("ZoomGraph"), Qt::LeftButton);
     EXPECT_TRUE(ui.messages.empty());
 
-    seam.UnloadToolbar();
+    seam.unloadToolbar();
     EXPECT_FALSE(toolbar.isVisible());
 }

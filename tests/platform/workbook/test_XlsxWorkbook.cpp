@@ -36,18 +36,18 @@ TEST(XlsxWorkbook, NumbersAsNumbersUnderAFreeNameBesideEarlierFiles)
         return true;
     });
 
-    std::unique_ptr<Workbook> book = output.NewWorkbook(wanted);
+    std::unique_ptr<Workbook> book = output.newWorkbook(wanted);
     const QString file = dir.path(QStringLiteral("blast_C1G01 (3).xlsx"));
-    ASSERT_EQ(book->sFileName(), file);
-    book->SetText(5, 2, QStringLiteral("blast.kvp  Ch 1 \u00b5s"));
-    book->SetText(6, 3, QStringLiteral("Distance (m)"));
+    ASSERT_EQ(book->fileName(), file);
+    book->setText(5, 2, QStringLiteral("blast.kvp  Ch 1 \u00b5s"));
+    book->setText(6, 3, QStringLiteral("Distance (m)"));
     // Out of row order, as the pairs of an export come: the file is written row by row.
-    book->SetNumberBlock(9, 4, {{5.0, 6.0}});
-    book->SetNumberBlock(7, 2, {{-0.5, 2.25}, {1234.125, std::nan("")}});
-    book->SetText(8, 6, QStringLiteral("beside"));
-    book->Save();
-    EXPECT_THROW(book->SetText(1, 1, QStringLiteral("late")), KvError);
-    EXPECT_TRUE(output.ShowWorkbook(file));
+    book->setNumberBlock(9, 4, {{5.0, 6.0}});
+    book->setNumberBlock(7, 2, {{-0.5, 2.25}, {1234.125, std::nan("")}});
+    book->setText(8, 6, QStringLiteral("beside"));
+    book->save();
+    EXPECT_THROW(book->setText(1, 1, QStringLiteral("late")), KvError);
+    EXPECT_TRUE(output.showWorkbook(file));
     EXPECT_EQ(opened, QStringList{file});
 
     EXPECT_EQ(TempDir::read(wanted), QByteArray("earlier"));
@@ -72,18 +72,18 @@ TEST(XlsxWorkbook, NothingIsLeftBehindWithoutASaveAndAMissingFolderRaises)
     TempDir dir;
     XlsxWorkbookOutput output;
     {
-        std::unique_ptr<Workbook> book = output.NewWorkbook(dir.path(QStringLiteral("blast_C1G01.xlsx")));
-        book->SetNumberBlock(7, 2, {{1.0, 2.0}});
-        EXPECT_TRUE(QFile::exists(book->sFileName())) << "the name is held while the workbook is built";
-        EXPECT_THROW(book->SetNumberBlock(1048576, 2, {{1.0, 2.0}, {3.0, 4.0}}), KvError);
-        EXPECT_THROW(book->SetText(1, 16385, QStringLiteral("x")), KvError);
+        std::unique_ptr<Workbook> book = output.newWorkbook(dir.path(QStringLiteral("blast_C1G01.xlsx")));
+        book->setNumberBlock(7, 2, {{1.0, 2.0}});
+        EXPECT_TRUE(QFile::exists(book->fileName())) << "the name is held while the workbook is built";
+        EXPECT_THROW(book->setNumberBlock(1048576, 2, {{1.0, 2.0}, {3.0, 4.0}}), KvError);
+        EXPECT_THROW(book->setText(1, 16385, QStringLiteral("x")), KvError);
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
-    EXPECT_FALSE(output.ShowWorkbook(dir.path(QStringLiteral("blast_C1G01.xlsx"))));
+    EXPECT_FALSE(output.showWorkbook(dir.path(QStringLiteral("blast_C1G01.xlsx"))));
 
     const QString unreachable = dir.path(QStringLiteral("no such folder/blast_C1G01.xlsx"));
     try {
-        output.NewWorkbook(unreachable);
+        output.newWorkbook(unreachable);
         ADD_FAILURE() << "a workbook in a missing folder";
     } catch (const KvError &e) {
         EXPECT_TRUE(e.description().startsWith(QStringLiteral("Cannot create ") + QDir::toNativeSeparators(unreachable)))
@@ -101,12 +101,12 @@ TEST(XlsxWorkbook, TheFinishedFileIsPublishedSafelyOrNotAtAll)
     XlsxWorkbookOutput output;
     const QString other = dir.write(QStringLiteral("other.txt"), "another file");
     {
-        std::unique_ptr<Workbook> book = output.NewWorkbook(dir.path(QStringLiteral("linked.xlsx")));
-        book->SetText(1, 1, QStringLiteral("x"));
-        ASSERT_TRUE(QFile::remove(book->sFileName()));
-        ASSERT_TRUE(QFile::link(other, book->sFileName()));
+        std::unique_ptr<Workbook> book = output.newWorkbook(dir.path(QStringLiteral("linked.xlsx")));
+        book->setText(1, 1, QStringLiteral("x"));
+        ASSERT_TRUE(QFile::remove(book->fileName()));
+        ASSERT_TRUE(QFile::link(other, book->fileName()));
         try {
-            book->Save();
+            book->save();
             ADD_FAILURE() << "saved through a link";
         } catch (const KvError &e) {
             EXPECT_TRUE(e.description().contains(QStringLiteral("is not a regular file"))) << e.description().toStdString();
@@ -116,9 +116,9 @@ TEST(XlsxWorkbook, TheFinishedFileIsPublishedSafelyOrNotAtAll)
 
     SafeFileWriter::setFaultHookForTesting([](SafeWriteStep step) { return step == SafeWriteStep::Sync ? ENOSPC : 0; });
     {
-        std::unique_ptr<Workbook> book = output.NewWorkbook(dir.path(QStringLiteral("full.xlsx")));
-        book->SetText(1, 1, QStringLiteral("x"));
-        EXPECT_THROW(book->Save(), KvError);
+        std::unique_ptr<Workbook> book = output.newWorkbook(dir.path(QStringLiteral("full.xlsx")));
+        book->setText(1, 1, QStringLiteral("x"));
+        EXPECT_THROW(book->save(), KvError);
     }
     SafeFileWriter::setFaultHookForTesting({});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),

@@ -25,9 +25,9 @@ namespace shelltest {
 class WatchingUserInterface : public RecordingUserInterface
 {
 public:
-    void LetEventsRun() override
+    void letEventsRun() override
     {
-        RecordingUserInterface::LetEventsRun();
+        RecordingUserInterface::letEventsRun();
         if (onEventsRun)
             onEventsRun();
     }
@@ -51,7 +51,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", home.path(QStringLiteral("config")).toLocal8Bit());
         // QSettings decides its folder once per process.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path(QStringLiteral("config")));
-        StartShell();
+        startShell();
     }
 
     void TearDown() override
@@ -61,7 +61,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", m_savedConfig);
     }
 
-    void StartShell()
+    void startShell()
     {
         shell.reset();
         ShellOptions options;
@@ -69,7 +69,7 @@ protected:
         options.settingsProgram = QStringLiteral("korvalis-no-such-program");
         options.documents = documents;
         shell = std::make_unique<KorvalisShell>(ui, options);
-        shell->Start();
+        shell->start();
     }
 
     MainWindow &main() const { return shell->mainWindow(); }
@@ -78,7 +78,7 @@ protected:
     bool stripShown() const { return main().findChild<QWidget *>(QStringLiteral("picMessage"))->isVisible(); }
 
     TempDir home;
-    // Where the manual is looked for; a test sets it before StartShell.
+    // Where the manual is looked for; a test sets it before startShell.
     DocumentPlaces documents;
     WatchingUserInterface ui;
     std::unique_ptr<KorvalisShell> shell;

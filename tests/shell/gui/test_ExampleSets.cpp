@@ -24,7 +24,7 @@ TEST(ExampleSets, TheCopyHoldsPlainFilesOfTheInstalledContents)
     ASSERT_TRUE(QFile::link(shared, installed.path("KV1.raw")));
     QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
 
-    const QString copy = sExampleSetsFolder(installed.path());
+    const QString copy = exampleSetsFolder(installed.path());
     ASSERT_NE(copy, installed.path());
     EXPECT_EQ(QDir(copy).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList({"KV1.kvp", "KV1.raw"}));

@@ -21,7 +21,7 @@ protected:
             opened << path;
             return true;
         };
-        StartShell();
+        startShell();
     }
 
     QStringList opened;
@@ -39,7 +39,7 @@ TEST_F(HelpManualTest, BothHelpMenusOpenTheManualBuiltInTheBuildTree)
     StartWithFolders({QStringLiteral(KV_BUILD_MANUAL_DIR)});
     main().findChild<QAction *>("MenuManual")->trigger();
     // A graph window's Help menu goes through the user interface.
-    shell->Ui().OpenManual();
+    shell->userInterface().openManual();
     EXPECT_EQ(opened, QStringList({built, built}));
     EXPECT_TRUE(ui.messages.empty());
 }

@@ -38,7 +38,7 @@ TEST_F(ShellTest, StartUpShowsTheIntroBoxCentredAndWritesThePerUserSettings)
               QStringList({"Korvalis Operations Manual.pdf", "About"}));
 
     ASSERT_TRUE(intro().isVisible());
-    const QRect area = main().MdiArea()->rect();
+    const QRect area = main().mdiArea()->rect();
     EXPECT_LE(std::abs(intro().geometry().center().x() - area.center().x()), 1);
     EXPECT_LE(std::abs(intro().geometry().center().y() - area.center().y()), 1);
     for (int i = 0; i < 5; ++i)
@@ -91,11 +91,11 @@ TEST_F(ShellTest, IntroBoxButtonsAndLetters)
          {"The change settings program korvalis-no-such-program could not be started."}},
         {"Exit button", press("ExitBtn"), {}, false, false, false, {}, {}},
         {"X key", type(Qt::Key_X), {}, false, false, false, {}, {}},
-        {"a button key that is no command", [](IntroBox &box) { box.ButtonClick("Help"); }, {}, false, false, false, {}, {}},
+        {"a button key that is no command", [](IntroBox &box) { box.buttonClick("Help"); }, {}, false, false, false, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        StartShell();
+        startShell();
         ui.messages.clear();
         ui.questions.clear();
         ui.answers = c.answers;
@@ -125,8 +125,8 @@ TEST_F(ShellTest, ClosingWithSetsOpenClosesThemAndReturnsToTheIntroBox)
     TempDir sets;
     for (const char *name : {"KV2026Dec001.kvp", "KV2026Dec001.raw"})
         ASSERT_TRUE(QFile::copy(examplesFolder() + "/" + name, sets.path(name)));
-    GraphHub &hub = shell->Hub();
-    main().SetupForAnalysis();
+    GraphHub &hub = shell->hub();
+    main().setupForAnalysis();
     main().openSetDialog()->hide();
     ASSERT_TRUE(hub.OpenDataSet(sets.path("KV2026Dec001.kvp"), true));
     ASSERT_TRUE(hub.OpenDataSet(sets.path("KV2026Dec001.kvp"), true));
@@ -139,32 +139,32 @@ TEST_F(ShellTest, ClosingWithSetsOpenClosesThemAndReturnsToTheIntroBox)
 
     main().close();
     EXPECT_FALSE(main().isVisible());
-    EXPECT_FALSE(main().bOpenSetLoaded());
+    EXPECT_FALSE(main().openSetLoaded());
 
     // Menu Exit closes the sets first, so the window goes at once.
-    StartShell();
-    ASSERT_TRUE(shell->Hub().OpenDataSet(sets.path("KV2026Dec001.kvp"), true));
+    startShell();
+    ASSERT_TRUE(shell->hub().OpenDataSet(sets.path("KV2026Dec001.kvp"), true));
     main().findChild<QAction *>("MenuExit")->trigger();
-    EXPECT_FALSE(shell->Hub().anyDataSetOpen());
+    EXPECT_FALSE(shell->hub().anyDataSetOpen());
     EXPECT_FALSE(main().isVisible());
 }
 
 TEST_F(ShellTest, StatusStripTexts)
 {
-    UserInterface &shellUi = shell->Ui();
-    shellUi.SetGraphProgress(2, 5, 0);
+    UserInterface &shellUi = shell->userInterface();
+    shellUi.setGraphProgress(2, 5, 0);
     EXPECT_TRUE(stripShown());
     EXPECT_EQ(stripText(), "Graph 2 of 5");
-    shellUi.SetGraphProgress(3, 5, 1);
+    shellUi.setGraphProgress(3, 5, 1);
     EXPECT_EQ(stripText(), "Graph 3 of 5 (1 deleted )");
-    shellUi.SetNrPts2move(65536);
-    shellUi.SetNrPtsMoved(1200);
+    shellUi.setNrPts2move(65536);
+    shellUi.setNrPtsMoved(1200);
     EXPECT_EQ(stripText(), "1200 points moved of 65536");
-    shellUi.CloseBottomMsg();
+    shellUi.closeBottomMsg();
     EXPECT_FALSE(stripShown());
-    shellUi.ShowBottomMsg("Writing the data file");
+    shellUi.showBottomMsg("Writing the data file");
     EXPECT_TRUE(stripShown());
-    shellUi.ShowBottomMsg(QString());
+    shellUi.showBottomMsg(QString());
     EXPECT_FALSE(stripShown());
 }
 
@@ -174,7 +174,7 @@ TEST_F(ShellTest, HelpMenuManualAndAboutBox)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "  Message");
     EXPECT_EQ(ui.messages[0].text, "Error - cannot find file "
-                                       + QDir::toNativeSeparators(sProgramDir()
+                                       + QDir::toNativeSeparators(programDir()
                                                                   + "Korvalis_Operations_Manual_Edition_1.pdf"));
 
     main().findChild<QAction *>("MenuHelpAbout")->trigger();
@@ -197,7 +197,7 @@ TEST_F(ShellTest, GraphWindowsPlugInThroughTheSeam)
         ASSERT_TRUE(QFile::copy(examplesFolder() + "/" + name, sets.path(name)));
     struct Toolbar : HubWindows
     {
-        void ResetToolbar() override { ++resets; }
+        void resetToolbar() override { ++resets; }
         int resets = 0;
     } toolbar;
     int views = 0;
@@ -209,19 +209,19 @@ TEST_F(ShellTest, GraphWindowsPlugInThroughTheSeam)
     };
     windows.toolbar = &toolbar;
     windows.showToolbar = [&](bool shown) { toolbarShown.push_back(shown); };
-    shell->InstallGraphWindows(windows);
-    const auto uninstall = qScopeGuard([this] { shell->InstallGraphWindows({}); });
+    shell->installGraphWindows(windows);
+    const auto uninstall = qScopeGuard([this] { shell->installGraphWindows({}); });
 
-    GraphHub &hub = shell->Hub();
+    GraphHub &hub = shell->hub();
     ASSERT_TRUE(hub.OpenDataSet(sets.path("KV2026Dec006.kvp"), true));
     EXPECT_EQ(views, 3); // the channel and its two stored event graphs; the deleted one gets none
     ASSERT_FALSE(toolbarShown.empty());
     EXPECT_TRUE(toolbarShown.back());
-    hub.ResetToolbarAndFocus();
+    hub.resetToolbarAndFocus();
     EXPECT_EQ(toolbar.resets, 1);
 
     // The graph windows' Open closes every set and shows the open dialog.
-    hub.ExitToOpenDialog();
+    hub.exitToOpenDialog();
     EXPECT_FALSE(toolbarShown.back());
     EXPECT_FALSE(hub.anyDataSetOpen());
     ASSERT_NE(main().openSetDialog(), nullptr);

@@ -41,7 +41,7 @@ TEST_F(MdiArrangementTest, TilesFillTheAreaWithoutOverlap)
         QList<QMdiSubWindow *> windows;
         for (int i = 0; i < c.windows; ++i)
             windows << Add();
-        MdiArrangement::Tile(area, c.horizontally);
+        MdiArrangement::tile(area, c.horizontally);
         qint64 covered = 0;
         for (int i = 0; i < windows.size(); ++i) {
             const QRect g = windows[i]->geometry();
@@ -58,15 +58,15 @@ TEST_F(MdiArrangementTest, TwoHorizontalWindowsAreFullWidthAndCascadeKeepsTitles
 {
     QMdiSubWindow *a = Add();
     QMdiSubWindow *b = Add();
-    MdiArrangement::Tile(area, true);
+    MdiArrangement::tile(area, true);
     EXPECT_EQ(a->width(), Space().width());
     EXPECT_EQ(b->width(), Space().width());
     EXPECT_LT(a->y(), b->y());
-    MdiArrangement::Tile(area, false);
+    MdiArrangement::tile(area, false);
     EXPECT_EQ(a->height(), Space().height());
     EXPECT_LT(a->x(), b->x());
 
-    MdiArrangement::Cascade(area);
+    MdiArrangement::cascade(area);
     EXPECT_TRUE(Space().contains(a->geometry()));
     EXPECT_TRUE(Space().contains(b->geometry()));
     EXPECT_GT(b->y(), a->y());

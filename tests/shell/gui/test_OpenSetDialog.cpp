@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        intro().ButtonClick("Analyze");
+        intro().buttonClick("Analyze");
         dialog = main().openSetDialog();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->isVisible());
@@ -77,12 +77,12 @@ TEST_F(OpenSetTest, StartsInTheDataFolderAndOffersTheExamplesWithCommentAndSeria
     EXPECT_EQ(dialog->windowTitle(), "Choose Korvalis file");
     EXPECT_TRUE(dialog->isModal());
     EXPECT_FALSE(intro().isVisible());
-    EXPECT_EQ(dialog->sCurrentDirectory(), ProgramConfig::dataFolder());
+    EXPECT_EQ(dialog->currentDirectory(), ProgramConfig::dataFolder());
     EXPECT_TRUE(listedFiles().isEmpty());
 
     child<QPushButton>("cmdExamples")->click();
     // A copy in the data folder, so that trying the program leaves the installed sets as they are.
-    EXPECT_EQ(dialog->sCurrentDirectory(), ProgramConfig::dataFolder() + "/Examples");
+    EXPECT_EQ(dialog->currentDirectory(), ProgramConfig::dataFolder() + "/Examples");
     EXPECT_EQ(child<QComboBox>("drvList")->currentData().toString(), QStorageInfo(home.path()).rootPath());
     EXPECT_EQ(listedFiles(), QStringList({"KV2026Dec001.kvp", "KV2026Dec006.kvp"}));
     child<QComboBox>("cboPattern")->setCurrentIndex(1);
@@ -115,8 +115,8 @@ TEST_F(OpenSetTest, OpensTheChosenSetThroughTheHubCountingGraphsInTheStatusStrip
     ui.onEventsRun = nullptr;
 
     EXPECT_FALSE(dialog->isVisible());
-    ASSERT_EQ(shell->Hub().dataSetCount(), 1);
-    EXPECT_EQ(shell->Hub().dataSet(1)->settingsFileName(), ProgramConfig::dataFolder() + "/Examples/KV2026Dec006.kvp");
+    ASSERT_EQ(shell->hub().dataSetCount(), 1);
+    EXPECT_EQ(shell->hub().dataSet(1)->settingsFileName(), ProgramConfig::dataFolder() + "/Examples/KV2026Dec006.kvp");
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), "Graph 1 of 4");
     EXPECT_TRUE(seen.contains("Graph 4 of 4")) << seen.join(" | ").toStdString();
@@ -153,7 +153,7 @@ TEST_F(OpenSetTest, OpenRefusesWhatCannotBeOpenedWithItsMessage)
          {}},
         {"faulty.kvp", {}, errorsQuestion},
     };
-    dialog->ChangeDirectory(sets.path());
+    dialog->changeDirectory(sets.path());
     auto *name = child<QLineEdit>("txtNewName");
     auto *open = child<QPushButton>("cmdOpen");
     for (const Case &c : cases) {
@@ -171,7 +171,7 @@ TEST_F(OpenSetTest, OpenRefusesWhatCannotBeOpenedWithItsMessage)
         }
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(open->isEnabled());
-        EXPECT_FALSE(shell->Hub().anyDataSetOpen());
+        EXPECT_FALSE(shell->hub().anyDataSetOpen());
     }
 
     auto *errorLabel = child<QLabel>("lblFileError");
@@ -185,7 +185,7 @@ TEST_F(OpenSetTest, OpenRefusesWhatCannotBeOpenedWithItsMessage)
     ui.answers = {true};
     name->setText("faulty.kvp");
     open->click();
-    EXPECT_EQ(shell->Hub().dataSetCount(), 1);
+    EXPECT_EQ(shell->hub().dataSetCount(), 1);
 }
 
 TEST_F(OpenSetTest, NameBoxTakesLettersDigitsAndBackspaceOnly)
@@ -212,37 +212,37 @@ TEST_F(OpenSetTest, NameBoxTakesLettersDigitsAndBackspaceOnly)
 TEST_F(OpenSetTest, StartDirectoryHomeDirectoryCancelAndUnload)
 {
     TempDir elsewhere;
-    dialog->ChangeDirectory(elsewhere.path());
+    dialog->changeDirectory(elsewhere.path());
     child<QPushButton>("cmdSetStartDirectory")->click();
     QString stored;
     ASSERT_TRUE(findIniString(ProgramConfig::stationIniFile(), "settings",
                                     "Korvalis Analysis Start Directory", stored));
     EXPECT_EQ(stored, QDir::toNativeSeparators(elsewhere.path()));
 
-    dialog->ChangeDirectory(home.path());
+    dialog->changeDirectory(home.path());
     child<QPushButton>("cmdHomeDir")->click();
-    EXPECT_EQ(dialog->sCurrentDirectory(), elsewhere.path());
+    EXPECT_EQ(dialog->currentDirectory(), elsewhere.path());
 
     // Cancel hides the dialog, which keeps its place, and brings back the intro box.
-    dialog->ChangeDirectory(home.path());
+    dialog->changeDirectory(home.path());
     child<QPushButton>("cmdCancel")->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(intro().isVisible());
-    intro().ButtonClick("Analyze");
+    intro().buttonClick("Analyze");
     EXPECT_EQ(main().openSetDialog(), dialog);
-    EXPECT_EQ(dialog->sCurrentDirectory(), home.path());
+    EXPECT_EQ(dialog->currentDirectory(), home.path());
 
     // Closed with its window button it is unloaded and loads anew in the start directory.
     dialog->close();
-    EXPECT_FALSE(main().bOpenSetLoaded());
+    EXPECT_FALSE(main().openSetLoaded());
     EXPECT_TRUE(intro().isVisible());
-    intro().ButtonClick("Analyze");
-    ASSERT_TRUE(main().bOpenSetLoaded());
-    EXPECT_EQ(main().openSetDialog()->sCurrentDirectory(), elsewhere.path());
+    intro().buttonClick("Analyze");
+    ASSERT_TRUE(main().openSetLoaded());
+    EXPECT_EQ(main().openSetDialog()->currentDirectory(), elsewhere.path());
 
     // A start directory that has gone falls back to the data folder.
     ProgramConfig::writeStationSetting("Korvalis Analysis Start Directory", home.path("gone"));
     main().openSetDialog()->findChild<QPushButton *>("cmdHomeDir")->click();
-    EXPECT_EQ(main().openSetDialog()->sCurrentDirectory(), ProgramConfig::dataFolder());
+    EXPECT_EQ(main().openSetDialog()->currentDirectory(), ProgramConfig::dataFolder());
     EXPECT_TRUE(ui.messages.empty());
 }
