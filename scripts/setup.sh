@@ -5,12 +5,14 @@ set -euo pipefail
 # bringing it), then what the tests start or read: the virtual display, a second
 # metafile reader and the fonts it draws with (with no recommended packages it
 # finds none), the fonts of the offscreen windows and of the manual, unzip for
-# the workbook cells and poppler-utils to read the manual back.
+# the workbook cells and poppler-utils to read the manual back; clang builds
+# the fuzz targets (its libFuzzer and sanitizer runtimes come with it).
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev zlib1g-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzstd-dev libxxhash-dev
   xvfb xauth libwmf-bin fonts-urw-base35 fonts-dejavu-core unzip poppler-utils
+  clang
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -127,7 +127,10 @@ int runDataSetCommand(const CliDataSetCommand &command, const QStringList &args,
     try {
         if (!session.open(arguments.setPath(), command.access ? command.access(arguments) : SetAccess::Edit))
             return kExitFailed;
-        return command.run(arguments, session);
+        const int status = command.run(arguments, session);
+        // What was read from a raw file cut short meanwhile is not the record.
+        session.dataSet().checkRawIntact();
+        return status;
     } catch (const KvError &error) {
         ui.releaseMessages();
         showMessage(ui, error.description());

@@ -123,6 +123,11 @@ int runDownload(const QStringList &args, ConsoleUserInterface &ui)
         const int k = parser.value(probe).toInt(&ok);
         if (!ok)
             return usageError(QStringLiteral("--probe must be a number from the list of korvalis-cli probes"));
+        // A number counted in a list that could not be read would choose another probe.
+        if (const QString problem = readProbeFile(probeFilePath()).problem; !problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+            return kExitFailed;
+        }
         double value = 0.0;
         if (enteredUnitResistance(fillProbeList(probeFilePath(), view.metres), k - 1, view.metres, value))
             view.unitResistance = value;

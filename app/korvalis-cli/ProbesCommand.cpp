@@ -20,7 +20,10 @@ int runProbes(const QStringList &args, ConsoleUserInterface &)
     }
     // Numbered from 1, as --probe of korvalis-cli download counts them.
     int number = 0;
-    for (const ProbeListItem &item : fillProbeList(probeFilePath(), metres))
+    const QString probeFile = probeFilePath();
+    if (const QString problem = readProbeFile(probeFile).problem; !problem.isEmpty())
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+    for (const ProbeListItem &item : fillProbeList(probeFile, metres))
         std::printf("%d\t%s\n", ++number, item.text.toLocal8Bit().constData());
     return kExitOk;
 }

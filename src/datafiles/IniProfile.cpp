@@ -23,6 +23,25 @@ QByteArrayView trimmed(QByteArrayView v)
     return v;
 }
 
+// Some editors put a UTF-8 byte-order mark before the first line; the text
+// after it is UTF-8.
+constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
+
+bool hasUtf8Mark(const QByteArray &text)
+{
+    return text.startsWith(kUtf8Mark);
+}
+
+QString decoded(QByteArrayView bytes, bool utf8)
+{
+    return utf8 ? QString::fromUtf8(bytes) : fromAnsi(bytes);
+}
+
+QByteArray encoded(const QString &text, bool utf8)
+{
+    return utf8 ? text.toUtf8() : toAnsi(text);
+}
+
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
     return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
@@ -35,6 +54,7 @@ struct Line
     qsizetype begin = 0;   // first byte of the line
     qsizetype end = 0;     // end of its content, before the line break
     qsizetype next = 0;    // first byte after the line break
+    bool hasBreak = false; // ends in LF (a CR alone does not end a line)
     LineKind kind = LineKind::Other;
     QByteArrayView name;   // section name or key name
     QByteArrayView value;  // key value
@@ -44,7 +64,7 @@ struct Line
 class LineReader
 {
 public:
-    explicit LineReader(const QByteArray &text) : m_text(text) {}
+    explicit LineReader(const QByteArray &text) : m_text(text), m_pos(hasUtf8Mark(text) ? kUtf8Mark.size() : 0) {}
 
     bool next(Line &line)
     {
@@ -55,6 +75,7 @@ public:
         const qsizetype lf = m_text.indexOf('\n', m_pos);
         line.next = lf < 0 ? m_text.size() : lf + 1;
         line.end = lf < 0 ? m_text.size() : lf;
+        line.hasBreak = lf >= 0;
         if (line.end > line.begin && m_text[line.end - 1] == '\r')
             --line.end;
         m_pos = line.next;
@@ -76,7 +97,7 @@ public:
 
 private:
     const QByteArray &m_text;
-    qsizetype m_pos = 0;
+    qsizetype m_pos;
 };
 
 struct Lookup
@@ -103,7 +124,7 @@ Lookup find(const QByteArray &text, QByteArrayView section, QByteArrayView key)
             if (inFirstSection) {
                 result.sectionFound = true;
                 result.sectionTail = line.next;
-                result.sectionTailHasBreak = line.next > line.end;
+                result.sectionTailHasBreak = line.hasBreak;
             }
             continue;
         }
@@ -117,7 +138,7 @@ Lookup find(const QByteArray &text, QByteArrayView section, QByteArrayView key)
         }
         if (inFirstSection && line.end > line.begin && !trimmed(QByteArrayView(text).sliced(line.begin, line.end - line.begin)).isEmpty()) {
             result.sectionTail = line.next;
-            result.sectionTailHasBreak = line.next > line.end;
+            result.sectionTailHasBreak = line.hasBreak;
         }
     }
     return result;
@@ -127,7 +148,7 @@ bool readFile(const QString &file, QByteArray &text)
 {
     QFile f;
     QString error;
-    if (!openRegularFileForReading(f, file, error))
+    if (!openRegularFileForReading(f, file, error) || f.size() > IniProfile::kMaxFileBytes)
         return false;
     text = f.readAll();
     return f.error() == QFileDevice::NoError;
@@ -139,6 +160,12 @@ QByteArray lineBreakOf(const QByteArray &text)
     if (lf > 0 && text[lf - 1] != '\r')
         return QByteArrayLiteral("\n");
     return QByteArrayLiteral("\r\n");
+}
+
+// What ends a last line that has no LF: a CR already there only needs its LF.
+QByteArray lineBreakAfter(QByteArrayView text, const QByteArray &eol)
+{
+    return text.endsWith('\r') ? QByteArrayLiteral("\n") : eol;
 }
 
 // A value with a line break in it would split its line and corrupt the file.
@@ -158,10 +185,11 @@ std::optional<QString> read(const QString &file, const QString &section, const Q
     QByteArray text;
     if (!readFile(file, text))
         return std::nullopt;
-    const Lookup found = find(text, toAnsi(section), toAnsi(key));
+    const bool utf8 = hasUtf8Mark(text);
+    const Lookup found = find(text, encoded(section, utf8), encoded(key, utf8));
     if (found.keyLineBegin < 0)
         return std::nullopt;
-    return fromAnsi(found.value.first(std::min(found.value.size(), kMaxValueLength)));
+    return decoded(found.value.first(std::min(found.value.size(), kMaxValueLength)), utf8);
 }
 
 bool write(const QString &file, const QString &section, const QString &key, const QString &value)
@@ -187,15 +215,20 @@ bool write(const QString &file, const QString &section, const QString &key, cons
         QFile in;
         if (!openRegularFileForReading(in, file, error))
             return false;
+        if (in.size() > IniProfile::kMaxFileBytes) {
+            error = QStringLiteral("Cannot write %1: it is too large to be a settings file").arg(QDir::toNativeSeparators(file));
+            return false;
+        }
         text = in.readAll();
         if (in.error() != QFileDevice::NoError) {
             error = QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), in.errorString());
             return false;
         }
     }
-    const QByteArray sectionBytes = singleLine(toAnsi(section));
-    const QByteArray keyBytes = singleLine(toAnsi(key));
-    const QByteArray keyLine = keyBytes + '=' + singleLine(toAnsi(value));
+    const bool utf8 = hasUtf8Mark(text);
+    const QByteArray sectionBytes = singleLine(encoded(section, utf8));
+    const QByteArray keyBytes = singleLine(encoded(key, utf8));
+    const QByteArray keyLine = keyBytes + '=' + singleLine(encoded(value, utf8));
     const QByteArray eol = lineBreakOf(text);
 
     const Lookup found = find(text, trimmed(sectionBytes), trimmed(keyBytes));
@@ -204,11 +237,11 @@ bool write(const QString &file, const QString &section, const QString &key, cons
     } else if (found.sectionFound) {
         QByteArray insert = keyLine + eol;
         if (!found.sectionTailHasBreak)
-            insert.prepend(eol);
+            insert.prepend(lineBreakAfter(text.first(found.sectionTail), eol));
         text.insert(found.sectionTail, insert);
     } else {
         if (!text.isEmpty() && !text.endsWith('\n'))
-            text += eol;
+            text += lineBreakAfter(text, eol);
         text += '[' + sectionBytes + ']' + eol + keyLine + eol;
     }
 

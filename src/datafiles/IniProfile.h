@@ -11,6 +11,11 @@ namespace IniProfile {
 // The longest value a read returns; longer values are cut.
 constexpr qsizetype kMaxValueLength = 707;
 
+// Settings files are a few kilobytes; a larger file is not one, and reading
+// it whole on every call would stall the program: reads find nothing in it
+// and writes fail.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
 // The value, or nothing when the file, the section or the key is absent.
 std::optional<QString> read(const QString &file, const QString &section, const QString &key);
 

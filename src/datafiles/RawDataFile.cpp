@@ -67,6 +67,7 @@ void RawDataFile::open(const SettingsFile *settings, const QString &rawFileName,
                 m_mappedFile.close();
                 throw openError();
             }
+            m_guard.guard(m_view, bytes);
             m_data = m_view;
             m_size = bytes;
         }
@@ -82,6 +83,13 @@ void RawDataFile::open(const SettingsFile *settings, const QString &rawFileName,
     }
     if (!rawSettings.readFrom(rawFileName))
         throw openError();
+}
+
+void RawDataFile::checkIntact() const
+{
+    if (wasCutShort())
+        throw KvError(3152, QStringLiteral("The raw data file was cut short while it was read: ") + m_fileName,
+                      kSource);
 }
 
 qint64 RawDataFile::rotationOffset()
@@ -125,6 +133,7 @@ bool RawDataFile::release()
 {
     bool released = true;
     if (m_view) {
+        m_guard.release();
         released = m_mappedFile.unmap(m_view);
         m_mappedFile.close();
         m_view = nullptr;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtEndian>
 
+#include "datafiles/MappingGuard.h"
+
 class RawDataFile;
 class RawSettingsBlock;
 class SettingsFile;
@@ -33,7 +35,8 @@ private:
 // Random access to the 16-bit samples of a raw data file: channels
 // interleaved, the stream rotated by where the recorder's ring buffer stopped.
 // Files up to kMaxWordsInMemory words are read whole into memory sized to the
-// file; larger ones are mapped read-only.
+// file; larger ones are mapped read-only. Should another program cut a mapped
+// file short, reads of the lost part give 0 and the file reports it.
 class RawDataFile
 {
 public:
@@ -60,6 +63,10 @@ public:
     bool release();
 
     bool isMapped() const { return m_view != nullptr; }
+    // Whether a read found part of the mapped file gone.
+    bool wasCutShort() const { return m_guard.wasCutShort(); }
+    // Raises 3152 when the file was cut short since it was opened.
+    void checkIntact() const;
     qint64 wordCount() const { return m_wordCount; }
     QString fileName() const { return m_fileName; }
     // The rotation offset in bytes (computed on first use).
@@ -83,6 +90,7 @@ private:
     QByteArray m_words; // in-memory mode
     QFile m_mappedFile; // mapped mode: the mapping keeps the file open
     uchar *m_view = nullptr;
+    MappingGuard m_guard;
     const uchar *m_data = nullptr;
     qint64 m_size = 0;
     qint64 m_readableEnd = 0; // a word may start below this byte position

@@ -91,6 +91,8 @@ public:
     // ---- The record
 
     bool hasRawData() const { return m_rawLoaded; }
+    // Raises when the raw data file was cut short while it was read.
+    void checkRawIntact() const { m_map->checkIntact(); }
     qint32 channelCount() const { return m_nrChannels; }
     qint32 pointsPerChannel() const { return m_pointsPerChannel; }
     double startTimeMs() const { return m_startTimeMs; }

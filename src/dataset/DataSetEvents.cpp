@@ -1,5 +1,6 @@
 #include "dataset/DataSet.h"
 
+#include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/SafeFileWriter.h"
 #include "common/PathUtils.h"
@@ -75,10 +76,12 @@ void DataSet::loadEventGraph(qint32 event)
         graph->setup(*this, m_settings.filePath());
         userInterface().letEventsRun();
     } catch (const std::exception &e) {
-        // A broken event graph is left out; the others still load.
-        qWarning("Event graph %d left out: %s", int(event), e.what());
+        // A broken event graph is left out, with its reason; the others still load.
         if (graphNr > 0)
             closeGraphNr(graphNr);
+        const auto *error = dynamic_cast<const KvError *>(&e);
+        showMessage(userInterface(), QStringLiteral("Event graph %1 is not shown: ").arg(event)
+                              + (error ? error->description() : QString::fromLocal8Bit(e.what())));
     }
     // The plot name served this window only.
     m_host.setPendingPlotName(QString());

@@ -1,6 +1,7 @@
 #include "dataset/DataSet.h"
 #include "dataset/ProbeUnitResistance.h"
 
+#include "datafiles/IniProfile.h"
 #include "datafiles/IniValues.h"
 #include "export/core/ProcessRawPacker.h"
 #include "export/core/RawExpansion.h"
@@ -19,6 +20,12 @@ namespace {
 constexpr int kFileNotFound = 53;
 
 const QString kMain = QStringLiteral("settings");
+
+// Event graph numbers name their point files; past 299 there are no names.
+constexpr qint32 kMaxEventGraphs = 299;
+// Beyond these a time step or a record's span is no longer a usable number.
+constexpr double kMinSampleRateHz = 1e-3;
+constexpr double kMaxSampleRateHz = 1e12;
 
 const QString kReadOnlyNotice =
     QStringLiteral("The settings file is read-only.  You will not be able to save changes to graphs.[nl]"
@@ -63,10 +70,17 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
         m_settings.setup(settingsFile);
         if (const FileStatus status = regularFileStatus(settingsFile); !status.isUsable())
             throw KvError(KvErrorNr::FileAccess, status.refusal, kSource);
+        if (const qint64 bytes = QFileInfo(settingsFile).size(); bytes > IniProfile::kMaxFileBytes)
+            throw KvError(KvErrorNr::FileAccess,
+                          QStringLiteral("The settings file is too large to be one: %1 bytes.").arg(bytes), kSource);
         m_lookup.setup(m_settings, m_rawSettings);
 
         counter = 2;
-        const qint32 events = std::max(0, m_settings.mainIntOr(QStringLiteral("NrEventGraphs"), 0));
+        const qint32 events = m_settings.mainIntOr(QStringLiteral("NrEventGraphs"), 0);
+        if (events < 0 || events > kMaxEventGraphs)
+            throw KvError(KvErrorNr::SubscriptOutOfRange,
+                          QStringLiteral("NrEventGraphs must lie between 0 and %1, not %2.").arg(kMaxEventGraphs).arg(events),
+                          kSource);
         const qint16 channels = m_settings.channelCount();
         if (channels < 1 || channels > 5)
             throw KvError(kErrNoSamples, QStringLiteral("NrChannels must lie between 1 and 5, not %1.").arg(channels),
@@ -140,10 +154,14 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
 
 void DataSet::applyTimeChange()
 {
+    if (!m_settings.isTrue(kMain, QStringLiteral("Change Time")))
+        return;
+    const qint32 factor = m_settings.mainIntOr(QStringLiteral("Change Time Factor"), 1);
+    // 0 stands for no change; below it time would run backwards.
+    if (factor < 0)
+        throw KvError(kErrTimeStep, QStringLiteral("Change Time Factor must not be negative, not %1.").arg(factor),
+                      kSource);
     try {
-        if (!m_settings.isTrue(kMain, QStringLiteral("Change Time")))
-            return;
-        const qint32 factor = m_settings.mainIntOr(QStringLiteral("Change Time Factor"), 1);
         const QString units = m_settings.mainString(QStringLiteral("Change Time Units"));
         setNewTimeMultiplier(factor, units);
     } catch (const KvError &) {
@@ -191,16 +209,37 @@ void DataSet::loadRawData()
         throw KvError(kErrNoSamples, text, kSource);
     }
 
+    double rate = 0.0;
+    qint64 preTriggerPts = 0;
     try {
-        const double rate = m_settings.doubleIn(kMain, QStringLiteral("SampleSpeedInHz"));
-        const qint64 preTriggerPts = m_settings.intIn(kMain, QStringLiteral("PreTriggerPts"));
+        rate = m_settings.doubleIn(kMain, QStringLiteral("SampleSpeedInHz"));
+        preTriggerPts = m_settings.intIn(kMain, QStringLiteral("PreTriggerPts"));
+    } catch (const KvError &) {
+        showMessage(ui, QStringLiteral("Can't read data - not enough virtual memory."));
+        return;
+    }
+    // Values that no recorder writes would give times that are no numbers, or
+    // a record that starts after its end: refused rather than drawn.
+    if (!(rate >= kMinSampleRateHz && rate <= kMaxSampleRateHz))
+        throw KvError(kErrTimeStep,
+                      QStringLiteral("SampleSpeedInHz must lie between %1 and %2, not %3.")
+                          .arg(kMinSampleRateHz)
+                          .arg(kMaxSampleRateHz, 0, 'f', 0)
+                          .arg(rate),
+                      kSource);
+    if (preTriggerPts < 0 || preTriggerPts > words)
+        throw KvError(kErrNoSamples,
+                      QStringLiteral("PreTriggerPts must lie between 0 and %1 (the samples in the raw data file), not %2.")
+                          .arg(words)
+                          .arg(preTriggerPts),
+                      kSource);
+    const qint64 points = words / channels;
+    if (points >= INT32_MAX)
+        throw KvError(kErrNoSamples, QStringLiteral("The raw data file holds too many samples per channel."), kSource);
+
+    try {
         const bool stopPressed = m_settings.isTrue(kMain, QStringLiteral("Stop Pressed"));
         const bool triggered = m_settings.isTrue(kMain, QStringLiteral("Triggered"));
-        if (!(rate > 0.0) || !std::isfinite(rate))
-            throw KvError(kErrTimeStep, QStringLiteral("Invalid sample rate"), kSource);
-        const qint64 points = words / channels;
-        if (points >= INT32_MAX)
-            throw KvError(kErrNoSamples, QStringLiteral("Too many samples per channel"), kSource);
         // A recording stopped by hand before any trigger is all pre-trigger data.
         const qint64 preTrigger = stopPressed && !triggered ? words - channels : preTriggerPts;
         const double startMs = -double(preTrigger / channels) * 1000.0 / rate;

@@ -59,6 +59,7 @@ SampleTiming DataSet::timing() const
 
 GraphSampleReader DataSet::sampleReader(qint32 graph)
 {
+    m_map->checkIntact();
     GraphEntry &entry = graphEntry(graph);
     const qint32 channel = graphChannel(graph);
     RemovedPointStore *removed = entry.removedReady && graphHasRemovedPoints(graph) ? entry.removed.get() : nullptr;

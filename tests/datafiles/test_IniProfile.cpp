@@ -78,6 +78,20 @@ TEST(IniProfileRead, CutsLongValuesAndSurvivesJunk)
     EXPECT_EQ(IniProfile::read(file, "Other", "Key"), QStringLiteral("after a section line without a bracket"));
 }
 
+TEST(IniProfileRead, AByteOrderMarkStartsUtf8Text)
+{
+    TempDir dir;
+    const QString file = dir.write("bom.kvp", "\xEF\xBB\xBF[Settings]\r\nNrChannels=2\r\nNote=caf\xC3\xA9\r\n");
+    EXPECT_EQ(IniProfile::read(file, "settings", "NrChannels"), QStringLiteral("2"));
+    EXPECT_EQ(IniProfile::read(file, "Settings", "Note"), QStringLiteral("caf\u00e9"));
+
+    // Writes keep the mark and the text's encoding.
+    ASSERT_TRUE(IniProfile::write(file, "Settings", "Note", QStringLiteral("r\u00e9sum\u00e9")));
+    ASSERT_TRUE(IniProfile::write(file, "Channel1", "VS0", "512"));
+    EXPECT_EQ(TempDir::read(file), "\xEF\xBB\xBF[Settings]\r\nNrChannels=2\r\nNote=r\xC3\xA9sum\xC3\xA9\r\n"
+                                   "[Channel1]\r\nVS0=512\r\n");
+}
+
 TEST(IniProfileWrite, ReplacesAKeyAndKeepsEveryOtherByte)
 {
     TempDir dir;
@@ -116,6 +130,20 @@ TEST(IniProfileWrite, ALineBreakInAValueCannotSplitTheLine)
     const QString file = dir.path("s.ini");
     ASSERT_TRUE(IniProfile::write(file, "S", "k", "one\r\n[Injected]\r\nx=1"));
     EXPECT_EQ(IniProfile::read(file, "Injected", "x"), std::nullopt);
+}
+
+TEST(IniProfileWrite, ALastLineEndingInACrAloneGetsItsLf)
+{
+    // A CR alone ends no line: a key added after it would join its line and be lost.
+    TempDir dir;
+    const QString inSection = dir.write("cr.kvp", "[Settings]\r\nA=1\r");
+    ASSERT_TRUE(IniProfile::write(inSection, "Settings", "B", "2"));
+    EXPECT_EQ(TempDir::read(inSection), "[Settings]\r\nA=1\r\nB=2\r\n");
+    const QString newSection = dir.write("cr2.kvp", "[Settings]\r\nA=1\r");
+    ASSERT_TRUE(IniProfile::write(newSection, "Channel1", "B", "2"));
+    EXPECT_EQ(TempDir::read(newSection), "[Settings]\r\nA=1\r\n[Channel1]\r\nB=2\r\n");
+    for (const QString &file : {inSection, newSection})
+        EXPECT_EQ(IniProfile::read(file, "Settings", "A"), QStringLiteral("1"));
 }
 
 TEST(IniProfileWrite, FailsWithoutHarmInAMissingFolder)

@@ -177,6 +177,42 @@ TEST_F(RawFile, LargeFilesAreMappedAndSmallOnesHeldInMemory)
     }
 }
 
+TEST_F(RawFile, MappedFileCutShortAfterOpeningReadsZerosAndIsRefused)
+{
+    const qint64 words = RawDataFile::kMaxWordsInMemory + 1;
+    const QString raw = dir.path("cut.raw");
+    {
+        QFile f(raw);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(f.resize(words * 2));
+        f.write(wordsToBytes({0x1234}));
+        f.seek(words * 2 - 2);
+        f.write(wordsToBytes({0xBEEF}));
+    }
+    settings.setup(dir.write("cut.kvp", ""));
+    bool opened = false;
+    map.open(&settings, raw, 1, opened, rawSettings, true);
+    ASSERT_TRUE(map.isMapped());
+    EXPECT_NO_THROW(map.checkIntact());
+
+    ASSERT_TRUE(QFile::resize(raw, 4096));
+    // The last page is gone from the file: without a guard this read ends the process.
+    EXPECT_EQ(map.sample(words, 1), 0);
+    EXPECT_EQ(map.sample(1, 1), 0x1234);
+    EXPECT_TRUE(map.wasCutShort());
+    try {
+        map.checkIntact();
+        ADD_FAILURE() << "a file cut short passed as intact";
+    } catch (const KvError &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("The raw data file was cut short while it was read: ") + raw);
+    }
+    EXPECT_TRUE(map.release());
+
+    // A file opened anew is whole again.
+    map.open(&settings, dir.write("small.raw", wordsToBytes({1, 2})), 1, opened, rawSettings, true);
+    EXPECT_FALSE(map.wasCutShort());
+}
+
 TEST(RawFileSettingsBlock, DecodesBit14OfEachGroup)
 {
     TempDir dir;

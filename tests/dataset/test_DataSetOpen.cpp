@@ -164,8 +164,6 @@ TEST_F(OpenDataSet, GoesOnWithoutRawDataWhenItCannotBeRead)
          "Can't read data - not enough virtual memory."},
         {"PreTriggerPts absent", [](const auto &g) { removeKey(g.settingsFile, "PreTriggerPts"); },
          "Can't read data - not enough virtual memory."},
-        {"SampleSpeedInHz 0", [](const auto &g) { setKey(g.settingsFile, "Settings", "SampleSpeedInHz", "0"); },
-         "Can't read data - not enough virtual memory."},
         {"another recorder",
          [](const auto &g) {
              setKey(g.settingsFile, "Settings", "DataCollector", "Other");

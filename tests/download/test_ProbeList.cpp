@@ -104,6 +104,8 @@ TEST_F(ProbeListTest, BadFileGivesTheDefaultList)
         {"kind 6", entries({{6, 1000, 0}})},
         {"decimals 3", entries({{1, 1000, 3}})},
         {"decimals -1", entries({{1, 1000, -1}})},
+        {"resistance 0", good + entries({{1, 0, 0}})},
+        {"negative resistance", entries({{2, -1074, 2}})},
         {"130 entries", manyBytes},
         {"a cut entry (18 bytes round to two)", good + QByteArray(6, '\0')},
         {"empty file", QByteArray()},
@@ -111,6 +113,15 @@ TEST_F(ProbeListTest, BadFileGivesTheDefaultList)
     for (const auto &c : cases)
         EXPECT_EQ(texts(fillProbeList(writeFile(c.bytes), true)), kDefaultMetres) << c.what;
     EXPECT_EQ(fillProbeList(writeFile(manyBytes.left(kMaxProbeEntries * 12)), true).size(), size_t(kMaxProbeEntries));
+}
+
+TEST_F(ProbeListTest, ABadFileSaysWhyTheDefaultListStandsIn)
+{
+    const QString path = writeFile(entries({{1, 1074, 2}, {1, 0, 0}}));
+    EXPECT_EQ(readProbeFile(path).problem,
+              path + QStringLiteral(": probe 2 has a resistance of 0, not above 0; the default probes are listed instead."));
+    EXPECT_EQ(readProbeFile(writeFile(entries({{1, 1074, 2}}))).problem, QString());
+    EXPECT_EQ(readProbeFile(dir.filePath(QStringLiteral("missing.dat"))).problem, QString());
 }
 
 TEST_F(ProbeListTest, ShippedListInBothUnits)

@@ -114,7 +114,7 @@ struct Wmf
     }
 };
 
-inline Wmf read(const QByteArray &file)
+inline Wmf Read(const QByteArray &file)
 {
     Wmf w;
     const auto fail = [&w](const QString &why) {

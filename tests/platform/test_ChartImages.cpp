@@ -106,7 +106,7 @@ protected:
         const QString path = dir.path(name);
         const ChartResult r = chart.saveImage(path, ChartImageFormat::Metafile, size);
         EXPECT_TRUE(r.success) << r.reason.toStdString();
-        return wmftest::read(TempDir::read(path));
+        return wmftest::Read(TempDir::read(path));
     }
 
     static constexpr QSize kFileSize{3600, 5000};
@@ -180,7 +180,7 @@ TEST_F(ChartMetafile, AFullChannelStaysSmall)
     const QString path = dir.path(QStringLiteral("full.wmf"));
     ASSERT_TRUE(chart.saveImage(path, ChartImageFormat::Metafile, kFileSize).success);
     const QByteArray bytes = TempDir::read(path);
-    const wmftest::Wmf w = wmftest::read(bytes);
+    const wmftest::Wmf w = wmftest::Read(bytes);
     ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
     RecordProperty("bytes", int(bytes.size()));
     EXPECT_LT(bytes.size(), 200 * 1024) << "a few points a pixel column";

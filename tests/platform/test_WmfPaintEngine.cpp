@@ -28,7 +28,7 @@ Wmf Paint(const QSize &size, const std::function<void(QPainter &)> &draw, QByteA
     painter.end();
     if (rBytes)
         *rBytes = device.bytes();
-    return read(device.bytes());
+    return Read(device.bytes());
 }
 
 QFont TestFont(int pixels, bool bold = false, bool italic = false)

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QtEndian>
-#include <optional>
+#include <variant>
 
 namespace {
 
@@ -34,26 +34,34 @@ qint64 entryCount(qint64 length)
     return whole;
 }
 
-std::optional<std::vector<ProbeEntry>> readEntries(const QString &probeFile)
+// The entries, or why the file is not a whole probe list.
+std::variant<std::vector<ProbeEntry>, QString> readEntries(const QString &probeFile)
 {
     QFile file(probeFile);
     if (probeFile.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return QString();
     const qint64 count = entryCount(file.size());
     // A file that lists no probe at all leaves nothing to choose.
-    if (count <= 0 || count > kMaxProbeEntries)
-        return std::nullopt;
+    if (count <= 0)
+        return QStringLiteral("it lists no probe");
+    if (count > kMaxProbeEntries)
+        return QStringLiteral("it holds more than %1 probes").arg(kMaxProbeEntries);
     std::vector<ProbeEntry> entries;
     for (qint64 i = 0; i < count; ++i) {
         char bytes[kEntrySize];
         if (file.read(bytes, kEntrySize) != kEntrySize)
-            return std::nullopt;
+            return QStringLiteral("probe %1 is cut short").arg(i + 1);
         ProbeEntry entry;
         entry.kind = qFromLittleEndian<qint32>(bytes);
         entry.resistance = qFromLittleEndian<qint32>(bytes + 4);
         entry.decimals = qFromLittleEndian<qint32>(bytes + 8);
-        if (entry.kind < 1 || entry.kind > 5 || entry.decimals < 0 || entry.decimals > 2)
-            return std::nullopt;
+        if (entry.kind < 1 || entry.kind > 5)
+            return QStringLiteral("probe %1 is of kind %2, not 1 to 5").arg(i + 1).arg(entry.kind);
+        if (entry.decimals < 0 || entry.decimals > 2)
+            return QStringLiteral("probe %1 shows %2 decimals, not 0 to 2").arg(i + 1).arg(entry.decimals);
+        // A probe of no resistance would make a set whose distances are never finite.
+        if (entry.resistance <= 0)
+            return QStringLiteral("probe %1 has a resistance of %2, not above 0").arg(i + 1).arg(entry.resistance);
         entries.push_back(entry);
     }
     return entries;
@@ -72,9 +80,22 @@ std::vector<ProbeEntry> defaultProbeEntries()
     return {{3, 32250, 1}, {3, 34780, 1}, {3, 150000, 0}};
 }
 
+ProbeFileContents readProbeFile(const QString &probeFile)
+{
+    auto read = readEntries(probeFile);
+    if (auto *entries = std::get_if<std::vector<ProbeEntry>>(&read))
+        return {std::move(*entries), QString()};
+    const QString &reason = std::get<QString>(read);
+    ProbeFileContents contents{defaultProbeEntries(), QString()};
+    if (!reason.isEmpty())
+        contents.problem = QDir::toNativeSeparators(probeFile) + QStringLiteral(": ") + reason
+                           + QStringLiteral("; the default probes are listed instead.");
+    return contents;
+}
+
 std::vector<ProbeEntry> readProbeEntries(const QString &probeFile)
 {
-    return readEntries(probeFile).value_or(defaultProbeEntries());
+    return readProbeFile(probeFile).entries;
 }
 
 QString probeFilePath()

@@ -24,6 +24,16 @@ constexpr double kProbeFeetPerMetre = 3.281;
 constexpr int kMaxProbeEntries = 129;
 
 std::vector<ProbeEntry> defaultProbeEntries();
+
+struct ProbeFileContents
+{
+    std::vector<ProbeEntry> entries;
+    // Why the default entries stand in for a file that exists; empty when none do.
+    QString problem;
+};
+// The entries of the file, or the default entries when it is missing or not
+// wholly valid (every entry of kind 1 to 5, resistance above 0, 0 to 2 decimals).
+ProbeFileContents readProbeFile(const QString &probeFile);
 // The entries of the file; the default entries when it is missing or not wholly valid.
 std::vector<ProbeEntry> readProbeEntries(const QString &probeFile);
 // The probe file beside the program, else in the installed data folder; empty when neither exists.
