@@ -111,12 +111,10 @@ void lineFit(benchmark::State &state, qint32 graph)
 {
     FitFixture &f = fitFixture();
     for (auto _ : state) {
-        bool success = false;
-        double average = 0, slope = 0, intercept = 0;
-        CurveAnalysis(*f.ds).slopeInterceptAverage(success, f.t1, f.t2, graph, average, slope, intercept);
-        if (!success)
+        const LineFitResult line = CurveAnalysis(*f.ds).slopeInterceptAverage(f.t1, f.t2, graph);
+        if (!line.success)
             state.SkipWithError("the line failed");
-        benchmark::DoNotOptimize(slope);
+        benchmark::DoNotOptimize(line);
     }
     state.SetItemsProcessed(state.iterations() * kFitSamples);
 }

@@ -100,14 +100,10 @@ void buildPlot(benchmark::State &state, qint32 graph)
 {
     Fixture &f = fixture();
     std::vector<double> x, y;
-    qint32 count = 0;
-    bool decimated = false;
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     PlotPointBuilder builder(*f.ds);
     for (auto _ : state) {
-        builder.buildPlotPoints(graph, x, y, Graph::kChannelGraphBudget, count, 1, f.last, decimated, xmin, xmax,
-                                ymin, ymax);
-        benchmark::DoNotOptimize(count);
+        const BuiltPlot plot = builder.buildPlotPoints(graph, x, y, Graph::kChannelGraphBudget, SampleRange{1, f.last});
+        benchmark::DoNotOptimize(plot);
     }
     state.SetItemsProcessed(state.iterations() * f.last);
 }

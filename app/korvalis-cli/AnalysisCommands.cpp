@@ -20,17 +20,15 @@ int runFit(const CliArguments &arguments, CliSession &session)
 {
     const qint32 g = arguments.whole("graph");
     const Graph &graph = session.graph(g);
-    bool success = false;
-    double average = 0, slope = 0, intercept = 0;
-    CurveAnalysis(session.dataSet()).slopeInterceptAverage(success, arguments.number("from"), arguments.number("to"), g, average,
-                                               slope, intercept);
+    const LineFitResult line =
+        CurveAnalysis(session.dataSet()).slopeInterceptAverage(arguments.number("from"), arguments.number("to"), g);
     JsonObjectText fit;
-    fit.addBool("success", success);
-    if (success)
-        fit.addNumber("slope", slope)
-            .addNumber("intercept", intercept)
-            .addNumber("average", average)
-            .addNumber("vod", slope * 1000.0);
+    fit.addBool("success", line.success);
+    if (line.success)
+        fit.addNumber("slope", line.slope)
+            .addNumber("intercept", line.intercept)
+            .addNumber("average", line.average)
+            .addNumber("vod", line.slope * 1000.0);
     else
         fit.addNull("slope").addNull("intercept").addNull("average").addNull("vod");
     fit.addString("vod_units", graph.vodUnits());

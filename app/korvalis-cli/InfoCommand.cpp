@@ -33,9 +33,7 @@ int runInfo(const CliArguments &, CliSession &session)
     } catch (const KvError &) {
         // A set that names no recorder reports an empty name.
     }
-    QString lengthUnit;
-    bool lengthUnitFound = false;
-    UnitsAndNames(ds).distanceUnitVOD(lengthUnit, lengthUnitFound);
+    const QString lengthUnit = UnitsAndNames(ds).distanceUnitVOD().value_or(QString());
 
     QList<QByteArray> graphs;
     for (qint32 g = 1; g <= ds.graphCount(); ++g)
@@ -56,7 +54,7 @@ int runInfo(const CliArguments &, CliSession &session)
     }
     info.addString("time_units", ds.timeUnits())
         .addNumber("time_factor", ds.timeFactor())
-        .addString("length_unit", lengthUnitFound ? lengthUnit : QString())
+        .addString("length_unit", lengthUnit)
         .addBool("read_only", !ds.isSettingsFileWritable())
         .addJson("graphs", jsonArray(graphs));
     printLine(info.text());

@@ -29,36 +29,20 @@ int runPoints(const CliArguments &arguments, CliSession &session)
                               : (graph.isEventGraph() ? Graph::kEventGraphBudget : Graph::kChannelGraphBudget);
 
     std::vector<double> x, y;
-    qint32 count = 0;
-    bool decimated = false;
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    const auto plotWindow = [&](double start, double stop) {
-        PlotPointBuilder(ds).setPlotDataMaxMinTimes(g, x, y, budget, count, start, stop, decimated, xmin, xmax, ymin, ymax);
-    };
-    if (arguments.isSet("from")) {
-        plotWindow(arguments.number("from"), arguments.number("to"));
-    } else {
-        // The whole-record plot as setPlotDataMaxMinAll builds it, keeping its decimated flag.
-        bool dirTimes = false, autoOffset = false;
-        double time1 = 0, time2 = 0;
-        qint32 digits = 0, outputDir = 0;
-        ds.dirSettingsTimes(dirTimes, time1, time2, autoOffset, digits, outputDir);
-        if (dirTimes)
-            plotWindow(time1, time2);
-        else
-            PlotPointBuilder(ds).buildPlotPoints(g, x, y, budget, count, 1, ds.pointsPerChannel() - 1, decimated, xmin,
-                                                 xmax, ymin, ymax);
-    }
+    PlotPointBuilder builder(ds);
+    const BuiltPlot plot = arguments.isSet("from") ? builder.setPlotDataMaxMinTimes(g, x, y, budget, arguments.number("from"),
+                                                                                   arguments.number("to"))
+                                                   : builder.setPlotDataMaxMinAll(g, x, y, budget);
 
     printLine(JsonObjectText()
-                  .addInteger("count", count)
-                  .addBool("decimated", decimated)
-                  .addNumber("xmin", xmin)
-                  .addNumber("xmax", xmax)
-                  .addNumber("ymin", ymin)
-                  .addNumber("ymax", ymax)
+                  .addInteger("count", plot.count)
+                  .addBool("decimated", plot.decimated)
+                  .addNumber("xmin", plot.xMin)
+                  .addNumber("xmax", plot.xMax)
+                  .addNumber("ymin", plot.yMin)
+                  .addNumber("ymax", plot.yMax)
                   .text());
-    for (qint32 i = 0; i < count; ++i)
+    for (qint32 i = 0; i < plot.count; ++i)
         printLine(cliNumber(x[size_t(i)]) + ',' + cliNumber(y[size_t(i)]));
     return kExitOk;
 }

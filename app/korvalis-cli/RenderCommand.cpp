@@ -49,11 +49,9 @@ void zoomTo(Graph &graph, double from, double to)
     if (graph.pointCount() < 1)
         throw KvError(KvErrorNr::SubscriptOutOfRange,
                       QStringLiteral("The graph has no points between %1 and %2").arg(from).arg(to), kSource);
-    double x = 0, y = 0;
-    graph.plotPoint(1, x, y);
-    double ymin = y, ymax = y;
+    double ymin = graph.plotPoint(1).y(), ymax = ymin;
     for (qint32 i = 2; i <= graph.pointCount(); ++i) {
-        graph.plotPoint(i, x, y);
+        const double y = graph.plotPoint(i).y();
         ymin = std::min(ymin, y);
         ymax = std::max(ymax, y);
     }

@@ -43,15 +43,12 @@ void requireSamples(const DataSet &dataSet)
 
 CurveAnalysis::CurveAnalysis(DataSet &dataSet) : m_dataSet(dataSet) {}
 
-void CurveAnalysis::slopeInterceptAverage(bool &success, double t1, double t2, qint32 graph, double &average,
-                                          double &slope, double &intercept)
+LineFitResult CurveAnalysis::slopeInterceptAverage(double t1, double t2, qint32 graph)
 {
     requireSamples(m_dataSet);
     const auto [first, last] = std::minmax({m_dataSet.timeToSampleIndex(t1), m_dataSet.timeToSampleIndex(t2)});
-    if (first == last) {
-        success = false;
-        return;
-    }
+    if (first == last)
+        return LineFitResult{};
     GraphSampleReader reader = m_dataSet.sampleReader(graph);
     LineFit fit;
     fit.addSamples(first, last, [&reader](qint32 s, double &x, double &y) {
@@ -61,13 +58,7 @@ void CurveAnalysis::slopeInterceptAverage(bool &success, double t1, double t2, q
         y = reader.value(s);
         return true;
     });
-    const LineFitResult line = fit.result();
-    success = line.success;
-    if (!line.success)
-        return;
-    slope = line.slope;
-    intercept = line.intercept;
-    average = line.average;
+    return fit.result();
 }
 
 void CurveAnalysis::removeSpikes(qint32 graph, double start, double stop, qint32 &count, qint32 mode)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/LineFit.h"
+
 #include <QtGlobal>
 
 class DataSet;
@@ -13,8 +15,8 @@ class CurveAnalysis
 public:
     explicit CurveAnalysis(DataSet &dataSet);
 
-    void slopeInterceptAverage(bool &success, double t1, double t2, qint32 graph, double &average,
-                                  double &slope, double &intercept);
+    // The line between two times; fails (success false, the rest 0) with fewer than two samples to fit.
+    LineFitResult slopeInterceptAverage(double t1, double t2, qint32 graph);
     void removeSpikes(qint32 graph, double start, double stop, qint32 &count, qint32 mode);
 
 private:

@@ -14,11 +14,36 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct AnnotationEdit;
 class ExpandedRawFile;
 class UserInterface;
+
+// The voltage range a channel's settings give it.
+struct VoltageRange
+{
+    double max = 0.0;
+    double min = 0.0;
+};
+
+// The channel a graph plots, and the BNC socket of the scope that recorded it (none for a VOD channel).
+struct GraphChannelInfo
+{
+    qint32 channel = 0;
+    std::optional<qint32> scopeBncNr;
+};
+
+// The times and output choices of the folder's export settings file.
+struct DirSettingsTimes
+{
+    double time1 = 0.0;
+    double time2 = 0.0;
+    bool applyAutoOffset = false;
+    qint32 digitsAfterDecimal = 0;
+    qint32 outputDirNr = 0;
+};
 
 // One open data set: its settings, raw data, lookup tables and graphs.
 // Channel graphs are numbered 1 to N in channel order, event graphs follow.
@@ -125,8 +150,8 @@ public:
 
     qint32 mainIntOrDefault(const QString &key, qint32 defaultValue) const;
     bool isVodChannel(qint32 channel) const;
-    void maxMinVoltages(qint32 channel, double &maxValue, double &minValue) const;
-    void channelInfo(qint32 graph, bool &scope, qint32 &channel, qint32 &bncNr) const;
+    VoltageRange maxMinVoltages(qint32 channel) const;
+    GraphChannelInfo channelInfo(qint32 graph) const;
     double timeStepMs() const;
     void setCurGraphStr(qint32 graph, GraphText code, const QString &text);
     bool isSettingsFileWritable();
@@ -149,8 +174,8 @@ public:
     // F: 1 unless a custom time with a factor other than 0 is set.
     double timeFactor() const;
 
-    void dirSettingsTimes(bool &found, double &time1, double &time2, bool &applyAutoOffset,
-                             qint32 &digitsAfterDecimal, qint32 &outputDirNr) const;
+    // None without the file, or when a key of it is missing or unreadable.
+    std::optional<DirSettingsTimes> dirSettingsTimes() const;
 
     void saveNewStartEndTimes(qint32 graph, double start, double end);
     void saveNewStartEndYvalues(qint32 graph, double y1, double y2);

@@ -105,13 +105,9 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
         for (qint32 c = 1; c <= m_nrChannels; ++c) {
             if (m_settings.skipsChannel(c))
                 continue;
-            if (isVodChannel(c)) {
-                bool metres = false, unitSet = false;
-                double unitRes = 0.0;
-                const ProbeUnitResistance probe(*this);
-                probe.curSetFtorM(metres, unitSet);
-                probe.unitResValueLnt(c, unitSet, unitRes, metres);
-            }
+            // Read only for its errors: a VOD channel without its probe settings does not open.
+            if (isVodChannel(c))
+                ProbeUnitResistance(*this).channelUnitResistance(c);
             qint32 graph = 0;
             addChannelGraph(graph, c);
             // The same settings give the same table as the channel's.

@@ -72,24 +72,23 @@ GraphSampleReader DataSet::channelSampleReader(qint32 channel)
     return GraphSampleReader(*m_map, channel, channelTable(channel), nullptr, nullptr, timing());
 }
 
-void DataSet::dirSettingsTimes(bool &found, double &time1, double &time2, bool &applyAutoOffset,
-                                     qint32 &digitsAfterDecimal, qint32 &outputDirNr) const
+std::optional<DirSettingsTimes> DataSet::dirSettingsTimes() const
 {
-    found = false;
     try {
         const QString file = m_settings.customFileName(SettingsFile::kDirSettingsFile, 0);
         if (!QFileInfo(file).isFile())
-            return;
+            return std::nullopt;
         SettingsFile dirSettings;
         dirSettings.setup(file);
-        digitsAfterDecimal = dirSettings.mainIntOr(QStringLiteral("Digits after decimal"), 5);
-        outputDirNr = dirSettings.mainIntOr(QStringLiteral("Output Dir Nr"), 1);
-        time1 = dirSettings.doubleIn(kMain, QStringLiteral("Time1"));
-        time2 = dirSettings.doubleIn(kMain, QStringLiteral("Time2"));
-        applyAutoOffset = dirSettings.isTrue(kMain, QStringLiteral("Apply Auto Offset"));
-        found = true;
+        DirSettingsTimes times;
+        times.digitsAfterDecimal = dirSettings.mainIntOr(QStringLiteral("Digits after decimal"), 5);
+        times.outputDirNr = dirSettings.mainIntOr(QStringLiteral("Output Dir Nr"), 1);
+        times.time1 = dirSettings.doubleIn(kMain, QStringLiteral("Time1"));
+        times.time2 = dirSettings.doubleIn(kMain, QStringLiteral("Time2"));
+        times.applyAutoOffset = dirSettings.isTrue(kMain, QStringLiteral("Apply Auto Offset"));
+        return times;
     } catch (const KvError &) {
-        found = false;
+        return std::nullopt;
     }
 }
 

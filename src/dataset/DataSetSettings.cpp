@@ -115,19 +115,22 @@ bool DataSet::isVodChannel(qint32 channel) const
     return m_settings.isVodChannel(channel);
 }
 
-void DataSet::maxMinVoltages(qint32 channel, double &maxValue, double &minValue) const
+VoltageRange DataSet::maxMinVoltages(qint32 channel) const
 {
-    maxValue = m_settings.channelDouble(channel, QStringLiteral("MaxVoltage"));
-    minValue = m_settings.channelDouble(channel, QStringLiteral("MinVoltage"));
+    VoltageRange range;
+    range.max = m_settings.channelDouble(channel, QStringLiteral("MaxVoltage"));
+    range.min = m_settings.channelDouble(channel, QStringLiteral("MinVoltage"));
+    return range;
 }
 
-void DataSet::channelInfo(qint32 graph, bool &scope, qint32 &channel, qint32 &bncNr) const
+GraphChannelInfo DataSet::channelInfo(qint32 graph) const
 {
     const DataSetGraph &g = graphObject(graph);
-    channel = g.isEventGraph() ? graphIniInt(graph, QStringLiteral("EventChannelNr")) : graph;
-    scope = !isVodChannel(channel);
-    if (scope)
-        bncNr = m_settings.channelIntOr(channel, QStringLiteral("Scope BNC Number"), channel);
+    GraphChannelInfo info;
+    info.channel = g.isEventGraph() ? graphIniInt(graph, QStringLiteral("EventChannelNr")) : graph;
+    if (!isVodChannel(info.channel))
+        info.scopeBncNr = m_settings.channelIntOr(info.channel, QStringLiteral("Scope BNC Number"), info.channel);
+    return info;
 }
 
 double DataSet::timeStepMs() const

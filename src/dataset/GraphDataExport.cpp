@@ -50,13 +50,9 @@ void GraphDataExport::copyDataToClipboardOnly(qint32 graph, int copyType, double
 
 void GraphDataExport::applyExportSettingsTimes(double &start, double &stop) const
 {
-    bool found = false, autoOffset = false;
-    double time1 = 0.0, time2 = 0.0;
-    qint32 digits = 0, outputDir = 0;
-    m_dataSet.dirSettingsTimes(found, time1, time2, autoOffset, digits, outputDir);
-    if (found) {
-        start = time1;
-        stop = time2;
+    if (const std::optional<DirSettingsTimes> times = m_dataSet.dirSettingsTimes()) {
+        start = times->time1;
+        stop = times->time2;
     }
 }
 
@@ -93,9 +89,8 @@ void GraphDataExport::copyAllChannelsDataToFile(qint32 graph, double start, doub
             samples.push_back(std::make_unique<GraphExportSamples>(m_dataSet.channelSampleReader(channel)));
             QString heading = QStringLiteral("Ch") + QString::number(channel);
             try {
-                QString quantity, units;
-                UnitsAndNames(m_dataSet).channelQuantityUnits(channel, quantity, units);
-                heading += u' ' + quantity + QStringLiteral(" (") + units + u')';
+                const QuantityUnits texts = UnitsAndNames(m_dataSet).channelQuantityUnits(channel);
+                heading += u' ' + texts.quantity + QStringLiteral(" (") + texts.units + u')';
             } catch (const KvError &) {
                 // A channel without a known unit is still exported, under its number.
             }

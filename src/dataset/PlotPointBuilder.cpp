@@ -141,11 +141,11 @@ double roundedWithin(double value, double low, double high)
 
 PlotPointBuilder::PlotPointBuilder(DataSet &dataSet) : m_dataSet(dataSet) {}
 
-bool PlotPointBuilder::plotSampleRange(double start, double stop, qint32 &rlFirst, qint32 &rlLast) const
+std::optional<SampleRange> PlotPointBuilder::plotSampleRange(double start, double stop) const
 {
     const qint32 n = m_dataSet.hasRawData() ? m_dataSet.pointsPerChannel() : 0;
     if (n < 2)
-        return false;
+        return std::nullopt;
     const double factor = m_dataSet.timeFactor();
     const double t0 = m_dataSet.startTimeMs() / factor;
     const double step = m_dataSet.timeStepMs() / factor;
@@ -160,56 +160,38 @@ bool PlotPointBuilder::plotSampleRange(double start, double stop, qint32 &rlFirs
         last = n - 1;
         first = std::max(1, last - 2);
     }
-    rlFirst = first;
-    rlLast = last;
-    return true;
+    return SampleRange{first, last};
 }
 
-void PlotPointBuilder::setPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY,
-                                      qint32 budget, qint32 &count, double &xmin, double &xmax,
-                                      double &ymin, double &ymax)
+BuiltPlot PlotPointBuilder::setPlotDataMaxMinAll(qint32 graph, std::vector<double> &x, std::vector<double> &y,
+                                                 qint32 budget)
 {
-    bool found = false, autoOffset = false;
-    double time1 = 0.0, time2 = 0.0;
-    qint32 digits = 0, outputDir = 0;
-    m_dataSet.dirSettingsTimes(found, time1, time2, autoOffset, digits, outputDir);
-    bool decimated = false;
-    if (found)
-        setPlotDataMaxMinTimes(graph, rX, rY, budget, count, time1, time2, decimated, xmin, xmax, ymin,
-                               ymax);
-    else
-        buildPlotPoints(graph, rX, rY, budget, count, 1, m_dataSet.pointsPerChannel() - 1, decimated, xmin, xmax,
-                        ymin, ymax);
+    if (const std::optional<DirSettingsTimes> times = m_dataSet.dirSettingsTimes())
+        return setPlotDataMaxMinTimes(graph, x, y, budget, times->time1, times->time2);
+    return buildPlotPoints(graph, x, y, budget, SampleRange{1, m_dataSet.pointsPerChannel() - 1});
 }
 
-void PlotPointBuilder::setPlotDataMaxMinTimes(qint32 graph, std::vector<double> &rX, std::vector<double> &rY,
-                                        qint32 budget, qint32 &count, double start, double stop,
-                                        bool &decimated, double &xmin, double &xmax, double &ymin,
-                                        double &ymax)
+BuiltPlot PlotPointBuilder::setPlotDataMaxMinTimes(qint32 graph, std::vector<double> &x, std::vector<double> &y,
+                                                   qint32 budget, double start, double stop)
 {
-    qint32 first = 1, last = 0;
-    if (!plotSampleRange(start, stop, first, last)) {
-        first = 1;
-        last = 0;
-    }
-    buildPlotPoints(graph, rX, rY, budget, count, first, last, decimated, xmin, xmax, ymin, ymax);
+    // Without samples the empty range plots nothing.
+    return buildPlotPoints(graph, x, y, budget, plotSampleRange(start, stop).value_or(SampleRange{1, 0}));
 }
 
-void PlotPointBuilder::buildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                                 qint32 &rlCount, qint32 first, qint32 last, bool &decimated, double &xmin,
-                                 double &xmax, double &rdYmin, double &rdYmax)
+BuiltPlot PlotPointBuilder::buildPlotPoints(qint32 graph, std::vector<double> &x, std::vector<double> &y,
+                                            qint32 budget, SampleRange samples)
 {
     if (budget < 2)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("A plot needs room for two points"), DataSet::kSource);
-    rlCount = 0;
-    decimated = false;
-    xmin = xmax = rdYmin = rdYmax = 0.0;
+    const qint32 first = samples.first;
+    const qint32 last = samples.last;
+    BuiltPlot plot;
     if (last < first) {
         // A record without samples plots nothing.
         m_dataSet.graphTable(graph);
-        rX.clear();
-        rY.clear();
-        return;
+        x.clear();
+        y.clear();
+        return plot;
     }
     const qint32 n = m_dataSet.hasRawData() ? m_dataSet.pointsPerChannel() : 0;
     if (first < 1 || last > n)
@@ -221,28 +203,29 @@ void PlotPointBuilder::buildPlotPoints(qint32 graph, std::vector<double> &rX, st
     GraphSampleReader reader = m_dataSet.sampleReader(graph);
 
     const qint64 count = qint64(last) - first + 1;
-    decimated = count > budget - 1;
+    plot.decimated = count > budget - 1;
     qint32 bucketSize = 2;
     qint32 limit = budget;
     qint64 capacity = count + 1;
-    if (decimated) {
+    if (plot.decimated) {
         // Buckets emit two points each, so the budget is used as an even number.
         limit = budget & ~1;
         bucketSize = qint32(std::max<qint64>(2, 2 * count / limit + 1));
         capacity = limit;
     }
-    rX.assign(size_t(capacity), 0.0);
-    rY.assign(size_t(capacity), 0.0);
+    x.assign(size_t(capacity), 0.0);
+    y.assign(size_t(capacity), 0.0);
 
-    BuildOutput out{rX.data(), rY.data(), qint32(capacity)};
+    BuildOutput out{x.data(), y.data(), qint32(capacity)};
     builderFor(reader.hasRemovedPts(), reader.hasMovedPts(), openClosed)(reader, first, last, bucketSize, limit,
                                                                            out);
     if (out.count == 0)
         throw KvError(DataSet::kErrAllPointsRemoved, QStringLiteral("Every point in this part of the graph has been removed."),
                       DataSet::kSource);
-    rlCount = out.count;
-    xmin = rX[0];
-    xmax = rX[size_t(out.count - 1)];
-    rdYmin = out.ymin - kYPad;
-    rdYmax = out.ymax + kYPad;
+    plot.count = out.count;
+    plot.xMin = x[0];
+    plot.xMax = x[size_t(out.count - 1)];
+    plot.yMin = out.ymin - kYPad;
+    plot.yMax = out.ymax + kYPad;
+    return plot;
 }

@@ -1,9 +1,29 @@
 #pragma once
 
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 class DataSet;
+
+// What a plot build gives besides its points: how many there are, whether
+// buckets thinned the samples, and the extent they span (Y padded a little).
+struct BuiltPlot
+{
+    qint32 count = 0;
+    bool decimated = false;
+    double xMin = 0.0;
+    double xMax = 0.0;
+    double yMin = 0.0;
+    double yMax = 0.0;
+};
+
+// Sample numbers of a record, first to last, both included.
+struct SampleRange
+{
+    qint32 first = 1;
+    qint32 last = 0;
+};
 
 // Builds the points a graph window plots from a graph's samples: the sample
 // range of a time window, and, where the window holds more samples than the
@@ -15,17 +35,15 @@ class PlotPointBuilder
 public:
     explicit PlotPointBuilder(DataSet &dataSet);
 
-    // Plots fill X and Y from index 0 (point 1) and size them to their capacity.
-    void setPlotDataMaxMinAll(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                              qint32 &count, double &xmin, double &xmax, double &ymin, double &ymax);
-    void setPlotDataMaxMinTimes(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                                qint32 &count, double start, double stop, bool &decimated, double &xmin,
-                                double &xmax, double &ymin, double &ymax);
-    void buildPlotPoints(qint32 graph, std::vector<double> &rX, std::vector<double> &rY, qint32 budget,
-                         qint32 &count, qint32 first, qint32 last, bool &decimated, double &xmin,
-                         double &xmax, double &ymin, double &ymax);
-    // The sample range that setPlotDataMaxMinTimes plots; false when the record has fewer than two samples.
-    bool plotSampleRange(double start, double stop, qint32 &first, qint32 &last) const;
+    // Plots fill x and y from index 0 (point 1) and size them to their capacity;
+    // the caller keeps the two buffers from one plot to the next.
+    BuiltPlot setPlotDataMaxMinAll(qint32 graph, std::vector<double> &x, std::vector<double> &y, qint32 budget);
+    BuiltPlot setPlotDataMaxMinTimes(qint32 graph, std::vector<double> &x, std::vector<double> &y, qint32 budget,
+                                     double start, double stop);
+    BuiltPlot buildPlotPoints(qint32 graph, std::vector<double> &x, std::vector<double> &y, qint32 budget,
+                              SampleRange samples);
+    // The samples that setPlotDataMaxMinTimes plots; none when the record has fewer than two samples.
+    std::optional<SampleRange> plotSampleRange(double start, double stop) const;
 
 private:
     DataSet &m_dataSet;

@@ -17,21 +17,26 @@ const QString kUnitResistanceKey = QStringLiteral("Unit resistance");
 
 ProbeUnitResistance::ProbeUnitResistance(DataSet &dataSet) : m_dataSet(dataSet), m_settings(dataSet.settings()) {}
 
-void ProbeUnitResistance::curSetFtorM(bool &metres, bool &unitSet) const
+ProbeLengthUnit ProbeUnitResistance::lengthUnit() const
 {
     const QString unit = m_settings.mainString(QStringLiteral("Length unit for unit resistance")).toLower();
-    metres = unit == QLatin1String("m");
-    unitSet = metres || unit == QLatin1String("ft");
+    if (unit == QLatin1String("m"))
+        return ProbeLengthUnit::Metres;
+    if (unit == QLatin1String("ft"))
+        return ProbeLengthUnit::Feet;
+    return ProbeLengthUnit::Unset;
 }
 
-void ProbeUnitResistance::unitResValueLnt(qint32 channel, bool &unitSet, double &unitRes, bool &metres) const
+ChannelUnitResistance ProbeUnitResistance::channelUnitResistance(qint32 channel) const
 {
-    curSetFtorM(metres, unitSet);
+    ChannelUnitResistance result;
+    result.unit = lengthUnit();
     double perMetre = 0.0;
     if (m_dataSet.rawSettings().lunettaUnitResistancePerMetre(perMetre))
-        unitRes = metres ? perMetre : perMetre / kFeetPerMetre;
+        result.ohmsPerUnit = result.unit == ProbeLengthUnit::Metres ? perMetre : perMetre / kFeetPerMetre;
     else
-        unitRes = m_settings.channelDouble(channel, QStringLiteral("Unit resistance"));
+        result.ohmsPerUnit = m_settings.channelDouble(channel, QStringLiteral("Unit resistance"));
+    return result;
 }
 
 QString ProbeUnitResistance::unitResistanceRefusal(qint32 channel) const

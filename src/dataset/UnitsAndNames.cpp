@@ -24,61 +24,46 @@ QString UnitsAndNames::channelUnits(qint32 channel) const
     return QStringLiteral("V");
 }
 
-void UnitsAndNames::distanceUnitVOD(QString &unit, bool &found) const
+std::optional<QString> UnitsAndNames::distanceUnitVOD() const
 {
     try {
-        unit = m_settings.mainString(kLengthUnit);
-        found = true;
+        return m_settings.mainString(kLengthUnit);
     } catch (const KvError &) {
-        unit.clear();
-        found = false;
+        return std::nullopt;
     }
 }
 
-void UnitsAndNames::channelScopeFormulaQuantityUnits(qint32 graph, QString &formula, QString &quantity,
-                                                           QString &units)
+FormulaQuantityUnits UnitsAndNames::channelScopeFormulaQuantityUnits(qint32 graph)
 {
     const qint32 channel = m_dataSet.graphChannel(graph);
-    channelQuantityUnits(channel, quantity, units);
-    if (m_dataSet.isVodChannel(channel))
-        formula = QStringLiteral("V");
-    else
-        formulaForVibration(graph, formula);
+    const QuantityUnits quantityUnits = channelQuantityUnits(channel);
+    const QString formula = m_dataSet.isVodChannel(channel) ? QStringLiteral("V") : formulaForVibration(graph);
+    return FormulaQuantityUnits{formula, quantityUnits.quantity, quantityUnits.units};
 }
 
-void UnitsAndNames::channelQuantityUnits(qint32 channel, QString &quantity, QString &units) const
+QuantityUnits UnitsAndNames::channelQuantityUnits(qint32 channel) const
 {
-    if (m_dataSet.isVodChannel(channel)) {
-        quantity = QStringLiteral("Distance");
-        units = m_settings.mainString(kLengthUnit);
-        return;
-    }
-    bool found = false;
-    checkForConvertFactorUnits(channel, found, quantity, units);
-    if (!found) {
-        quantity = QStringLiteral("Voltage");
-        units = QStringLiteral("V");
-    }
+    if (m_dataSet.isVodChannel(channel))
+        return QuantityUnits{QStringLiteral("Distance"), m_settings.mainString(kLengthUnit)};
+    return checkForConvertFactorUnits(channel).value_or(QuantityUnits{QStringLiteral("Voltage"), QStringLiteral("V")});
 }
 
-void UnitsAndNames::formulaForVibration(qint32 graph, QString &formula)
+QString UnitsAndNames::formulaForVibration(qint32 graph)
 {
     try {
-        formula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
-        if (formula.isEmpty()) {
-            formula = QStringLiteral("V");
-            m_dataSet.writeGraphIniStr(graph, QStringLiteral("Y formula"), formula);
-        }
+        const QString formula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
+        if (!formula.isEmpty())
+            return formula;
+        m_dataSet.writeGraphIniStr(graph, QStringLiteral("Y formula"), QStringLiteral("V"));
     } catch (const KvError &) {
-        formula = QStringLiteral("V");
+        // A formula that cannot be read, or not written back, still plots volts.
     }
+    return QStringLiteral("V");
 }
 
 QString UnitsAndNames::channelScopeGraphUnits(qint32 graph)
 {
-    QString formula, quantity, units;
-    channelScopeFormulaQuantityUnits(graph, formula, quantity, units);
-    return units;
+    return channelScopeFormulaQuantityUnits(graph).units;
 }
 
 QString UnitsAndNames::scopeYUnits(qint32 graph)
@@ -88,30 +73,34 @@ QString UnitsAndNames::scopeYUnits(qint32 graph)
     return channelScopeGraphUnits(graph);
 }
 
-void UnitsAndNames::sensorDeviceName(qint32 graph, QString &name, bool &found) const
+std::optional<QString> UnitsAndNames::sensorDeviceName(qint32 graph) const
 {
     try {
         const qint32 channel = m_dataSet.graphChannel(graph);
-        name = m_settings.channelString(channel, QStringLiteral("Device name with units"));
-        found = !name.isEmpty();
+        QString name = m_settings.channelString(channel, QStringLiteral("Device name with units"));
+        if (name.isEmpty())
+            return std::nullopt;
         if (m_settings.channelIntOr(channel, QStringLiteral("Device Orientation Code"), 0) != 0) {
             const QString orientation = m_settings.channelString(channel, QStringLiteral("Device Orientation"));
             if (!orientation.isEmpty())
                 name += QStringLiteral(" (") + orientation + u')';
         }
+        return name;
     } catch (const KvError &) {
-        found = false;
+        return std::nullopt;
     }
 }
 
-void UnitsAndNames::recorderSerialNr(QString &serial, bool &found) const
+std::optional<QString> UnitsAndNames::recorderSerialNr() const
 {
     try {
-        serial = m_settings.stringIn(QStringLiteral("settings"), QStringLiteral("Serial Nr entered"));
+        QString serial = m_settings.stringIn(QStringLiteral("settings"), QStringLiteral("Serial Nr entered"));
+        if (!serial.isEmpty())
+            return serial;
     } catch (const KvError &) {
-        serial.clear();
+        // Settings without the key: no serial number.
     }
-    found = !serial.isEmpty();
+    return std::nullopt;
 }
 
 QString UnitsAndNames::lntVodQuantityUnits(qint32) const
@@ -120,33 +109,32 @@ QString UnitsAndNames::lntVodQuantityUnits(qint32) const
            + u')';
 }
 
-void UnitsAndNames::formulaQuantityUnits(qint32 graph, QString &formula, QString &quantity, QString &units)
+FormulaQuantityUnits UnitsAndNames::formulaQuantityUnits(qint32 graph)
 {
     const DataSetGraph &g = m_dataSet.graphObject(graph);
-    if (g.isVodGraph()) {
-        formula = QStringLiteral("V");
-        quantity = QStringLiteral("Distance");
-        units = m_settings.mainString(QStringLiteral("Length unit for unit resistance"));
-    } else if (!g.isEventGraph()) {
-        channelScopeFormulaQuantityUnits(graph, formula, quantity, units);
-    } else {
-        formula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
-        quantity = m_dataSet.graphIniString(graph, QStringLiteral("Y quantity"));
-        units = m_dataSet.graphIniString(graph, QStringLiteral("Y units"));
-    }
+    if (g.isVodGraph())
+        return FormulaQuantityUnits{QStringLiteral("V"), QStringLiteral("Distance"),
+                                    m_settings.mainString(QStringLiteral("Length unit for unit resistance"))};
+    if (!g.isEventGraph())
+        return channelScopeFormulaQuantityUnits(graph);
+    FormulaQuantityUnits texts;
+    texts.formula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
+    texts.quantity = m_dataSet.graphIniString(graph, QStringLiteral("Y quantity"));
+    texts.units = m_dataSet.graphIniString(graph, QStringLiteral("Y units"));
+    return texts;
 }
 
-void UnitsAndNames::checkForConvertFactorUnits(qint32 channel, bool &found, QString &quantity,
-                                            QString &units) const
+std::optional<QuantityUnits> UnitsAndNames::checkForConvertFactorUnits(qint32 channel) const
 {
     const QString section = SettingsFile::channelSection(channel);
-    found = m_settings.isTrue(section, QStringLiteral("Use Convert Factor"));
-    if (!found)
-        return;
-    quantity = m_settings.channelString(channel, QStringLiteral("Convert Factor Quantity"));
-    units = m_settings.isTrue(section, QStringLiteral("Use New Unit"))
-                  ? m_settings.channelString(channel, QStringLiteral("New Unit Name"))
-                  : m_settings.channelString(channel, QStringLiteral("Convert Factor Unit"));
+    if (!m_settings.isTrue(section, QStringLiteral("Use Convert Factor")))
+        return std::nullopt;
+    QuantityUnits result;
+    result.quantity = m_settings.channelString(channel, QStringLiteral("Convert Factor Quantity"));
+    result.units = m_settings.isTrue(section, QStringLiteral("Use New Unit"))
+                       ? m_settings.channelString(channel, QStringLiteral("New Unit Name"))
+                       : m_settings.channelString(channel, QStringLiteral("Convert Factor Unit"));
+    return result;
 }
 
 bool UnitsAndNames::channelUsesSensorConvertFactor(qint32 channel) const

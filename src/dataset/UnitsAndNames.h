@@ -1,9 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class DataSet;
 class SettingsFile;
+
+// The quantity a channel measures and the units it is shown in.
+struct QuantityUnits
+{
+    QString quantity;
+    QString units;
+};
+
+// The formula that turns a graph's volts into its values, with their quantity and units.
+struct FormulaQuantityUnits
+{
+    QString formula;
+    QString quantity;
+    QString units;
+};
 
 // The units, formulas, quantities and names with which a data set's channels
 // and graphs are labelled, as its settings give them. Reads the settings
@@ -15,20 +31,23 @@ public:
     explicit UnitsAndNames(DataSet &dataSet);
 
     QString channelUnits(qint32 channel) const;
-    void distanceUnitVOD(QString &unit, bool &found) const;
+    // None when the settings give no length unit.
+    std::optional<QString> distanceUnitVOD() const;
     QString lntVodQuantityUnits(qint32 channel) const;
-    void formulaQuantityUnits(qint32 graph, QString &formula, QString &quantity, QString &units);
-    void channelScopeFormulaQuantityUnits(qint32 graph, QString &formula, QString &quantity,
-                                                   QString &units);
+    FormulaQuantityUnits formulaQuantityUnits(qint32 graph);
+    FormulaQuantityUnits channelScopeFormulaQuantityUnits(qint32 graph);
     // Raises the settings object's error when a VOD channel's length unit is absent.
-    void channelQuantityUnits(qint32 channel, QString &quantity, QString &units) const;
-    void checkForConvertFactorUnits(qint32 channel, bool &found, QString &quantity, QString &units) const;
+    QuantityUnits channelQuantityUnits(qint32 channel) const;
+    // None unless the channel converts its volts with a sensor's convert factor.
+    std::optional<QuantityUnits> checkForConvertFactorUnits(qint32 channel) const;
     bool channelUsesSensorConvertFactor(qint32 channel) const;
-    void formulaForVibration(qint32 graph, QString &formula);
+    QString formulaForVibration(qint32 graph);
     QString channelScopeGraphUnits(qint32 graph);
     QString scopeYUnits(qint32 graph);
-    void sensorDeviceName(qint32 graph, QString &name, bool &found) const;
-    void recorderSerialNr(QString &serial, bool &found) const;
+    // None when the channel names no device, or its settings cannot be read.
+    std::optional<QString> sensorDeviceName(qint32 graph) const;
+    // None when the recorder's serial number was not entered.
+    std::optional<QString> recorderSerialNr() const;
 
 private:
     DataSet &m_dataSet;

@@ -15,17 +15,11 @@ using namespace hubtest;
 
 namespace {
 
-struct Line
-{
-    bool success = false;
-    double slope = -1, intercept = -1, average = -1; // untouched unless the fit succeeds
-};
+using Line = LineFitResult;
 
 Line fit(DataSet &ds, qint32 graph, double t1, double t2)
 {
-    Line l;
-    CurveAnalysis(ds).slopeInterceptAverage(l.success, t1, t2, graph, l.average, l.slope, l.intercept);
-    return l;
+    return CurveAnalysis(ds).slopeInterceptAverage(t1, t2, graph);
 }
 
 // Samples of a hand-made set lie at s ms; graph 2 is an event graph over all of them.
@@ -82,9 +76,9 @@ TEST_F(DataSetLine, RangesWithoutTwoUsableSamplesFailAndSetNothing)
         SCOPED_TRACE(c.name);
         const Line l = fit(ds, 2, c.t1, c.t2);
         EXPECT_FALSE(l.success);
-        EXPECT_EQ(l.slope, -1);
-        EXPECT_EQ(l.intercept, -1);
-        EXPECT_EQ(l.average, -1);
+        EXPECT_EQ(l.slope, 0); // a failed fit gives no line
+        EXPECT_EQ(l.intercept, 0);
+        EXPECT_EQ(l.average, 0);
     }
 }
 

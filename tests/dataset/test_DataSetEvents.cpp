@@ -249,11 +249,9 @@ TEST_F(EventGraphs, GraphEditsChangeThePlottedPointAtOnce)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
     Graph &g = *graphOf(ds, 2);
-    double x = 0, y = 0;
-    g.plotPoint(3, x, y);
-    g.removePt(x, 3);
+    g.removePt(g.plotPoint(3).x(), 3);
     EXPECT_EQ(g.Y()[2], Graph::MISSING_POINT_VALUE);
-    g.plotPoint(4, x, y);
+    const double x = g.plotPoint(4).x();
     g.movePt(x, 42.0, 4);
     EXPECT_EQ(g.Y()[3], 42.0);
     EXPECT_EQ(key(m_settingsFile, "Event1", "Removed"), "1");

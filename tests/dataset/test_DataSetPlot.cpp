@@ -10,12 +10,9 @@ using namespace hubtest;
 
 namespace {
 
-struct Plot
+struct Plot : BuiltPlot
 {
     std::vector<double> x, y;
-    qint32 count = 0;
-    bool decimated = false;
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
 
     std::vector<double> xs() const { return {x.begin(), x.begin() + count}; }
     std::vector<double> ys() const { return {y.begin(), y.begin() + count}; }
@@ -24,16 +21,14 @@ struct Plot
 Plot build(DataSet &ds, qint32 graph, qint32 budget, qint32 first, qint32 last)
 {
     Plot p;
-    PlotPointBuilder(ds).buildPlotPoints(graph, p.x, p.y, budget, p.count, first, last, p.decimated, p.xmin, p.xmax,
-                                         p.ymin, p.ymax);
+    static_cast<BuiltPlot &>(p) = PlotPointBuilder(ds).buildPlotPoints(graph, p.x, p.y, budget, SampleRange{first, last});
     return p;
 }
 
 Plot window(DataSet &ds, qint32 graph, qint32 budget, double start, double stop)
 {
     Plot p;
-    PlotPointBuilder(ds).setPlotDataMaxMinTimes(graph, p.x, p.y, budget, p.count, start, stop, p.decimated, p.xmin,
-                                                p.xmax, p.ymin, p.ymax);
+    static_cast<BuiltPlot &>(p) = PlotPointBuilder(ds).setPlotDataMaxMinTimes(graph, p.x, p.y, budget, start, stop);
     return p;
 }
 
@@ -75,8 +70,8 @@ TEST_F(PlotPoints, ABucketEmitsItsMinimumAndMaximumInTimeOrder)
         for (quint16 code : c.yCodes)
             ys.push_back(v(ds, code));
         EXPECT_EQ(p.ys(), ys);
-        EXPECT_EQ(p.xmin, c.xs.front());
-        EXPECT_EQ(p.xmax, c.xs.back());
+        EXPECT_EQ(p.xMin, c.xs.front());
+        EXPECT_EQ(p.xMax, c.xs.back());
         hub.closeAllDataSets();
     }
 }
@@ -128,14 +123,14 @@ TEST_F(PlotPoints, YRangeComesFromThePairsAndTheFirstSample)
     const Plot p = build(ds, 1, 100, 1, 5);
     EXPECT_EQ(p.count, 5);
     EXPECT_EQ(p.y[4], v(ds, 100));
-    EXPECT_DOUBLE_EQ(p.ymin, v(ds, 500) - 2e-8);
-    EXPECT_DOUBLE_EQ(p.ymax, v(ds, 500) + 2e-8);
+    EXPECT_DOUBLE_EQ(p.yMin, v(ds, 500) - 2e-8);
+    EXPECT_DOUBLE_EQ(p.yMax, v(ds, 500) + 2e-8);
 
     hub.closeAllDataSets();
     DataSet &wide = openCodes({500, 400, 600, 300, 500});
     const Plot q = build(wide, 1, 100, 1, 4);
-    EXPECT_DOUBLE_EQ(q.ymin, v(wide, 600) - 1e-8);
-    EXPECT_DOUBLE_EQ(q.ymax, v(wide, 300) + 1e-8);
+    EXPECT_DOUBLE_EQ(q.yMin, v(wide, 600) - 1e-8);
+    EXPECT_DOUBLE_EQ(q.yMax, v(wide, 300) + 1e-8);
 }
 
 TEST_F(PlotPoints, EnvelopeOfAThinnedRecordIsExact)
@@ -155,8 +150,8 @@ TEST_F(PlotPoints, EnvelopeOfAThinnedRecordIsExact)
     EXPECT_EQ(*std::min_element(p.y.begin(), p.y.begin() + p.count), *lo);
     EXPECT_EQ(*std::max_element(p.y.begin(), p.y.begin() + p.count), *hi);
     // The first sample seeds the range with a margin of its own.
-    EXPECT_DOUBLE_EQ(p.ymin, std::min(expected[0] - 1e-8, *lo) - 1e-8);
-    EXPECT_DOUBLE_EQ(p.ymax, std::max(expected[0] + 1e-8, *hi) + 1e-8);
+    EXPECT_DOUBLE_EQ(p.yMin, std::min(expected[0] - 1e-8, *lo) - 1e-8);
+    EXPECT_DOUBLE_EQ(p.yMax, std::max(expected[0] + 1e-8, *hi) + 1e-8);
     for (const qint64 spike : gen.spikeSamples[0]) {
         if (spike < 199999) {
             EXPECT_NE(std::find(p.y.begin(), p.y.begin() + p.count, expected[size_t(spike - 1)]),
@@ -247,8 +242,8 @@ TEST_F(PlotPoints, TimeWindowsStayInsideTheRecord)
         SCOPED_TRACE(testing::Message() << c.start << " .. " << c.stop);
         const Plot p = window(ds, 1, 100, c.start, c.stop);
         ASSERT_GT(p.count, 0);
-        EXPECT_EQ(p.xmin, c.firstX);
-        EXPECT_EQ(p.xmax, c.lastX);
+        EXPECT_EQ(p.xMin, c.firstX);
+        EXPECT_EQ(p.xMax, c.lastX);
     }
     try {
         build(ds, 1, 100, 1, 21);
@@ -271,20 +266,16 @@ TEST_F(PlotPoints, DirectorySettingsLimitTheWholeRecordPlot)
     EXPECT_NEAR(g.X()[0], -0.05, 1e-12);
     EXPECT_NEAR(g.X()[size_t(g.pointCount() - 1)], 0.301, 1e-12);
 
-    bool found = false, autoOffset = true;
-    double t1 = 0, t2 = 0;
-    qint32 digits = 0, outDir = 0;
-    ds.dirSettingsTimes(found, t1, t2, autoOffset, digits, outDir);
-    EXPECT_TRUE(found);
-    EXPECT_EQ(t1, -0.05);
-    EXPECT_EQ(t2, 0.3);
-    EXPECT_FALSE(autoOffset);
-    EXPECT_EQ(digits, 5);
-    EXPECT_EQ(outDir, 1);
+    const std::optional<DirSettingsTimes> times = ds.dirSettingsTimes();
+    ASSERT_TRUE(times.has_value());
+    EXPECT_EQ(times->time1, -0.05);
+    EXPECT_EQ(times->time2, 0.3);
+    EXPECT_FALSE(times->applyAutoOffset);
+    EXPECT_EQ(times->digitsAfterDecimal, 5);
+    EXPECT_EQ(times->outputDirNr, 1);
 
     removeKey(gen.dirSettingsFile, "Time2");
-    ds.dirSettingsTimes(found, t1, t2, autoOffset, digits, outDir);
-    EXPECT_FALSE(found);
+    EXPECT_FALSE(ds.dirSettingsTimes().has_value());
 }
 
 TEST_F(PlotPoints, SampleReaderGivesTheValuesOfTheGraph)

@@ -87,24 +87,19 @@ TEST_F(DatasetSettings, ChannelInfoOfScopeAndVodGraphs)
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
 
-    bool scope = false;
-    qint32 channel = 0, bnc = 99;
-    ds.channelInfo(4, scope, channel, bnc);
-    EXPECT_TRUE(scope);
-    EXPECT_EQ(channel, 3);
-    EXPECT_EQ(bnc, 3); // no "Scope BNC Number": the channel number
+    GraphChannelInfo info = ds.channelInfo(4);
+    EXPECT_EQ(info.channel, 3);
+    EXPECT_EQ(info.scopeBncNr, 3); // no "Scope BNC Number": the channel number
     EXPECT_EQ(graphOf(ds, 4)->scopeBncNr(), 3);
 
     setKey(gen.settingsFile, "Channel3", "Scope BNC Number", "7");
-    ds.channelInfo(3, scope, channel, bnc);
-    EXPECT_EQ(channel, 3);
-    EXPECT_EQ(bnc, 7);
+    info = ds.channelInfo(3);
+    EXPECT_EQ(info.channel, 3);
+    EXPECT_EQ(info.scopeBncNr, 7);
 
-    bnc = 99;
-    ds.channelInfo(1, scope, channel, bnc);
-    EXPECT_FALSE(scope);
-    EXPECT_EQ(channel, 1);
-    EXPECT_EQ(bnc, 99);
+    info = ds.channelInfo(1);
+    EXPECT_EQ(info.channel, 1);
+    EXPECT_FALSE(info.scopeBncNr.has_value()); // a VOD channel
     EXPECT_EQ(graphOf(ds, 1)->scopeBncNr(), 0);
 
     bool lntScope = true;
@@ -215,18 +210,14 @@ TEST_F(DatasetSettings, ConvertFactorUnits)
         SCOPED_TRACE(c.name);
         for (const auto &[k, v] : c.keys)
             setKey(m_file, "Channel1", k, v);
-        bool found = !c.found;
-        QString quantity, units;
-        UnitsAndNames(ds).checkForConvertFactorUnits(1, found, quantity, units);
-        EXPECT_EQ(found, c.found);
+        const std::optional<QuantityUnits> texts = UnitsAndNames(ds).checkForConvertFactorUnits(1);
+        EXPECT_EQ(texts.has_value(), c.found);
         EXPECT_EQ(UnitsAndNames(ds).channelUsesSensorConvertFactor(1), c.found);
-        EXPECT_EQ(quantity, QString::fromLatin1(c.quantity));
-        EXPECT_EQ(units, QString::fromLatin1(c.units));
+        EXPECT_EQ(texts ? texts->quantity : QString(), QString::fromLatin1(c.quantity));
+        EXPECT_EQ(texts ? texts->units : QString(), QString::fromLatin1(c.units));
     }
     setKey(m_file, "Channel1", "New Unit Name", "no data");
-    bool found = false;
-    QString quantity, units;
-    EXPECT_THROW(UnitsAndNames(ds).checkForConvertFactorUnits(1, found, quantity, units), KvError);
+    EXPECT_THROW(UnitsAndNames(ds).checkForConvertFactorUnits(1), KvError);
 }
 
 TEST_F(DatasetSettings, NoGraphMeansNothingForwarded)
@@ -239,8 +230,7 @@ TEST_F(DatasetSettings, NoGraphMeansNothingForwarded)
     EXPECT_EQ(ds.graphValue(2, GraphValue::ChannelNr), 1.0);
     EXPECT_TRUE(ds.graphSetting(2, GraphSetting::IsVod));
     EXPECT_EQ(view(ds, 1).messages(), std::vector<GraphMessage>{GraphMessage::Focus}); // from the opening only
-    double maxV = 0, minV = 0;
-    EXPECT_THROW(ds.maxMinVoltages(1, maxV, minV), KvError);
+    EXPECT_THROW(ds.maxMinVoltages(1), KvError);
 }
 
 } // namespace

@@ -117,16 +117,11 @@ TEST_F(DatasetTexts, VodGraphTextsWithAndWithoutALengthUnit)
     EXPECT_EQ(event.quantityUnitsText(), "Distance (m)");
     EXPECT_EQ(channel.currentTimeUnits(), "ms");
     EXPECT_EQ(view(ds, 1).graphValuePE(GraphText::YUnits), "m");
-    QString formula, quantity, units;
-    UnitsAndNames(ds).formulaQuantityUnits(2, formula, quantity, units);
-    EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Distance", "m"}));
+    const FormulaQuantityUnits texts = UnitsAndNames(ds).formulaQuantityUnits(2);
+    EXPECT_EQ(QStringList({texts.formula, texts.quantity, texts.units}), QStringList({"V", "Distance", "m"}));
 
     removeKey(file, "Length unit for unit resistance");
-    QString unit = "x";
-    bool found = true;
-    UnitsAndNames(ds).distanceUnitVOD(unit, found);
-    EXPECT_FALSE(found);
-    EXPECT_EQ(unit, "");
+    EXPECT_FALSE(UnitsAndNames(ds).distanceUnitVOD().has_value());
     EXPECT_EQ(channel.yUnits(), "Unknown m or ft");
     EXPECT_THROW(channel.vodUnits(), KvError);
 }
@@ -135,23 +130,21 @@ TEST_F(DatasetTexts, ScopeGraphDescriptionAndUnits)
 {
     const auto gen = probeAndScope("osv");
     DataSet &ds = open(gen.settingsFile);
-    QString formula, quantity, units;
-    UnitsAndNames(ds).channelScopeFormulaQuantityUnits(2, formula, quantity, units);
-    EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"V", "Voltage", "V"}));
+    FormulaQuantityUnits texts = UnitsAndNames(ds).channelScopeFormulaQuantityUnits(2);
+    EXPECT_EQ(QStringList({texts.formula, texts.quantity, texts.units}), QStringList({"V", "Voltage", "V"}));
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y formula"), "<absent>");
 
     // An empty formula reads as "V", which is written back.
     setKey(gen.settingsFile, "Channel2", "Y formula", "");
-    UnitsAndNames(ds).formulaForVibration(2, formula);
-    EXPECT_EQ(formula, "V");
+    EXPECT_EQ(UnitsAndNames(ds).formulaForVibration(2), "V");
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y formula"), "V");
     setKey(gen.settingsFile, "Channel2", "Y formula", "2*V+1");
 
     setKey(gen.settingsFile, "Channel2", "Use Convert Factor", "T");
     setKey(gen.settingsFile, "Channel2", "Convert Factor Quantity", "Pressure");
     setKey(gen.settingsFile, "Channel2", "Convert Factor Unit", "kPa");
-    UnitsAndNames(ds).formulaQuantityUnits(2, formula, quantity, units);
-    EXPECT_EQ(QStringList({formula, quantity, units}), QStringList({"2*V+1", "Pressure", "kPa"}));
+    texts = UnitsAndNames(ds).formulaQuantityUnits(2);
+    EXPECT_EQ(QStringList({texts.formula, texts.quantity, texts.units}), QStringList({"2*V+1", "Pressure", "kPa"}));
     EXPECT_EQ(UnitsAndNames(ds).scopeYUnits(2), "kPa");
     EXPECT_EQ(graphOf(ds, 2)->yUnits(), "kPa");
     EXPECT_EQ(graphOf(ds, 2)->quantityUnitsText(), "Pressure (kPa)");
@@ -184,12 +177,10 @@ TEST_F(DatasetTexts, SensorDeviceName)
         setKey(gen.settingsFile, "Channel2", "Device name with units", c.device ? c.device : "no data");
         setKey(gen.settingsFile, "Channel2", "Device Orientation Code", c.code);
         setKey(gen.settingsFile, "Channel2", "Device Orientation", c.orientation);
-        QString name;
-        bool found = !c.found;
-        UnitsAndNames(ds).sensorDeviceName(2, name, found);
-        EXPECT_EQ(found, c.found);
+        const std::optional<QString> name = UnitsAndNames(ds).sensorDeviceName(2);
+        EXPECT_EQ(name.has_value(), c.found);
         if (c.found) {
-            EXPECT_EQ(name, c.text);
+            EXPECT_EQ(name.value_or(QString()), c.text);
         }
     }
 }
@@ -221,17 +212,11 @@ TEST_F(DatasetTexts, RecorderSerialNumber)
     spec.serialNumber = "K2-0417";
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
-    QString serial;
-    bool found = false;
-    graphOf(ds, 1)->recorderSerialNumber(serial, found);
-    EXPECT_TRUE(found);
-    EXPECT_EQ(serial, "K2-0417");
+    EXPECT_EQ(graphOf(ds, 1)->recorderSerialNumber(), QStringLiteral("K2-0417"));
     EXPECT_EQ(view(ds, 1).graphValuePE(GraphText::SerialNr), "K2-0417");
 
     removeKey(gen.settingsFile, "Serial Nr entered");
-    UnitsAndNames(ds).recorderSerialNr(serial, found);
-    EXPECT_FALSE(found);
-    EXPECT_EQ(serial, "");
+    EXPECT_FALSE(UnitsAndNames(ds).recorderSerialNr().has_value());
 }
 
 } // namespace

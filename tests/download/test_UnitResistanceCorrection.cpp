@@ -23,11 +23,9 @@ constexpr double kSimulatorOhmsPerMetre = 10.74;
 
 double fittedVod(DataSet &ds, qint32 graph, double t1, double t2)
 {
-    bool success = false;
-    double average = 0, slope = 0, intercept = 0;
-    CurveAnalysis(ds).slopeInterceptAverage(success, t1, t2, graph, average, slope, intercept);
-    EXPECT_TRUE(success);
-    return slope * 1000.0;
+    const LineFitResult line = CurveAnalysis(ds).slopeInterceptAverage(t1, t2, graph);
+    EXPECT_TRUE(line.success);
+    return line.slope * 1000.0;
 }
 
 // Every file of the folder, byte for byte.

@@ -376,7 +376,11 @@ struct SetView
             for (qint32 s = 1; s <= reader.pointsPerChannel(); ++s)
                 channel.push_back(reader.value(s));
         }
-        CurveAnalysis(ds).slopeInterceptAverage(view.fitted, 0.0, 0.4, 1, view.average, view.slope, view.intercept);
+        const LineFitResult line = CurveAnalysis(ds).slopeInterceptAverage(0.0, 0.4, 1);
+        view.fitted = line.success;
+        view.slope = line.slope;
+        view.intercept = line.intercept;
+        view.average = line.average;
         hub.closeAllDataSets();
         return view;
     }

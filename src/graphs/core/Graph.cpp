@@ -65,11 +65,7 @@ qint32 Graph::nextAnnotationNr()
 void Graph::setup(DataSet &dataSet, const QString &settingsFile)
 {
     m_dataSet = &dataSet;
-    bool scope = false;
-    qint32 channel = m_channelNr;
-    qint32 bnc = 0;
-    dataSet.channelInfo(m_graphNr, scope, channel, bnc);
-    m_scopeBncNr = scope ? bnc : 0;
+    m_scopeBncNr = dataSet.channelInfo(m_graphNr).scopeBncNr.value_or(0);
     if (m_isEvent)
         initEventGraph();
     else
@@ -81,39 +77,31 @@ void Graph::setFileInfo(const QString &settingsFile)
 {
     DataSet &ds = DS();
     if (isVodGraph()) {
-        bool unitSet = false, metres = false;
-        double unitRes = 0.0;
-        ProbeUnitResistance(ds).unitResValueLnt(m_channelNr, unitSet, unitRes, metres);
-        if (unitSet)
+        const ChannelUnitResistance probe = ProbeUnitResistance(ds).channelUnitResistance(m_channelNr);
+        if (probe.unit != ProbeLengthUnit::Unset)
             Window().setCurrentFileInfo(settingsFile + QStringLiteral("  VOD test  ")
-                                        + format(unitRes, QStringLiteral("0.0#")) + QStringLiteral(" ohms/")
-                                        + (metres ? QStringLiteral("m") : QStringLiteral("ft")));
+                                        + format(probe.ohmsPerUnit, QStringLiteral("0.0#")) + QStringLiteral(" ohms/")
+                                        + (probe.unit == ProbeLengthUnit::Metres ? QStringLiteral("m") : QStringLiteral("ft")));
         else
             Window().setCurrentFileInfo(settingsFile + QStringLiteral("  VOD test"));
         return;
     }
-    double maxV = 0.0, minV = 0.0;
-    ds.maxMinVoltages(m_channelNr, maxV, minV);
+    const VoltageRange volts = ds.maxMinVoltages(m_channelNr);
     Window().setCurrentFileInfo(settingsFile + QStringLiteral(" Scope Channel ") + QString::number(m_scopeBncNr)
-                                + QStringLiteral("  ") + format(minV, QStringLiteral("0.0")) + QStringLiteral(" V to ")
-                                + format(maxV, QStringLiteral("0.0")) + QStringLiteral(" V"));
-    QString device;
-    bool found = false;
-    UnitsAndNames(ds).sensorDeviceName(m_graphNr, device, found);
-    if (found)
-        Window().setDeviceStr(device);
+                                + QStringLiteral("  ") + format(volts.min, QStringLiteral("0.0")) + QStringLiteral(" V to ")
+                                + format(volts.max, QStringLiteral("0.0")) + QStringLiteral(" V"));
+    if (const std::optional<QString> device = UnitsAndNames(ds).sensorDeviceName(m_graphNr))
+        Window().setDeviceStr(*device);
 }
 
 void Graph::initChannelGraph()
 {
     GraphView &view = Window();
     view.initGraph(this, m_dataSetNr, m_graphNr);
-    qint32 count = 0;
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    PlotPointBuilder(DS()).setPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget, count, xmin, xmax, ymin, ymax);
-    m_nrPts = count;
+    const BuiltPlot plot = PlotPointBuilder(DS()).setPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget);
+    m_nrPts = plot.count;
     view.load(currentTimeUnits());
-    view.setData(m_x, m_y, count, xmin, xmax, ymin, ymax);
+    view.setData(m_x, m_y, plot.count, plot.xMin, plot.xMax, plot.yMin, plot.yMax);
 }
 
 void Graph::initEventGraph()
@@ -124,12 +112,9 @@ void Graph::initEventGraph()
     const double end = ds.graphIniDouble(m_graphNr, QStringLiteral("EndTimeMilliSec"));
     const QString title = ds.graphIniStringOrDefault(m_graphNr, QStringLiteral("EventTitle"), QString());
 
-    qint32 count = 0;
-    bool decimated = false;
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    PlotPointBuilder(ds).setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, count, start, end, decimated,
-                                                xmin, xmax, ymin, ymax);
-    m_nrPts = count;
+    const BuiltPlot plot = PlotPointBuilder(ds).setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, start, end);
+    m_nrPts = plot.count;
+    double ymin = plot.yMin, ymax = plot.yMax;
     if (ds.graphIniBool(m_graphNr, QStringLiteral("YS"))) {
         ymin = ds.graphIniDouble(m_graphNr, QStringLiteral("Y1"));
         ymax = ds.graphIniDouble(m_graphNr, QStringLiteral("Y2"));
@@ -143,7 +128,7 @@ void Graph::initEventGraph()
     }
     view.setCurRootCaption(title);
     view.initGraph(this, m_dataSetNr, m_graphNr);
-    view.setData(m_x, m_y, count, start, end, ymin, ymax);
+    view.setData(m_x, m_y, plot.count, start, end, ymin, ymax);
 }
 
 void Graph::setAsCurGraph(const QString &)
@@ -171,15 +156,11 @@ void Graph::resetPlotPtsChannel(double start, double stop, bool forceReplot, boo
         return;
     }
     const qint32 budget = m_isEvent ? kEventGraphBudget : kChannelGraphBudget;
-    qint32 count = 0;
-    bool decimated = false;
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    PlotPointBuilder(DS()).setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, count, start, stop, decimated, xmin,
-                                                  xmax, ymin, ymax);
-    m_nrPts = count;
-    m_cache.plotDecimated = decimated;
-    Window().reSetData(m_x, m_y, count, refreshGraph);
-    m_cache.plotNrPts = count;
+    const BuiltPlot plot = PlotPointBuilder(DS()).setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, start, stop);
+    m_nrPts = plot.count;
+    m_cache.plotDecimated = plot.decimated;
+    Window().reSetData(m_x, m_y, plot.count, refreshGraph);
+    m_cache.plotNrPts = plot.count;
     m_cache.plotStart = start;
     m_cache.plotStop = stop;
     m_cache.plotValid = true;
@@ -192,17 +173,15 @@ void Graph::checkIndex(qint32 index) const
                       QStringLiteral("Point %1 is not one of the %2 plotted points").arg(index).arg(m_nrPts), kSource);
 }
 
-void Graph::plotPoint(qint32 index, double &x, double &y) const
+QPointF Graph::plotPoint(qint32 index) const
 {
     checkIndex(index);
-    x = m_x[size_t(index - 1)];
-    y = m_y[size_t(index - 1)];
+    return QPointF(m_x[size_t(index - 1)], m_y[size_t(index - 1)]);
 }
 
-void Graph::twoPlotPoints(qint32 index1, qint32 index2, double &x1, double &y1, double &x2, double &y2) const
+std::pair<QPointF, QPointF> Graph::twoPlotPoints(qint32 index1, qint32 index2) const
 {
-    plotPoint(index1, x1, y1);
-    plotPoint(index2, x2, y2);
+    return {plotPoint(index1), plotPoint(index2)};
 }
 
 void Graph::movePt(double x, double newY, qint32 index)
@@ -270,10 +249,7 @@ QString Graph::vodUnits() const
 QString Graph::yUnits() const
 {
     if (isVodGraph()) {
-        QString unit;
-        bool found = false;
-        UnitsAndNames(DS()).distanceUnitVOD(unit, found);
-        return found ? unit : QStringLiteral("Unknown m or ft");
+        return UnitsAndNames(DS()).distanceUnitVOD().value_or(QStringLiteral("Unknown m or ft"));
     }
     return UnitsAndNames(DS()).scopeYUnits(m_graphNr);
 }
@@ -287,9 +263,8 @@ QString Graph::quantityUnitsText() const
         return ds.graphIniString(m_graphNr, QStringLiteral("Y quantity")) + QStringLiteral(" (")
                + ds.graphIniString(m_graphNr, QStringLiteral("Y units")) + u')';
     }
-    QString formula, quantity, units;
-    UnitsAndNames(ds).channelScopeFormulaQuantityUnits(m_graphNr, formula, quantity, units);
-    return quantity + QStringLiteral(" (") + units + u')';
+    const FormulaQuantityUnits texts = UnitsAndNames(ds).channelScopeFormulaQuantityUnits(m_graphNr);
+    return texts.quantity + QStringLiteral(" (") + texts.units + u')';
 }
 
 QString Graph::currentTimeUnits() const
@@ -312,13 +287,12 @@ double Graph::currentTimeFactor() const
     return DS().timeFactor();
 }
 
-void Graph::recorderSerialNumber(QString &serial, bool &found) const
+std::optional<QString> Graph::recorderSerialNumber() const
 {
     try {
-        UnitsAndNames(DS()).recorderSerialNr(serial, found);
+        return UnitsAndNames(DS()).recorderSerialNr();
     } catch (const KvError &) {
-        serial.clear();
-        found = false;
+        return std::nullopt;
     }
 }
 
@@ -372,10 +346,7 @@ bool Graph::modelGraphString(GraphText code, QString &text) const
         return true;
     }
     if (code == GraphText::SerialNr) {
-        bool found = false;
-        recorderSerialNumber(text, found);
-        if (!found)
-            text.clear();
+        text = recorderSerialNumber().value_or(QString());
         return true;
     }
     return false;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "analysis/LineFit.h"
 #include "dataset/DataSetGraph.h"
 #include "graphs/core/GraphView.h"
 
+#include <QPointF>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class DataSet;
@@ -61,8 +65,8 @@ public:
     // its Y range times yScale, its file information anew (GraphReplot.cpp).
     void replotWithNewTable(double yScale) override;
     // Plotted points by index from 1; an index outside the points raises.
-    void plotPoint(qint32 index, double &x, double &y) const;
-    void twoPlotPoints(qint32 index1, qint32 index2, double &x1, double &y1, double &x2, double &y2) const;
+    QPointF plotPoint(qint32 index) const;
+    std::pair<QPointF, QPointF> twoPlotPoints(qint32 index1, qint32 index2) const;
     void movePt(double x, double newY, qint32 index);
     void removePt(double x, qint32 index);
     void saveStartEndTimes(double start, double end, double y1, double y2);
@@ -96,7 +100,8 @@ public:
     // Display time times this factor is record time in ms.
     double currentTimeFactor() const;
     QString filePrefix() const { return QString(); }
-    void recorderSerialNumber(QString &serial, bool &found) const;
+    // None when the settings hold no serial number, or cannot be read.
+    std::optional<QString> recorderSerialNumber() const;
     // The strings a window answers from the graph model rather than from its
     // chart: the Y units and the serial number. False for any other code.
     bool modelGraphString(GraphText code, QString &text) const;
@@ -108,7 +113,7 @@ public:
     QString metaFileName() const;
 
     // ---- Analysis and export: defined in GraphAnalysis.cpp
-    void curGraphSlope(double t1, double t2, double &slope, double &intercept, bool &success);
+    LineFitResult curGraphSlope(double t1, double t2);
     void removeSpikesInCurGraph(double start, double stop, bool &pointsMoved);
     void copyGraphDataToFile(double t1, double t2);
     void copyAllChannelsDataToFile(double t1, double t2);

@@ -10,10 +10,9 @@
 #include "common/GeneralUtils.h"
 #include "common/UserInterface.h"
 
-void Graph::curGraphSlope(double t1, double t2, double &slope, double &intercept, bool &success)
+LineFitResult Graph::curGraphSlope(double t1, double t2)
 {
-    double average = 0.0;
-    CurveAnalysis(DS()).slopeInterceptAverage(success, t1, t2, m_graphNr, average, slope, intercept);
+    return CurveAnalysis(DS()).slopeInterceptAverage(t1, t2, m_graphNr);
 }
 
 void Graph::removeSpikesInCurGraph(double start, double stop, bool &pointsMoved)

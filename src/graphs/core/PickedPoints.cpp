@@ -105,14 +105,12 @@ void PickedPoints::selectPoint(int point)
         m_box.setSelectedPtText(point, selectedPointText(r.pickedX, r.pickedY));
 }
 
-void PickedPoints::twoPoints(bool &bothSet, double &x1, double &y1, double &x2, double &y2) const
+std::optional<std::pair<QPointF, QPointF>> PickedPoints::twoPoints() const
 {
     const Record &r = current();
-    bothSet = r.point1Set && r.point2Set;
-    x1 = r.point1X;
-    y1 = r.point1Y;
-    x2 = r.point2X;
-    y2 = r.point2Y;
+    if (!r.point1Set || !r.point2Set)
+        return std::nullopt;
+    return std::pair{QPointF(r.point1X, r.point1Y), QPointF(r.point2X, r.point2Y)};
 }
 
 void PickedPoints::setPointInfo(const QString &text)

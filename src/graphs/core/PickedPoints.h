@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 class PointsBoxView;
@@ -50,7 +52,8 @@ public:
     bool bothPointsSet() const;
     // Point 1 or 2 becomes the picked point, when there is one.
     void selectPoint(int point);
-    void twoPoints(bool &bothSet, double &x1, double &y1, double &x2, double &y2) const;
+    // Points 1 and 2, once both are selected.
+    std::optional<std::pair<QPointF, QPointF>> twoPoints() const;
     void setPointInfo(const QString &text);
     // yUnits: the current graph's Y units (GraphText::YUnits).
     void copyPointsToClipboard(const QString &yUnits);

@@ -28,8 +28,7 @@ void askUnitResistance(Graph &graph, UserInterface &ui)
             showTitledMessage(ui, kTitle, refusal);
             return;
         }
-        bool metres = true, unitSet = false;
-        ProbeUnitResistance(*dataSet).curSetFtorM(metres, unitSet);
+        const bool metres = ProbeUnitResistance(*dataSet).lengthUnit() == ProbeLengthUnit::Metres;
         const QString unit = metres ? QStringLiteral("ohms/m") : QStringLiteral("ohms/ft");
         const QString current = dataSet->settings().channelString(channel, QStringLiteral("Unit resistance"));
         double before = 0.0;

@@ -111,12 +111,12 @@ void GraphWindow::onDataPointClicked(qint32 chartIndex)
             onTwoPointClick(index);
             return;
         }
-        double x = 0.0, y = 0.0;
         switch (m_clickMode) {
-        case ClickMode::DataCursor:
-            m_graph->plotPoint(index, x, y);
-            m_hub.picks().setPickedPoint(x, y);
+        case ClickMode::DataCursor: {
+            const QPointF point = m_graph->plotPoint(index);
+            m_hub.picks().setPickedPoint(point.x(), point.y());
             break;
+        }
         case ClickMode::RemovePoint:
             RemovePoint(index);
             break;
@@ -128,10 +128,11 @@ void GraphWindow::onDataPointClicked(qint32 chartIndex)
             m_chart->setPlacementCursor(true);
             m_movePtStage = 1;
             break;
-        case ClickMode::InsertText:
-            m_graph->plotPoint(index, x, y);
-            placeText(x, y);
+        case ClickMode::InsertText: {
+            const QPointF point = m_graph->plotPoint(index);
+            placeText(point.x(), point.y());
             break;
+        }
         case ClickMode::Offset:
             offsetToPoint(index);
             break;
@@ -157,9 +158,8 @@ void GraphWindow::onTwoPointClick(qint32 index)
     }
     if (m_twoPtCount == 1) {
         m_twoPtIndex[0] = index;
-        double x = 0.0, y = 0.0;
-        m_graph->plotPoint(index, x, y);
-        m_hub.picks().setPickedPoint(x, y);
+        const QPointF point = m_graph->plotPoint(index);
+        m_hub.picks().setPickedPoint(point.x(), point.y());
         return;
     }
     if (index == m_twoPtIndex[0]) {
@@ -168,20 +168,18 @@ void GraphWindow::onTwoPointClick(qint32 index)
     }
     m_twoPtIndex[1] = index;
     m_awaitingTwoClicks = false;
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    m_graph->twoPlotPoints(m_twoPtIndex[0], m_twoPtIndex[1], x1, y1, x2, y2);
+    const auto [point1, point2] = m_graph->twoPlotPoints(m_twoPtIndex[0], m_twoPtIndex[1]);
     const ClickMode mode = m_clickMode;
-    measure(mode, x1, y1, x2, y2);
+    measure(mode, point1.x(), point1.y(), point2.x(), point2.y());
     m_clickMode = ClickMode::None;
     pointModeOff();
 }
 
 void GraphWindow::RemovePoint(qint32 index)
 {
-    double x = 0.0, y = 0.0;
-    m_graph->plotPoint(index, x, y);
-    m_hub.picks().setPickedPoint(x, y);
-    m_graph->removePt(x, index);
+    const QPointF point = m_graph->plotPoint(index);
+    m_hub.picks().setPickedPoint(point.x(), point.y());
+    m_graph->removePt(point.x(), index);
     m_chart->setPointY(index - 1, Graph::MISSING_POINT_VALUE);
     m_chart->redraw();
     letEventsRun();
@@ -235,9 +233,7 @@ void GraphWindow::onPlotAreaClicked()
         } else if (m_movePtStage == 1) {
             m_movePtStage = 2;
         } else if (m_graph) {
-            double x = 0.0, y = 0.0;
-            m_graph->plotPoint(m_movePtIndex, x, y);
-            m_graph->movePt(x, at.y(), m_movePtIndex);
+            m_graph->movePt(m_graph->plotPoint(m_movePtIndex).x(), at.y(), m_movePtIndex);
             m_graph->resetPlotPtsChannel(graphValuePE(GraphValue::XStart), graphValuePE(GraphValue::XEnd), true, true);
             m_clickMode = ClickMode::MovePoint;
             m_movePtStage = 0;

@@ -35,14 +35,14 @@ QString GraphWindow::measure(ClickMode mode, double x1, double y1, double x2, do
         return text;
     }
     case ClickMode::VODLR: {
-        double slope = 0.0, intercept = 0.0;
-        bool success = false;
+        LineFitResult line;
         try {
-            m_graph->curGraphSlope(x1, x2, slope, intercept, success);
+            line = m_graph->curGraphSlope(x1, x2);
         } catch (const std::exception &) {
-            success = false;
+            // No line: the window shows no result.
         }
-        if (!success || !std::isfinite(slope) || !std::isfinite(intercept))
+        const double slope = line.slope, intercept = line.intercept;
+        if (!line.success || !std::isfinite(slope) || !std::isfinite(intercept))
             return QString();
         const QString text = format(slope * 1000.0, QStringLiteral("#0.0")) + u' ' + m_graph->vodUnits();
         // The line is fitted over record time in ms; the chart shows display time.
@@ -74,12 +74,9 @@ void GraphWindow::handleSelected2ptFunction(GraphMessage code)
     default:
         return;
     }
-    bool bothSet = false;
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    m_hub.picks().twoPoints(bothSet, x1, y1, x2, y2);
     QString text;
-    if (bothSet)
-        text = measure(mode, x1, y1, x2, y2);
+    if (const std::optional<std::pair<QPointF, QPointF>> points = m_hub.picks().twoPoints())
+        text = measure(mode, points->first.x(), points->first.y(), points->second.x(), points->second.y());
     m_hub.picks().setPointInfo(text);
     m_clickMode = ClickMode::None;
 }

@@ -410,9 +410,7 @@ TEST_F(RetrieveWindowTest, TypedUnitResistanceGivesTheTracesVod)
     RecordingUserInterface analysisUi;
     GraphHub analysis(analysisUi);
     ASSERT_TRUE(analysis.OpenDataSet(set, true)) << analysis.lastOpenFailure().toStdString();
-    bool success = false;
-    double average = 0, slope = 0, intercept = 0;
-    CurveAnalysis(*analysis.dataSet(1)).slopeInterceptAverage(success, 0.05, 0.45, 1, average, slope, intercept);
-    ASSERT_TRUE(success);
-    EXPECT_NEAR(slope * 1000.0, 6200.0, 6200.0 * 0.005);
+    const LineFitResult line = CurveAnalysis(*analysis.dataSet(1)).slopeInterceptAverage(0.05, 0.45, 1);
+    ASSERT_TRUE(line.success);
+    EXPECT_NEAR(line.slope * 1000.0, 6200.0, 6200.0 * 0.005);
 }

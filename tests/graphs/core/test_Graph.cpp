@@ -133,13 +133,12 @@ TEST_F(GraphModel, PlottedPointsByIndexFromOne)
     DataSet &ds = openCodes({500, 510, 520, 530, 540});
     const Graph &g = *graphOf(ds, 2);
     ASSERT_EQ(g.pointCount(), 4);
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    g.twoPlotPoints(1, 4, x1, y1, x2, y2);
-    EXPECT_EQ(x1, 1.0);
-    EXPECT_EQ(x2, 4.0);
-    EXPECT_EQ(y1, ds.channelTable(1).valueOfCode(500, false));
-    EXPECT_THROW(g.plotPoint(0, x1, y1), KvError);
-    EXPECT_THROW(g.plotPoint(5, x1, y1), KvError);
+    const auto [point1, point2] = g.twoPlotPoints(1, 4);
+    EXPECT_EQ(point1.x(), 1.0);
+    EXPECT_EQ(point2.x(), 4.0);
+    EXPECT_EQ(point1.y(), ds.channelTable(1).valueOfCode(500, false));
+    EXPECT_THROW(g.plotPoint(0), KvError);
+    EXPECT_THROW(g.plotPoint(5), KvError);
 }
 
 TEST_F(GraphModel, EditsAndMessagesReachTheWindow)

@@ -107,9 +107,7 @@ TEST_F(GraphOffset, OffsetsAddUpStayWithTheSetAndAreTakenBack)
 TEST_F(GraphOffset, MovedPointsGoWithTheCurveAndRemovedOnesGiveNoOffset)
 {
     Graph &g = *graphOf(*ds, kScopeSub);
-    double x = 0.0, y = 0.0;
-    g.plotPoint(8, x, y);
-    g.removePt(x, 8);
+    g.removePt(g.plotPoint(8).x(), 8);
     EXPECT_EQ(g.offsetToPoint(8), 0.0);
     EXPECT_EQ(key(m_file, "Event1", "MoveGraph"), "<absent>");
 

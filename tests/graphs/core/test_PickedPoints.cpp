@@ -60,11 +60,10 @@ TEST_F(PointPicking, TwoClicksGiveTwoPoints)
     EXPECT_EQ(box.selected1, "1.2500,3.500000");
     EXPECT_EQ(box.selected2, "-0.5000,10.000000");
 
-    bool both = false;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    picks.twoPoints(both, x1, y1, x2, y2);
-    EXPECT_TRUE(both);
-    EXPECT_EQ(std::vector<double>({x1, y1, x2, y2}), std::vector<double>({1.25, 3.5, -0.5, 10.0}));
+    const auto points = picks.twoPoints();
+    ASSERT_TRUE(points.has_value());
+    EXPECT_EQ(std::vector<double>({points->first.x(), points->first.y(), points->second.x(), points->second.y()}),
+              std::vector<double>({1.25, 3.5, -0.5, 10.0}));
 }
 
 TEST_F(PointPicking, SwitchingGraphsRefreshesOrHidesTheBox)
