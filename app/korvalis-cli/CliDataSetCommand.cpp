@@ -44,7 +44,7 @@ int usageError(const CliDataSetCommand &command, const QString &reason)
 
 } // namespace
 
-QString CliArguments::parse(const std::vector<CliOption> &options, const QStringList &args, CliArguments &rArguments)
+QString CliArguments::parse(const std::vector<CliOption> &options, const QStringList &args, CliArguments &arguments)
 {
     QCommandLineParser parser;
     for (const CliOption &option : options) {
@@ -59,7 +59,7 @@ QString CliArguments::parse(const std::vector<CliOption> &options, const QString
         return QStringLiteral("SET is missing");
     if (positional.size() > 1)
         return QStringLiteral("unexpected argument %1").arg(positional[1]);
-    rArguments.m_setPath = positional.front();
+    arguments.m_setPath = positional.front();
 
     for (const CliOption &option : options) {
         const QString name = QString::fromLatin1(option.name);
@@ -73,7 +73,7 @@ QString CliArguments::parse(const std::vector<CliOption> &options, const QString
             return QStringLiteral("--%1: \"%2\" is not a number").arg(name, value);
         if (option.kind == CliValue::Whole && !parseWhole(value))
             return QStringLiteral("--%1: \"%2\" is not a whole number").arg(name, value);
-        rArguments.m_values.insert(name, value);
+        arguments.m_values.insert(name, value);
     }
     return QString();
 }

@@ -33,9 +33,9 @@ struct CliOption
 class CliArguments
 {
 public:
-    // Fills rArguments from SET and the options; returns the reason of a
+    // Fills arguments from SET and the options; returns the reason of a
     // usage error, or an empty text.
-    static QString parse(const std::vector<CliOption> &options, const QStringList &args, CliArguments &rArguments);
+    static QString parse(const std::vector<CliOption> &options, const QStringList &args, CliArguments &arguments);
 
     QString setPath() const { return m_setPath; }
     bool isSet(const char *name) const { return m_values.contains(QLatin1String(name)); }

@@ -32,11 +32,11 @@ public:
     QString portName() const override { return port; }
     QString targetDirectory() const override { return directory; }
     QString newName() const override { return name; }
-    bool enteredUnitResistance(double &rdUnitResistance) const override
+    bool enteredUnitResistance(double &entered) const override
     {
         if (!unitResistance)
             return false;
-        rdUnitResistance = *unitResistance;
+        entered = *unitResistance;
         return true;
     }
     bool metresChosen() const override { return metres; }

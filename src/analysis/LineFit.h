@@ -28,7 +28,7 @@ class LineFit
 public:
     static inline const QString kSource = QStringLiteral("Line Fit");
 
-    // Adds the samples first to last: readSample(s, rdX, rdY) gives sample
+    // Adds the samples first to last: readSample(s, timeMs, value) gives sample
     // s's record time and value and returns false for a sample left out (a
     // removed point). The block sums live in locals for the whole loop, which
     // keeps them in registers when readSample is inlined.
@@ -37,9 +37,9 @@ public:
 
     void add(double x, double y)
     {
-        addSamples(0, 0, [x, y](qint32, double &rdX, double &rdY) {
-            rdX = x;
-            rdY = y;
+        addSamples(0, 0, [x, y](qint32, double &timeMs, double &value) {
+            timeMs = x;
+            value = y;
             return true;
         });
     }

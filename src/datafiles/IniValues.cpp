@@ -97,12 +97,12 @@ qint32 iniIntOr(const QString &file, const QString &section, const QString &key,
     return qint32(std::clamp<qint64>(number, INT32_MIN, INT32_MAX));
 }
 
-bool findIniInt(const QString &file, const QString &section, const QString &key, qint16 &rwValue)
+bool findIniInt(const QString &file, const QString &section, const QString &key, qint16 &number)
 {
     const qint32 value = iniIntOr(file, section, key, kIniIntNotFound);
     if (value == kIniIntNotFound || value < INT16_MIN || value > INT16_MAX)
         return false;
-    rwValue = qint16(value);
+    number = qint16(value);
     return true;
 }
 
@@ -112,17 +112,17 @@ bool findIniDouble(const QString &file, const QString &section, const QString &k
 }
 
 bool findIniMultiLineString(const QString &file, const QString &section, const QString &key,
-                                  QString &rsValue)
+                                  QString &text)
 {
     QString value;
     if (!findIniString(file, section, key, value)) {
-        rsValue.clear();
+        text.clear();
         return false;
     }
     if (value.startsWith(u'\\'))
         value.remove(0, 1);
     value.replace(QLatin1String("[nl]"), QLatin1String("\r\n"));
-    rsValue = value;
+    text = value;
     return true;
 }
 
@@ -174,7 +174,7 @@ qint16 incrementIniCounter(const QString &file, const QString &section, const QS
     return qint16(next);
 }
 
-bool parseDouble(const QString &text, double &rdValue)
+bool parseDouble(const QString &text, double &number)
 {
     // Both separators are read as the decimal point. The strict conversion
     // (the whole text one number) and the leading-number conversion must
@@ -184,14 +184,14 @@ bool parseDouble(const QString &text, double &rdValue)
     bytes.replace(',', '.');
     double value = 0.0;
     if (bothConversionsAgree(bytes, value)) {
-        rdValue = value;
+        number = value;
         return true;
     }
-    rdValue = NOT_FOUND_DOUBLE;
+    number = NOT_FOUND_DOUBLE;
     return false;
 }
 
-bool parseInt(const QString &text, qint32 &rlValue)
+bool parseInt(const QString &text, qint32 &number)
 {
     double value = 0.0;
     if (!parseDouble(text.trimmed(), value))
@@ -199,7 +199,7 @@ bool parseInt(const QString &text, qint32 &rlValue)
     const double rounded = std::nearbyint(value); // the default rounding: halves to even
     if (rounded < double(INT32_MIN) || rounded > double(INT32_MAX))
         return false;
-    rlValue = qint32(rounded);
+    number = qint32(rounded);
     return true;
 }
 

@@ -285,11 +285,11 @@ bool MovedPointStore::findMoved(qint32 location, double &newValue)
     return true;
 }
 
-bool MovedPointStore::nextMoved(qint32 from, qint32 &rlLocation, double &newValue)
+bool MovedPointStore::nextMoved(qint32 from, qint32 &location, double &newValue)
 {
     if (!seekIndex(std::max(from, 1)))
         return false;
-    rlLocation = m_index[m_cursor].location;
+    location = m_index[m_cursor].location;
     newValue = m_index[m_cursor].value;
     return true;
 }

@@ -92,23 +92,23 @@ QString newDownloadName(const QDate &today)
     return QStringLiteral("KV") + month + format(n, QStringLiteral("000"));
 }
 
-void jpegExportSize(qint32 &rlWidth, qint32 &rlHeight)
+void jpegExportSize(qint32 &width, qint32 &height)
 {
     constexpr qint32 kLargest = 2000;
-    rlWidth = 1024;
-    rlHeight = 768;
+    width = 1024;
+    height = 768;
     const QString file = sharedIniFile();
     QString widthText, heightText;
-    qint32 width = 0, height = 0;
+    qint32 savedWidth = 0, savedHeight = 0;
     if (!findIniString(file, QStringLiteral("settings"), QStringLiteral("jpeg-w"), widthText) ||
         !findIniString(file, QStringLiteral("settings"), QStringLiteral("jpeg-h"), heightText) ||
-        !parseInt(widthText, width) || !parseInt(heightText, height))
+        !parseInt(widthText, savedWidth) || !parseInt(heightText, savedHeight))
         return;
     // A picture needs at least one pixel each way.
-    if (width < 1 || height < 1)
+    if (savedWidth < 1 || savedHeight < 1)
         return;
-    rlWidth = std::min(width, kLargest);
-    rlHeight = std::min(height, kLargest);
+    width = std::min(savedWidth, kLargest);
+    height = std::min(savedHeight, kLargest);
 }
 
 } // namespace ProgramConfig

@@ -21,10 +21,10 @@ public:
     QString portName() const override { return port; }
     QString targetDirectory() const override { return directory; }
     QString newName() const override { return name; }
-    bool enteredUnitResistance(double &rdUnitResistance) const override
+    bool enteredUnitResistance(double &entered) const override
     {
         if (unitResistance)
-            rdUnitResistance = *unitResistance;
+            entered = *unitResistance;
         return unitResistance.has_value();
     }
     bool metresChosen() const override { return metres; }

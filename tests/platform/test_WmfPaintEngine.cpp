@@ -16,7 +16,7 @@ using namespace wmftest;
 namespace {
 
 // Paints on a fresh device and reads the metafile back.
-Wmf Paint(const QSize &size, const std::function<void(QPainter &)> &draw, QByteArray *rBytes = nullptr)
+Wmf Paint(const QSize &size, const std::function<void(QPainter &)> &draw, QByteArray *bytes = nullptr)
 {
     WmfPaintDevice device(size);
     QPainter painter;
@@ -26,8 +26,8 @@ Wmf Paint(const QSize &size, const std::function<void(QPainter &)> &draw, QByteA
         return failed;
     draw(painter);
     painter.end();
-    if (rBytes)
-        *rBytes = device.bytes();
+    if (bytes)
+        *bytes = device.bytes();
     return Read(device.bytes());
 }
 

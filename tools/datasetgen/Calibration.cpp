@@ -247,14 +247,14 @@ void calibratePd2(const DatasetSpec &spec, DatasetCalibration &out)
     const QString uText = number(first.unitResistance);
     c.unitResistance = uText.toDouble();
 
-    const Readings vtReadings = readings((4.5 * c.kvt + c.vtOffset) * 16383.0 / 5.0, 16);
-    c.avgVT = vtReadings.average;
+    const Readings readingsVT = readings((4.5 * c.kvt + c.vtOffset) * 16383.0 / 5.0, 16);
+    c.avgVT = readingsVT.average;
     const double vt = (5.0 / 16383.0 * c.avgVT - c.vtOffset) / c.kvt;
     const double r0 = first.leadResistance + first.probeLength * c.unitResistance;
     const double v0 = vt * r0 / (r0 + c.rsrf);
     const double vs = (v0 * (c.rsrf - c.rp) + c.rp * vt) / c.rsrf;
-    const Readings vsReadings = readings((vs + c.vf) * c.kvs * 16383.0 / 5.0, 16);
-    c.avgVS = vsReadings.average;
+    const Readings readingsVS = readings((vs + c.vf) * c.kvs * 16383.0 / 5.0, 16);
+    c.avgVS = readingsVS.average;
 
     ChannelCalibration cal;
     cal.keys = {{QStringLiteral("SelectCode"), QStringLiteral("1")},
@@ -264,8 +264,8 @@ void calibratePd2(const DatasetSpec &spec, DatasetCalibration &out)
                 {QStringLiteral("RSRF"), QString::number(rsrfKey)},
                 {QStringLiteral("KVT"), QString::number(kvtKey)},
                 {QStringLiteral("KVS"), QString::number(kvsKey)}};
-    addReadings(cal.keys, QStringLiteral("VT"), vtReadings);
-    addReadings(cal.keys, QStringLiteral("VS"), vsReadings);
+    addReadings(cal.keys, QStringLiteral("VT"), readingsVT);
+    addReadings(cal.keys, QStringLiteral("VS"), readingsVS);
     cal.keys.emplace_back(QStringLiteral("Unit resistance"), uText);
     cal.conversion = std::make_shared<Pd2Conversion>(c);
     cal.unitResistance = c.unitResistance;

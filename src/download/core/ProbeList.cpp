@@ -127,10 +127,10 @@ std::vector<ProbeListItem> fillProbeList(const QString &probeFile, bool metres)
     return items;
 }
 
-bool enteredUnitResistance(const std::vector<ProbeListItem> &items, int selected, bool metres, double &rdUnitResistance)
+bool enteredUnitResistance(const std::vector<ProbeListItem> &items, int selected, bool metres, double &entered)
 {
     if (selected < 0 || size_t(selected) >= items.size())
         return false;
-    rdUnitResistance = unitResistance(items[size_t(selected)].resistance, metres);
+    entered = unitResistance(items[size_t(selected)].resistance, metres);
     return true;
 }

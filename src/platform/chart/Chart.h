@@ -108,7 +108,7 @@ public:
     ChartResult saveImage(const QString &path, ChartImageFormat format, const QSize &size);
     ChartResult copyImageToClipboard(ChartImageFormat format, const QSize &size);
     // The format of a file name's extension (bmp, jpg, jpeg, png, svg, wmf).
-    static bool imageFormatOfFileName(const QString &path, ChartImageFormat &rFormat);
+    static bool imageFormatOfFileName(const QString &path, ChartImageFormat &format);
     // On the default printer, without a dialog; fails when there is none.
     ChartResult Print(QPageLayout::Orientation orientation);
     // On a printer the caller set up (a preview, a PDF), one page.
@@ -153,8 +153,8 @@ private:
     void updateCursor();
 
     // Pictures (ChartImages.cpp)
-    ChartResult renderSvg(const QSize &size, QByteArray &rSvg);
-    ChartResult renderRaster(const QSize &size, QImage &rImage);
+    ChartResult renderSvg(const QSize &size, QByteArray &rendered);
+    ChartResult renderRaster(const QSize &size, QImage &rendered);
     void restoreLayout();
 
     // Stored state (ChartStoredState.cpp)

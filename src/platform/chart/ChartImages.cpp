@@ -53,9 +53,9 @@ const char *WriterFormat(ChartImageFormat format)
     }
 }
 
-ChartResult Encode(const QImage &image, ChartImageFormat format, QByteArray &rBytes)
+ChartResult Encode(const QImage &image, ChartImageFormat format, QByteArray &encoded)
 {
-    QBuffer buffer(&rBytes);
+    QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, WriterFormat(format));
     if (format == ChartImageFormat::Jpeg)
@@ -69,7 +69,7 @@ ChartResult Encode(const QImage &image, ChartImageFormat format, QByteArray &rBy
 // laid out at a quarter of that in pixels and drawn four times larger, so
 // that its fonts keep their proportions to the picture while lines keep
 // places finer than a pixel.
-ChartResult DrawMetafile(QCustomPlot &plot, const QSize &size, QByteArray &rWmf)
+ChartResult DrawMetafile(QCustomPlot &plot, const QSize &size, QByteArray &wmf)
 {
     constexpr int kUnitsPerLayoutPixel = 4;
     WmfPaintDevice device(size);
@@ -81,8 +81,8 @@ ChartResult DrawMetafile(QCustomPlot &plot, const QSize &size, QByteArray &rWmf)
     plot.toPainter(&painter, std::max(1, size.width() / kUnitsPerLayoutPixel),
                    std::max(1, size.height() / kUnitsPerLayoutPixel));
     painter.end();
-    rWmf = device.bytes();
-    if (rWmf.isEmpty())
+    wmf = device.bytes();
+    if (wmf.isEmpty())
         return ChartResult::Failed(QStringLiteral("The metafile could not be made."));
     return ChartResult::ok();
 }
@@ -103,7 +103,7 @@ void Chart::restoreLayout()
     m_plot->replot(QCustomPlot::rpQueuedRefresh);
 }
 
-ChartResult Chart::renderRaster(const QSize &size, QImage &rImage)
+ChartResult Chart::renderRaster(const QSize &size, QImage &rendered)
 {
     if (ChartResult r = CheckSize(size, true); !r)
         return r;
@@ -117,11 +117,11 @@ ChartResult Chart::renderRaster(const QSize &size, QImage &rImage)
     m_plot->toPainter(&painter, size.width(), size.height());
     painter.end();
     restoreLayout();
-    rImage = std::move(image);
+    rendered = std::move(image);
     return ChartResult::ok();
 }
 
-ChartResult Chart::renderSvg(const QSize &size, QByteArray &rSvg)
+ChartResult Chart::renderSvg(const QSize &size, QByteArray &rendered)
 {
     if (ChartResult r = CheckSize(size, false); !r)
         return r;
@@ -143,7 +143,7 @@ ChartResult Chart::renderSvg(const QSize &size, QByteArray &rSvg)
     m_plot->toPainter(&painter, size.width(), size.height());
     painter.end();
     restoreLayout();
-    rSvg = std::move(svg);
+    rendered = std::move(svg);
     return ChartResult::ok();
 }
 
@@ -154,19 +154,19 @@ QImage Chart::renderImage(const QSize &size)
     return image;
 }
 
-bool Chart::imageFormatOfFileName(const QString &path, ChartImageFormat &rFormat)
+bool Chart::imageFormatOfFileName(const QString &path, ChartImageFormat &format)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"bmp")
-        rFormat = ChartImageFormat::Bitmap;
+        format = ChartImageFormat::Bitmap;
     else if (suffix == u"jpg" || suffix == u"jpeg")
-        rFormat = ChartImageFormat::Jpeg;
+        format = ChartImageFormat::Jpeg;
     else if (suffix == u"png")
-        rFormat = ChartImageFormat::Png;
+        format = ChartImageFormat::Png;
     else if (suffix == u"svg")
-        rFormat = ChartImageFormat::Svg;
+        format = ChartImageFormat::Svg;
     else if (suffix == u"wmf")
-        rFormat = ChartImageFormat::Metafile;
+        format = ChartImageFormat::Metafile;
     else
         return false;
     return true;

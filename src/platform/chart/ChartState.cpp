@@ -183,7 +183,7 @@ QByteArray chartStateToJson(const ChartState &state)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-ChartResult chartStateFromJson(const QByteArray &json, ChartState &rState)
+ChartResult chartStateFromJson(const QByteArray &json, ChartState &state)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -255,6 +255,6 @@ ChartResult chartStateFromJson(const QByteArray &json, ChartState &rState)
 
     if (r.failed())
         return ChartResult::Failed(QStringLiteral("The chart file is damaged: %1.").arg(r.error()));
-    rState = std::move(s);
+    state = std::move(s);
     return ChartResult::ok();
 }

@@ -53,6 +53,6 @@ struct ChartState
 };
 
 QByteArray chartStateToJson(const ChartState &state);
-// Reads a whole file's bytes; on failure rState is untouched and the reason
+// Reads a whole file's bytes; on failure state is untouched and the reason
 // says what was wrong.
-ChartResult chartStateFromJson(const QByteArray &json, ChartState &rState);
+ChartResult chartStateFromJson(const QByteArray &json, ChartState &state);
