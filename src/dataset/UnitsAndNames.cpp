@@ -64,10 +64,10 @@ void UnitsAndNames::channelQuantityUnits(qint32 channel, QString &quantity, QStr
 void UnitsAndNames::formulaForVibration(qint32 graph, QString &formula)
 {
     try {
-        formula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
+        formula = m_dataSet.graphSettings().readString(graph, QStringLiteral("Y formula"));
         if (formula.isEmpty()) {
             formula = QStringLiteral("V");
-            m_dataSet.writeGraphIniStr(graph, QStringLiteral("Y formula"), formula);
+            m_dataSet.graphSettings().writeString(graph, QStringLiteral("Y formula"), formula);
         }
     } catch (const KvError &) {
         formula = QStringLiteral("V");
@@ -84,7 +84,7 @@ QString UnitsAndNames::channelScopeGraphUnits(qint32 graph)
 QString UnitsAndNames::scopeYUnits(qint32 graph)
 {
     if (m_dataSet.graphObject(graph).isEventGraph())
-        return m_dataSet.graphIniStringOrDefault(graph, QStringLiteral("Y units"), QStringLiteral("V"));
+        return m_dataSet.graphSettings().stringOr(graph, QStringLiteral("Y units"), QStringLiteral("V"));
     return channelScopeGraphUnits(graph);
 }
 
@@ -130,9 +130,9 @@ void UnitsAndNames::formulaQuantityUnits(qint32 graph, QString &formula, QString
     } else if (!g.isEventGraph()) {
         channelScopeFormulaQuantityUnits(graph, formula, quantity, units);
     } else {
-        formula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
-        quantity = m_dataSet.graphIniString(graph, QStringLiteral("Y quantity"));
-        units = m_dataSet.graphIniString(graph, QStringLiteral("Y units"));
+        formula = m_dataSet.graphSettings().readString(graph, QStringLiteral("Y formula"));
+        quantity = m_dataSet.graphSettings().readString(graph, QStringLiteral("Y quantity"));
+        units = m_dataSet.graphSettings().readString(graph, QStringLiteral("Y units"));
     }
 }
 
