@@ -20,7 +20,7 @@ QByteArray graphJson(DataSet &ds, qint32 g, const Graph &graph)
         .addInteger("channel", graph.channelNr())
         .addBool("vod", graph.isVodGraph())
         .addString("y_units", graph.yUnits())
-        .addString("title", ds.graphIniStringOrDefault(g, QStringLiteral("EventTitle"), QString()))
+        .addString("title", ds.graphSettings().stringOr(g, QStringLiteral("EventTitle"), QString()))
         .text();
 }
 

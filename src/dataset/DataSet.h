@@ -11,6 +11,7 @@
 #include "dataset/GraphSampleReader.h"
 #include "dataset/DataSetGraph.h"
 #include "dataset/DataSetHost.h"
+#include "dataset/GraphSettings.h"
 
 #include <QString>
 #include <memory>
@@ -50,12 +51,14 @@ struct DirSettingsTimes
 // Every settings value is read from the file when it is asked for.
 //
 // The definitions are split by concern over DataSet*.cpp: Open (opening,
-// closing, channel tables), Files (derived file names), Settings (settings
-// access and the relays to the graphs), Plot (time, saved limits), Events
+// closing, channel tables), Files (derived file names), Settings (the main
+// section's values, channel facts, the graph objects), Plot (time, saved limits), Events
 // (the graph list), Edits (edited points and graph edits). Work on top of
 // the set has classes of its own: PlotPointBuilder, UnitsAndNames,
 // CurveAnalysis, SubGraphOffset, ProbeUnitResistance, GraphDataExport and
-// GraphWorkbookExport. The graphs are DataSetGraphs that the DataSetHost makes.
+// GraphWorkbookExport; each graph's own keys are GraphSettings'. The graphs
+// are DataSetGraphs that the DataSetHost makes; messages, values and texts go
+// to them directly (graph(n), graphObject(n)).
 class DataSet
 {
 public:
@@ -138,30 +141,18 @@ public:
 
     // ---- Settings access (DataSetSettings.cpp)
 
-    double graphIniDouble(qint32 graph, const QString &key) const;
-    double graphIniDoubleOrDefault(qint32 graph, const QString &key, double defaultValue) const;
-    QString graphIniString(qint32 graph, const QString &key) const;
-    QString graphIniStringOrDefault(qint32 graph, const QString &key, const QString &defaultValue) const;
-    qint32 graphIniInt(qint32 graph, const QString &key) const;
-    qint32 graphIniIntOrDefault(qint32 graph, const QString &key, qint32 defaultValue) const;
-    qint32 nextGraphIniCounter(qint32 graph, const QString &key);
-    bool graphIniBool(qint32 graph, const QString &key) const;
-    void writeGraphIniStr(qint32 graph, const QString &key, const QString &value);
+    // The keys of each graph's own "[Channel n]" or "[Event n]" section.
+    GraphSettings &graphSettings() { return m_graphSettings; }
+    const GraphSettings &graphSettings() const { return m_graphSettings; }
 
-    qint32 mainIntOrDefault(const QString &key, qint32 defaultValue) const;
     bool isVodChannel(qint32 channel) const;
     VoltageRange maxMinVoltages(qint32 channel) const;
     GraphChannelInfo channelInfo(qint32 graph) const;
     double timeStepMs() const;
+    // The title of an event graph goes to its settings, other texts to the graph.
     void setCurGraphStr(qint32 graph, GraphText code, const QString &text);
     bool isSettingsFileWritable();
     qint32 dataSetNr() const { return m_dataSetNr; }
-
-    void sendGraphMsg(qint32 graph, GraphMessage code);
-    void sendVibGraphMsg(qint32, qint32) {}
-    double graphValue(qint32 graph, GraphValue code);
-    QString graphString(qint32 graph, GraphText code);
-    bool graphSetting(qint32 graph, GraphSetting code);
 
     // ---- Time and saved limits (DataSetPlot.cpp); the plot points are PlotPointBuilder's
 
@@ -261,6 +252,7 @@ private:
     QString m_openFailureCause;
 
     SettingsFile m_settings;
+    GraphSettings m_graphSettings{m_settings, [this](qint32 graph) { return sectionName(graph); }};
     RawSettingsBlock m_rawSettings;
     LookupTables m_lookup;
     // A compressed set's expanded raw file; outlives the mapping of it.

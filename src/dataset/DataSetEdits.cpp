@@ -18,12 +18,12 @@ qint32 DataSet::timeToSampleIndex(double time) const
 
 bool DataSet::graphHasRemovedPoints(qint32 graph) const
 {
-    return graphIniIntOrDefault(graph, QStringLiteral("Removed"), 0) > 0;
+    return m_graphSettings.intOr(graph, QStringLiteral("Removed"), 0) > 0;
 }
 
 bool DataSet::graphHasMovedPoints(qint32 graph) const
 {
-    return graphIniIntOrDefault(graph, QStringLiteral("Moved"), 0) > 0;
+    return m_graphSettings.intOr(graph, QStringLiteral("Moved"), 0) > 0;
 }
 
 RemovedPointStore &DataSet::removedStore(qint32 graph)
@@ -48,7 +48,7 @@ void DataSet::storeRemovedPt(double time, qint32 graph, qint32)
     const qint32 sample = timeToSampleIndex(time);
     if (store.isRemoved(sample))
         return;
-    nextGraphIniCounter(graph, QStringLiteral("Removed"));
+    m_graphSettings.nextCounter(graph, QStringLiteral("Removed"));
     store.storeRemoved(sample);
 }
 
@@ -66,7 +66,7 @@ void DataSet::storeMovedPtAtIndex(qint32 graph, qint32 sample, double newValue)
         throw KvError(kErrNoSamples, QStringLiteral("Sample %1 lies outside the record of %2 samples").arg(sample).arg(n),
                       kSource);
     if (!store.storeMoved(sample, newValue))
-        nextGraphIniCounter(graph, QStringLiteral("Moved"));
+        m_graphSettings.nextCounter(graph, QStringLiteral("Moved"));
 }
 
 void DataSet::storeMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points)
@@ -86,11 +86,11 @@ void DataSet::storeMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &p
             return;
         const QString key = QStringLiteral("Moved");
         // An unreadable counter starts again from 0, as a single store's increment does.
-        const qint64 before = graphIniIntOrDefault(graph, key, 0);
+        const qint64 before = m_graphSettings.intOr(graph, key, 0);
         const qint64 after = before + newlyMoved;
         if (after > INT32_MAX)
             throw KvError(KvErrorNr::Overflow, QStringLiteral("Overflow in ") + sectionName(graph) + key, kSource);
-        writeGraphIniStr(graph, key, QString::number(after));
+        m_graphSettings.writeString(graph, key, QString::number(after));
     };
     try {
         store.storeMovedBatch(points, newlyMoved);
@@ -128,7 +128,7 @@ bool DataSet::showsOpenClosedCircuit(qint32 graph) const
 {
     try {
         const DataSetGraph &g = graphObject(graph);
-        return g.isEventGraph() && g.isVodGraph() && graphIniIntOrDefault(graph, QStringLiteral("ShowOC"), 0) == 1;
+        return g.isEventGraph() && g.isVodGraph() && m_graphSettings.intOr(graph, QStringLiteral("ShowOC"), 0) == 1;
     } catch (const KvError &) {
         return false;
     }

@@ -37,7 +37,7 @@ void DataSet::addChannelGraph(qint32 &graphNr, qint32 channel)
     // Annotations of a channel graph are numbered afresh in each editing session.
     if (m_access == SetAccess::Edit) {
         try {
-            writeGraphIniStr(graphNr, QStringLiteral("NrAnnotations"), QStringLiteral("0"));
+            m_graphSettings.writeString(graphNr, QStringLiteral("NrAnnotations"), QStringLiteral("0"));
         } catch (const KvError &e) {
             // The graph still opens; its new annotations then number on from the stored count.
             qWarning("Annotation count of graph %d not reset: %s", int(graphNr), qPrintable(e.description()));
@@ -96,20 +96,20 @@ qint32 DataSet::saveGraphAs(qint32 graph, const QString &title, qint32)
     const double yMin = source.graphValue(GraphValue::YMin);
     const double yMax = source.graphValue(GraphValue::YMax);
     const qint32 channel = qint32(source.graphValue(GraphValue::ChannelNr));
-    const qint32 annotations = graphIniIntOrDefault(graph, QStringLiteral("NrAnnotations"), 0);
+    const qint32 annotations = m_graphSettings.intOr(graph, QStringLiteral("NrAnnotations"), 0);
     const QString mainTitle = source.graphString(GraphText::MainTitle);
     const QString subTitle = source.graphString(GraphText::SubTitle);
     const QString xLabel = source.graphString(GraphText::XAxisLabel);
     const bool scope = !source.isVodGraph();
     QString formula, quantity, units;
     if (scope) {
-        formula = graphIniStringOrDefault(graph, QStringLiteral("Y formula"), QStringLiteral("1*V+0"));
-        quantity = graphIniStringOrDefault(graph, QStringLiteral("Y quantity"), QStringLiteral("Voltage"));
-        units = graphIniStringOrDefault(graph, QStringLiteral("Y units"), QStringLiteral("V"));
+        formula = m_graphSettings.stringOr(graph, QStringLiteral("Y formula"), QStringLiteral("1*V+0"));
+        quantity = m_graphSettings.stringOr(graph, QStringLiteral("Y quantity"), QStringLiteral("Voltage"));
+        units = m_graphSettings.stringOr(graph, QStringLiteral("Y units"), QStringLiteral("V"));
     }
     const qint32 sourceEvent = graphEntry(graph).event;
-    const qint32 removedCount = graphIniIntOrDefault(graph, QStringLiteral("Removed"), 0);
-    const qint32 movedCount = graphIniIntOrDefault(graph, QStringLiteral("Moved"), 0);
+    const qint32 removedCount = m_graphSettings.intOr(graph, QStringLiteral("Removed"), 0);
+    const qint32 movedCount = m_graphSettings.intOr(graph, QStringLiteral("Moved"), 0);
 
     const qint32 event = m_settings.incrementShortCounter(kMain, QStringLiteral("NrEventGraphs"));
     DataSetGraph *added = nullptr;
@@ -122,22 +122,22 @@ qint32 DataSet::saveGraphAs(qint32 graph, const QString &title, qint32)
 
         copyEventPointFiles(sourceEvent, event);
         if (movedCount > 0)
-            writeGraphIniStr(h, QStringLiteral("Moved"), QString::number(movedCount));
+            m_graphSettings.writeString(h, QStringLiteral("Moved"), QString::number(movedCount));
         if (removedCount > 0)
-            writeGraphIniStr(h, QStringLiteral("Removed"), QString::number(removedCount));
+            m_graphSettings.writeString(h, QStringLiteral("Removed"), QString::number(removedCount));
         prepareMovedStore(event, h);
         prepareRemovedStore(event, h);
 
         saveNewStartEndTimes(h, xStart, xEnd);
-        writeGraphIniStr(h, QStringLiteral("YS"), QStringLiteral("T"));
+        m_graphSettings.writeString(h, QStringLiteral("YS"), QStringLiteral("T"));
         saveNewStartEndYvalues(h, yMin, yMax);
-        writeGraphIniStr(h, QStringLiteral("EventChannelNr"), QString::number(channel));
-        writeGraphIniStr(h, QStringLiteral("EventTitle"), title);
-        writeGraphIniStr(h, QStringLiteral("NrAnnotations"), QString::number(annotations));
+        m_graphSettings.writeString(h, QStringLiteral("EventChannelNr"), QString::number(channel));
+        m_graphSettings.writeString(h, QStringLiteral("EventTitle"), title);
+        m_graphSettings.writeString(h, QStringLiteral("NrAnnotations"), QString::number(annotations));
         if (scope) {
-            writeGraphIniStr(h, QStringLiteral("Y formula"), formula);
-            writeGraphIniStr(h, QStringLiteral("Y quantity"), quantity);
-            writeGraphIniStr(h, QStringLiteral("Y units"), units);
+            m_graphSettings.writeString(h, QStringLiteral("Y formula"), formula);
+            m_graphSettings.writeString(h, QStringLiteral("Y quantity"), quantity);
+            m_graphSettings.writeString(h, QStringLiteral("Y units"), units);
         }
 
         prepareGraphValues(h, channel);
@@ -146,11 +146,11 @@ qint32 DataSet::saveGraphAs(qint32 graph, const QString &title, qint32)
         added->setChannelNr(channel);
         added->setup(*this, m_settings.filePath());
 
-        sendGraphMsg(h, GraphMessage::RelabelYAxis);
+        graphObject(h).processGraphMsg(GraphMessage::RelabelYAxis);
         added->storeGraphString(GraphText::MainTitle, mainTitle);
         added->storeGraphString(GraphText::SubTitle, subTitle);
         added->storeGraphString(GraphText::XAxisLabel, xLabel);
-        sendGraphMsg(h, GraphMessage::Restore);
+        graphObject(h).processGraphMsg(GraphMessage::Restore);
     } catch (...) {
         closeGraphNr(h);
         throw;
@@ -162,8 +162,8 @@ void DataSet::prepareGraphValues(qint32 graph, qint32 channel)
 {
     // Scope channels get their channel's table too: a plot cannot do without one.
     std::vector<double> entries = channelTable(channel).entries();
-    if (graphIniBool(graph, QStringLiteral("MoveGraph"))) {
-        const double shift = graphIniDoubleOrDefault(graph, QStringLiteral("MoveGraphY"), 0.0);
+    if (m_graphSettings.isTrue(graph, QStringLiteral("MoveGraph"))) {
+        const double shift = m_graphSettings.doubleOr(graph, QStringLiteral("MoveGraphY"), 0.0);
         if (shift != 0.0) {
             const bool vod = m_settings.isVodChannel(channel);
             for (double &value : entries) {
@@ -202,7 +202,7 @@ void DataSet::deleteGraph(qint32 graph)
     if (event < 1)
         throw KvError(kErrOriginalGraph, QStringLiteral("This function can not be used with an Original graph."),
                       kSource);
-    writeGraphIniStr(graph, QStringLiteral("Graph Deleted"), QStringLiteral("T"));
+    m_graphSettings.writeString(graph, QStringLiteral("Graph Deleted"), QStringLiteral("T"));
     for (int kind : kPointFileKinds) {
         const QString file = m_settings.customFileName(kind, event);
         if (fileExists(file))

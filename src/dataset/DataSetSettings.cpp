@@ -60,56 +60,6 @@ const ConversionTable &DataSet::graphTable(qint32 graph) const
     return graphEntry(graph).table;
 }
 
-double DataSet::graphIniDouble(qint32 graph, const QString &key) const
-{
-    return m_settings.doubleIn(sectionName(graph), key);
-}
-
-double DataSet::graphIniDoubleOrDefault(qint32 graph, const QString &key, double defaultValue) const
-{
-    return kvValueOr([&] { return graphIniDouble(graph, key); }, defaultValue);
-}
-
-QString DataSet::graphIniString(qint32 graph, const QString &key) const
-{
-    return m_settings.stringIn(sectionName(graph), key);
-}
-
-QString DataSet::graphIniStringOrDefault(qint32 graph, const QString &key, const QString &defaultValue) const
-{
-    return kvValueOr([&] { return graphIniString(graph, key); }, defaultValue);
-}
-
-qint32 DataSet::graphIniInt(qint32 graph, const QString &key) const
-{
-    return m_settings.intIn(sectionName(graph), key);
-}
-
-qint32 DataSet::graphIniIntOrDefault(qint32 graph, const QString &key, qint32 defaultValue) const
-{
-    return kvValueOr([&] { return graphIniInt(graph, key); }, defaultValue);
-}
-
-qint32 DataSet::nextGraphIniCounter(qint32 graph, const QString &key)
-{
-    return m_settings.incrementCounter(sectionName(graph), key);
-}
-
-bool DataSet::graphIniBool(qint32 graph, const QString &key) const
-{
-    return m_settings.isTrue(sectionName(graph), key);
-}
-
-void DataSet::writeGraphIniStr(qint32 graph, const QString &key, const QString &value)
-{
-    m_settings.writeString(sectionName(graph), key, value);
-}
-
-qint32 DataSet::mainIntOrDefault(const QString &key, qint32 defaultValue) const
-{
-    return m_settings.mainIntOr(key, defaultValue);
-}
-
 bool DataSet::isVodChannel(qint32 channel) const
 {
     return m_settings.isVodChannel(channel);
@@ -127,7 +77,7 @@ GraphChannelInfo DataSet::channelInfo(qint32 graph) const
 {
     const DataSetGraph &g = graphObject(graph);
     GraphChannelInfo info;
-    info.channel = g.isEventGraph() ? graphIniInt(graph, QStringLiteral("EventChannelNr")) : graph;
+    info.channel = g.isEventGraph() ? m_graphSettings.readInt(graph, QStringLiteral("EventChannelNr")) : graph;
     if (!isVodChannel(info.channel))
         info.scopeBncNr = m_settings.channelIntOr(info.channel, QStringLiteral("Scope BNC Number"), info.channel);
     return info;
@@ -149,7 +99,7 @@ double DataSet::timeStepMs() const
 void DataSet::setCurGraphStr(qint32 graph, GraphText code, const QString &text)
 {
     if (code == GraphText::EventTitle)
-        writeGraphIniStr(graph, QStringLiteral("EventTitle"), text);
+        m_graphSettings.writeString(graph, QStringLiteral("EventTitle"), text);
     else
         graphObject(graph).storeGraphString(code, text);
 }
@@ -173,25 +123,4 @@ bool DataSet::isSettingsFileWritable()
     } catch (const KvError &) {
         return false;
     }
-}
-
-void DataSet::sendGraphMsg(qint32 graph, GraphMessage code)
-{
-    if (graph >= 0)
-        graphObject(graph).processGraphMsg(code);
-}
-
-double DataSet::graphValue(qint32 graph, GraphValue code)
-{
-    return graph < 0 ? 0.0 : graphObject(graph).graphValue(code);
-}
-
-bool DataSet::graphSetting(qint32 graph, GraphSetting code)
-{
-    return graph >= 0 && graphObject(graph).graphSetting(code);
-}
-
-QString DataSet::graphString(qint32 graph, GraphText code)
-{
-    return graphObject(graph).graphString(code);
 }

@@ -14,9 +14,9 @@ SubGraphOffset::SubGraphOffset(DataSet &dataSet) : m_dataSet(dataSet) {}
 
 double SubGraphOffset::graphOffset(qint32 graph) const
 {
-    if (!m_dataSet.graphIniBool(graph, kMoveGraph))
+    if (!m_dataSet.graphSettings().isTrue(graph, kMoveGraph))
         return 0.0;
-    return m_dataSet.graphIniDoubleOrDefault(graph, kMoveGraphY, 0.0);
+    return m_dataSet.graphSettings().doubleOr(graph, kMoveGraphY, 0.0);
 }
 
 void SubGraphOffset::setGraphOffset(qint32 graph, double offset)
@@ -42,16 +42,16 @@ void SubGraphOffset::setGraphOffset(qint32 graph, double offset)
         for (qint32 from = 1; store.nextMoved(from, location, value) && location >= from; from = location + 1)
             moved.push_back(MovedPt{location, value + change});
     }
-    const bool savedY = m_dataSet.graphIniBool(graph, QStringLiteral("YS"));
+    const bool savedY = m_dataSet.graphSettings().isTrue(graph, QStringLiteral("YS"));
     double y1 = 0.0, y2 = 0.0;
     if (savedY) {
-        y1 = m_dataSet.graphIniDouble(graph, QStringLiteral("Y1")) + change;
-        y2 = m_dataSet.graphIniDouble(graph, QStringLiteral("Y2")) + change;
+        y1 = m_dataSet.graphSettings().readDouble(graph, QStringLiteral("Y1")) + change;
+        y2 = m_dataSet.graphSettings().readDouble(graph, QStringLiteral("Y2")) + change;
     }
 
     // The amount first: a graph whose "MoveGraph" was already on takes it at once.
-    m_dataSet.writeGraphIniStr(graph, kMoveGraphY, DataSet::savedNumber(offset));
-    m_dataSet.writeGraphIniStr(graph, kMoveGraph, offset != 0.0 ? QStringLiteral("T") : QStringLiteral("F"));
+    m_dataSet.graphSettings().writeString(graph, kMoveGraphY, DataSet::savedNumber(offset));
+    m_dataSet.graphSettings().writeString(graph, kMoveGraph, offset != 0.0 ? QStringLiteral("T") : QStringLiteral("F"));
     if (!moved.empty())
         m_dataSet.storeMovedPtsAtIndices(graph, moved);
     if (savedY)

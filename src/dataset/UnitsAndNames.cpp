@@ -51,10 +51,10 @@ QuantityUnits UnitsAndNames::channelQuantityUnits(qint32 channel) const
 QString UnitsAndNames::formulaForVibration(qint32 graph)
 {
     try {
-        const QString formula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
+        const QString formula = m_dataSet.graphSettings().readString(graph, QStringLiteral("Y formula"));
         if (!formula.isEmpty())
             return formula;
-        m_dataSet.writeGraphIniStr(graph, QStringLiteral("Y formula"), QStringLiteral("V"));
+        m_dataSet.graphSettings().writeString(graph, QStringLiteral("Y formula"), QStringLiteral("V"));
     } catch (const KvError &) {
         // A formula that cannot be read, or not written back, still plots volts.
     }
@@ -69,7 +69,7 @@ QString UnitsAndNames::channelScopeGraphUnits(qint32 graph)
 QString UnitsAndNames::scopeYUnits(qint32 graph)
 {
     if (m_dataSet.graphObject(graph).isEventGraph())
-        return m_dataSet.graphIniStringOrDefault(graph, QStringLiteral("Y units"), QStringLiteral("V"));
+        return m_dataSet.graphSettings().stringOr(graph, QStringLiteral("Y units"), QStringLiteral("V"));
     return channelScopeGraphUnits(graph);
 }
 
@@ -118,9 +118,9 @@ FormulaQuantityUnits UnitsAndNames::formulaQuantityUnits(qint32 graph)
     if (!g.isEventGraph())
         return channelScopeFormulaQuantityUnits(graph);
     FormulaQuantityUnits texts;
-    texts.formula = m_dataSet.graphIniString(graph, QStringLiteral("Y formula"));
-    texts.quantity = m_dataSet.graphIniString(graph, QStringLiteral("Y quantity"));
-    texts.units = m_dataSet.graphIniString(graph, QStringLiteral("Y units"));
+    texts.formula = m_dataSet.graphSettings().readString(graph, QStringLiteral("Y formula"));
+    texts.quantity = m_dataSet.graphSettings().readString(graph, QStringLiteral("Y quantity"));
+    texts.units = m_dataSet.graphSettings().readString(graph, QStringLiteral("Y units"));
     return texts;
 }
 

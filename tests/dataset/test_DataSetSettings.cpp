@@ -38,36 +38,36 @@ TEST_F(DatasetSettings, ChannelGraphsShareTheirChannelsSection)
     spec.channels.assign(2, ChannelSpec{});
     const auto gen = generate(spec);
     DataSet &ds = open(gen.settingsFile);
-    ds.writeGraphIniStr(2, "Y1", "3.5");
+    ds.graphSettings().writeString(2, "Y1", "3.5");
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "Y1"), "3.5");
     EXPECT_EQ(key(gen.settingsFile, "Channel2", "SelectCode"), "1");
-    EXPECT_EQ(ds.graphIniDouble(2, "Y1"), 3.5);
+    EXPECT_EQ(ds.graphSettings().readDouble(2, "Y1"), 3.5);
 }
 
 TEST_F(DatasetSettings, DefaultsCoverEveryFailureAndTheOthersRaise)
 {
     DataSet &ds = openHandMade();
     setKey(m_file, "Event1", "Bad", "abc");
-    EXPECT_EQ(ds.graphIniStringOrDefault(2, "Y formula", "1*V+0"), "1*V+0");
-    EXPECT_EQ(ds.graphIniStringOrDefault(99, "EventTitle", "none"), "none");
-    EXPECT_EQ(ds.graphIniStringOrDefault(2, "EventTitle", "none"), "whole");
-    EXPECT_EQ(ds.graphIniDoubleOrDefault(2, "Bad", 7.5), 7.5);
-    EXPECT_EQ(ds.graphIniIntOrDefault(2, "Bad", -3), -3);
-    EXPECT_EQ(ds.graphIniIntOrDefault(-1, "Removed", 4), 4);
+    EXPECT_EQ(ds.graphSettings().stringOr(2, "Y formula", "1*V+0"), "1*V+0");
+    EXPECT_EQ(ds.graphSettings().stringOr(99, "EventTitle", "none"), "none");
+    EXPECT_EQ(ds.graphSettings().stringOr(2, "EventTitle", "none"), "whole");
+    EXPECT_EQ(ds.graphSettings().doubleOr(2, "Bad", 7.5), 7.5);
+    EXPECT_EQ(ds.graphSettings().intOr(2, "Bad", -3), -3);
+    EXPECT_EQ(ds.graphSettings().intOr(-1, "Removed", 4), 4);
 
-    EXPECT_EQ(errorNumber([&] { ds.graphIniDouble(2, "Absent"); }), 3242);
-    EXPECT_EQ(errorNumber([&] { ds.graphIniDouble(2, "Bad"); }), 3245);
-    EXPECT_EQ(errorNumber([&] { ds.graphIniInt(2, "Bad"); }), 3242);
-    EXPECT_EQ(errorNumber([&] { ds.graphIniString(3, "EventTitle"); }), KvErrorNr::SubscriptOutOfRange);
-    EXPECT_EQ(errorNumber([&] { ds.writeGraphIniStr(0, "Y1", "1"); }), KvErrorNr::SubscriptOutOfRange);
+    EXPECT_EQ(errorNumber([&] { ds.graphSettings().readDouble(2, "Absent"); }), 3242);
+    EXPECT_EQ(errorNumber([&] { ds.graphSettings().readDouble(2, "Bad"); }), 3245);
+    EXPECT_EQ(errorNumber([&] { ds.graphSettings().readInt(2, "Bad"); }), 3242);
+    EXPECT_EQ(errorNumber([&] { ds.graphSettings().readString(3, "EventTitle"); }), KvErrorNr::SubscriptOutOfRange);
+    EXPECT_EQ(errorNumber([&] { ds.graphSettings().writeString(0, "Y1", "1"); }), KvErrorNr::SubscriptOutOfRange);
 }
 
 TEST_F(DatasetSettings, CountersStartAtOneAndAreWrittenBack)
 {
     DataSet &ds = openHandMade();
-    EXPECT_EQ(ds.nextGraphIniCounter(2, "Counter"), 1);
+    EXPECT_EQ(ds.graphSettings().nextCounter(2, "Counter"), 1);
     EXPECT_EQ(key(m_file, "Event1", "Counter"), "1");
-    EXPECT_EQ(ds.nextGraphIniCounter(2, "Counter"), 2);
+    EXPECT_EQ(ds.graphSettings().nextCounter(2, "Counter"), 2);
     // Opening sets a channel graph's annotation counter to 0.
     EXPECT_EQ(key(m_file, "Channel1", "NrAnnotations"), "0");
     EXPECT_EQ(graphOf(ds, 1)->nextAnnotationNr(), 1);
@@ -223,12 +223,15 @@ TEST_F(DatasetSettings, ConvertFactorUnits)
 TEST_F(DatasetSettings, NoGraphMeansNothingForwarded)
 {
     DataSet &ds = openHandMade();
-    ds.sendGraphMsg(-1, GraphMessage::Focus);
+    hub.setCurrentGraph(ds.dataSetNr(), -1);
+    hub.focusCurGraph();
+    hub.sendCurGraphMsg(GraphMessage::Focus);
     ds.setNewAxisLimits(-1, 0, 0, 1, 1);
-    EXPECT_EQ(ds.graphValue(-1, GraphValue::ChannelNr), 0.0);
-    EXPECT_FALSE(ds.graphSetting(-1, GraphSetting::IsVod));
-    EXPECT_EQ(ds.graphValue(2, GraphValue::ChannelNr), 1.0);
-    EXPECT_TRUE(ds.graphSetting(2, GraphSetting::IsVod));
+    EXPECT_EQ(hub.currentGraphValue(GraphValue::ChannelNr), 0.0);
+    EXPECT_FALSE(hub.currentGraphSetting(GraphSetting::IsVod));
+    hub.setCurrentGraph(ds.dataSetNr(), 2);
+    EXPECT_EQ(hub.currentGraphValue(GraphValue::ChannelNr), 1.0);
+    EXPECT_TRUE(hub.currentGraphSetting(GraphSetting::IsVod));
     EXPECT_EQ(view(ds, 1).messages(), std::vector<GraphMessage>{GraphMessage::Focus}); // from the opening only
     EXPECT_THROW(ds.maxMinVoltages(1), KvError);
 }

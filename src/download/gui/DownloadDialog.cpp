@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
 #include <QTreeView>
@@ -39,28 +38,12 @@
 
 namespace {
 
-const QString kStartDirectoryKey = QStringLiteral("Korvalis Analysis Start Directory");
 const QString kSettingsPattern = QStringLiteral("*.kvp");
 const QString kWarningTitle = QStringLiteral("  Warning");
 const QString kDriveNotValid = QStringLiteral("Drive not valid for saving data file.");
-constexpr int kScreenMargin = 4; // 50 twips, whole pixels
 // Pauses at least this long keep the window live while they last.
 constexpr int kLivePauseMs = 50;
 constexpr int kLiveSliceMs = 10;
-
-// The start directory of the station INI file, or the data folder when none
-// is stored, the stored one has gone, or the file cannot be read.
-QString startDirectory()
-{
-    try {
-        const QString stored = ProgramConfig::stationSetting(kStartDirectoryKey);
-        if (!stored.isEmpty() && QFileInfo(stored).isDir())
-            return stored;
-    } catch (...) {
-        // An unreadable station file is no reason to refuse the dialog: the data folder serves.
-    }
-    return ProgramConfig::dataFolder();
-}
 
 // The drives "a" and "b", where there are drive letters.
 bool floppyDrive(const QString &root)
@@ -97,18 +80,16 @@ void DownloadDialog::createControls()
     fraTarget = new QGroupBox(picDownloadKV);
     fraTarget->setObjectName(QStringLiteral("fraTarget"));
     m_lists = new DirectoryLists(fraTarget);
+    m_lists->setFilePatterns({kSettingsPattern});
+    // Before its first showing the lists stand in no directory and show nothing.
+    m_lists->refreshWhenActivated(*this);
     cmdNewDirectory = new QPushButton(fraTarget);
     cmdNewDirectory->setObjectName(QStringLiteral("cmdNewDirectory"));
     cmdSetStartDir = new QPushButton(fraTarget);
     cmdSetStartDir->setObjectName(QStringLiteral("cmdSetStartDir"));
 
-    lblDirectory = new QLabel(fraTarget);
-    lblDirectory->setObjectName(QStringLiteral("lblDirectory"));
-    lblDirectory->setTextFormat(Qt::PlainText);
-    lblDirectory->setStyleSheet(QStringLiteral("color: #44505c;"));
-    lblDirectory->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    filList = new QListWidget(fraTarget);
-    filList->setObjectName(QStringLiteral("filList"));
+    lblDirectory = m_lists->directoryLabel();
+    filList = m_lists->filList();
     filList->setMinimumWidth(220);
     lblCriteria = new QLabel(fraTarget);
     lblCriteria->setObjectName(QStringLiteral("lblCriteria"));
@@ -199,9 +180,7 @@ void DownloadDialog::createNewDirectoryPanel()
 
 void DownloadDialog::layOutControls()
 {
-    auto *left = new QVBoxLayout;
-    left->addWidget(m_lists->drvList());
-    left->addWidget(m_lists->dirList(), 1);
+    QVBoxLayout *left = m_lists->driveAndDirectoryColumn();
     auto *dirButtons = new QHBoxLayout;
     dirButtons->addWidget(cmdNewDirectory);
     dirButtons->addWidget(cmdSetStartDir);
@@ -276,7 +255,6 @@ void DownloadDialog::layOutControls()
 void DownloadDialog::connectControls()
 {
     connect(m_lists, &DirectoryLists::driveChosen, this, &DownloadDialog::drvList_Change);
-    connect(m_lists, &DirectoryLists::directoryChanged, this, &DownloadDialog::dirList_Change);
     connect(filList, &QListWidget::itemClicked, this, [this] { filList_Click(); });
     connect(filList, &QListWidget::currentRowChanged, this, [this] { filList_Click(); });
     connect(radMetres, &QRadioButton::clicked, this, &DownloadDialog::fillProbeList);
@@ -329,7 +307,7 @@ void DownloadDialog::load()
     setCaptions();
     radMetres->setChecked(true);
     try {
-        m_lists->goToDirectory(startDirectory());
+        m_lists->goToDirectory(DirectoryLists::startDirectory());
     } catch (...) {
         m_lists->goToDirectory(QDir::homePath());
     }
@@ -343,7 +321,7 @@ void DownloadDialog::setup()
     if (!m_loaded)
         load();
     m_rememberedDrive = m_lists->drvList()->currentData().toString();
-    refreshFileList();
+    m_lists->refreshFileList();
     filList->setEnabled(true);
     cmdCancel->setEnabled(true);
     fillPortList();
@@ -367,11 +345,7 @@ void DownloadDialog::setup()
     cmdDownload->setEnabled(true);
     if (!m_placed) {
         m_placed = true;
-        centreInMainWindow(*this, *m_main.centralWidget());
-        if (const QScreen *screen = m_main.screen()) {
-            const QRect available = screen->availableGeometry();
-            move(qMax(pos().x(), available.left() + kScreenMargin), qMax(pos().y(), available.top() + kScreenMargin));
-        }
+        placeInMainWindow(*this, m_main);
     }
     show();
     raise();
@@ -596,20 +570,6 @@ void DownloadDialog::changeDirectory(const QString &dir)
     m_lists->goToDirectory(dir);
 }
 
-void DownloadDialog::dirList_Change(const QString &dir)
-{
-    lblDirectory->setText(QDir::toNativeSeparators(dir));
-    lblDirectory->setToolTip(lblDirectory->text());
-    refreshFileList();
-}
-
-void DownloadDialog::refreshFileList()
-{
-    const QSignalBlocker quiet(filList);
-    filList->clear();
-    filList->addItems(m_lists->filesInDirectory({kSettingsPattern}));
-}
-
 void DownloadDialog::filList_Click()
 {
     if (const QListWidgetItem *item = filList->currentItem())
@@ -619,7 +579,7 @@ void DownloadDialog::filList_Click()
 void DownloadDialog::cmdSetStartDir_Click()
 {
     try {
-        ProgramConfig::writeStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(targetDirectory()));
+        DirectoryLists::storeStartDirectory(targetDirectory());
     } catch (const KvError &error) {
         showMessage(m_ui, error.description());
     }
@@ -653,27 +613,12 @@ void DownloadDialog::cmdNewDirOK_Click()
 
 // ---- Keys and events
 
-bool DownloadDialog::nameKeyDiscarded(const QKeyEvent &key)
-{
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-        if (txtNewName->text().isEmpty())
-            showTitledMessage(m_ui, QStringLiteral("Empty file name"),
-                              QStringLiteral("File name must have more than one character."));
-        return true;
-    }
-    return ::nameKeyDiscarded(key, QStringLiteral("_"));
-}
-
 bool DownloadDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtNewName && event->type() == QEvent::KeyPress)
-        return nameKeyDiscarded(*static_cast<QKeyEvent *>(event));
+        return nameBoxKeyDiscarded(*static_cast<QKeyEvent *>(event), *txtNewName, QStringLiteral("_"), [this] {
+            showTitledMessage(m_ui, QStringLiteral("Empty file name"),
+                              QStringLiteral("File name must have more than one character."));
+        });
     return QDialog::eventFilter(watched, event);
-}
-
-bool DownloadDialog::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate && m_loaded)
-        refreshFileList();
-    return QDialog::event(event);
 }

@@ -63,7 +63,6 @@ public slots:
     void reject() override;
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -80,15 +79,12 @@ private:
     void txtUnitResistance_Edited();
     // A typed unit resistance that cannot be used: its message shown, true.
     bool typedUnitResistanceRefused();
-    void refreshFileList();
     void drvList_Change(const QString &root);
-    void dirList_Change(const QString &dir);
     void filList_Click();
     void cmdSetStartDir_Click();
     void cmdNewDirectory_Click();
     void cmdNewDirOK_Click();
     void cmdCancelNewDir_Click();
-    bool nameKeyDiscarded(const QKeyEvent &key);
     void pause(int milliseconds);
 
     MainWindow &m_main;

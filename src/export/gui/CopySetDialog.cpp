@@ -77,8 +77,9 @@ void CopySetDialog::createControls()
     framLists = new QFrame(this);
     framLists->setObjectName(QStringLiteral("framLists"));
     m_lists = new DirectoryLists(framLists);
-    filList = new QListWidget(framLists);
-    filList->setObjectName(QStringLiteral("filList"));
+    m_lists->setFilePatterns({QStringLiteral("*.kvp")});
+    m_lists->refreshWhenActivated(*this);
+    filList = m_lists->filList();
     filList->setMinimumWidth(220);
     lblFileName = new QLabel(framLists);
     lblFileName->setObjectName(QStringLiteral("lblFileName"));
@@ -107,10 +108,8 @@ void CopySetDialog::createControls()
 
 void CopySetDialog::layOutControls()
 {
-    auto *left = new QVBoxLayout;
-    left->addWidget(m_lists->drvList());
-    left->addWidget(lblSpaceFree);
-    left->addWidget(m_lists->dirList(), 1);
+    QVBoxLayout *left = m_lists->driveAndDirectoryColumn();
+    left->insertWidget(1, lblSpaceFree);
 
     auto *right = new QGridLayout;
     right->addWidget(lblSetName, 0, 0, 1, 2);
@@ -146,7 +145,6 @@ void CopySetDialog::layOutControls()
 void CopySetDialog::connectControls()
 {
     connect(m_lists, &DirectoryLists::driveChosen, this, [this](const QString &root) { drvList_Change(root); });
-    connect(m_lists, &DirectoryLists::directoryChanged, this, [this] { refreshFileList(); });
     connect(filList, &QListWidget::itemClicked, this, [this] { filList_Click(); });
     connect(txtNewName, &QLineEdit::textChanged, this, [this] { txtNewName_Change(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -174,7 +172,7 @@ void CopySetDialog::setFileBoxForCopy(const QString &setName)
     filList->setEnabled(true);
     cmdCancel->setEnabled(true);
     framLists->show();
-    refreshFileList();
+    m_lists->refreshFileList();
     if (!m_placed) {
         m_placed = true;
         const auto *main = qobject_cast<const QMainWindow *>(m_main);
@@ -213,13 +211,6 @@ void CopySetDialog::drvList_Change(const QString &root)
         showFreeSpace(root);
 }
 
-void CopySetDialog::refreshFileList()
-{
-    const QSignalBlocker quiet(filList);
-    filList->clear();
-    filList->addItems(m_lists->filesInDirectory({QStringLiteral("*.kvp")}));
-}
-
 void CopySetDialog::filList_Click()
 {
     if (const QListWidgetItem *item = filList->currentItem())
@@ -251,29 +242,17 @@ void CopySetDialog::cmdSave_Click()
         txtNewName->setFocus();
         return;
     }
-    refreshFileList();
+    m_lists->refreshFileList();
     showFreeSpace(m_lists->directory());
 }
 
 bool CopySetDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtNewName && event->type() == QEvent::KeyPress) {
-        const auto &key = *static_cast<QKeyEvent *>(event);
-        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-            if (txtNewName->text().isEmpty())
-                showTitledMessage(m_ui, kEmptyNameTitle, kNameTooShort);
-            return true;
-        }
-        return nameKeyDiscarded(key, QStringLiteral("-_&+"));
+        return nameBoxKeyDiscarded(*static_cast<QKeyEvent *>(event), *txtNewName, QStringLiteral("-_&+"),
+                                   [this] { showTitledMessage(m_ui, kEmptyNameTitle, kNameTooShort); });
     }
     return QDialog::eventFilter(watched, event);
-}
-
-bool CopySetDialog::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        refreshFileList();
-    return QDialog::event(event);
 }
 
 void CopySetDialog::reject()

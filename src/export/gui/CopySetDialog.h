@@ -40,7 +40,6 @@ public slots:
     void reject() override;
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -51,7 +50,6 @@ private:
     void setCaptions();
     void showFreeSpace(const QString &path);
     void drvList_Change(const QString &root);
-    void refreshFileList();
     void filList_Click();
     void txtNewName_Change();
     void cmdSave_Click();

@@ -59,7 +59,7 @@ void Graph::lntChannelType(bool &scope, qint32 &scopeNr) const
 
 qint32 Graph::nextAnnotationNr()
 {
-    return DS().nextGraphIniCounter(m_graphNr, QStringLiteral("NrAnnotations"));
+    return DS().graphSettings().nextCounter(m_graphNr, QStringLiteral("NrAnnotations"));
 }
 
 void Graph::setup(DataSet &dataSet, const QString &settingsFile)
@@ -108,16 +108,16 @@ void Graph::initEventGraph()
 {
     DataSet &ds = DS();
     GraphView &view = Window();
-    const double start = ds.graphIniDouble(m_graphNr, QStringLiteral("StartTimeInMilliSec"));
-    const double end = ds.graphIniDouble(m_graphNr, QStringLiteral("EndTimeMilliSec"));
-    const QString title = ds.graphIniStringOrDefault(m_graphNr, QStringLiteral("EventTitle"), QString());
+    const double start = ds.graphSettings().readDouble(m_graphNr, QStringLiteral("StartTimeInMilliSec"));
+    const double end = ds.graphSettings().readDouble(m_graphNr, QStringLiteral("EndTimeMilliSec"));
+    const QString title = ds.graphSettings().stringOr(m_graphNr, QStringLiteral("EventTitle"), QString());
 
     const BuiltPlot plot = PlotPointBuilder(ds).setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, start, end);
     m_nrPts = plot.count;
     double ymin = plot.yMin, ymax = plot.yMax;
-    if (ds.graphIniBool(m_graphNr, QStringLiteral("YS"))) {
-        ymin = ds.graphIniDouble(m_graphNr, QStringLiteral("Y1"));
-        ymax = ds.graphIniDouble(m_graphNr, QStringLiteral("Y2"));
+    if (ds.graphSettings().isTrue(m_graphNr, QStringLiteral("YS"))) {
+        ymin = ds.graphSettings().readDouble(m_graphNr, QStringLiteral("Y1"));
+        ymax = ds.graphSettings().readDouble(m_graphNr, QStringLiteral("Y2"));
     }
     // Loaded first, so that the label stays over the labels a window starts with.
     view.load(currentTimeUnits());
@@ -260,8 +260,8 @@ QString Graph::quantityUnitsText() const
     if (m_isEvent) {
         if (isVodGraph())
             return UnitsAndNames(ds).lntVodQuantityUnits(m_channelNr);
-        return ds.graphIniString(m_graphNr, QStringLiteral("Y quantity")) + QStringLiteral(" (")
-               + ds.graphIniString(m_graphNr, QStringLiteral("Y units")) + u')';
+        return ds.graphSettings().readString(m_graphNr, QStringLiteral("Y quantity")) + QStringLiteral(" (")
+               + ds.graphSettings().readString(m_graphNr, QStringLiteral("Y units")) + u')';
     }
     const FormulaQuantityUnits texts = UnitsAndNames(ds).channelScopeFormulaQuantityUnits(m_graphNr);
     return texts.quantity + QStringLiteral(" (") + texts.units + u')';

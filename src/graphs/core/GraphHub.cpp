@@ -153,32 +153,42 @@ DataSet &GraphHub::curDataSet() const
     return *m_dataSets[size_t(n)];
 }
 
+DataSetGraph *GraphHub::currentGraphOrNone() const
+{
+    DataSet &dataSet = curDataSet();
+    return m_curGraphNr < 0 ? nullptr : &dataSet.graphObject(m_curGraphNr);
+}
+
 void GraphHub::sendCurGraphMsg(GraphMessage code)
 {
     if (m_busy)
         return;
     BusyGuard guard(m_busy);
-    curDataSet().sendGraphMsg(m_curGraphNr, code);
+    if (DataSetGraph *graph = currentGraphOrNone())
+        graph->processGraphMsg(code);
 }
 
 void GraphHub::focusCurGraph()
 {
-    curDataSet().sendGraphMsg(m_curGraphNr, GraphMessage::Focus);
+    if (DataSetGraph *graph = currentGraphOrNone())
+        graph->processGraphMsg(GraphMessage::Focus);
 }
 
 bool GraphHub::currentGraphSetting(GraphSetting code)
 {
-    return curDataSet().graphSetting(m_curGraphNr, code);
+    const DataSetGraph *graph = currentGraphOrNone();
+    return graph && graph->graphSetting(code);
 }
 
 double GraphHub::currentGraphValue(GraphValue code)
 {
-    return curDataSet().graphValue(m_curGraphNr, code);
+    DataSetGraph *graph = currentGraphOrNone();
+    return graph ? graph->graphValue(code) : 0.0;
 }
 
 QString GraphHub::currentGraphString(GraphText code)
 {
-    return curDataSet().graphString(m_curGraphNr, code);
+    return curDataSet().graphObject(m_curGraphNr).graphString(code);
 }
 
 void GraphHub::setCurGraphString(GraphText code, const QString &text)

@@ -51,6 +51,9 @@ public:
     qint32 currentGraphNr() const { return m_curGraphNr; }
     // The current data set; KvError kErrNoCurrentDataSet when there is none.
     DataSet &curDataSet() const;
+    // The current graph's object; null while no graph is current (a number
+    // below 0). Raises as curDataSet does, and for a closed graph.
+    DataSetGraph *currentGraphOrNone() const;
 
     // ---- Relays to the current data set and graph
     void sendCurGraphMsg(GraphMessage code);

@@ -1,14 +1,27 @@
 #include "shell/gui/DirectoryLists.h"
 
+#include "common/KvError.h"
+#include "datafiles/ProgramConfig.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kStartDirectoryKey = QStringLiteral("Korvalis Analysis Start Directory");
+
+} // namespace
 
 DirectoryLists::DirectoryLists(QWidget *parent)
     : QObject(parent), m_drives(new QComboBox(parent)), m_tree(new QTreeView(parent)),
@@ -86,6 +99,77 @@ QStringList DirectoryLists::filesInDirectory(const QStringList &patterns) const
     return QDir(m_dir).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
+void DirectoryLists::setFilePatterns(const QStringList &patterns)
+{
+    m_patterns = patterns;
+}
+
+QListWidget *DirectoryLists::filList()
+{
+    if (!m_files) {
+        m_files = new QListWidget(m_tree->parentWidget());
+        m_files->setObjectName(QStringLiteral("filList"));
+    }
+    return m_files;
+}
+
+void DirectoryLists::refreshFileList()
+{
+    // Without patterns the directory would list every file, without a directory the working one.
+    if (!m_files || m_patterns.isEmpty() || m_dir.isEmpty())
+        return;
+    const QString chosen = m_keepsChosenFile && m_files->currentItem() ? m_files->currentItem()->text() : QString();
+    const QSignalBlocker quiet(m_files);
+    m_files->clear();
+    m_files->addItems(filesInDirectory(m_patterns));
+    const auto same = m_files->findItems(chosen, Qt::MatchExactly);
+    if (!chosen.isEmpty() && !same.isEmpty())
+        m_files->setCurrentItem(same.first());
+}
+
+QLabel *DirectoryLists::directoryLabel()
+{
+    if (!m_dirLabel) {
+        m_dirLabel = new QLabel(m_tree->parentWidget());
+        m_dirLabel->setObjectName(QStringLiteral("lblDirectory"));
+        m_dirLabel->setTextFormat(Qt::PlainText);
+        m_dirLabel->setStyleSheet(QStringLiteral("color: #44505c;"));
+        m_dirLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    return m_dirLabel;
+}
+
+QVBoxLayout *DirectoryLists::driveAndDirectoryColumn() const
+{
+    auto *column = new QVBoxLayout;
+    column->addWidget(m_drives);
+    column->addWidget(m_tree, 1);
+    return column;
+}
+
+void DirectoryLists::refreshWhenActivated(QWidget &window)
+{
+    m_window = &window;
+    window.installEventFilter(this);
+}
+
+QString DirectoryLists::startDirectory()
+{
+    try {
+        const QString stored = ProgramConfig::stationSetting(kStartDirectoryKey);
+        if (QFileInfo(stored).isDir())
+            return stored;
+    } catch (...) {
+        // An unreadable station file is no reason to refuse the dialog: the data folder serves.
+    }
+    return ProgramConfig::dataFolder();
+}
+
+void DirectoryLists::storeStartDirectory(const QString &dir)
+{
+    ProgramConfig::writeStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(dir));
+}
+
 void DirectoryLists::goToDirectory(const QString &dir)
 {
     changeDirectory(dir);
@@ -104,6 +188,11 @@ void DirectoryLists::changeDirectory(const QString &dir)
     m_syncingTree = false;
     m_treePending = true;
     showCurrentDirectoryInTree();
+    if (m_dirLabel) {
+        m_dirLabel->setText(QDir::toNativeSeparators(m_dir));
+        m_dirLabel->setToolTip(m_dirLabel->text());
+    }
+    refreshFileList();
     emit directoryChanged(m_dir);
 }
 
@@ -137,6 +226,8 @@ void DirectoryLists::dirList_Change(const QModelIndex &index)
 
 bool DirectoryLists::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && event->type() == QEvent::WindowActivate)
+        refreshFileList();
     if ((watched == m_tree || watched == m_tree->viewport())
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel
             || event->type() == QEvent::KeyPress))
@@ -163,4 +254,15 @@ bool nameKeyDiscarded(const QKeyEvent &key, const QString &extraCharacters)
         return true;
     const QChar c = text.at(0);
     return !((c.unicode() < 128 && c.isLetterOrNumber()) || extraCharacters.contains(c));
+}
+
+bool nameBoxKeyDiscarded(const QKeyEvent &key, const QLineEdit &box, const QString &extraCharacters,
+                         const std::function<void()> &emptyName)
+{
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        if (box.text().isEmpty())
+            emptyName();
+        return true;
+    }
+    return nameKeyDiscarded(key, extraCharacters);
 }

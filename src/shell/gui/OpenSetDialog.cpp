@@ -24,16 +24,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kStartDirectoryKey = QStringLiteral("Korvalis Analysis Start Directory");
 const QString kSettings = QStringLiteral("settings");
 const QString kNameTooShort = QStringLiteral("File name must have more than one character.");
-constexpr int kScreenMargin = 4; // 50 twips, whole pixels
 
 // While it lives, nothing in the main window may start another opening.
 class BusyMainWindow
@@ -47,20 +44,6 @@ public:
 private:
     MainWindow &m_main;
 };
-
-// The analysis start directory of the station INI file, or the data folder
-// when none is stored or the stored one has gone.
-QString analysisStartDirectory()
-{
-    try {
-        const QString stored = ProgramConfig::stationSetting(kStartDirectoryKey);
-        if (QFileInfo(stored).isDir())
-            return stored;
-    } catch (const KvError &) {
-        // An unreadable station file is no reason to refuse the dialog: the data folder serves.
-    }
-    return ProgramConfig::dataFolder();
-}
 
 } // namespace
 
@@ -79,7 +62,7 @@ OpenSetDialog::OpenSetDialog(GraphHub &hub, UserInterface &ui, MainWindow &mainW
     setCaptions();
     m_lists->fillDriveList();
     try {
-        goToDirectory(analysisStartDirectory());
+        goToDirectory(DirectoryLists::startDirectory());
     } catch (...) {
         // The dialog still opens wherever the lists stand.
     }
@@ -93,6 +76,8 @@ void OpenSetDialog::createControls()
     framGFN->setObjectName(QStringLiteral("framGFN"));
 
     m_lists = new DirectoryLists(framGFN);
+    m_lists->setKeepsChosenFile(true);
+    m_lists->refreshWhenActivated(*this);
 
     cmdHomeDir = new QPushButton(framGFN);
     cmdHomeDir->setObjectName(QStringLiteral("cmdHomeDir"));
@@ -103,19 +88,15 @@ void OpenSetDialog::createControls()
     cmdSetStartDirectory = new QPushButton(framGFN);
     cmdSetStartDirectory->setObjectName(QStringLiteral("cmdSetStartDirectory"));
 
-    lblDirectory = new QLabel(framGFN);
-    lblDirectory->setObjectName(QStringLiteral("lblDirectory"));
-    lblDirectory->setTextFormat(Qt::PlainText);
-    lblDirectory->setStyleSheet(QStringLiteral("color: #44505c;"));
-    lblDirectory->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    filList = new QListWidget(framGFN);
-    filList->setObjectName(QStringLiteral("filList"));
+    lblDirectory = m_lists->directoryLabel();
+    filList = m_lists->filList();
     filList->setMinimumWidth(240);
     cboPattern = new QComboBox(framGFN);
     cboPattern->setObjectName(QStringLiteral("cboPattern"));
     cboPattern->addItem(QStringLiteral("Korvalis data sets (*.kvp)"));
     cboPattern->addItem(QStringLiteral("All recorder data sets"));
     cboPattern->setItemData(1, QStringLiteral("*.kvp *.kv2 *.lnr *.osv *.pd2"), Qt::ToolTipRole);
+    m_lists->setFilePatterns(patterns());
 
     lblName = new QLabel(framGFN);
     lblName->setObjectName(QStringLiteral("lblName"));
@@ -150,9 +131,7 @@ void OpenSetDialog::createControls()
 
 void OpenSetDialog::layOutControls()
 {
-    auto *left = new QVBoxLayout;
-    left->addWidget(m_lists->drvList());
-    left->addWidget(m_lists->dirList(), 1);
+    QVBoxLayout *left = m_lists->driveAndDirectoryColumn();
     auto *homeRow = new QHBoxLayout;
     homeRow->addWidget(cmdHomeDir);
     homeRow->addWidget(cmdExamples);
@@ -199,7 +178,8 @@ void OpenSetDialog::connectControls()
             cmdOpen_Click();
     });
     connect(cboPattern, &QComboBox::currentIndexChanged, this, [this] {
-        refreshFileList();
+        m_lists->setFilePatterns(patterns());
+        m_lists->refreshFileList();
         clearChoice();
     });
     connect(txtNewName, &QLineEdit::textChanged, this, [this] { txtNewName_Change(); });
@@ -227,15 +207,11 @@ void OpenSetDialog::setCaptions()
 void OpenSetDialog::setup()
 {
     setCaptions();
-    refreshFileList();
+    m_lists->refreshFileList();
     txtNewName_Change();
     if (!m_placed) {
         m_placed = true;
-        centreInMainWindow(*this, *m_main.centralWidget());
-        if (const QScreen *screen = m_main.screen()) {
-            const QRect available = screen->availableGeometry();
-            move(qMax(pos().x(), available.left() + kScreenMargin), qMax(pos().y(), available.top() + kScreenMargin));
-        }
+        placeInMainWindow(*this, m_main);
     }
     show();
     raise();
@@ -280,9 +256,7 @@ void OpenSetDialog::changeDirectory(const QString &dir)
 
 void OpenSetDialog::directoryChanged()
 {
-    lblDirectory->setText(QDir::toNativeSeparators(currentDirectory()));
-    lblDirectory->setToolTip(lblDirectory->text());
-    refreshFileList();
+    // The lists have shown the directory and its files.
     clearChoice();
 }
 
@@ -292,17 +266,6 @@ QStringList OpenSetDialog::patterns() const
         return {QStringLiteral("*.kvp"), QStringLiteral("*.kv2"), QStringLiteral("*.lnr"), QStringLiteral("*.osv"),
                 QStringLiteral("*.pd2")};
     return {QStringLiteral("*.kvp")};
-}
-
-void OpenSetDialog::refreshFileList()
-{
-    const QString chosen = filList->currentItem() ? filList->currentItem()->text() : QString();
-    const QSignalBlocker quiet(filList);
-    filList->clear();
-    filList->addItems(m_lists->filesInDirectory(patterns()));
-    const auto same = filList->findItems(chosen, Qt::MatchExactly);
-    if (!chosen.isEmpty() && !same.isEmpty())
-        filList->setCurrentItem(same.first());
 }
 
 void OpenSetDialog::clearChoice()
@@ -345,13 +308,8 @@ void OpenSetDialog::txtNewName_Change()
 bool OpenSetDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtNewName && event->type() == QEvent::KeyPress) {
-        const auto &key = *static_cast<QKeyEvent *>(event);
-        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-            if (txtNewName->text().isEmpty())
-                showMessage(m_ui, kNameTooShort);
-            return true;
-        }
-        return nameKeyDiscarded(key, QString());
+        return nameBoxKeyDiscarded(*static_cast<QKeyEvent *>(event), *txtNewName, QString(),
+                                   [this] { showMessage(m_ui, kNameTooShort); });
     }
     if (watched == filList && event->type() == QEvent::FocusIn) {
         if (filList->currentRow() < 0 && filList->count() > 0)
@@ -359,13 +317,6 @@ bool OpenSetDialog::eventFilter(QObject *watched, QEvent *event)
         txtNewName_Change();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-bool OpenSetDialog::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        refreshFileList();
-    return QDialog::event(event);
 }
 
 // ---- Commands
@@ -420,7 +371,7 @@ void OpenSetDialog::reject()
 
 void OpenSetDialog::cmdHomeDir_Click()
 {
-    goToDirectory(analysisStartDirectory());
+    goToDirectory(DirectoryLists::startDirectory());
 }
 
 void OpenSetDialog::cmdExamples_Click()
@@ -430,7 +381,7 @@ void OpenSetDialog::cmdExamples_Click()
 
 void OpenSetDialog::cmdSetStartDirectory_Click()
 {
-    ProgramConfig::writeStationSetting(kStartDirectoryKey, QDir::toNativeSeparators(currentDirectory()));
+    DirectoryLists::storeStartDirectory(currentDirectory());
 }
 
 void OpenSetDialog::closeEvent(QCloseEvent *event)

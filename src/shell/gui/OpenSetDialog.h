@@ -39,7 +39,6 @@ public slots:
     void reject() override;
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -50,7 +49,6 @@ private:
     void setCaptions();
     void drvList_Change(const QString &root);
     void directoryChanged();
-    void refreshFileList();
     void clearChoice();
     void filList_Click();
     void txtNewName_Change();

@@ -482,11 +482,11 @@ TEST_F(GraphWindowTest, SubGraphsAreSavedRenamedAndDeletedFromTheGraphMenu)
     ui.inputs.push_back(QStringLiteral("Deck 3"));
     saved.menuRenameGraph();
     EXPECT_EQ(saved.caption(), "Deck 3");
-    EXPECT_EQ(ds->graphIniString(3, "EventTitle"), "Deck 3");
+    EXPECT_EQ(ds->graphSettings().readString(3, "EventTitle"), "Deck 3");
 
     saved.menuDeleteGraph();
     EXPECT_FALSE(saved.subWindow()->isVisible());
-    EXPECT_EQ(ds->graphIniString(3, "Graph Deleted"), "T");
+    EXPECT_EQ(ds->graphSettings().readString(3, "Graph Deleted"), "T");
 }
 
 TEST_F(GraphWindowTest, MenusFollowTheGraphKind)
