@@ -2,11 +2,17 @@
 
 #include "common/KvError.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <map>
 #include <QLockFile>
 #include <QMutex>
+#include <QRandomGenerator>
+#include <QThread>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -21,6 +27,7 @@ QMutex g_mutex;
 std::map<QString, HeldLock> g_held;
 // Long enough for another program's single edit, short enough not to look hung.
 int g_waitMs = 4000;
+constexpr qint64 kOwnerlessStaleMs = 1000;
 
 QString keyOf(const QString &settingsFile)
 {
@@ -32,11 +39,27 @@ QString writeRefusal(const QString &settingsFile)
 {
     const QFileInfo file(settingsFile);
     const QString name = QDir::toNativeSeparators(file.absoluteFilePath());
-    if (file.exists() && !file.isWritable())
+    // A file marked read-only is one for every user, also one the system lets write.
+    constexpr QFile::Permissions kAnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (file.exists() && (!file.isWritable() || !(file.permissions() & kAnyWrite)))
         return QStringLiteral("The data set cannot be changed: the settings file %1 is read-only.").arg(name);
     if (!QFileInfo(file.absolutePath()).isWritable())
         return QStringLiteral("The data set cannot be changed: the folder of %1 is not writable.").arg(name);
     return QString();
+}
+
+// The temporary files of an edit killed part-way: the settings file's and the
+// point files'. Only an edit holding the lock writes them, so none is in use.
+void removeLeftoverTemporaries(const QString &settingsFile)
+{
+    const QFileInfo file(settingsFile);
+    const QString stem = file.fileName().section(u'.', 0, 0);
+    QDir folder = file.absoluteDir();
+    const QStringList patterns{QStringLiteral(".%1-*.part").arg(file.fileName()),
+                               QStringLiteral(".%1.[rst][0-9][0-9]-*.part").arg(stem),
+                               QStringLiteral(".%1.m[lv][0-9]*-*.part").arg(stem)};
+    for (const QString &name : folder.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System))
+        folder.remove(name);
 }
 
 } // namespace
@@ -66,16 +89,33 @@ SetWriteLock::SetWriteLock(const QString &settingsFile) : m_key(keyOf(settingsFi
     auto file = std::make_unique<QLockFile>(lockFileName(m_key));
     // Only a lock whose process is gone is stale; an edit may take long.
     file->setStaleLockTime(0);
-    if (!file->tryLock(g_waitMs)) {
+    // Short polls: the lock file's own wait backs off to seconds between tries.
+    QDeadlineTimer deadline(g_waitMs);
+    bool locked = file->tryLock(0);
+    while (!locked && file->error() == QLockFile::LockFailedError && !deadline.hasExpired()) {
+        QThread::msleep(5 + QRandomGenerator::global()->bounded(10));
+        // A process killed between creating the lock file and writing its id
+        // into it leaves a lock that names no owner: stale once it is old.
+        qint64 pid = 0;
+        QString host, application;
+        if (!file->getLockInfo(&pid, &host, &application)
+            && QFileInfo(file->fileName()).lastModified().msecsTo(QDateTime::currentDateTime()) > kOwnerlessStaleMs)
+            file->removeStaleLockFile();
+        locked = file->tryLock(0);
+    }
+    if (!locked) {
+        const int reason = errno;
         g_held.erase(m_key);
         if (file->error() == QLockFile::LockFailedError)
             throw KvError(KvErrorNr::FileAccess, kInUseMsg, kSource);
         throw KvError(KvErrorNr::FileAccess,
-                      QStringLiteral("Cannot create the lock file %1.").arg(QDir::toNativeSeparators(lockFileName(m_key))),
+                      QStringLiteral("Cannot create the lock file %1: %2")
+                          .arg(QDir::toNativeSeparators(lockFileName(m_key)), qt_error_string(reason)),
                       kSource);
     }
     held.file = std::move(file);
     held.depth = 1;
+    removeLeftoverTemporaries(m_key);
 }
 
 SetWriteLock::~SetWriteLock()

@@ -71,6 +71,17 @@ void DataSet::reloadPointStores(qint32 graph)
     entry.movedReady = false;
     prepareRemovedStore(entry.event, graph);
     prepareMovedStore(entry.event, graph);
+    // An edit killed after its point file but before its counter is taken as done.
+    std::vector<IniProfile::Entry> counts;
+    const auto recount = [&](const QString &counter, qint32 stored) {
+        const qint32 counted = graphIniIntOrDefault(graph, counter, 0);
+        if (counted > 0 && counted != stored)
+            counts.push_back({entry.section, counter, QString::number(stored)});
+    };
+    recount(QStringLiteral("Removed"), entry.removed->storedCount());
+    recount(QStringLiteral("Moved"), entry.moved->storedCount());
+    if (!counts.empty())
+        m_settings.writeAll(counts);
 }
 
 void DataSet::storeRemovedPt(double time, qint32 graph, qint32)
