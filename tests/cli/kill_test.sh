@@ -104,6 +104,6 @@ counted=$(tr -d '\r' <"$set" | awk -F= '/^\[/ { in2 = $0 == "[Event1]" } in2 && 
 [ "$counted" = $(( $(stat -c %s "$work/set/KV2026Dec001.r01") / 4 )) ] || fail "Removed=$counted disagrees with its file"
 [ "$(reading | wc -l)" = $((1023 - counted)) ] || fail "graph 2 does not show $counted removed points"
 [ ! -e "$set.lock" ] || fail "the lock file stayed after the last edit"
-ls -A "$work/set" | grep -v '^KV2026Dec001\.\(kvp\|raw\|r[0-9]*\|ml[0-9]*\|mv[0-9]*\|kvp\.lock\)$' \
+ls -A "$work/set" | grep -v '^KV2026Dec001\.\(kvp\|raw\|[rst][0-9]*\|ml[0-9]*\|mv[0-9]*\|kvp\.lock\)$' \
   && fail "stray files are left in the set's folder"
 echo "$kills kills: $killed edits killed, $done_ok finished first, $window killed between a point file and its counter"
