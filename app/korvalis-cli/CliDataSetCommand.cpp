@@ -4,6 +4,7 @@
 #include "graphs/core/Graph.h"
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
+#include "datafiles/SetWriteLock.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -125,7 +127,12 @@ int runDataSetCommand(const CliDataSetCommand &command, const QStringList &args,
     CliUserInterface ui(console);
     CliSession session(ui);
     try {
-        if (!session.open(arguments.setPath(), command.access ? command.access(arguments) : SetAccess::Edit))
+        const SetAccess access = command.access ? command.access(arguments) : SetAccess::Edit;
+        // An edit reads the set and writes it back: no other program may write between.
+        std::optional<SetWriteLock> lock;
+        if (access == SetAccess::Edit && QFileInfo(arguments.setPath()).isFile())
+            lock.emplace(arguments.setPath());
+        if (!session.open(arguments.setPath(), access))
             return kExitFailed;
         const int status = command.run(arguments, session);
         // What was read from a raw file cut short meanwhile is not the record.

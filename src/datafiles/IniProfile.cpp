@@ -200,6 +200,11 @@ bool write(const QString &file, const QString &section, const QString &key, cons
 
 bool write(const QString &file, const QString &section, const QString &key, const QString &value, QString &error)
 {
+    return writeAll(file, {{section, key, value}}, error);
+}
+
+bool writeAll(const QString &file, const std::vector<Entry> &entries, QString &error)
+{
     QByteArray text;
     const FileStatus status = regularFileStatus(file);
     if (!status.isUsable()) {
@@ -226,23 +231,25 @@ bool write(const QString &file, const QString &section, const QString &key, cons
         }
     }
     const bool utf8 = hasUtf8Mark(text);
-    const QByteArray sectionBytes = singleLine(encoded(section, utf8));
-    const QByteArray keyBytes = singleLine(encoded(key, utf8));
-    const QByteArray keyLine = keyBytes + '=' + singleLine(encoded(value, utf8));
     const QByteArray eol = lineBreakOf(text);
+    for (const Entry &entry : entries) {
+        const QByteArray sectionBytes = singleLine(encoded(entry.section, utf8));
+        const QByteArray keyBytes = singleLine(encoded(entry.key, utf8));
+        const QByteArray keyLine = keyBytes + '=' + singleLine(encoded(entry.value, utf8));
 
-    const Lookup found = find(text, trimmed(sectionBytes), trimmed(keyBytes));
-    if (found.keyLineBegin >= 0) {
-        text.replace(found.keyLineBegin, found.keyLineEnd - found.keyLineBegin, keyLine);
-    } else if (found.sectionFound) {
-        QByteArray insert = keyLine + eol;
-        if (!found.sectionTailHasBreak)
-            insert.prepend(lineBreakAfter(text.first(found.sectionTail), eol));
-        text.insert(found.sectionTail, insert);
-    } else {
-        if (!text.isEmpty() && !text.endsWith('\n'))
-            text += lineBreakAfter(text, eol);
-        text += '[' + sectionBytes + ']' + eol + keyLine + eol;
+        const Lookup found = find(text, trimmed(sectionBytes), trimmed(keyBytes));
+        if (found.keyLineBegin >= 0) {
+            text.replace(found.keyLineBegin, found.keyLineEnd - found.keyLineBegin, keyLine);
+        } else if (found.sectionFound) {
+            QByteArray insert = keyLine + eol;
+            if (!found.sectionTailHasBreak)
+                insert.prepend(lineBreakAfter(text.first(found.sectionTail), eol));
+            text.insert(found.sectionTail, insert);
+        } else {
+            if (!text.isEmpty() && !text.endsWith('\n'))
+                text += lineBreakAfter(text, eol);
+            text += '[' + sectionBytes + ']' + eol + keyLine + eol;
+        }
     }
 
     return SafeFileWriter::writeWhole(file, text, error);

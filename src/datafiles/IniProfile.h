@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 // Reading and writing one value of an INI file. Sections and keys match
 // without regard to case; blanks around names and values do not count.
@@ -26,5 +27,15 @@ std::optional<QString> read(const QString &file, const QString &section, const Q
 bool write(const QString &file, const QString &section, const QString &key, const QString &value);
 // The same, with the reason in error when it returns false.
 bool write(const QString &file, const QString &section, const QString &key, const QString &value, QString &error);
+
+struct Entry
+{
+    QString section;
+    QString key;
+    QString value;
+};
+// Several values in one replacement of the file, in order: a reader sees all
+// of them or none.
+bool writeAll(const QString &file, const std::vector<Entry> &entries, QString &error);
 
 } // namespace IniProfile

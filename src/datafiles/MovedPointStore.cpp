@@ -232,6 +232,13 @@ void MovedPointStore::storeMovedBatch(const std::vector<MovedPt> &points, qint32
     newlyMoved = committed;
 }
 
+qint32 MovedPointStore::storedCount()
+{
+    if (!m_indexValid)
+        buildIndex();
+    return qint32(m_index.size());
+}
+
 void MovedPointStore::buildIndex()
 {
     while (m_pagesRead < m_nrPages)

@@ -51,6 +51,9 @@ public:
     // A location below 1 raises SubscriptOutOfRange before anything is written.
     void storeMovedBatch(const std::vector<MovedPt> &points, qint32 &newlyMoved);
 
+    // How many locations the files hold.
+    qint32 storedCount();
+
     // Whether the location was moved; if so newValue gets its new value
     // (otherwise it is left alone). Any failure counts as not moved.
     bool findMoved(qint32 location, double &newValue);

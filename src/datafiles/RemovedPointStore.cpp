@@ -80,6 +80,12 @@ void RemovedPointStore::storeRemoved(qint32 location)
     loadState();
 }
 
+qint32 RemovedPointStore::storedCount() const
+{
+    const qint64 length = pointFileLength(m_fileName);
+    return length < 0 ? 0 : qint32(std::min<qint64>(length / 4, INT32_MAX));
+}
+
 bool RemovedPointStore::seek(qint32 location)
 {
     if (m_noFile)

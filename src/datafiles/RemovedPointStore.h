@@ -26,6 +26,9 @@ public:
     // Whether the location is stored. A location below 1 never is.
     bool isRemoved(qint32 location);
 
+    // How many locations the file holds.
+    qint32 storedCount() const;
+
     static constexpr qint32 kNoneAfter = INT32_MAX;
     // The first stored location not below from; kNoneAfter when there is none.
     // A pass in ascending order can then skip the store between two removed points.

@@ -1,6 +1,8 @@
 #include "datafiles/SettingsFile.h"
 
+#include "datafiles/IniProfile.h"
 #include "datafiles/IniValues.h"
+#include "datafiles/SetWriteLock.h"
 #include "common/KvError.h"
 #include "common/NumberFormat.h"
 #include "common/PathUtils.h"
@@ -95,6 +97,7 @@ QString SettingsFile::comment() const
 
 qint32 SettingsFile::incrementCounter(const QString &section, const QString &key) const
 {
+    const SetWriteLock lock(m_path);
     qint32 value = 0;
     try {
         value = intIn(section, key);
@@ -111,6 +114,7 @@ qint32 SettingsFile::incrementCounter(const QString &section, const QString &key
 
 qint16 SettingsFile::incrementShortCounter(const QString &section, const QString &key) const
 {
+    const SetWriteLock lock(m_path);
     qint16 value = 0;
     try {
         value = shortIn(section, key);
@@ -172,7 +176,15 @@ QString SettingsFile::mainString(const QString &key) const
 
 void SettingsFile::writeString(const QString &section, const QString &key, const QString &value) const
 {
-    writeIniString(m_path, section, key, value);
+    writeAll({{section, key, value}});
+}
+
+void SettingsFile::writeAll(const std::vector<IniProfile::Entry> &entries) const
+{
+    const SetWriteLock lock(m_path);
+    QString error;
+    if (!IniProfile::writeAll(m_path, entries, error))
+        throw KvError(KvErrorNr::FileAccess, error, kSource);
 }
 
 bool SettingsFile::dataCollectorIs(const QString &kind) const

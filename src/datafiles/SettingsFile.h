@@ -1,6 +1,9 @@
 #pragma once
 
+#include "datafiles/IniProfile.h"
+
 #include <QString>
+#include <vector>
 
 // The typed reader and writer of one settings file. It holds only the path:
 // every read opens the file anew and every write goes to the file at once.
@@ -46,7 +49,10 @@ public:
     void writeChannelString(int channel, const QString &key, const QString &value) const;
     QString dirFileChannelSection(int channel) const;
     QString mainString(const QString &key) const;
+    // Writes take the set's write lock and raise KvError FileAccess when the file is not written.
     void writeString(const QString &section, const QString &key, const QString &value) const;
+    // Several values in one replacement of the file.
+    void writeAll(const std::vector<IniProfile::Entry> &entries) const;
 
     bool isOstravel() const;
     bool isLunetta() const;

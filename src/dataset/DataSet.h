@@ -187,6 +187,8 @@ public:
 
     void addGraph(DataSetGraph *&rGraph, qint32 &graphNr);
     void addChannelGraph(qint32 &graphNr, qint32 channel);
+    // Once the set has opened: an opening that fails writes nothing.
+    void resetChannelAnnotationCounts();
     void loadEventGraphs(qint32 eventCount);
     void loadEventGraph(qint32 event);
     // Returns the number of the new event graph.
@@ -195,7 +197,8 @@ public:
     void closeGraphNr(qint32 graph);
     void deleteTempPlotFile();
     void deleteGraph(qint32 graph);
-    void copyEventPointFiles(qint32 fromEvent, qint32 toEvent);
+    // Copies the point files that the source graph's counters count; clears the others.
+    void copyEventPointFiles(qint32 fromEvent, qint32 toEvent, bool removed, bool moved);
 
     // ---- Edited points and graph edits (DataSetEdits.cpp)
 
@@ -237,6 +240,8 @@ private:
     };
 
     GraphEntry &graphEntry(qint32 graph) const;
+    // Reads an event graph's point files afresh under the set's write lock.
+    void reloadPointStores(qint32 graph);
     // name part: what goes between the base name and ".txt".
     QString textExportFileName(const QString &namePart);
     void loadRawData();

@@ -1,6 +1,8 @@
 #include "dataset/DataSet.h"
 
 #include "common/KvError.h"
+#include "datafiles/PointFileAccess.h"
+#include "datafiles/SetWriteLock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,14 +44,57 @@ MovedPointStore &DataSet::movedStore(qint32 graph)
     return *entry.moved;
 }
 
+// Each point edit runs under the set's write lock and writes the point files
+// first, then the graph's counter, in one settings write, as the store now
+// counts them: the counter is the commit point, and an edit killed before it
+// leaves files that the next edit takes as they are or starts afresh.
+void DataSet::reloadPointStores(qint32 graph)
+{
+    GraphEntry &entry = graphEntry(graph);
+    if (entry.event < 1 || !entry.removedReady || !entry.movedReady)
+        throw KvError(kErrOriginalGraph, kOriginalGraphMsg, kSource);
+    // Point files that no counter counts are the leftovers of an edit cut
+    // short; they never come back, the next edit starts them afresh.
+    const auto clearUncounted = [&](const QString &counter, std::initializer_list<int> kinds) {
+        if (m_graphSettings.intOr(graph, counter, 0) > 0)
+            return;
+        for (int kind : kinds) {
+            const QString file = m_settings.customFileName(kind, entry.event);
+            if (pointFileLength(file) > 0)
+                replacePointFile(file, QByteArrayView(), kSource);
+        }
+    };
+    clearUncounted(QStringLiteral("Removed"), {SettingsFile::kRemovedPtsFile});
+    clearUncounted(QStringLiteral("Moved"), {SettingsFile::kMovedPtsLocationFile, SettingsFile::kMovedPtsValueFile});
+    // Another program may have edited the files since they were read.
+    entry.removedReady = false;
+    entry.movedReady = false;
+    prepareRemovedStore(entry.event, graph);
+    prepareMovedStore(entry.event, graph);
+    // An edit killed after its point file but before its counter is taken as done.
+    std::vector<IniProfile::Entry> counts;
+    const auto recount = [&](const QString &counter, qint32 stored) {
+        const qint32 counted = m_graphSettings.intOr(graph, counter, 0);
+        if (counted > 0 && counted != stored)
+            counts.push_back({entry.section, counter, QString::number(stored)});
+    };
+    recount(QStringLiteral("Removed"), entry.removed->storedCount());
+    recount(QStringLiteral("Moved"), entry.moved->storedCount());
+    if (!counts.empty())
+        m_settings.writeAll(counts);
+}
+
 void DataSet::storeRemovedPt(double time, qint32 graph, qint32)
 {
+    removedStore(graph);
+    const SetWriteLock lock(m_settings.filePath());
+    reloadPointStores(graph);
     RemovedPointStore &store = removedStore(graph);
     const qint32 sample = timeToSampleIndex(time);
     if (store.isRemoved(sample))
         return;
-    m_graphSettings.nextCounter(graph, QStringLiteral("Removed"));
     store.storeRemoved(sample);
+    m_graphSettings.writeString(graph, QStringLiteral("Removed"), QString::number(store.storedCount()));
 }
 
 void DataSet::storeMovedPt(qint32 graph, qint32, double time, double newValue)
@@ -60,18 +105,12 @@ void DataSet::storeMovedPt(qint32 graph, qint32, double time, double newValue)
 
 void DataSet::storeMovedPtAtIndex(qint32 graph, qint32 sample, double newValue)
 {
-    MovedPointStore &store = movedStore(graph);
-    const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
-    if (sample < 1 || sample > n)
-        throw KvError(kErrNoSamples, QStringLiteral("Sample %1 lies outside the record of %2 samples").arg(sample).arg(n),
-                      kSource);
-    if (!store.storeMoved(sample, newValue))
-        m_graphSettings.nextCounter(graph, QStringLiteral("Moved"));
+    storeMovedPtsAtIndices(graph, {MovedPt{sample, newValue}});
 }
 
 void DataSet::storeMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points)
 {
-    MovedPointStore &store = movedStore(graph);
+    movedStore(graph);
     const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
     for (const MovedPt &point : points)
         if (point.location < 1 || point.location > n)
@@ -79,26 +118,24 @@ void DataSet::storeMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &p
                           QStringLiteral("Sample %1 lies outside the record of %2 samples").arg(point.location).arg(n),
                           kSource);
 
+    const SetWriteLock lock(m_settings.filePath());
+    reloadPointStores(graph);
+    MovedPointStore &store = movedStore(graph);
     // The counter follows the files, also when the store fails part-way.
-    qint32 newlyMoved = 0;
-    const auto addToCounter = [&] {
-        if (newlyMoved == 0)
-            return;
+    const auto commit = [&] {
         const QString key = QStringLiteral("Moved");
-        // An unreadable counter starts again from 0, as a single store's increment does.
-        const qint64 before = m_graphSettings.intOr(graph, key, 0);
-        const qint64 after = before + newlyMoved;
-        if (after > INT32_MAX)
-            throw KvError(KvErrorNr::Overflow, QStringLiteral("Overflow in ") + sectionName(graph) + key, kSource);
-        m_graphSettings.writeString(graph, key, QString::number(after));
+        const qint32 count = store.storedCount();
+        if (count != m_graphSettings.intOr(graph, key, 0))
+            m_graphSettings.writeString(graph, key, QString::number(count));
     };
+    qint32 newlyMoved = 0;
     try {
         store.storeMovedBatch(points, newlyMoved);
     } catch (...) {
-        addToCounter();
+        commit();
         throw;
     }
-    addToCounter();
+    commit();
 }
 
 void DataSet::prepareRemovedStore(qint32 event, qint32 graph)

@@ -5,6 +5,8 @@
 #include "common/SafeFileWriter.h"
 #include "common/PathUtils.h"
 #include "common/UserInterface.h"
+#include "datafiles/PointFileAccess.h"
+#include "datafiles/SetWriteLock.h"
 
 #include <QFile>
 
@@ -34,14 +36,22 @@ void DataSet::addChannelGraph(qint32 &graphNr, qint32 channel)
     graphEntry(graphNr).section = SettingsFile::channelSection(channel);
     graph->setAsEvent(false);
     graph->setChannelNr(channel);
+}
+
+void DataSet::resetChannelAnnotationCounts()
+{
     // Annotations of a channel graph are numbered afresh in each editing session.
-    if (m_access == SetAccess::Edit) {
-        try {
-            m_graphSettings.writeString(graphNr, QStringLiteral("NrAnnotations"), QStringLiteral("0"));
-        } catch (const KvError &e) {
-            // The graph still opens; its new annotations then number on from the stored count.
-            qWarning("Annotation count of graph %d not reset: %s", int(graphNr), qPrintable(e.description()));
-        }
+    if (m_access != SetAccess::Edit)
+        return;
+    std::vector<IniProfile::Entry> entries;
+    for (qint32 c = 1; c <= m_nrChannels; ++c)
+        if (!m_settings.skipsChannel(c))
+            entries.push_back({SettingsFile::channelSection(c), QStringLiteral("NrAnnotations"), QStringLiteral("0")});
+    try {
+        m_settings.writeAll(entries);
+    } catch (const KvError &e) {
+        // The graphs still open; their new annotations then number on from the stored counts.
+        qWarning("Annotation counts not reset: %s", qPrintable(e.description()));
     }
 }
 
@@ -87,8 +97,13 @@ void DataSet::loadEventGraph(qint32 event)
     m_host.setPendingPlotName(QString());
 }
 
+// The new graph's point files are copied first; then its whole "Event" section
+// and the event count go into the settings file in one write, the commit
+// point: a save cut short leaves no partial section, and point files of an
+// event beyond the count are leftovers that the next save overwrites.
 qint32 DataSet::saveGraphAs(qint32 graph, const QString &title, qint32)
 {
+    const SetWriteLock lock(m_settings.filePath());
     // The new graph is described by its source graph, whose window the user saves.
     DataSetGraph &source = graphObject(graph);
     const double xStart = source.graphValue(GraphValue::XStart);
@@ -101,44 +116,57 @@ qint32 DataSet::saveGraphAs(qint32 graph, const QString &title, qint32)
     const QString subTitle = source.graphString(GraphText::SubTitle);
     const QString xLabel = source.graphString(GraphText::XAxisLabel);
     const bool scope = !source.isVodGraph();
-    QString formula, quantity, units;
-    if (scope) {
-        formula = m_graphSettings.stringOr(graph, QStringLiteral("Y formula"), QStringLiteral("1*V+0"));
-        quantity = m_graphSettings.stringOr(graph, QStringLiteral("Y quantity"), QStringLiteral("Voltage"));
-        units = m_graphSettings.stringOr(graph, QStringLiteral("Y units"), QStringLiteral("V"));
-    }
     const qint32 sourceEvent = graphEntry(graph).event;
-    const qint32 removedCount = m_graphSettings.intOr(graph, QStringLiteral("Removed"), 0);
-    const qint32 movedCount = m_graphSettings.intOr(graph, QStringLiteral("Moved"), 0);
+    qint32 removedCount = 0, movedCount = 0;
+    if (sourceEvent > 0) {
+        // The counts of the files as they are copied.
+        reloadPointStores(graph);
+        if (graphHasRemovedPoints(graph))
+            removedCount = removedStore(graph).storedCount();
+        if (graphHasMovedPoints(graph))
+            movedCount = movedStore(graph).storedCount();
+    }
 
-    const qint32 event = m_settings.incrementShortCounter(kMain, QStringLiteral("NrEventGraphs"));
+    const qint32 events = m_settings.mainIntOr(QStringLiteral("NrEventGraphs"), 0);
+    if (events >= INT16_MAX)
+        throw KvError(KvErrorNr::Overflow, QStringLiteral("Overflow in ") + kMain + QStringLiteral("NrEventGraphs"), kSource);
+    const qint32 event = events + 1;
+    copyEventPointFiles(sourceEvent, event, removedCount > 0, movedCount > 0);
+
+    const QString section = SettingsFile::eventSection(event);
+    std::vector<IniProfile::Entry> entries;
+    const auto add = [&](const QString &key, const QString &value) { entries.push_back({section, key, value}); };
+    if (movedCount > 0)
+        add(QStringLiteral("Moved"), QString::number(movedCount));
+    if (removedCount > 0)
+        add(QStringLiteral("Removed"), QString::number(removedCount));
+    add(QStringLiteral("StartTimeInMilliSec"), savedNumber(xStart));
+    add(QStringLiteral("EndTimeMilliSec"), savedNumber(xEnd));
+    add(QStringLiteral("YS"), QStringLiteral("T"));
+    add(QStringLiteral("Y1"), savedNumber(yMin));
+    add(QStringLiteral("Y2"), savedNumber(yMax));
+    add(QStringLiteral("EventChannelNr"), QString::number(channel));
+    add(QStringLiteral("EventTitle"), title);
+    add(QStringLiteral("NrAnnotations"), QString::number(annotations));
+    if (scope) {
+        add(QStringLiteral("Y formula"),
+            m_graphSettings.stringOr(graph, QStringLiteral("Y formula"), QStringLiteral("1*V+0")));
+        add(QStringLiteral("Y quantity"),
+            m_graphSettings.stringOr(graph, QStringLiteral("Y quantity"), QStringLiteral("Voltage")));
+        add(QStringLiteral("Y units"), m_graphSettings.stringOr(graph, QStringLiteral("Y units"), QStringLiteral("V")));
+    }
+    entries.push_back({kMain, QStringLiteral("NrEventGraphs"), QString::number(event)});
+    m_settings.writeAll(entries);
+
     DataSetGraph *added = nullptr;
     qint32 h = 0;
     addGraph(added, h);
     try {
         GraphEntry &entry = graphEntry(h);
-        entry.section = SettingsFile::eventSection(event);
+        entry.section = section;
         entry.event = event;
-
-        copyEventPointFiles(sourceEvent, event);
-        if (movedCount > 0)
-            m_graphSettings.writeString(h, QStringLiteral("Moved"), QString::number(movedCount));
-        if (removedCount > 0)
-            m_graphSettings.writeString(h, QStringLiteral("Removed"), QString::number(removedCount));
         prepareMovedStore(event, h);
         prepareRemovedStore(event, h);
-
-        saveNewStartEndTimes(h, xStart, xEnd);
-        m_graphSettings.writeString(h, QStringLiteral("YS"), QStringLiteral("T"));
-        saveNewStartEndYvalues(h, yMin, yMax);
-        m_graphSettings.writeString(h, QStringLiteral("EventChannelNr"), QString::number(channel));
-        m_graphSettings.writeString(h, QStringLiteral("EventTitle"), title);
-        m_graphSettings.writeString(h, QStringLiteral("NrAnnotations"), QString::number(annotations));
-        if (scope) {
-            m_graphSettings.writeString(h, QStringLiteral("Y formula"), formula);
-            m_graphSettings.writeString(h, QStringLiteral("Y quantity"), quantity);
-            m_graphSettings.writeString(h, QStringLiteral("Y units"), units);
-        }
 
         prepareGraphValues(h, channel);
         added->setAsEvent(true);
@@ -196,8 +224,10 @@ void DataSet::deleteTempPlotFile()
     QFile::remove(tempPlotName());
 }
 
+// The section's mark is the commit point; the files go after it.
 void DataSet::deleteGraph(qint32 graph)
 {
+    const SetWriteLock lock(m_settings.filePath());
     const qint32 event = graphEntry(graph).event;
     if (event < 1)
         throw KvError(kErrOriginalGraph, QStringLiteral("This function can not be used with an Original graph."),
@@ -213,13 +243,18 @@ void DataSet::deleteGraph(qint32 graph)
         QFile::remove(plotFile);
 }
 
-void DataSet::copyEventPointFiles(qint32 fromEvent, qint32 toEvent)
+void DataSet::copyEventPointFiles(qint32 fromEvent, qint32 toEvent, bool removed, bool moved)
 {
     for (int kind : kPointFileKinds) {
         const QString from = m_settings.customFileName(kind, fromEvent);
         const QString to = m_settings.customFileName(kind, toEvent);
-        if (!fileExists(from))
+        const bool counted = kind == SettingsFile::kRemovedPtsFile ? removed : moved;
+        if (!counted || fromEvent < 1 || !fileExists(from)) {
+            // A leftover of a save cut short must not show up in the new graph.
+            if (pointFileLength(to) > 0)
+                replacePointFile(to, QByteArrayView(), kSource);
             continue;
+        }
         QString error;
         if (!SafeFileWriter::copyFile(from, to, SafeFileWriter::Existing::Replace, error))
             throw KvError(KvErrorNr::FileAccess,

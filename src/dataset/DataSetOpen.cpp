@@ -120,6 +120,7 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
         loadEventGraphs(events);
 
         counter = 7;
+        resetChannelAnnotationCounts();
         ui.closeBottomMsg();
         ui.letEventsRun();
         ui.arrangeMinimizedWindows();

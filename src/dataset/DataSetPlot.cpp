@@ -111,14 +111,14 @@ QString DataSet::savedNumber(double value)
 
 void DataSet::saveNewStartEndTimes(qint32 graph, double start, double end)
 {
-    m_graphSettings.writeString(graph, QStringLiteral("StartTimeInMilliSec"), savedNumber(start));
-    m_graphSettings.writeString(graph, QStringLiteral("EndTimeMilliSec"), savedNumber(end));
+    m_settings.writeAll({{sectionName(graph), QStringLiteral("StartTimeInMilliSec"), savedNumber(start)},
+                         {sectionName(graph), QStringLiteral("EndTimeMilliSec"), savedNumber(end)}});
 }
 
 void DataSet::saveNewStartEndYvalues(qint32 graph, double y1, double y2)
 {
-    m_graphSettings.writeString(graph, QStringLiteral("Y1"), savedNumber(y1));
-    m_graphSettings.writeString(graph, QStringLiteral("Y2"), savedNumber(y2));
+    m_settings.writeAll({{sectionName(graph), QStringLiteral("Y1"), savedNumber(y1)},
+                         {sectionName(graph), QStringLiteral("Y2"), savedNumber(y2)}});
 }
 
 void DataSet::setNewAxisLimits(qint32 graph, double xmin, double ymin, double xmax, double ymax)

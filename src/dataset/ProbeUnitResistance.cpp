@@ -5,6 +5,7 @@
 #include "dataset/DataSet.h"
 #include "datafiles/IniProfile.h"
 #include "common/KvError.h"
+#include "datafiles/SetWriteLock.h"
 
 #include <cmath>
 
@@ -79,6 +80,7 @@ void ProbeUnitResistance::changeUnitResistance(qint32 channel, double ohms)
                       QStringLiteral("The unit resistance must be a positive number."), DataSet::kSource);
 
     const QString file = m_settings.filePath();
+    const SetWriteLock lock(file);
     const QString section = SettingsFile::channelSection(channel);
     const double before = m_settings.channelDouble(channel, kUnitResistanceKey);
     const std::optional<QString> stored = IniProfile::read(file, section, kUnitResistanceKey);

@@ -2,6 +2,7 @@
 
 #include "dataset/DataSet.h"
 #include "common/KvError.h"
+#include "datafiles/SetWriteLock.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void SubGraphOffset::setGraphOffset(qint32 graph, double offset)
     if (change == 0.0)
         return;
 
+    const SetWriteLock lock(m_dataSet.settingsFileName());
     // Everything is read before the first write, so that a broken setting changes nothing.
     // Moved points hold values as the graph showed them, and the saved Y window
     // would lose the curve at the next opening: both go with the curve.

@@ -277,7 +277,8 @@ TEST_F(EventGraphs, TimesGoToTheNearestSampleInsideTheRecord)
         EXPECT_EQ(ds.timeToSampleIndex(c.time), c.sample) << c.time;
 }
 
-TEST_F(EventGraphs, PointFilesCopyOnlyWhereTheyExist)
+// Files the counters do not count are leftovers of an edit cut short.
+TEST_F(EventGraphs, PointFilesCopyWhereCountedAndLeftoversClear)
 {
     DataSet &ds = openCodes({500, 510, 520, 530, 540, 550});
     const QString removed1 = pointFile(SettingsFile::kRemovedPtsFile, 1);
@@ -285,10 +286,10 @@ TEST_F(EventGraphs, PointFilesCopyOnlyWhereTheyExist)
     const QString moved4 = pointFile(SettingsFile::kMovedPtsLocationFile, 4);
     dir.write(QFileInfo(removed1).fileName(), "new");
     dir.write(QFileInfo(removed4).fileName(), "old");
-    dir.write(QFileInfo(moved4).fileName(), "kept");
-    ds.copyEventPointFiles(1, 4);
+    dir.write(QFileInfo(moved4).fileName(), "leftover");
+    ds.copyEventPointFiles(1, 4, true, true);
     EXPECT_EQ(TempDir::read(removed4), "new");
-    EXPECT_EQ(TempDir::read(moved4), "kept");
+    EXPECT_EQ(TempDir::read(moved4), "");
 }
 
 } // namespace

@@ -116,10 +116,13 @@ TEST_F(OpenDataSet, FailuresReportHowFarTheOpeningGot)
             SCOPED_TRACE(std::string(c.name) + (silent ? " silent" : ""));
             const auto gen = generate(kindSpec("kvp", 1), QStringLiteral("broken"));
             c.damage(gen);
+            const QByteArray settingsBefore = TempDir::read(gen.settingsFile);
             ui = RecordingUserInterface();
             ui.toolbarVisible = true;
 
             EXPECT_FALSE(hub.OpenDataSet(gen.settingsFile, silent));
+            // A failed opening writes nothing, not even its own bookkeeping.
+            EXPECT_EQ(TempDir::read(gen.settingsFile), settingsBefore);
             const QString failure = QStringLiteral("Error %1 : Graphs not shown.").arg(c.counter);
             EXPECT_TRUE(hub.lastOpenFailure().startsWith(failure)) << hub.lastOpenFailure().toStdString();
             EXPECT_EQ(ui.messageTexts().contains(failure), !silent);

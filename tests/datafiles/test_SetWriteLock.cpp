@@ -1,0 +1,95 @@
+// The write lock of a data set: a second holder waits and gives up with the
+// in-use message, the same process nests, dead holders are taken over, and a
+// set that cannot be written is refused before anything is locked.
+#include "datafiles/SetWriteLock.h"
+
+#include "common/KvError.h"
+#include "support/TempDir.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSysInfo>
+#include <QLockFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SetWriteLockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetWriteLock::setWaitMs(200);
+        set = dir.write("A.kvp", "[Settings]\r\n");
+    }
+    void TearDown() override { SetWriteLock::setWaitMs(4000); }
+
+    QString refusal()
+    {
+        try {
+            const SetWriteLock lock(set);
+        } catch (const KvError &e) {
+            return e.description();
+        }
+        return QString();
+    }
+
+    TempDir dir;
+    QString set;
+};
+
+TEST_F(SetWriteLockTest, AnotherHolderMakesTheEditWaitThenFail)
+{
+    QLockFile other(SetWriteLock::lockFileName(set));
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_EQ(refusal(), SetWriteLock::kInUseMsg);
+    other.unlock();
+    EXPECT_EQ(refusal(), QString());
+}
+
+TEST_F(SetWriteLockTest, NestsInOneProcessAndGoesWithTheOutermost)
+{
+    {
+        const SetWriteLock outer(set);
+        const SetWriteLock inner(set);
+        EXPECT_TRUE(QFile::exists(SetWriteLock::lockFileName(set)));
+    }
+    EXPECT_FALSE(QFile::exists(SetWriteLock::lockFileName(set)));
+}
+
+TEST_F(SetWriteLockTest, LocksOfDeadProcessesAreTakenOver)
+{
+    // One that names a process long gone, and one killed before it named any.
+    const QByteArray dead = "999999999\nkorvalis-cli\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    for (const QByteArray &content : {dead, QByteArray()}) {
+        dir.write("A.kvp.lock", content);
+        if (content.isEmpty()) {
+            QFile lock(SetWriteLock::lockFileName(set));
+            ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+        }
+        SetWriteLock::setWaitMs(3000);
+        EXPECT_EQ(refusal(), QString()) << content.toStdString();
+    }
+}
+
+TEST_F(SetWriteLockTest, LeftoverTemporariesOfTheSetGoOthersStay)
+{
+    const QString settingsPart = dir.write(".A.kvp-0badf00d.part", "half");
+    const QString pointPart = dir.write(".A.r01-12345678.part", "half");
+    const QString otherPart = dir.write(".A.plot001-12345678.part", "someone else's");
+    EXPECT_EQ(refusal(), QString());
+    EXPECT_FALSE(QFile::exists(settingsPart));
+    EXPECT_FALSE(QFile::exists(pointPart));
+    EXPECT_TRUE(QFile::exists(otherPart));
+}
+
+TEST_F(SetWriteLockTest, AReadOnlySettingsFileIsRefusedWithoutALock)
+{
+    QFile(set).setPermissions(QFile::ReadOwner | QFile::ReadGroup);
+    EXPECT_TRUE(refusal().contains(QStringLiteral("is read-only"))) << refusal().toStdString();
+    EXPECT_FALSE(QFile::exists(SetWriteLock::lockFileName(set)));
+    QFile(set).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
