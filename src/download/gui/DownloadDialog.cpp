@@ -74,128 +74,128 @@ void DownloadDialog::createControls()
 {
     m_panels = new QStackedWidget(this);
     m_panels->setObjectName(QStringLiteral("panels"));
-    picDownloadKV = new QWidget(m_panels);
-    picDownloadKV->setObjectName(QStringLiteral("picDownloadKV"));
+    downloadKVPanel = new QWidget(m_panels);
+    downloadKVPanel->setObjectName(QStringLiteral("picDownloadKV"));
 
-    fraTarget = new QGroupBox(picDownloadKV);
-    fraTarget->setObjectName(QStringLiteral("fraTarget"));
-    m_lists = new DirectoryLists(fraTarget);
+    targetFrame = new QGroupBox(downloadKVPanel);
+    targetFrame->setObjectName(QStringLiteral("fraTarget"));
+    m_lists = new DirectoryLists(targetFrame);
     m_lists->setFilePatterns({kSettingsPattern});
     // Before its first showing the lists stand in no directory and show nothing.
     m_lists->refreshWhenActivated(*this);
-    cmdNewDirectory = new QPushButton(fraTarget);
-    cmdNewDirectory->setObjectName(QStringLiteral("cmdNewDirectory"));
-    cmdSetStartDir = new QPushButton(fraTarget);
-    cmdSetStartDir->setObjectName(QStringLiteral("cmdSetStartDir"));
+    newDirectoryButton = new QPushButton(targetFrame);
+    newDirectoryButton->setObjectName(QStringLiteral("cmdNewDirectory"));
+    setStartDirButton = new QPushButton(targetFrame);
+    setStartDirButton->setObjectName(QStringLiteral("cmdSetStartDir"));
 
-    lblDirectory = m_lists->directoryLabel();
-    filList = m_lists->filList();
-    filList->setMinimumWidth(220);
-    lblCriteria = new QLabel(fraTarget);
-    lblCriteria->setObjectName(QStringLiteral("lblCriteria"));
-    txtNewName = new QLineEdit(fraTarget);
-    txtNewName->setObjectName(QStringLiteral("txtNewName"));
+    directoryLabel = m_lists->directoryLabel();
+    fileList = m_lists->fileList();
+    fileList->setMinimumWidth(220);
+    criteriaLabel = new QLabel(targetFrame);
+    criteriaLabel->setObjectName(QStringLiteral("lblCriteria"));
+    newNameEdit = new QLineEdit(targetFrame);
+    newNameEdit->setObjectName(QStringLiteral("txtNewName"));
     // Keys are filtered one by one; this keeps pasted text to the same characters.
-    txtNewName->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9_]*")), txtNewName));
-    lblCriteria->setBuddy(txtNewName);
+    newNameEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9_]*")), newNameEdit));
+    criteriaLabel->setBuddy(newNameEdit);
 
-    fraRecorder = new QGroupBox(picDownloadKV);
-    fraRecorder->setObjectName(QStringLiteral("fraRecorder"));
-    lblComPort = new QLabel(fraRecorder);
-    lblComPort->setObjectName(QStringLiteral("lblComPort"));
-    cboComPort = new QComboBox(fraRecorder);
-    cboComPort->setObjectName(QStringLiteral("cboComPort"));
+    recorderFrame = new QGroupBox(downloadKVPanel);
+    recorderFrame->setObjectName(QStringLiteral("fraRecorder"));
+    comPortLabel = new QLabel(recorderFrame);
+    comPortLabel->setObjectName(QStringLiteral("lblComPort"));
+    comPortCombo = new QComboBox(recorderFrame);
+    comPortCombo->setObjectName(QStringLiteral("cboComPort"));
     // A device path can be typed in (a pseudo-terminal, an adapter the system does not list).
-    cboComPort->setEditable(true);
-    cboComPort->setInsertPolicy(QComboBox::NoInsert);
-    cboComPort->lineEdit()->setPlaceholderText(QStringLiteral("device, e.g. /dev/ttyUSB0"));
-    cboComPort->setMinimumContentsLength(16);
-    cboComPort->setToolTip(QStringLiteral("A serial port of this computer, or the path of a serial device"));
-    lblComPort->setBuddy(cboComPort);
-    lblProbeType = new QLabel(fraRecorder);
-    lblProbeType->setObjectName(QStringLiteral("lblProbeType"));
-    cboProbeType = new QComboBox(fraRecorder);
-    cboProbeType->setObjectName(QStringLiteral("cboProbeType"));
-    cboProbeType->setMinimumContentsLength(26);
-    lblProbeType->setBuddy(cboProbeType);
-    lblUnitResistance = new QLabel(fraRecorder);
-    lblUnitResistance->setObjectName(QStringLiteral("lblUnitResistance"));
-    txtUnitResistance = new QLineEdit(fraRecorder);
-    txtUnitResistance->setObjectName(QStringLiteral("txtUnitResistance"));
-    txtUnitResistance->setMaximumWidth(txtUnitResistance->fontMetrics().horizontalAdvance(QStringLiteral("00000.000"))
+    comPortCombo->setEditable(true);
+    comPortCombo->setInsertPolicy(QComboBox::NoInsert);
+    comPortCombo->lineEdit()->setPlaceholderText(QStringLiteral("device, e.g. /dev/ttyUSB0"));
+    comPortCombo->setMinimumContentsLength(16);
+    comPortCombo->setToolTip(QStringLiteral("A serial port of this computer, or the path of a serial device"));
+    comPortLabel->setBuddy(comPortCombo);
+    probeTypeLabel = new QLabel(recorderFrame);
+    probeTypeLabel->setObjectName(QStringLiteral("lblProbeType"));
+    probeTypeCombo = new QComboBox(recorderFrame);
+    probeTypeCombo->setObjectName(QStringLiteral("cboProbeType"));
+    probeTypeCombo->setMinimumContentsLength(26);
+    probeTypeLabel->setBuddy(probeTypeCombo);
+    unitResistanceLabel = new QLabel(recorderFrame);
+    unitResistanceLabel->setObjectName(QStringLiteral("lblUnitResistance"));
+    unitResistanceEdit = new QLineEdit(recorderFrame);
+    unitResistanceEdit->setObjectName(QStringLiteral("txtUnitResistance"));
+    unitResistanceEdit->setMaximumWidth(unitResistanceEdit->fontMetrics().horizontalAdvance(QStringLiteral("00000.000"))
                                        + 16);
-    lblUnitResistance->setBuddy(txtUnitResistance);
-    lblUnitResistanceUnit = new QLabel(fraRecorder);
-    lblUnitResistanceUnit->setObjectName(QStringLiteral("lblUnitResistanceUnit"));
-    radMetres = new QRadioButton(fraRecorder);
+    unitResistanceLabel->setBuddy(unitResistanceEdit);
+    unitResistanceUnitLabel = new QLabel(recorderFrame);
+    unitResistanceUnitLabel->setObjectName(QStringLiteral("lblUnitResistanceUnit"));
+    radMetres = new QRadioButton(recorderFrame);
     radMetres->setObjectName(QStringLiteral("radMetres"));
     radMetres->setChecked(true);
-    radFeet = new QRadioButton(fraRecorder);
+    radFeet = new QRadioButton(recorderFrame);
     radFeet->setObjectName(QStringLiteral("radFeet"));
-    lblEnterComment = new QLabel(fraRecorder);
-    lblEnterComment->setObjectName(QStringLiteral("lblEnterComment"));
-    txtShowComment = new QPlainTextEdit(fraRecorder);
-    txtShowComment->setObjectName(QStringLiteral("txtShowComment"));
-    txtShowComment->setTabChangesFocus(true);
-    txtShowComment->setFixedHeight(txtShowComment->fontMetrics().lineSpacing() * 3 + 14);
-    lblEnterComment->setBuddy(txtShowComment);
+    enterCommentLabel = new QLabel(recorderFrame);
+    enterCommentLabel->setObjectName(QStringLiteral("lblEnterComment"));
+    showCommentEdit = new QPlainTextEdit(recorderFrame);
+    showCommentEdit->setObjectName(QStringLiteral("txtShowComment"));
+    showCommentEdit->setTabChangesFocus(true);
+    showCommentEdit->setFixedHeight(showCommentEdit->fontMetrics().lineSpacing() * 3 + 14);
+    enterCommentLabel->setBuddy(showCommentEdit);
 
-    lblRetrievedMessage = new QLabel(picDownloadKV);
-    lblRetrievedMessage->setObjectName(QStringLiteral("lblRetrievedMessage"));
-    lblRetrievedMessage->setTextFormat(Qt::PlainText);
-    lblRetrievedMessage->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d4f91;"));
-    lblRetrievedMessage->setContentsMargins(0, 0, 12, 0);
-    lblKvPercentDone = new QLabel(picDownloadKV);
-    lblKvPercentDone->setObjectName(QStringLiteral("lblKvPercentDone"));
-    lblKvPercentDone->setTextFormat(Qt::PlainText);
+    retrievedMessageLabel = new QLabel(downloadKVPanel);
+    retrievedMessageLabel->setObjectName(QStringLiteral("lblRetrievedMessage"));
+    retrievedMessageLabel->setTextFormat(Qt::PlainText);
+    retrievedMessageLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d4f91;"));
+    retrievedMessageLabel->setContentsMargins(0, 0, 12, 0);
+    kvPercentDoneLabel = new QLabel(downloadKVPanel);
+    kvPercentDoneLabel->setObjectName(QStringLiteral("lblKvPercentDone"));
+    kvPercentDoneLabel->setTextFormat(Qt::PlainText);
     // Both stay readable while the rest of the window is disabled.
-    lblKvPercentDone->setStyleSheet(QStringLiteral("color: #26323d;"));
-    lblKvPercentDone->setMinimumWidth(lblKvPercentDone->fontMetrics().horizontalAdvance(QStringLiteral("100 % complete")) + 8);
-    cmdDownload = new QPushButton(picDownloadKV);
-    cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
-    cmdCancel = new QPushButton(picDownloadKV);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    kvPercentDoneLabel->setStyleSheet(QStringLiteral("color: #26323d;"));
+    kvPercentDoneLabel->setMinimumWidth(kvPercentDoneLabel->fontMetrics().horizontalAdvance(QStringLiteral("100 % complete")) + 8);
+    downloadButton = new QPushButton(downloadKVPanel);
+    downloadButton->setObjectName(QStringLiteral("cmdDownload"));
+    cancelButton = new QPushButton(downloadKVPanel);
+    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
     // Enter belongs to the name box's rules, not to a default button.
-    for (QPushButton *button : {cmdDownload, cmdCancel, cmdNewDirectory, cmdSetStartDir})
+    for (QPushButton *button : {downloadButton, cancelButton, newDirectoryButton, setStartDirButton})
         button->setAutoDefault(false);
 }
 
 void DownloadDialog::createNewDirectoryPanel()
 {
-    picNewDirectory = new QWidget(m_panels);
-    picNewDirectory->setObjectName(QStringLiteral("picNewDirectory"));
-    lblNewDir = new QLabel(picNewDirectory);
-    lblNewDir->setObjectName(QStringLiteral("lblNewDir"));
-    txtNewDirectory = new QLineEdit(picNewDirectory);
-    txtNewDirectory->setObjectName(QStringLiteral("txtNewDirectory"));
-    lblNewDir->setBuddy(txtNewDirectory);
-    cmdNewDirOK = new QPushButton(picNewDirectory);
-    cmdNewDirOK->setObjectName(QStringLiteral("cmdNewDirOK"));
-    cmdCancelNewDir = new QPushButton(picNewDirectory);
-    cmdCancelNewDir->setObjectName(QStringLiteral("cmdCancelNewDir"));
-    cmdNewDirOK->setAutoDefault(false);
-    cmdCancelNewDir->setAutoDefault(false);
+    newDirectoryPanel = new QWidget(m_panels);
+    newDirectoryPanel->setObjectName(QStringLiteral("picNewDirectory"));
+    newDirLabel = new QLabel(newDirectoryPanel);
+    newDirLabel->setObjectName(QStringLiteral("lblNewDir"));
+    newDirectoryEdit = new QLineEdit(newDirectoryPanel);
+    newDirectoryEdit->setObjectName(QStringLiteral("txtNewDirectory"));
+    newDirLabel->setBuddy(newDirectoryEdit);
+    newDirOKButton = new QPushButton(newDirectoryPanel);
+    newDirOKButton->setObjectName(QStringLiteral("cmdNewDirOK"));
+    cancelNewDirButton = new QPushButton(newDirectoryPanel);
+    cancelNewDirButton->setObjectName(QStringLiteral("cmdCancelNewDir"));
+    newDirOKButton->setAutoDefault(false);
+    cancelNewDirButton->setAutoDefault(false);
 }
 
 void DownloadDialog::layOutControls()
 {
     QVBoxLayout *left = m_lists->driveAndDirectoryColumn();
     auto *dirButtons = new QHBoxLayout;
-    dirButtons->addWidget(cmdNewDirectory);
-    dirButtons->addWidget(cmdSetStartDir);
+    dirButtons->addWidget(newDirectoryButton);
+    dirButtons->addWidget(setStartDirButton);
     dirButtons->addStretch(1);
     left->addLayout(dirButtons);
 
     auto *right = new QGridLayout;
-    right->addWidget(lblDirectory, 0, 0, 1, 2);
-    right->addWidget(filList, 1, 0, 1, 2);
-    right->addWidget(lblCriteria, 2, 0);
-    right->addWidget(txtNewName, 2, 1);
+    right->addWidget(directoryLabel, 0, 0, 1, 2);
+    right->addWidget(fileList, 1, 0, 1, 2);
+    right->addWidget(criteriaLabel, 2, 0);
+    right->addWidget(newNameEdit, 2, 1);
     right->setRowStretch(1, 1);
     right->setColumnStretch(1, 1);
 
-    auto *target = new QHBoxLayout(fraTarget);
+    auto *target = new QHBoxLayout(targetFrame);
     target->addLayout(left, 3);
     target->addSpacing(8);
     target->addLayout(right, 2);
@@ -205,48 +205,48 @@ void DownloadDialog::layOutControls()
     units->addWidget(radFeet);
     units->addStretch(1);
     auto *resistance = new QHBoxLayout;
-    resistance->addWidget(txtUnitResistance);
-    resistance->addWidget(lblUnitResistanceUnit);
+    resistance->addWidget(unitResistanceEdit);
+    resistance->addWidget(unitResistanceUnitLabel);
     resistance->addStretch(1);
-    auto *recorder = new QGridLayout(fraRecorder);
-    recorder->addWidget(lblComPort, 0, 0);
-    recorder->addWidget(cboComPort, 0, 1);
-    recorder->addWidget(lblProbeType, 0, 3);
-    recorder->addWidget(cboProbeType, 0, 4);
+    auto *recorder = new QGridLayout(recorderFrame);
+    recorder->addWidget(comPortLabel, 0, 0);
+    recorder->addWidget(comPortCombo, 0, 1);
+    recorder->addWidget(probeTypeLabel, 0, 3);
+    recorder->addWidget(probeTypeCombo, 0, 4);
     recorder->addLayout(units, 0, 5);
-    recorder->addWidget(lblUnitResistance, 1, 3);
+    recorder->addWidget(unitResistanceLabel, 1, 3);
     recorder->addLayout(resistance, 1, 4);
-    recorder->addWidget(lblEnterComment, 2, 0, 1, 6);
-    recorder->addWidget(txtShowComment, 3, 0, 1, 6);
+    recorder->addWidget(enterCommentLabel, 2, 0, 1, 6);
+    recorder->addWidget(showCommentEdit, 3, 0, 1, 6);
     recorder->setColumnMinimumWidth(2, 12);
     recorder->setColumnStretch(4, 1);
 
     auto *status = new QHBoxLayout;
-    status->addWidget(lblRetrievedMessage);
-    status->addWidget(lblKvPercentDone);
+    status->addWidget(retrievedMessageLabel);
+    status->addWidget(kvPercentDoneLabel);
     status->addStretch(1);
-    status->addWidget(cmdDownload);
-    status->addWidget(cmdCancel);
+    status->addWidget(downloadButton);
+    status->addWidget(cancelButton);
 
-    auto *download = new QVBoxLayout(picDownloadKV);
+    auto *download = new QVBoxLayout(downloadKVPanel);
     download->setContentsMargins(0, 0, 0, 0);
-    download->addWidget(fraTarget, 1);
-    download->addWidget(fraRecorder);
+    download->addWidget(targetFrame, 1);
+    download->addWidget(recorderFrame);
     download->addLayout(status);
 
     auto *newDirButtons = new QHBoxLayout;
     newDirButtons->addStretch(1);
-    newDirButtons->addWidget(cmdNewDirOK);
-    newDirButtons->addWidget(cmdCancelNewDir);
-    auto *newDir = new QVBoxLayout(picNewDirectory);
+    newDirButtons->addWidget(newDirOKButton);
+    newDirButtons->addWidget(cancelNewDirButton);
+    auto *newDir = new QVBoxLayout(newDirectoryPanel);
     newDir->addStretch(1);
-    newDir->addWidget(lblNewDir);
-    newDir->addWidget(txtNewDirectory);
+    newDir->addWidget(newDirLabel);
+    newDir->addWidget(newDirectoryEdit);
     newDir->addLayout(newDirButtons);
     newDir->addStretch(2);
 
-    m_panels->addWidget(picDownloadKV);
-    m_panels->addWidget(picNewDirectory);
+    m_panels->addWidget(downloadKVPanel);
+    m_panels->addWidget(newDirectoryPanel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_panels);
     resize(800, 600);
@@ -254,46 +254,46 @@ void DownloadDialog::layOutControls()
 
 void DownloadDialog::connectControls()
 {
-    connect(m_lists, &DirectoryLists::driveChosen, this, &DownloadDialog::drvList_Change);
-    connect(filList, &QListWidget::itemClicked, this, [this] { filList_Click(); });
-    connect(filList, &QListWidget::currentRowChanged, this, [this] { filList_Click(); });
+    connect(m_lists, &DirectoryLists::driveChosen, this, &DownloadDialog::driveListChanged);
+    connect(fileList, &QListWidget::itemClicked, this, [this] { fileListClicked(); });
+    connect(fileList, &QListWidget::currentRowChanged, this, [this] { fileListClicked(); });
     connect(radMetres, &QRadioButton::clicked, this, &DownloadDialog::fillProbeList);
     connect(radFeet, &QRadioButton::clicked, this, &DownloadDialog::fillProbeList);
-    connect(cboProbeType, &QComboBox::currentIndexChanged, this, &DownloadDialog::cboProbeType_Change);
-    connect(txtUnitResistance, &QLineEdit::textEdited, this, &DownloadDialog::txtUnitResistance_Edited);
-    connect(cmdDownload, &QPushButton::clicked, this, [this] { startRetrieval(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &DownloadDialog::reject);
-    connect(cmdSetStartDir, &QPushButton::clicked, this, [this] { cmdSetStartDir_Click(); });
-    connect(cmdNewDirectory, &QPushButton::clicked, this, [this] { cmdNewDirectory_Click(); });
-    connect(cmdNewDirOK, &QPushButton::clicked, this, [this] { cmdNewDirOK_Click(); });
-    connect(cmdCancelNewDir, &QPushButton::clicked, this, [this] { cmdCancelNewDir_Click(); });
-    txtNewName->installEventFilter(this);
+    connect(probeTypeCombo, &QComboBox::currentIndexChanged, this, &DownloadDialog::probeTypeChanged);
+    connect(unitResistanceEdit, &QLineEdit::textEdited, this, &DownloadDialog::unitResistanceEdited);
+    connect(downloadButton, &QPushButton::clicked, this, [this] { startRetrieval(); });
+    connect(cancelButton, &QPushButton::clicked, this, &DownloadDialog::reject);
+    connect(setStartDirButton, &QPushButton::clicked, this, [this] { setStartDirClicked(); });
+    connect(newDirectoryButton, &QPushButton::clicked, this, [this] { newDirectoryClicked(); });
+    connect(newDirOKButton, &QPushButton::clicked, this, [this] { newDirOkClicked(); });
+    connect(cancelNewDirButton, &QPushButton::clicked, this, [this] { cancelNewDirClicked(); });
+    newNameEdit->installEventFilter(this);
 }
 
 void DownloadDialog::setCaptions()
 {
     setWindowTitle(QStringLiteral("  Enter a New File Name"));
-    fraTarget->setTitle(QStringLiteral("New data set"));
-    fraRecorder->setTitle(QStringLiteral("Recorder and probe"));
-    lblComPort->setText(QStringLiteral("Comm Port:"));
-    lblProbeType->setText(QStringLiteral("Probe:"));
-    cboProbeType->setPlaceholderText(QStringLiteral("Choose a probe, or type its unit resistance"));
-    lblUnitResistance->setText(QStringLiteral("&Unit resistance:"));
-    txtUnitResistance->setToolTip(
+    targetFrame->setTitle(QStringLiteral("New data set"));
+    recorderFrame->setTitle(QStringLiteral("Recorder and probe"));
+    comPortLabel->setText(QStringLiteral("Comm Port:"));
+    probeTypeLabel->setText(QStringLiteral("Probe:"));
+    probeTypeCombo->setPlaceholderText(QStringLiteral("Choose a probe, or type its unit resistance"));
+    unitResistanceLabel->setText(QStringLiteral("&Unit resistance:"));
+    unitResistanceEdit->setToolTip(
         QStringLiteral("Filled in by the chosen probe; type the value of a probe that is not in the list"));
-    cmdSetStartDir->setText(QStringLiteral("Set As Default Start Directory"));
-    cmdNewDirectory->setText(QStringLiteral("Create New Directory"));
-    lblCriteria->setText(QStringLiteral("&Name:"));
+    setStartDirButton->setText(QStringLiteral("Set As Default Start Directory"));
+    newDirectoryButton->setText(QStringLiteral("Create New Directory"));
+    criteriaLabel->setText(QStringLiteral("&Name:"));
     radMetres->setText(QStringLiteral("&m/s"));
     radFeet->setText(QStringLiteral("&ft/s"));
-    lblEnterComment->setText(QStringLiteral("Enter Comments"));
-    cmdDownload->setText(QStringLiteral("&Download"));
-    cmdCancel->setText(QStringLiteral("&Cancel"));
-    lblKvPercentDone->setText(QStringLiteral("0 % Complete"));
-    lblNewDir->setText(QStringLiteral("Enter new directory name"));
-    txtNewDirectory->setText(QStringLiteral("NewDirectory"));
-    cmdNewDirOK->setText(QStringLiteral("OK"));
-    cmdCancelNewDir->setText(QStringLiteral("Cancel"));
+    enterCommentLabel->setText(QStringLiteral("Enter Comments"));
+    downloadButton->setText(QStringLiteral("&Download"));
+    cancelButton->setText(QStringLiteral("&Cancel"));
+    kvPercentDoneLabel->setText(QStringLiteral("0 % Complete"));
+    newDirLabel->setText(QStringLiteral("Enter new directory name"));
+    newDirectoryEdit->setText(QStringLiteral("NewDirectory"));
+    newDirOKButton->setText(QStringLiteral("OK"));
+    cancelNewDirButton->setText(QStringLiteral("Cancel"));
 }
 
 // ---- Load, set-up and leaving
@@ -320,14 +320,14 @@ void DownloadDialog::setup()
         return;
     if (!m_loaded)
         load();
-    m_rememberedDrive = m_lists->drvList()->currentData().toString();
+    m_rememberedDrive = m_lists->driveList()->currentData().toString();
     m_lists->refreshFileList();
-    filList->setEnabled(true);
-    cmdCancel->setEnabled(true);
+    fileList->setEnabled(true);
+    cancelButton->setEnabled(true);
     fillPortList();
 
     const QDateTime now = QDateTime::currentDateTime();
-    txtShowComment->setPlainText(QStringLiteral("Korvalis data retrieved at ") + mediumTime(now.time())
+    showCommentEdit->setPlainText(QStringLiteral("Korvalis data retrieved at ") + mediumTime(now.time())
                                  + QStringLiteral(" on ") + formatDate(now.date(), QStringLiteral("dd mmm yyyy")));
     setWindowTitle(QStringLiteral("  Enter a New File Name"));
     QString name;
@@ -336,13 +336,13 @@ void DownloadDialog::setup()
     } catch (...) {
         name = QStringLiteral("zlmrtest");
     }
-    txtNewName->setText(name);
+    newNameEdit->setText(name);
     showRetrievedMessage(QString());
-    lblKvPercentDone->setText(QStringLiteral("0 % Complete"));
-    m_panels->setCurrentWidget(picDownloadKV);
+    kvPercentDoneLabel->setText(QStringLiteral("0 % Complete"));
+    m_panels->setCurrentWidget(downloadKVPanel);
 
     setEnabled(true);
-    cmdDownload->setEnabled(true);
+    downloadButton->setEnabled(true);
     if (!m_placed) {
         m_placed = true;
         placeInMainWindow(*this, m_main);
@@ -350,7 +350,7 @@ void DownloadDialog::setup()
     show();
     raise();
     activateWindow();
-    txtNewName->setFocus();
+    newNameEdit->setFocus();
     m_lists->keepCurrentInSight();
 }
 
@@ -427,20 +427,20 @@ void DownloadDialog::pause(int milliseconds)
 
 QString DownloadDialog::portName() const
 {
-    return cboComPort->currentText().trimmed();
+    return comPortCombo->currentText().trimmed();
 }
 
 QString DownloadDialog::newName() const
 {
-    return txtNewName->text();
+    return newNameEdit->text();
 }
 
 bool DownloadDialog::enteredUnitResistance(double &unitResistance) const
 {
     // A chosen probe gives its exact value, not the rounded one the box shows.
-    if (cboProbeType->currentIndex() >= 0)
-        return ::enteredUnitResistance(m_probes, cboProbeType->currentIndex(), metresChosen(), unitResistance);
-    const std::optional<double> typed = parseTypedUnitResistance(txtUnitResistance->text());
+    if (probeTypeCombo->currentIndex() >= 0)
+        return ::enteredUnitResistance(m_probes, probeTypeCombo->currentIndex(), metresChosen(), unitResistance);
+    const std::optional<double> typed = parseTypedUnitResistance(unitResistanceEdit->text());
     if (typed)
         unitResistance = *typed;
     return typed.has_value();
@@ -448,12 +448,12 @@ bool DownloadDialog::enteredUnitResistance(double &unitResistance) const
 
 bool DownloadDialog::typedUnitResistanceRefused()
 {
-    const QString typed = txtUnitResistance->text();
-    if (cboProbeType->currentIndex() >= 0 || typed.trimmed().isEmpty() || parseTypedUnitResistance(typed))
+    const QString typed = unitResistanceEdit->text();
+    if (probeTypeCombo->currentIndex() >= 0 || typed.trimmed().isEmpty() || parseTypedUnitResistance(typed))
         return false;
     showMessage(m_ui, typedUnitResistanceRefusal(metresChosen() ? QStringLiteral("m") : QStringLiteral("ft")));
-    txtUnitResistance->setFocus();
-    txtUnitResistance->selectAll();
+    unitResistanceEdit->setFocus();
+    unitResistanceEdit->selectAll();
     return true;
 }
 
@@ -465,7 +465,7 @@ bool DownloadDialog::metresChosen() const
 QString DownloadDialog::enteredComment() const
 {
     // Line breaks as a text box holds them: CR LF.
-    QString text = txtShowComment->toPlainText();
+    QString text = showCommentEdit->toPlainText();
     text.replace(u'\n', QLatin1String("\r\n"));
     return text;
 }
@@ -473,8 +473,8 @@ QString DownloadDialog::enteredComment() const
 void DownloadDialog::setRetrievalEnabled(bool enable)
 {
     setEnabled(enable);
-    cmdDownload->setEnabled(enable);
-    cmdCancel->setEnabled(enable);
+    downloadButton->setEnabled(enable);
+    cancelButton->setEnabled(enable);
     // Nothing in the main window may start another task or close it meanwhile.
     m_main.setBusy(!enable);
     if (enable == m_busyPointer) {
@@ -490,56 +490,56 @@ void DownloadDialog::setRetrievalEnabled(bool enable)
 
 void DownloadDialog::showRetrievedMessage(const QString &text)
 {
-    lblRetrievedMessage->setText(text);
-    lblRetrievedMessage->setVisible(!text.isEmpty());
+    retrievedMessageLabel->setText(text);
+    retrievedMessageLabel->setVisible(!text.isEmpty());
 }
 
 void DownloadDialog::showPercentDone(const QString &text)
 {
-    lblKvPercentDone->setText(text);
+    kvPercentDoneLabel->setText(text);
 }
 
 // ---- Ports and probes
 
 void DownloadDialog::fillPortList()
 {
-    const QString typed = cboComPort->currentText();
-    cboComPort->clear();
+    const QString typed = comPortCombo->currentText();
+    comPortCombo->clear();
     for (const SerialPortName &port : availableSerialPorts()) {
-        cboComPort->addItem(port.name);
-        cboComPort->setItemData(cboComPort->count() - 1, port.description, Qt::ToolTipRole);
+        comPortCombo->addItem(port.name);
+        comPortCombo->setItemData(comPortCombo->count() - 1, port.description, Qt::ToolTipRole);
     }
     // With no port listed, a path typed in before stays.
-    if (cboComPort->count() > 0)
-        cboComPort->setCurrentIndex(0);
+    if (comPortCombo->count() > 0)
+        comPortCombo->setCurrentIndex(0);
     else
-        cboComPort->setEditText(typed);
+        comPortCombo->setEditText(typed);
 }
 
 void DownloadDialog::fillProbeList()
 {
-    cboProbeType->clear();
+    probeTypeCombo->clear();
     m_probes = ::fillProbeList(probeFilePath(), metresChosen());
     for (const ProbeListItem &item : m_probes)
-        cboProbeType->addItem(item.text);
-    cboProbeType->setCurrentIndex(-1);
+        probeTypeCombo->addItem(item.text);
+    probeTypeCombo->setCurrentIndex(-1);
     // A value typed for the other unit means something else now: it is typed again too.
-    txtUnitResistance->clear();
-    lblUnitResistanceUnit->setText(metresChosen() ? QStringLiteral("ohms/m") : QStringLiteral("ohms/ft"));
+    unitResistanceEdit->clear();
+    unitResistanceUnitLabel->setText(metresChosen() ? QStringLiteral("ohms/m") : QStringLiteral("ohms/ft"));
 }
 
-void DownloadDialog::cboProbeType_Change(int index)
+void DownloadDialog::probeTypeChanged(int index)
 {
     double ohms = 0.0;
     if (index >= 0 && ::enteredUnitResistance(m_probes, index, metresChosen(), ohms))
-        txtUnitResistance->setText(format(ohms, QStringLiteral("0.0#")));
+        unitResistanceEdit->setText(format(ohms, QStringLiteral("0.0#")));
 }
 
-void DownloadDialog::txtUnitResistance_Edited()
+void DownloadDialog::unitResistanceEdited()
 {
     // A typed value stands for a probe of its own: the list's choice no longer holds.
-    const QSignalBlocker quiet(cboProbeType);
-    cboProbeType->setCurrentIndex(-1);
+    const QSignalBlocker quiet(probeTypeCombo);
+    probeTypeCombo->setCurrentIndex(-1);
 }
 
 // ---- Drives, directories and files
@@ -549,12 +549,12 @@ QString DownloadDialog::targetDirectory() const
     return m_lists->directory();
 }
 
-void DownloadDialog::drvList_Change(const QString &root)
+void DownloadDialog::driveListChanged(const QString &root)
 {
     // A floppy, or a nearly full (or read-only) volume, cannot take a data set.
     if (floppyDrive(root) || (root != m_rememberedDrive && freeSpaceMB(root) < 1)) {
         showTitledMessage(m_ui, kWarningTitle, kDriveNotValid);
-        QComboBox *drives = m_lists->drvList();
+        QComboBox *drives = m_lists->driveList();
         const int remembered = drives->findData(m_rememberedDrive);
         if (remembered >= 0)
             drives->setCurrentIndex(remembered);
@@ -570,13 +570,13 @@ void DownloadDialog::changeDirectory(const QString &dir)
     m_lists->goToDirectory(dir);
 }
 
-void DownloadDialog::filList_Click()
+void DownloadDialog::fileListClicked()
 {
-    if (const QListWidgetItem *item = filList->currentItem())
-        txtNewName->setText(nameBeforeFirstDot(item->text()));
+    if (const QListWidgetItem *item = fileList->currentItem())
+        newNameEdit->setText(nameBeforeFirstDot(item->text()));
 }
 
-void DownloadDialog::cmdSetStartDir_Click()
+void DownloadDialog::setStartDirClicked()
 {
     try {
         DirectoryLists::storeStartDirectory(targetDirectory());
@@ -585,22 +585,22 @@ void DownloadDialog::cmdSetStartDir_Click()
     }
 }
 
-void DownloadDialog::cmdNewDirectory_Click()
+void DownloadDialog::newDirectoryClicked()
 {
-    m_panels->setCurrentWidget(picNewDirectory);
-    txtNewDirectory->setFocus();
-    txtNewDirectory->selectAll();
+    m_panels->setCurrentWidget(newDirectoryPanel);
+    newDirectoryEdit->setFocus();
+    newDirectoryEdit->selectAll();
 }
 
-void DownloadDialog::cmdCancelNewDir_Click()
+void DownloadDialog::cancelNewDirClicked()
 {
-    m_panels->setCurrentWidget(picDownloadKV);
+    m_panels->setCurrentWidget(downloadKVPanel);
 }
 
-void DownloadDialog::cmdNewDirOK_Click()
+void DownloadDialog::newDirOkClicked()
 {
-    m_panels->setCurrentWidget(picDownloadKV);
-    const QString name = txtNewDirectory->text();
+    m_panels->setCurrentWidget(downloadKVPanel);
+    const QString name = newDirectoryEdit->text();
     const QString newDir = stripTrailingBackslash(targetDirectory()) + u'/' + name;
     // One new folder inside the current one; a name that leaves it is no new directory.
     if (name.trimmed().isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u".."
@@ -615,8 +615,8 @@ void DownloadDialog::cmdNewDirOK_Click()
 
 bool DownloadDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtNewName && event->type() == QEvent::KeyPress)
-        return nameBoxKeyDiscarded(*static_cast<QKeyEvent *>(event), *txtNewName, QStringLiteral("_"), [this] {
+    if (watched == newNameEdit && event->type() == QEvent::KeyPress)
+        return nameBoxKeyDiscarded(*static_cast<QKeyEvent *>(event), *newNameEdit, QStringLiteral("_"), [this] {
             showTitledMessage(m_ui, QStringLiteral("Empty file name"),
                               QStringLiteral("File name must have more than one character."));
         });

@@ -75,16 +75,16 @@ private:
     void load();
     void fillPortList();
     void fillProbeList();
-    void cboProbeType_Change(int index);
-    void txtUnitResistance_Edited();
+    void probeTypeChanged(int index);
+    void unitResistanceEdited();
     // A typed unit resistance that cannot be used: its message shown, true.
     bool typedUnitResistanceRefused();
-    void drvList_Change(const QString &root);
-    void filList_Click();
-    void cmdSetStartDir_Click();
-    void cmdNewDirectory_Click();
-    void cmdNewDirOK_Click();
-    void cmdCancelNewDir_Click();
+    void driveListChanged(const QString &root);
+    void fileListClicked();
+    void setStartDirClicked();
+    void newDirectoryClicked();
+    void newDirOkClicked();
+    void cancelNewDirClicked();
     void pause(int milliseconds);
 
     MainWindow &m_main;
@@ -99,37 +99,37 @@ private:
     bool m_placed = false;
 
     QStackedWidget *m_panels = nullptr;
-    QWidget *picDownloadKV = nullptr;
-    QGroupBox *fraTarget = nullptr;
-    QGroupBox *fraRecorder = nullptr;
-    QLabel *lblComPort = nullptr;
-    QComboBox *cboComPort = nullptr;
-    // The drive list drvList and the directory list dirList.
+    QWidget *downloadKVPanel = nullptr;
+    QGroupBox *targetFrame = nullptr;
+    QGroupBox *recorderFrame = nullptr;
+    QLabel *comPortLabel = nullptr;
+    QComboBox *comPortCombo = nullptr;
+    // The drive list driveList and the directory list directoryTree.
     DirectoryLists *m_lists = nullptr;
-    QLabel *lblDirectory = nullptr;
-    QListWidget *filList = nullptr;
-    QPushButton *cmdSetStartDir = nullptr;
-    QPushButton *cmdNewDirectory = nullptr;
-    QLabel *lblCriteria = nullptr;
-    QLineEdit *txtNewName = nullptr;
-    QLabel *lblProbeType = nullptr;
-    QComboBox *cboProbeType = nullptr;
+    QLabel *directoryLabel = nullptr;
+    QListWidget *fileList = nullptr;
+    QPushButton *setStartDirButton = nullptr;
+    QPushButton *newDirectoryButton = nullptr;
+    QLabel *criteriaLabel = nullptr;
+    QLineEdit *newNameEdit = nullptr;
+    QLabel *probeTypeLabel = nullptr;
+    QComboBox *probeTypeCombo = nullptr;
     // The unit resistance of the chosen probe, or one typed in for a probe not in the list.
-    QLabel *lblUnitResistance = nullptr;
-    QLineEdit *txtUnitResistance = nullptr;
-    QLabel *lblUnitResistanceUnit = nullptr;
+    QLabel *unitResistanceLabel = nullptr;
+    QLineEdit *unitResistanceEdit = nullptr;
+    QLabel *unitResistanceUnitLabel = nullptr;
     QRadioButton *radMetres = nullptr;
     QRadioButton *radFeet = nullptr;
-    QLabel *lblEnterComment = nullptr;
-    QPlainTextEdit *txtShowComment = nullptr;
-    QLabel *lblRetrievedMessage = nullptr;
-    QLabel *lblKvPercentDone = nullptr;
-    QPushButton *cmdDownload = nullptr;
-    QPushButton *cmdCancel = nullptr;
+    QLabel *enterCommentLabel = nullptr;
+    QPlainTextEdit *showCommentEdit = nullptr;
+    QLabel *retrievedMessageLabel = nullptr;
+    QLabel *kvPercentDoneLabel = nullptr;
+    QPushButton *downloadButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 
-    QWidget *picNewDirectory = nullptr;
-    QLabel *lblNewDir = nullptr;
-    QLineEdit *txtNewDirectory = nullptr;
-    QPushButton *cmdNewDirOK = nullptr;
-    QPushButton *cmdCancelNewDir = nullptr;
+    QWidget *newDirectoryPanel = nullptr;
+    QLabel *newDirLabel = nullptr;
+    QLineEdit *newDirectoryEdit = nullptr;
+    QPushButton *newDirOKButton = nullptr;
+    QPushButton *cancelNewDirButton = nullptr;
 };

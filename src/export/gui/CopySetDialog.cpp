@@ -67,7 +67,7 @@ CopySetDialog::CopySetDialog(GraphHub &hub, UserInterface &ui, QWidget *mainWind
     } catch (...) {
         // The dialog still opens wherever the lists stand.
     }
-    txtNewName_Change();
+    newNameChanged();
 }
 
 CopySetDialog::~CopySetDialog() = default;
@@ -79,43 +79,43 @@ void CopySetDialog::createControls()
     m_lists = new DirectoryLists(framLists);
     m_lists->setFilePatterns({QStringLiteral("*.kvp")});
     m_lists->refreshWhenActivated(*this);
-    filList = m_lists->filList();
-    filList->setMinimumWidth(220);
-    lblFileName = new QLabel(framLists);
-    lblFileName->setObjectName(QStringLiteral("lblFileName"));
-    txtNewName = new QLineEdit(framLists);
-    txtNewName->setObjectName(QStringLiteral("txtNewName"));
-    lblSetName = new QLabel(framLists);
-    lblSetName->setObjectName(QStringLiteral("lblSetName"));
-    lblSetName->setTextFormat(Qt::PlainText);
-    lblSpaceFree = new QLabel(framLists);
-    lblSpaceFree->setObjectName(QStringLiteral("lblSpaceFree"));
-    lblCopyMsg = new QLabel(this);
-    lblCopyMsg->setObjectName(QStringLiteral("lblCopyMsg"));
-    lblCopyMsg->setWordWrap(true);
-    lblNoMoreCompression = new QLabel(this);
-    lblNoMoreCompression->setObjectName(QStringLiteral("lblNoMoreCompression"));
-    lblNoMoreCompression->setStyleSheet(QStringLiteral("color: #44505c;"));
+    fileList = m_lists->fileList();
+    fileList->setMinimumWidth(220);
+    fileNameLabel = new QLabel(framLists);
+    fileNameLabel->setObjectName(QStringLiteral("lblFileName"));
+    newNameEdit = new QLineEdit(framLists);
+    newNameEdit->setObjectName(QStringLiteral("txtNewName"));
+    setNameLabel = new QLabel(framLists);
+    setNameLabel->setObjectName(QStringLiteral("lblSetName"));
+    setNameLabel->setTextFormat(Qt::PlainText);
+    spaceFreeLabel = new QLabel(framLists);
+    spaceFreeLabel->setObjectName(QStringLiteral("lblSpaceFree"));
+    copyMsgLabel = new QLabel(this);
+    copyMsgLabel->setObjectName(QStringLiteral("lblCopyMsg"));
+    copyMsgLabel->setWordWrap(true);
+    noMoreCompressionLabel = new QLabel(this);
+    noMoreCompressionLabel->setObjectName(QStringLiteral("lblNoMoreCompression"));
+    noMoreCompressionLabel->setStyleSheet(QStringLiteral("color: #44505c;"));
 
-    cmdSave = new QPushButton(framLists);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    saveButton = new QPushButton(framLists);
+    saveButton->setObjectName(QStringLiteral("cmdSave"));
+    cancelButton = new QPushButton(this);
+    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
     // Enter belongs to the name box's rules, not to a default button.
-    cmdSave->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
+    saveButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
 }
 
 void CopySetDialog::layOutControls()
 {
     QVBoxLayout *left = m_lists->driveAndDirectoryColumn();
-    left->insertWidget(1, lblSpaceFree);
+    left->insertWidget(1, spaceFreeLabel);
 
     auto *right = new QGridLayout;
-    right->addWidget(lblSetName, 0, 0, 1, 2);
-    right->addWidget(filList, 1, 0, 1, 2);
-    right->addWidget(lblFileName, 2, 0);
-    right->addWidget(txtNewName, 2, 1);
+    right->addWidget(setNameLabel, 0, 0, 1, 2);
+    right->addWidget(fileList, 1, 0, 1, 2);
+    right->addWidget(fileNameLabel, 2, 0);
+    right->addWidget(newNameEdit, 2, 1);
     right->setRowStretch(1, 1);
     right->setColumnStretch(1, 1);
 
@@ -129,14 +129,14 @@ void CopySetDialog::layOutControls()
     frame->addLayout(lists, 1);
     auto *saveRow = new QHBoxLayout;
     saveRow->addStretch(1);
-    saveRow->addWidget(cmdSave);
+    saveRow->addWidget(saveButton);
     frame->addLayout(saveRow);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(lblNoMoreCompression, 1);
-    buttons->addWidget(cmdCancel);
+    buttons->addWidget(noMoreCompressionLabel, 1);
+    buttons->addWidget(cancelButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblCopyMsg);
+    layout->addWidget(copyMsgLabel);
     layout->addWidget(framLists, 1);
     layout->addLayout(buttons);
     resize(700, 460);
@@ -144,33 +144,33 @@ void CopySetDialog::layOutControls()
 
 void CopySetDialog::connectControls()
 {
-    connect(m_lists, &DirectoryLists::driveChosen, this, [this](const QString &root) { drvList_Change(root); });
-    connect(filList, &QListWidget::itemClicked, this, [this] { filList_Click(); });
-    connect(txtNewName, &QLineEdit::textChanged, this, [this] { txtNewName_Change(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &CopySetDialog::reject);
-    txtNewName->installEventFilter(this);
+    connect(m_lists, &DirectoryLists::driveChosen, this, [this](const QString &root) { driveListChanged(root); });
+    connect(fileList, &QListWidget::itemClicked, this, [this] { fileListClicked(); });
+    connect(newNameEdit, &QLineEdit::textChanged, this, [this] { newNameChanged(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveClicked(); });
+    connect(cancelButton, &QPushButton::clicked, this, &CopySetDialog::reject);
+    newNameEdit->installEventFilter(this);
 }
 
 void CopySetDialog::setCaptions()
 {
     setWindowTitle(QStringLiteral(" Save Data Set As ..."));
-    lblFileName->setText(QStringLiteral("Name"));
-    cmdSave->setText(QStringLiteral("&Save Data"));
-    cmdCancel->setText(QStringLiteral("&Cancel"));
-    lblCopyMsg->setText(QStringLiteral("      This copies the .kvp file, the .raw file, and all "
+    fileNameLabel->setText(QStringLiteral("Name"));
+    saveButton->setText(QStringLiteral("&Save Data"));
+    cancelButton->setText(QStringLiteral("&Cancel"));
+    copyMsgLabel->setText(QStringLiteral("      This copies the .kvp file, the .raw file, and all "
                                        "the associated graph files."));
-    lblNoMoreCompression->setText(QStringLiteral("The compression option has been removed."));
+    noMoreCompressionLabel->setText(QStringLiteral("The compression option has been removed."));
 }
 
 void CopySetDialog::setFileBoxForCopy(const QString &setName)
 {
     m_copy->setSource(setName);
-    txtNewName->setText(m_copy->proposedName());
-    lblSetName->setText(m_copy->setNameLabel());
+    newNameEdit->setText(m_copy->proposedName());
+    setNameLabel->setText(m_copy->setNameLabel());
     showFreeSpace(m_lists->directory());
-    filList->setEnabled(true);
-    cmdCancel->setEnabled(true);
+    fileList->setEnabled(true);
+    cancelButton->setEnabled(true);
     framLists->show();
     m_lists->refreshFileList();
     if (!m_placed) {
@@ -185,7 +185,7 @@ void CopySetDialog::setFileBoxForCopy(const QString &setName)
     raise();
     activateWindow();
     m_lists->keepCurrentInSight();
-    txtNewName->setFocus();
+    newNameEdit->setFocus();
 }
 
 QString CopySetDialog::currentDirectory() const
@@ -202,29 +202,29 @@ void CopySetDialog::changeDirectory(const QString &dir)
 void CopySetDialog::showFreeSpace(const QString &path)
 {
     const qint32 mb = freeSpaceMB(path);
-    lblSpaceFree->setText(mb < 0 ? QStringLiteral("unknown") : QString::number(mb) + QStringLiteral(" MB free"));
+    spaceFreeLabel->setText(mb < 0 ? QStringLiteral("unknown") : QString::number(mb) + QStringLiteral(" MB free"));
 }
 
-void CopySetDialog::drvList_Change(const QString &root)
+void CopySetDialog::driveListChanged(const QString &root)
 {
     if (m_lists->chooseDrive(root))
         showFreeSpace(root);
 }
 
-void CopySetDialog::filList_Click()
+void CopySetDialog::fileListClicked()
 {
-    if (const QListWidgetItem *item = filList->currentItem())
-        txtNewName->setText(nameBeforeFirstDot(item->text()));
+    if (const QListWidgetItem *item = fileList->currentItem())
+        newNameEdit->setText(nameBeforeFirstDot(item->text()));
 }
 
-void CopySetDialog::txtNewName_Change()
+void CopySetDialog::newNameChanged()
 {
-    cmdSave->setEnabled(!txtNewName->text().isEmpty());
+    saveButton->setEnabled(!newNameEdit->text().isEmpty());
 }
 
-void CopySetDialog::cmdSave_Click()
+void CopySetDialog::saveClicked()
 {
-    const QString name = txtNewName->text();
+    const QString name = newNameEdit->text();
     if (name.isEmpty())
         return;
     CopySet::Result result = CopySet::Result::Failed;
@@ -239,7 +239,7 @@ void CopySetDialog::cmdSave_Click()
         }
     }
     if (result == CopySet::Result::TargetExists) {
-        txtNewName->setFocus();
+        newNameEdit->setFocus();
         return;
     }
     m_lists->refreshFileList();
@@ -248,8 +248,8 @@ void CopySetDialog::cmdSave_Click()
 
 bool CopySetDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtNewName && event->type() == QEvent::KeyPress) {
-        return nameBoxKeyDiscarded(*static_cast<QKeyEvent *>(event), *txtNewName, QStringLiteral("-_&+"),
+    if (watched == newNameEdit && event->type() == QEvent::KeyPress) {
+        return nameBoxKeyDiscarded(*static_cast<QKeyEvent *>(event), *newNameEdit, QStringLiteral("-_&+"),
                                    [this] { showTitledMessage(m_ui, kEmptyNameTitle, kNameTooShort); });
     }
     return QDialog::eventFilter(watched, event);

@@ -49,10 +49,10 @@ private:
     void connectControls();
     void setCaptions();
     void showFreeSpace(const QString &path);
-    void drvList_Change(const QString &root);
-    void filList_Click();
-    void txtNewName_Change();
-    void cmdSave_Click();
+    void driveListChanged(const QString &root);
+    void fileListClicked();
+    void newNameChanged();
+    void saveClicked();
 
     GraphHub &m_hub;
     UserInterface &m_ui;
@@ -63,13 +63,13 @@ private:
 
     QFrame *framLists = nullptr;
     DirectoryLists *m_lists = nullptr;
-    QListWidget *filList = nullptr;
-    QLabel *lblFileName = nullptr;
-    QLineEdit *txtNewName = nullptr;
-    QLabel *lblSetName = nullptr;
-    QLabel *lblSpaceFree = nullptr;
-    QLabel *lblCopyMsg = nullptr;
-    QLabel *lblNoMoreCompression = nullptr;
-    QPushButton *cmdSave = nullptr;
-    QPushButton *cmdCancel = nullptr;
+    QListWidget *fileList = nullptr;
+    QLabel *fileNameLabel = nullptr;
+    QLineEdit *newNameEdit = nullptr;
+    QLabel *setNameLabel = nullptr;
+    QLabel *spaceFreeLabel = nullptr;
+    QLabel *copyMsgLabel = nullptr;
+    QLabel *noMoreCompressionLabel = nullptr;
+    QPushButton *saveButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 };

@@ -29,16 +29,16 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
     picture->setPixmap(shellPixmap(QStringLiteral("korvalis"), 64));
     picture->setAlignment(Qt::AlignTop);
 
-    lblVersionNr = new QLabel(QStringLiteral("Version " KV_VERSION), this);
-    lblVersionNr->setObjectName(QStringLiteral("lblVersionNr"));
-    QFont versionFont = lblVersionNr->font();
+    versionNrLabel = new QLabel(QStringLiteral("Version " KV_VERSION), this);
+    versionNrLabel->setObjectName(QStringLiteral("lblVersionNr"));
+    QFont versionFont = versionNrLabel->font();
     versionFont.setBold(true);
-    lblVersionNr->setFont(versionFont);
+    versionNrLabel->setFont(versionFont);
     auto *purpose = new QLabel(QStringLiteral("Velocity of detonation analysis for the Korvalis recorder"), this);
     purpose->setWordWrap(true);
 
     auto *text = new QVBoxLayout;
-    text->addWidget(lblVersionNr);
+    text->addWidget(versionNrLabel);
     text->addWidget(purpose);
     text->addStretch(1);
     auto *body = new QHBoxLayout;
@@ -46,13 +46,13 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
     body->addSpacing(12);
     body->addLayout(text, 1);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("cmdOK"));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::close);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
+    buttons->addWidget(okButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 12, 0, 12);

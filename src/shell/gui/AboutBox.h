@@ -16,6 +16,6 @@ public:
 
 private:
     TitleLabels *m_titles = nullptr;
-    QLabel *lblVersionNr = nullptr;
-    QPushButton *cmdOK = nullptr;
+    QLabel *versionNrLabel = nullptr;
+    QPushButton *okButton = nullptr;
 };

@@ -46,7 +46,7 @@ DirectoryLists::DirectoryLists(QWidget *parent)
     connect(m_drives, &QComboBox::activated, this,
             [this](int index) { emit driveChosen(m_drives->itemData(index).toString()); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { dirList_Change(current); });
+            [this](const QModelIndex &current) { directoryTreeChanged(current); });
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
     connect(m_tree->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { m_treePending = false; });
@@ -104,7 +104,7 @@ void DirectoryLists::setFilePatterns(const QStringList &patterns)
     m_patterns = patterns;
 }
 
-QListWidget *DirectoryLists::filList()
+QListWidget *DirectoryLists::fileList()
 {
     if (!m_files) {
         m_files = new QListWidget(m_tree->parentWidget());
@@ -217,7 +217,7 @@ void DirectoryLists::showCurrentDirectoryInTree()
     m_syncingTree = false;
 }
 
-void DirectoryLists::dirList_Change(const QModelIndex &index)
+void DirectoryLists::directoryTreeChanged(const QModelIndex &index)
 {
     if (m_syncingTree || !index.isValid())
         return;

@@ -30,12 +30,12 @@ class DirectoryLists : public QObject
 public:
     explicit DirectoryLists(QWidget *parent);
 
-    QComboBox *drvList() const { return m_drives; }
-    QTreeView *dirList() const { return m_tree; }
+    QComboBox *driveList() const { return m_drives; }
+    QTreeView *directoryTree() const { return m_tree; }
     // The file list and the label with the current directory's path are made
     // on first use, where the dialog wants them in its tab order; a dialog
-    // without a file list leaves filList uncalled.
-    QListWidget *filList();
+    // without a file list leaves fileList uncalled.
+    QListWidget *fileList();
     QLabel *directoryLabel();
     // A new column with the drive list above the directory list, which takes the height.
     QVBoxLayout *driveAndDirectoryColumn() const;
@@ -82,7 +82,7 @@ protected:
 
 private:
     void showCurrentDirectoryInTree();
-    void dirList_Change(const QModelIndex &index);
+    void directoryTreeChanged(const QModelIndex &index);
 
     QComboBox *m_drives;
     QTreeView *m_tree;

@@ -85,9 +85,9 @@ IntroBox::IntroBox(QWidget *parent) : QFrame(parent)
         grid->addWidget(label, row, 1);
         ++row;
     }
-    lblRetrieve = tbarIntro->findChild<QLabel *>(QStringLiteral("lblRetrieve"));
-    lblAnalyze = tbarIntro->findChild<QLabel *>(QStringLiteral("lblAnalyze"));
-    lblExit = tbarIntro->findChild<QLabel *>(QStringLiteral("lblExit"));
+    retrieveLabel = tbarIntro->findChild<QLabel *>(QStringLiteral("lblRetrieve"));
+    analyzeLabel = tbarIntro->findChild<QLabel *>(QStringLiteral("lblAnalyze"));
+    exitLabel = tbarIntro->findChild<QLabel *>(QStringLiteral("lblExit"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 16, 22, 22);

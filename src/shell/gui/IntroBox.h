@@ -30,7 +30,7 @@ private:
 
     TitleLabels *m_titles = nullptr;
     QWidget *tbarIntro = nullptr;
-    QLabel *lblRetrieve = nullptr;
-    QLabel *lblAnalyze = nullptr;
-    QLabel *lblExit = nullptr;
+    QLabel *retrieveLabel = nullptr;
+    QLabel *analyzeLabel = nullptr;
+    QLabel *exitLabel = nullptr;
 };

@@ -53,7 +53,7 @@ MainWindow::MainWindow(GraphHub &hub, UserInterface &ui, GraphWindowsSeam &seam,
     layout->addWidget(m_mdiArea, 1);
     setCentralWidget(central);
     createStatusStrip();
-    layout->addWidget(picMessage);
+    layout->addWidget(messagePanel);
     createMenus();
 
     m_intro = new IntroBox(m_mdiArea);
@@ -97,18 +97,18 @@ void MainWindow::createMenus()
 
 void MainWindow::createStatusStrip()
 {
-    picMessage = new QFrame(this);
-    picMessage->setObjectName(QStringLiteral("picMessage"));
-    picMessage->setFrameShape(QFrame::StyledPanel);
-    picMessage->setFrameShadow(QFrame::Sunken);
-    picMessage->setStyleSheet(QStringLiteral("QFrame#picMessage { background: #f4f6f8; border-top: 1px solid #9aa7b4; }"));
-    auto *layout = new QHBoxLayout(picMessage);
+    messagePanel = new QFrame(this);
+    messagePanel->setObjectName(QStringLiteral("picMessage"));
+    messagePanel->setFrameShape(QFrame::StyledPanel);
+    messagePanel->setFrameShadow(QFrame::Sunken);
+    messagePanel->setStyleSheet(QStringLiteral("QFrame#picMessage { background: #f4f6f8; border-top: 1px solid #9aa7b4; }"));
+    auto *layout = new QHBoxLayout(messagePanel);
     layout->setContentsMargins(10, 4, 10, 4);
-    lblMessage = new QLabel(picMessage);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setTextFormat(Qt::PlainText);
-    layout->addWidget(lblMessage, 1);
-    picMessage->hide();
+    messageLabel = new QLabel(messagePanel);
+    messageLabel->setObjectName(QStringLiteral("lblMessage"));
+    messageLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(messageLabel, 1);
+    messagePanel->hide();
 }
 
 void MainWindow::load()
@@ -232,13 +232,13 @@ void MainWindow::changeHardwareSettings()
 
 void MainWindow::showBottomMsg(const QString &text)
 {
-    lblMessage->setText(text);
-    picMessage->show();
+    messageLabel->setText(text);
+    messagePanel->show();
 }
 
 void MainWindow::closeBottomMsg()
 {
-    picMessage->hide();
+    messagePanel->hide();
 }
 
 void MainWindow::setNrPts2move(qint32 count)

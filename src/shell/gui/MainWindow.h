@@ -86,8 +86,8 @@ private:
     ShellOptions m_options;
 
     QMdiArea *m_mdiArea = nullptr;
-    QFrame *picMessage = nullptr;
-    QLabel *lblMessage = nullptr;
+    QFrame *messagePanel = nullptr;
+    QLabel *messageLabel = nullptr;
     IntroBox *m_intro = nullptr;
     QPointer<OpenSetDialog> m_openSet;
     QPointer<AboutBox> m_about;

@@ -66,7 +66,7 @@ OpenSetDialog::OpenSetDialog(GraphHub &hub, UserInterface &ui, MainWindow &mainW
     } catch (...) {
         // The dialog still opens wherever the lists stand.
     }
-    txtNewName_Change();
+    newNameChanged();
     m_loading = false;
 }
 
@@ -79,53 +79,53 @@ void OpenSetDialog::createControls()
     m_lists->setKeepsChosenFile(true);
     m_lists->refreshWhenActivated(*this);
 
-    cmdHomeDir = new QPushButton(framGFN);
-    cmdHomeDir->setObjectName(QStringLiteral("cmdHomeDir"));
-    cmdExamples = new QPushButton(framGFN);
-    cmdExamples->setObjectName(QStringLiteral("cmdExamples"));
-    cmdExamples->setToolTip(QStringLiteral("The example data sets installed with the program"));
-    cmdExamples->setVisible(QFileInfo(m_examplesFolder).isDir());
-    cmdSetStartDirectory = new QPushButton(framGFN);
-    cmdSetStartDirectory->setObjectName(QStringLiteral("cmdSetStartDirectory"));
+    homeDirButton = new QPushButton(framGFN);
+    homeDirButton->setObjectName(QStringLiteral("cmdHomeDir"));
+    examplesButton = new QPushButton(framGFN);
+    examplesButton->setObjectName(QStringLiteral("cmdExamples"));
+    examplesButton->setToolTip(QStringLiteral("The example data sets installed with the program"));
+    examplesButton->setVisible(QFileInfo(m_examplesFolder).isDir());
+    setStartDirectoryButton = new QPushButton(framGFN);
+    setStartDirectoryButton->setObjectName(QStringLiteral("cmdSetStartDirectory"));
 
-    lblDirectory = m_lists->directoryLabel();
-    filList = m_lists->filList();
-    filList->setMinimumWidth(240);
-    cboPattern = new QComboBox(framGFN);
-    cboPattern->setObjectName(QStringLiteral("cboPattern"));
-    cboPattern->addItem(QStringLiteral("Korvalis data sets (*.kvp)"));
-    cboPattern->addItem(QStringLiteral("All recorder data sets"));
-    cboPattern->setItemData(1, QStringLiteral("*.kvp *.kv2 *.lnr *.osv *.pd2"), Qt::ToolTipRole);
+    directoryLabel = m_lists->directoryLabel();
+    fileList = m_lists->fileList();
+    fileList->setMinimumWidth(240);
+    patternCombo = new QComboBox(framGFN);
+    patternCombo->setObjectName(QStringLiteral("cboPattern"));
+    patternCombo->addItem(QStringLiteral("Korvalis data sets (*.kvp)"));
+    patternCombo->addItem(QStringLiteral("All recorder data sets"));
+    patternCombo->setItemData(1, QStringLiteral("*.kvp *.kv2 *.lnr *.osv *.pd2"), Qt::ToolTipRole);
     m_lists->setFilePatterns(patterns());
 
-    lblName = new QLabel(framGFN);
-    lblName->setObjectName(QStringLiteral("lblName"));
-    txtNewName = new QLineEdit(framGFN);
-    txtNewName->setObjectName(QStringLiteral("txtNewName"));
-    lblComments = new QLabel(framGFN);
-    lblComments->setObjectName(QStringLiteral("lblComments"));
-    txtShowComment = new QPlainTextEdit(framGFN);
-    txtShowComment->setObjectName(QStringLiteral("txtShowComment"));
-    txtShowComment->setReadOnly(true);
-    txtShowComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtShowComment->setMaximumHeight(90);
-    lblSerialNr = new QLabel(QStringLiteral("Serial #"), framGFN);
-    lblSerialNr->setObjectName(QStringLiteral("lblSerialNr"));
-    txtSerialNr = new QLineEdit(framGFN);
-    txtSerialNr->setObjectName(QStringLiteral("txtSerialNr"));
-    txtSerialNr->setReadOnly(true);
-    lblFileError = new QLabel(QStringLiteral(" File Error"), framGFN);
-    lblFileError->setObjectName(QStringLiteral("lblFileError"));
-    lblFileError->setStyleSheet(
+    nameLabel = new QLabel(framGFN);
+    nameLabel->setObjectName(QStringLiteral("lblName"));
+    newNameEdit = new QLineEdit(framGFN);
+    newNameEdit->setObjectName(QStringLiteral("txtNewName"));
+    commentsLabel = new QLabel(framGFN);
+    commentsLabel->setObjectName(QStringLiteral("lblComments"));
+    showCommentEdit = new QPlainTextEdit(framGFN);
+    showCommentEdit->setObjectName(QStringLiteral("txtShowComment"));
+    showCommentEdit->setReadOnly(true);
+    showCommentEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    showCommentEdit->setMaximumHeight(90);
+    serialNrLabel = new QLabel(QStringLiteral("Serial #"), framGFN);
+    serialNrLabel->setObjectName(QStringLiteral("lblSerialNr"));
+    serialNrEdit = new QLineEdit(framGFN);
+    serialNrEdit->setObjectName(QStringLiteral("txtSerialNr"));
+    serialNrEdit->setReadOnly(true);
+    fileErrorLabel = new QLabel(QStringLiteral(" File Error"), framGFN);
+    fileErrorLabel->setObjectName(QStringLiteral("lblFileError"));
+    fileErrorLabel->setStyleSheet(
         QStringLiteral("color: white; background: #b3261e; font-weight: bold; padding: 2px 8px; border-radius: 3px;"));
-    lblFileError->hide();
+    fileErrorLabel->hide();
 
-    cmdOpen = new QPushButton(this);
-    cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    openButton = new QPushButton(this);
+    openButton->setObjectName(QStringLiteral("cmdOpen"));
+    cancelButton = new QPushButton(this);
+    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
     // Enter belongs to the name box's rules, not to a default button.
-    for (QPushButton *button : {cmdOpen, cmdCancel, cmdHomeDir, cmdExamples, cmdSetStartDirectory})
+    for (QPushButton *button : {openButton, cancelButton, homeDirButton, examplesButton, setStartDirectoryButton})
         button->setAutoDefault(false);
 }
 
@@ -133,23 +133,23 @@ void OpenSetDialog::layOutControls()
 {
     QVBoxLayout *left = m_lists->driveAndDirectoryColumn();
     auto *homeRow = new QHBoxLayout;
-    homeRow->addWidget(cmdHomeDir);
-    homeRow->addWidget(cmdExamples);
+    homeRow->addWidget(homeDirButton);
+    homeRow->addWidget(examplesButton);
     homeRow->addStretch(1);
     left->addLayout(homeRow);
-    left->addWidget(cmdSetStartDirectory);
+    left->addWidget(setStartDirectoryButton);
 
     auto *right = new QGridLayout;
-    right->addWidget(lblDirectory, 0, 0, 1, 3);
-    right->addWidget(filList, 1, 0, 1, 3);
-    right->addWidget(cboPattern, 2, 0, 1, 3);
-    right->addWidget(lblName, 3, 0);
-    right->addWidget(txtNewName, 3, 1, 1, 2);
-    right->addWidget(lblComments, 4, 0, 1, 3);
-    right->addWidget(txtShowComment, 5, 0, 1, 3);
-    right->addWidget(lblSerialNr, 6, 0);
-    right->addWidget(txtSerialNr, 6, 1);
-    right->addWidget(lblFileError, 6, 2);
+    right->addWidget(directoryLabel, 0, 0, 1, 3);
+    right->addWidget(fileList, 1, 0, 1, 3);
+    right->addWidget(patternCombo, 2, 0, 1, 3);
+    right->addWidget(nameLabel, 3, 0);
+    right->addWidget(newNameEdit, 3, 1, 1, 2);
+    right->addWidget(commentsLabel, 4, 0, 1, 3);
+    right->addWidget(showCommentEdit, 5, 0, 1, 3);
+    right->addWidget(serialNrLabel, 6, 0);
+    right->addWidget(serialNrEdit, 6, 1);
+    right->addWidget(fileErrorLabel, 6, 2);
     right->setRowStretch(1, 1);
     right->setColumnStretch(1, 1);
 
@@ -160,8 +160,8 @@ void OpenSetDialog::layOutControls()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(cmdOpen);
-    buttons->addWidget(cmdCancel);
+    buttons->addWidget(openButton);
+    buttons->addWidget(cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(framGFN, 1);
     layout->addLayout(buttons);
@@ -170,45 +170,45 @@ void OpenSetDialog::layOutControls()
 
 void OpenSetDialog::connectControls()
 {
-    connect(m_lists, &DirectoryLists::driveChosen, this, [this](const QString &root) { drvList_Change(root); });
+    connect(m_lists, &DirectoryLists::driveChosen, this, [this](const QString &root) { driveListChanged(root); });
     connect(m_lists, &DirectoryLists::directoryChanged, this, [this] { directoryChanged(); });
-    connect(filList, &QListWidget::currentRowChanged, this, [this] { filList_Click(); });
-    connect(filList, &QListWidget::itemDoubleClicked, this, [this] {
-        if (cmdOpen->isEnabled())
-            cmdOpen_Click();
+    connect(fileList, &QListWidget::currentRowChanged, this, [this] { fileListClicked(); });
+    connect(fileList, &QListWidget::itemDoubleClicked, this, [this] {
+        if (openButton->isEnabled())
+            openClicked();
     });
-    connect(cboPattern, &QComboBox::currentIndexChanged, this, [this] {
+    connect(patternCombo, &QComboBox::currentIndexChanged, this, [this] {
         m_lists->setFilePatterns(patterns());
         m_lists->refreshFileList();
         clearChoice();
     });
-    connect(txtNewName, &QLineEdit::textChanged, this, [this] { txtNewName_Change(); });
-    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &OpenSetDialog::reject);
-    connect(cmdHomeDir, &QPushButton::clicked, this, [this] { cmdHomeDir_Click(); });
-    connect(cmdExamples, &QPushButton::clicked, this, [this] { cmdExamples_Click(); });
-    connect(cmdSetStartDirectory, &QPushButton::clicked, this, [this] { cmdSetStartDirectory_Click(); });
-    txtNewName->installEventFilter(this);
-    filList->installEventFilter(this);
+    connect(newNameEdit, &QLineEdit::textChanged, this, [this] { newNameChanged(); });
+    connect(openButton, &QPushButton::clicked, this, [this] { openClicked(); });
+    connect(cancelButton, &QPushButton::clicked, this, &OpenSetDialog::reject);
+    connect(homeDirButton, &QPushButton::clicked, this, [this] { homeDirClicked(); });
+    connect(examplesButton, &QPushButton::clicked, this, [this] { examplesClicked(); });
+    connect(setStartDirectoryButton, &QPushButton::clicked, this, [this] { setStartDirectoryClicked(); });
+    newNameEdit->installEventFilter(this);
+    fileList->installEventFilter(this);
 }
 
 void OpenSetDialog::setCaptions()
 {
     setWindowTitle(QStringLiteral("Choose Korvalis file"));
-    lblName->setText(QStringLiteral("Name :"));
-    cmdCancel->setText(QStringLiteral("&Cancel"));
-    cmdOpen->setText(QStringLiteral("&Open"));
-    lblComments->setText(QStringLiteral("File Comments:"));
-    cmdHomeDir->setText(QStringLiteral("&Home Directory"));
-    cmdExamples->setText(QStringLiteral("&Examples"));
-    cmdSetStartDirectory->setText(QStringLiteral("Set current directory as default for data analysis"));
+    nameLabel->setText(QStringLiteral("Name :"));
+    cancelButton->setText(QStringLiteral("&Cancel"));
+    openButton->setText(QStringLiteral("&Open"));
+    commentsLabel->setText(QStringLiteral("File Comments:"));
+    homeDirButton->setText(QStringLiteral("&Home Directory"));
+    examplesButton->setText(QStringLiteral("&Examples"));
+    setStartDirectoryButton->setText(QStringLiteral("Set current directory as default for data analysis"));
 }
 
 void OpenSetDialog::setup()
 {
     setCaptions();
     m_lists->refreshFileList();
-    txtNewName_Change();
+    newNameChanged();
     if (!m_placed) {
         m_placed = true;
         placeInMainWindow(*this, m_main);
@@ -221,7 +221,7 @@ void OpenSetDialog::setup()
 
 QString OpenSetDialog::getName() const
 {
-    return txtNewName->text();
+    return newNameEdit->text();
 }
 
 // ---- Browsing
@@ -239,11 +239,11 @@ void OpenSetDialog::goToDirectory(const QString &dir)
     m_loading = wasLoading;
 }
 
-void OpenSetDialog::drvList_Change(const QString &root)
+void OpenSetDialog::driveListChanged(const QString &root)
 {
-    lblFileError->hide();
-    txtShowComment->clear();
-    txtNewName->clear();
+    fileErrorLabel->hide();
+    showCommentEdit->clear();
+    newNameEdit->clear();
     if (m_loading)
         return;
     m_lists->chooseDrive(root);
@@ -262,7 +262,7 @@ void OpenSetDialog::directoryChanged()
 
 QStringList OpenSetDialog::patterns() const
 {
-    if (cboPattern->currentIndex() == 1)
+    if (patternCombo->currentIndex() == 1)
         return {QStringLiteral("*.kvp"), QStringLiteral("*.kv2"), QStringLiteral("*.lnr"), QStringLiteral("*.osv"),
                 QStringLiteral("*.pd2")};
     return {QStringLiteral("*.kvp")};
@@ -270,64 +270,64 @@ QStringList OpenSetDialog::patterns() const
 
 void OpenSetDialog::clearChoice()
 {
-    txtShowComment->clear();
-    txtNewName->clear();
-    txtSerialNr->clear();
-    lblFileError->hide();
+    showCommentEdit->clear();
+    newNameEdit->clear();
+    serialNrEdit->clear();
+    fileErrorLabel->hide();
 }
 
-void OpenSetDialog::filList_Click()
+void OpenSetDialog::fileListClicked()
 {
-    lblFileError->hide();
-    const QListWidgetItem *item = filList->currentItem();
+    fileErrorLabel->hide();
+    const QListWidgetItem *item = fileList->currentItem();
     if (!item)
         return;
-    txtShowComment->clear();
+    showCommentEdit->clear();
     // A set without a serial number must not show the one chosen before it.
-    txtSerialNr->clear();
-    txtNewName->setText(item->text());
+    serialNrEdit->clear();
+    newNameEdit->setText(item->text());
     const QString fullName = stripTrailingBackslash(currentDirectory()) + u'/' + item->text();
     try {
         QString comment;
         if (findIniMultiLineString(fullName, kSettings, QStringLiteral("FileComment"), comment))
-            txtShowComment->setPlainText(comment.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+            showCommentEdit->setPlainText(comment.replace(QLatin1String("\r\n"), QLatin1String("\n")));
         QString serial;
         if (findIniString(fullName, kSettings, QStringLiteral("Serial Number"), serial) && !serial.isEmpty())
-            txtSerialNr->setText(serial);
-        lblFileError->setVisible(iniFlag(fullName, kSettings, QStringLiteral("Errors")));
+            serialNrEdit->setText(serial);
+        fileErrorLabel->setVisible(iniFlag(fullName, kSettings, QStringLiteral("Errors")));
     } catch (const KvError &) {
         // An unreadable file shows no details; opening it says what is wrong.
     }
 }
 
-void OpenSetDialog::txtNewName_Change()
+void OpenSetDialog::newNameChanged()
 {
-    cmdOpen->setEnabled(!txtNewName->text().isEmpty());
+    openButton->setEnabled(!newNameEdit->text().isEmpty());
 }
 
 bool OpenSetDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtNewName && event->type() == QEvent::KeyPress) {
-        return nameBoxKeyDiscarded(*static_cast<QKeyEvent *>(event), *txtNewName, QString(),
+    if (watched == newNameEdit && event->type() == QEvent::KeyPress) {
+        return nameBoxKeyDiscarded(*static_cast<QKeyEvent *>(event), *newNameEdit, QString(),
                                    [this] { showMessage(m_ui, kNameTooShort); });
     }
-    if (watched == filList && event->type() == QEvent::FocusIn) {
-        if (filList->currentRow() < 0 && filList->count() > 0)
-            filList->setCurrentRow(0);
-        txtNewName_Change();
+    if (watched == fileList && event->type() == QEvent::FocusIn) {
+        if (fileList->currentRow() < 0 && fileList->count() > 0)
+            fileList->setCurrentRow(0);
+        newNameChanged();
     }
     return QDialog::eventFilter(watched, event);
 }
 
 // ---- Commands
 
-void OpenSetDialog::cmdOpen_Click()
+void OpenSetDialog::openClicked()
 {
-    cmdOpen->setEnabled(false);
+    openButton->setEnabled(false);
     const QString name = getName();
     if (name.isEmpty()) {
         showMessage(m_ui, kNameTooShort);
-        cmdOpen->setEnabled(true);
+        openButton->setEnabled(true);
         return;
     }
     const QString settingsFile = stripTrailingBackslash(currentDirectory()) + u'/' + name;
@@ -335,20 +335,20 @@ void OpenSetDialog::cmdOpen_Click()
         changeExtension(settingsFile, rawFileIsCompressed(settingsFile) ? QStringLiteral("cmp") : QStringLiteral("raw"));
     if (!fileExists(settingsFile)) {
         showMessage(m_ui, QStringLiteral("File not found."));
-        cmdOpen->setEnabled(true);
+        openButton->setEnabled(true);
         return;
     }
     if (!fileExists(dataFile)) {
         showMessage(m_ui, QStringLiteral("The data file, ") + QDir::toNativeSeparators(dataFile)
                               + QStringLiteral(" was not found. [nl][nl]This file may not have been transferred "
                                                "from another computer."));
-        cmdOpen->setEnabled(true);
+        openButton->setEnabled(true);
         return;
     }
     if (iniFlag(settingsFile, kSettings, QStringLiteral("Errors"))
         && !m_ui.ask(kMessageTitle, QStringLiteral("Errors were detected during the download of this data.\r\n"
                                                    "                   Open file?"))) {
-        cmdOpen->setEnabled(true);
+        openButton->setEnabled(true);
         return;
     }
     const BusyMainWindow busy(m_main);
@@ -369,17 +369,17 @@ void OpenSetDialog::reject()
     emit cancelled();
 }
 
-void OpenSetDialog::cmdHomeDir_Click()
+void OpenSetDialog::homeDirClicked()
 {
     goToDirectory(DirectoryLists::startDirectory());
 }
 
-void OpenSetDialog::cmdExamples_Click()
+void OpenSetDialog::examplesClicked()
 {
     goToDirectory(exampleSetsFolder(m_examplesFolder));
 }
 
-void OpenSetDialog::cmdSetStartDirectory_Click()
+void OpenSetDialog::setStartDirectoryClicked()
 {
     DirectoryLists::storeStartDirectory(currentDirectory());
 }

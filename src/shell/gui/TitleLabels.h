@@ -5,7 +5,7 @@
 
 class QLabel;
 
-// The five title labels lblNrChannelsTitle(0) to (4) of the intro and about
+// The five title labels nrChannelsTitleLabel(0) to (4) of the intro and about
 // boxes: one caption laid over itself a pixel apart, the last on top, so that
 // the title stands out of the box.
 class TitleLabels : public QWidget
