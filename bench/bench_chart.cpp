@@ -29,7 +29,7 @@ struct Curve
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
 };
 
-Curve MakeCurve(double start, double end, unsigned seed)
+Curve makeCurve(double start, double end, unsigned seed)
 {
     Curve c;
     c.x.resize(kPoints);
@@ -51,19 +51,19 @@ Curve MakeCurve(double start, double end, unsigned seed)
     return c;
 }
 
-const Curve &FullCurve()
+const Curve &fullCurve()
 {
-    static const Curve c = MakeCurve(-0.2, 1.2, 1);
+    static const Curve c = makeCurve(-0.2, 1.2, 1);
     return c;
 }
 
-const Curve &ZoomedCurve()
+const Curve &zoomedCurve()
 {
-    static const Curve c = MakeCurve(0.3, 0.6, 2);
+    static const Curve c = makeCurve(0.3, 0.6, 2);
     return c;
 }
 
-void ShowCurve(Chart &chart, const Curve &c)
+void showCurve(Chart &chart, const Curve &c)
 {
     chart.setPoints(c.x, c.y, kPoints);
     chart.setAxisRange(ChartAxis::X, c.xmin, c.xmax);
@@ -80,7 +80,7 @@ Chart &sharedChart()
         c->setAxisLabel(ChartAxis::X, QStringLiteral("Time (ms)"));
         c->setAxisLabel(ChartAxis::Y, QStringLiteral(" Distance (m)"));
         c->show();
-        ShowCurve(*c, FullCurve());
+        showCurve(*c, fullCurve());
         c->redraw();
         QCoreApplication::processEvents();
         return c;
@@ -110,7 +110,7 @@ private:
 };
 
 // Sends what a user's drag would, to the widget under the mouse.
-void DragBox(Chart &chart, QPoint from, QPoint to)
+void dragBox(Chart &chart, QPoint from, QPoint to)
 {
     QWidget *w = chart.childAt(from);
     const auto send = [w, &chart](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -127,7 +127,7 @@ void DragBox(Chart &chart, QPoint from, QPoint to)
 void BM_Chart_FullRedraw(benchmark::State &state)
 {
     Chart &chart = sharedChart();
-    ShowCurve(chart, FullCurve());
+    showCurve(chart, fullCurve());
     Timed timed(state);
     for (auto _ : state) {
         timed.start();
@@ -145,7 +145,7 @@ void BM_Chart_ZoomBoxToRedrawn(benchmark::State &state)
     qint64 zooms = 0;
     const QMetaObject::Connection onBox = QObject::connect(&chart, &Chart::zoomBoxCompleted, [&](ChartBox box) {
         chart.setZoomMode(false);
-        const Curve &c = ZoomedCurve();
+        const Curve &c = zoomedCurve();
         chart.setPoints(c.x, c.y, kPoints);
         chart.setAxisRange(ChartAxis::X, box.dXMin, box.dXMax);
         chart.setAxisRange(ChartAxis::Y, box.dYMin, box.dYMax);
@@ -155,7 +155,7 @@ void BM_Chart_ZoomBoxToRedrawn(benchmark::State &state)
     Timed timed(state);
     for (auto _ : state) {
         state.PauseTiming();
-        ShowCurve(chart, FullCurve());
+        showCurve(chart, fullCurve());
         chart.redraw();
         QCoreApplication::processEvents();
         const QRect area = chart.plotAreaRect();
@@ -167,7 +167,7 @@ void BM_Chart_ZoomBoxToRedrawn(benchmark::State &state)
         state.ResumeTiming();
 
         timed.start();
-        DragBox(chart, from, to);
+        dragBox(chart, from, to);
         QCoreApplication::processEvents();
         timed.Stop();
     }
@@ -181,7 +181,7 @@ void BM_Chart_ZoomBoxToRedrawn(benchmark::State &state)
 // fast path), into an image of the chart's size.
 void BM_Baseline_PolylineIntoImage(benchmark::State &state)
 {
-    const Curve &c = FullCurve();
+    const Curve &c = fullCurve();
     const QRect area = sharedChart().plotAreaRect();
     QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
     std::vector<QPointF> pixels(static_cast<size_t>(kPoints));

@@ -46,7 +46,7 @@ ExampleCopy &example()
 }
 
 // Times the opening alone (closing is left out) and reports the median.
-void TimeOpenings(benchmark::State &state, GraphHub &hub)
+void timeOpenings(benchmark::State &state, GraphHub &hub)
 {
     std::vector<double> ms;
     QElapsedTimer timer;
@@ -76,14 +76,14 @@ void BM_OpenToDrawnWindows(benchmark::State &state)
     area.show();
     QCoreApplication::processEvents();
     GraphHub hub(ui, makeGraphViewFactory(&area));
-    TimeOpenings(state, hub);
+    timeOpenings(state, hub);
 }
 
 void BM_Baseline_OpenHeadless(benchmark::State &state)
 {
     ConsoleUserInterface ui;
     GraphHub hub(ui);
-    TimeOpenings(state, hub);
+    timeOpenings(state, hub);
 }
 
 BENCHMARK(BM_Baseline_OpenHeadless)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

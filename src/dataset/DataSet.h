@@ -185,7 +185,7 @@ public:
     qint32 graphChannel(qint32 graph) const;
     bool graphIsEvent(qint32 graph) const;
 
-    void addGraph(DataSetGraph *&rGraph, qint32 &graphNr);
+    void addGraph(DataSetGraph *&created, qint32 &graphNr);
     void addChannelGraph(qint32 &graphNr, qint32 channel);
     // Once the set has opened: an opening that fails writes nothing.
     void resetChannelAnnotationCounts();

@@ -18,14 +18,14 @@ constexpr int kPointFileKinds[] = {SettingsFile::kMovedPtsLocationFile, Settings
 
 } // namespace
 
-void DataSet::addGraph(DataSetGraph *&rGraph, qint32 &graphNr)
+void DataSet::addGraph(DataSetGraph *&created, qint32 &graphNr)
 {
     auto entry = std::make_unique<GraphEntry>();
     entry->graph = m_host.createGraph();
-    rGraph = entry->graph.get();
+    created = entry->graph.get();
     m_graphs.push_back(std::move(entry));
     graphNr = graphCount();
-    rGraph->setGraphAndDataSetNr(graphNr, m_dataSetNr);
+    created->setGraphAndDataSetNr(graphNr, m_dataSetNr);
 }
 
 void DataSet::addChannelGraph(qint32 &graphNr, qint32 channel)

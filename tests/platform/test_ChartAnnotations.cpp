@@ -93,7 +93,7 @@ protected:
     }
 
     // Red pixels across a horizontal segment at its middle: its drawn width.
-    int RedAcross(const QImage &screen, double x, double y)
+    int redAcross(const QImage &screen, double x, double y)
     {
         const QPoint p = pixel(x, y);
         return countPixels(screen, QRect(p.x(), p.y() - 8, 1, 17), isRed);
@@ -106,16 +106,16 @@ TEST_F(ChartAnnotationsDrawn, EveryKindIsDrawnWithItsWidthAndReadsBackByNumber)
     const QPoint text = pixel(10, 85);
     EXPECT_GT(countPixels(screen, QRect(text.x(), text.y() - 8, 80, 16), isInk), 20);
 
-    const int arrow = RedAcross(screen, 25, 60);
-    const int thin = RedAcross(screen, 78, 60);
-    const int medium = RedAcross(screen, 78, 40);
-    const int thick = RedAcross(screen, 78, 20);
+    const int arrow = redAcross(screen, 25, 60);
+    const int thin = redAcross(screen, 78, 60);
+    const int medium = redAcross(screen, 78, 40);
+    const int thick = redAcross(screen, 78, 20);
     EXPECT_GE(arrow, 1);
     EXPECT_GE(thin, 1);
     EXPECT_LT(thin, medium);
     EXPECT_LT(medium, thick);
     // The arrow's head is wider than its shaft.
-    EXPECT_GT(RedAcross(screen, 39, 60), arrow + 2);
+    EXPECT_GT(redAcross(screen, 39, 60), arrow + 2);
 
     EXPECT_EQ(chart.annotation(3), Shown(ArrowHead, 40, 60));
     EXPECT_EQ(chart.annotation(99), ChartAnnotation{});
@@ -130,8 +130,8 @@ TEST_F(ChartAnnotationsDrawn, TheDisplaySwitchAndTheShownFlagHideThem)
     head.shown = false;
     chart.setAnnotation(3, head);
     chart.redraw();
-    EXPECT_EQ(RedAcross(grabScreen(), 25, 60), 0);
-    EXPECT_GT(RedAcross(grabScreen(), 78, 60), 0);
+    EXPECT_EQ(redAcross(grabScreen(), 25, 60), 0);
+    EXPECT_GT(redAcross(grabScreen(), 78, 60), 0);
 
     chart.setShowAnnotations(false);
     chart.redraw();
@@ -147,11 +147,11 @@ TEST_F(ChartAnnotationsDrawn, AnAnnotationRedrawShowsAMovedAnnotation)
     end.dY = 45;
     chart.setAnnotation(12, Shown(MediumLineStart, 60, 45));
     chart.setAnnotation(13, end);
-    EXPECT_GT(RedAcross(grabScreen(), 78, 40), 0) << "nothing changes before a redraw";
+    EXPECT_GT(redAcross(grabScreen(), 78, 40), 0) << "nothing changes before a redraw";
 
     chart.redrawAnnotations();
     const QImage screen = grabScreen();
-    EXPECT_EQ(RedAcross(screen, 78, 36), 0);
+    EXPECT_EQ(redAcross(screen, 78, 36), 0);
     EXPECT_GT(countPixels(screen, QRect(pixel(78, 45) - QPoint(0, 3), QSize(1, 7)), isRed), 0);
 }
 

@@ -19,7 +19,7 @@ using namespace charttest;
 namespace {
 
 // Per channel, over the whole picture.
-double MeanDifference(const QImage &a, const QImage &b)
+double meanDifference(const QImage &a, const QImage &b)
 {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -70,7 +70,7 @@ TEST_F(ChartImages, FilesAreWrittenInTheirFormatAtTheAskedSize)
         const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(image.size(), c.size);
         // The file holds the chart's picture (JPEG up to its losses).
-        EXPECT_LT(MeanDifference(image, chart.renderImage(c.size)), 3.0);
+        EXPECT_LT(meanDifference(image, chart.renderImage(c.size)), 3.0);
     }
     EXPECT_GT(countPixels(chart.renderImage({1024, 768}), QRect(0, 0, 1024, 768), isCurve), 500);
     EXPECT_GT(countPixels(chart.renderImage({1024, 768}), QRect(0, 0, 1024, 768), isRed), 500);

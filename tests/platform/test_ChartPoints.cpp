@@ -12,7 +12,7 @@ class ChartPoints : public ChartTest
 {
 protected:
     // Curve pixels in a thin band around the flat curve between two X values.
-    int CurveBetween(const QImage &screen, double x1, double x2)
+    int curveBetween(const QImage &screen, double x1, double x2)
     {
         const QPoint a = pixel(x1, kCurveY);
         const QPoint b = pixel(x2, kCurveY);
@@ -45,26 +45,26 @@ TEST_F(ChartPoints, NullOrNonFiniteValuesOfPointsBecomeGapsAndReadBackAsTheNullV
         chart.redraw();
         const QImage screen = grabScreen();
 
-        EXPECT_EQ(CurveBetween(screen, 39.5, 45.5), 0);
-        EXPECT_GT(CurveBetween(screen, 10, 30), 50);
-        EXPECT_GT(CurveBetween(screen, 50, 70), 50);
+        EXPECT_EQ(curveBetween(screen, 39.5, 45.5), 0);
+        EXPECT_GT(curveBetween(screen, 10, 30), 50);
+        EXPECT_GT(curveBetween(screen, 50, 70), 50);
         EXPECT_EQ(c.nullX ? chart.pointX(42) : chart.pointY(42), Chart::kNullValue);
     }
 }
 
 TEST_F(ChartPoints, OnePointSetToTheNullValueOpensAGapAtOnceAndAValueClosesIt)
 {
-    ASSERT_GT(CurveBetween(grabScreen(), 59.2, 60.8), 0);
+    ASSERT_GT(curveBetween(grabScreen(), 59.2, 60.8), 0);
 
     ASSERT_TRUE(chart.setPointY(60, Chart::kNullValue));
     chart.redraw();
-    EXPECT_EQ(CurveBetween(grabScreen(), 59.2, 60.8), 0);
+    EXPECT_EQ(curveBetween(grabScreen(), 59.2, 60.8), 0);
     EXPECT_EQ(chart.pointY(60), Chart::kNullValue);
     EXPECT_EQ(chart.pointCount(), kPoints);
 
     ASSERT_TRUE(chart.setPointY(60, kCurveY));
     chart.redraw();
-    EXPECT_GT(CurveBetween(grabScreen(), 59.2, 60.8), 0);
+    EXPECT_GT(curveBetween(grabScreen(), 59.2, 60.8), 0);
 
     EXPECT_FALSE(chart.setPointY(-1, 1.0));
     EXPECT_FALSE(chart.setPointY(kPoints, 1.0));

@@ -29,7 +29,7 @@ struct Seen
     bool operator==(const Seen &) const = default;
 };
 
-Seen Look(const Chart &c)
+Seen look(const Chart &c)
 {
     Seen s{c.title(ChartTitleKind::Main),
            c.title(ChartTitleKind::Sub),
@@ -103,10 +103,10 @@ TEST_F(ChartStateFile, ASavedChartLoadsIntoAFreshOneAsItWasWithItsFirstHundredPo
     const ChartResult r = other.loadState(path);
     ASSERT_TRUE(r.success) << r.reason.toStdString();
 
-    Seen expected = Look(chart);
+    Seen expected = look(chart);
     expected.x.resize(Chart::kStoredPointLimit);
     expected.y.resize(Chart::kStoredPointLimit);
-    EXPECT_EQ(Look(other), expected);
+    EXPECT_EQ(look(other), expected);
     EXPECT_EQ(other.pointY(7), Chart::kNullValue);
 
     // Fonts and colours of the texts survive as well.
@@ -192,27 +192,27 @@ TEST_F(ChartStateFile, ABadFileIsRefusedWithAReasonAndTheChartKeepsWhatItHad)
          })},
     };
 
-    const Seen before = Look(chart);
+    const Seen before = look(chart);
     for (const BadFile &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.write(QStringLiteral("bad.plt"), c.bytes);
         const ChartResult r = chart.loadState(path);
         EXPECT_FALSE(r.success);
         EXPECT_FALSE(r.reason.isEmpty());
-        EXPECT_EQ(Look(chart), before);
+        EXPECT_EQ(look(chart), before);
     }
 
     const ChartResult missing = chart.loadState(dir.path(QStringLiteral("absent.plt")));
     EXPECT_FALSE(missing.success);
     EXPECT_TRUE(missing.reason.contains(QStringLiteral("absent.plt")));
-    EXPECT_EQ(Look(chart), before);
+    EXPECT_EQ(look(chart), before);
 
     QFile big(dir.path(QStringLiteral("big.plt")));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(QByteArray(ChartState::kMaxFileBytes + 1, ' '));
     big.close();
     EXPECT_FALSE(chart.loadState(big.fileName()).success);
-    EXPECT_EQ(Look(chart), before);
+    EXPECT_EQ(look(chart), before);
 }
 
 TEST_F(ChartStateFile, AnnotationKindsKeepTheirNumbersInTheFile)

@@ -16,7 +16,7 @@ using namespace wmftest;
 namespace {
 
 // Paints on a fresh device and reads the metafile back.
-Wmf Paint(const QSize &size, const std::function<void(QPainter &)> &draw, QByteArray *bytes = nullptr)
+Wmf paint(const QSize &size, const std::function<void(QPainter &)> &draw, QByteArray *bytes = nullptr)
 {
     WmfPaintDevice device(size);
     QPainter painter;
@@ -31,7 +31,7 @@ Wmf Paint(const QSize &size, const std::function<void(QPainter &)> &draw, QByteA
     return Read(device.bytes());
 }
 
-QFont TestFont(int pixels, bool bold = false, bool italic = false)
+QFont testFont(int pixels, bool bold = false, bool italic = false)
 {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(pixels);
@@ -40,7 +40,7 @@ QFont TestFont(int pixels, bool bold = false, bool italic = false)
     return f;
 }
 
-const Line *LineThrough(const Wmf &w, const QList<QPoint> &points)
+const Line *lineThrough(const Wmf &w, const QList<QPoint> &points)
 {
     for (const Line &l : w.lines)
         if (l.points == points)
@@ -59,14 +59,14 @@ int Sum(const QList<qint16> &values)
 TEST(WmfPaintEngine, HeadersRecordsAndObjectsMakeASoundPlaceableMetafile)
 {
     QByteArray bytes;
-    const Wmf w = Paint(
+    const Wmf w = paint(
         {400, 300},
         [](QPainter &p) {
             p.fillRect(QRect(0, 0, 400, 300), Qt::white);
             p.setPen(QPen(QColor(200, 10, 20), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
             p.drawLine(QPointF(10, 20), QPointF(110, 20));
             p.setPen(QColor(40, 40, 40));
-            p.setFont(TestFont(16, true, true));
+            p.setFont(testFont(16, true, true));
             p.drawText(QPointF(30, 200), QStringLiteral("Korvalis 12"));
         },
         &bytes);
@@ -81,7 +81,7 @@ TEST(WmfPaintEngine, HeadersRecordsAndObjectsMakeASoundPlaceableMetafile)
     EXPECT_EQ(w.records[1].word(0), 300);
     EXPECT_EQ(w.records[1].word(1), 400);
 
-    const Line *line = LineThrough(w, {QPoint(10, 20), QPoint(110, 20)});
+    const Line *line = lineThrough(w, {QPoint(10, 20), QPoint(110, 20)});
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->pen.word(0), 0x0200 | 0x2000) << "solid, flat ends, mitred joins";
     EXPECT_EQ(line->pen.word(1), 3);
@@ -95,18 +95,18 @@ TEST(WmfPaintEngine, HeadersRecordsAndObjectsMakeASoundPlaceableMetafile)
     EXPECT_EQ(text->font.word(2), 0) << "no escapement";
     EXPECT_EQ(text->font.word(4), 700);
     EXPECT_EQ(text->font.params[10], 1) << "italic";
-    EXPECT_EQ(text->font.faceName(), QFontInfo(TestFont(16, true, true)).family().toLatin1());
+    EXPECT_EQ(text->font.faceName(), QFontInfo(testFont(16, true, true)).family().toLatin1());
     ASSERT_EQ(text->advances.size(), 11);
     EXPECT_NEAR(Sum(text->advances),
-                QFontMetricsF(TestFont(16, true, true)).horizontalAdvance(QStringLiteral("Korvalis 12")), 2);
+                QFontMetricsF(testFont(16, true, true)).horizontalAdvance(QStringLiteral("Korvalis 12")), 2);
 }
 
 TEST(WmfPaintEngine, ThePaintersTransformMovesScalesAndTurnsWhatIsDrawn)
 {
-    const Wmf w = Paint({400, 300}, [](QPainter &p) {
+    const Wmf w = paint({400, 300}, [](QPainter &p) {
         p.translate(50, 260);
         p.rotate(-90);
-        p.setFont(TestFont(14));
+        p.setFont(testFont(14));
         p.drawText(QPointF(0, 0), QStringLiteral("Distance (m)"));
 
         p.resetTransform();
@@ -131,10 +131,10 @@ TEST(WmfPaintEngine, ThePaintersTransformMovesScalesAndTurnsWhatIsDrawn)
     EXPECT_EQ(label->font.word(3), 900) << "orientation";
     EXPECT_EQ(label->font.word(0), -14);
 
-    const Line *wide = LineThrough(w, {QPoint(20, 20), QPoint(40, 20)});
+    const Line *wide = lineThrough(w, {QPoint(20, 20), QPoint(40, 20)});
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->pen.word(1), 3);
-    const Line *hair = LineThrough(w, {QPoint(20, 60), QPoint(40, 60)});
+    const Line *hair = lineThrough(w, {QPoint(20, 60), QPoint(40, 60)});
     ASSERT_NE(hair, nullptr);
     EXPECT_EQ(hair->pen.word(1), 1);
 
@@ -150,7 +150,7 @@ TEST(WmfPaintEngine, ThePaintersTransformMovesScalesAndTurnsWhatIsDrawn)
 
 TEST(WmfPaintEngine, ClippingSavesTheContextAndTheObjectTableStaysSmall)
 {
-    const Wmf w = Paint({400, 300}, [](QPainter &p) {
+    const Wmf w = paint({400, 300}, [](QPainter &p) {
         p.setClipRect(QRect(10, 10, 100, 50));
         p.drawLine(0, 30, 200, 30);
         p.setClipping(false);
@@ -171,7 +171,7 @@ TEST(WmfPaintEngine, ClippingSavesTheContextAndTheObjectTableStaysSmall)
                 p.setClipRect(QRect(i, 0, 50, 300));
             p.setPen(QPen(QColor(i % 256, 100, 50), 1 + i % 3));
             p.setBrush(QColor(50, i % 256, 100));
-            p.setFont(TestFont(8 + i % 7));
+            p.setFont(testFont(8 + i % 7));
             p.drawRect(QRect(i, i, 10, 10));
             p.drawText(QPointF(i, 250), QString::number(i));
             p.restore();
@@ -182,10 +182,10 @@ TEST(WmfPaintEngine, ClippingSavesTheContextAndTheObjectTableStaysSmall)
     ASSERT_GE(w.clips.size(), 2);
     EXPECT_EQ(w.clips[0], QRect(10, 10, 100, 50));
     EXPECT_EQ(w.clips[1], QRect(5, 5, 10, 10));
-    EXPECT_TRUE(LineThrough(w, {QPoint(0, 30), QPoint(200, 30)})->clipped);
-    EXPECT_FALSE(LineThrough(w, {QPoint(0, 80), QPoint(200, 80)})->clipped);
-    EXPECT_FALSE(LineThrough(w, {QPoint(0, 90), QPoint(200, 90)})->clipped);
-    EXPECT_TRUE(LineThrough(w, {QPoint(5, 5), QPoint(305, 5)})->clipped);
+    EXPECT_TRUE(lineThrough(w, {QPoint(0, 30), QPoint(200, 30)})->clipped);
+    EXPECT_FALSE(lineThrough(w, {QPoint(0, 80), QPoint(200, 80)})->clipped);
+    EXPECT_FALSE(lineThrough(w, {QPoint(0, 90), QPoint(200, 90)})->clipped);
+    EXPECT_TRUE(lineThrough(w, {QPoint(5, 5), QPoint(305, 5)})->clipped);
     EXPECT_TRUE(w.findText("3")->clipped);
     EXPECT_FALSE(w.findText("7")->clipped);
     EXPECT_EQ(w.count(kSaveDc), w.count(kRestoreDc));
@@ -201,7 +201,7 @@ TEST(WmfPaintEngine, LongLinesAreSplitAndWildCoordinatesAreClamped)
     for (int i = 0; i < 10000; ++i)
         zigzag.append(QPointF((i * 7) % 400, (i * 13) % 300));
     const double inf = std::numeric_limits<double>::infinity();
-    const Wmf w = Paint({400, 300}, [&](QPainter &p) {
+    const Wmf w = paint({400, 300}, [&](QPainter &p) {
         p.drawPolyline(zigzag);
         p.setPen(Qt::blue);
         p.drawLine(QPointF(-1e9, 5), QPointF(1e9, 5));
@@ -228,7 +228,7 @@ TEST(WmfPaintEngine, LongLinesAreSplitAndWildCoordinatesAreClamped)
     ASSERT_EQ(joined.size(), zigzag.size());
     EXPECT_EQ(joined[9999], zigzag[9999].toPoint());
 
-    EXPECT_NE(LineThrough(w, {QPoint(-32768, 5), QPoint(32767, 5)}), nullptr);
+    EXPECT_NE(lineThrough(w, {QPoint(-32768, 5), QPoint(32767, 5)}), nullptr);
 
     // A polygon too long for one record: a thinned fill, then its whole outline.
     const auto fill = std::find_if(w.shapes.begin(), w.shapes.end(), [](const Shape &s) {
@@ -248,7 +248,7 @@ TEST(WmfPaintEngine, ACurveOfManyPointsAColumnKeepsItsReachInAFewPoints)
     for (int i = 0; i < 1000; ++i)
         dense.append(QPointF(10 + i / 100.0, 100 + (i * 37) % 61 - 30)); // ten columns, y from 70 to 130
     dense.append(QPointF(30, 100));
-    const Wmf w = Paint({200, 200}, [&](QPainter &p) { p.drawPolyline(dense); });
+    const Wmf w = paint({200, 200}, [&](QPainter &p) { p.drawPolyline(dense); });
     ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
     ASSERT_EQ(w.lines.size(), 1);
     const QList<QPoint> &kept = w.lines[0].points;
@@ -289,7 +289,7 @@ TEST(WmfPaintEngine, PensBrushesAndColoursBecomeTheirLogicalObjects)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Wmf w = Paint({100, 100}, [&](QPainter &p) {
+        const Wmf w = paint({100, 100}, [&](QPainter &p) {
             p.setPen(c.pen);
             p.setBrush(c.brush);
             p.drawRect(QRect(10, 20, 30, 40));
@@ -317,7 +317,7 @@ TEST(WmfPaintEngine, ImagesGoInAsBottomUpTwentyFourBitDibs)
     image.setPixelColor(0, 0, QColor(255, 0, 0));   // top left
     image.setPixelColor(2, 1, QColor(0, 0, 255));   // bottom right
     image.setPixelColor(1, 1, QColor(0, 0, 0, 0));  // clear: white
-    const Wmf w = Paint({100, 100}, [&](QPainter &p) { p.drawImage(QRectF(10, 20, 30, 20), image); });
+    const Wmf w = paint({100, 100}, [&](QPainter &p) { p.drawImage(QRectF(10, 20, 30, 20), image); });
     ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
     ASSERT_EQ(w.shapes.size(), 1);
     const Record &dib = w.shapes[0].record;
@@ -342,7 +342,7 @@ TEST(WmfPaintEngine, ImagesGoInAsBottomUpTwentyFourBitDibs)
     // A photograph-sized image is shrunk, keeping its shape and its place.
     QImage large(3000, 2000, QImage::Format_RGB32);
     large.fill(Qt::gray);
-    const Wmf big = Paint({100, 100}, [&](QPainter &p) { p.drawImage(QRectF(0, 0, 90, 60), large); });
+    const Wmf big = paint({100, 100}, [&](QPainter &p) { p.drawImage(QRectF(0, 0, 90, 60), large); });
     ASSERT_TRUE(big.error.isEmpty()) << big.error.toStdString();
     ASSERT_EQ(big.shapes.size(), 1);
     const Record &shrunk = big.shapes[0].record;
@@ -354,7 +354,7 @@ TEST(WmfPaintEngine, ImagesGoInAsBottomUpTwentyFourBitDibs)
 
 TEST(WmfPaintEngine, APictureWiderThanSixteenBitsIsScaledToFit)
 {
-    const Wmf w = Paint({40000, 500}, [](QPainter &p) { p.drawLine(QPointF(0, 250), QPointF(40000, 250)); });
+    const Wmf w = paint({40000, 500}, [](QPainter &p) { p.drawLine(QPointF(0, 250), QPointF(40000, 250)); });
     ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
     EXPECT_LT(w.unitsPerInch, 96);
     EXPECT_GT(w.unitsPerInch, 70);
@@ -366,9 +366,9 @@ TEST(WmfPaintEngine, APictureWiderThanSixteenBitsIsScaledToFit)
 
 TEST(WmfPaintEngine, UnderlinedTextIsOneLineUnderTheText)
 {
-    QFont font = TestFont(20);
+    QFont font = testFont(20);
     font.setUnderline(true);
-    const Wmf w = Paint({300, 100}, [&](QPainter &p) {
+    const Wmf w = paint({300, 100}, [&](QPainter &p) {
         p.setFont(font);
         p.drawText(QPointF(10, 50), QStringLiteral("Title"));
     });

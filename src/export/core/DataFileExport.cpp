@@ -27,26 +27,26 @@ const QString kSource = QStringLiteral("Data File Export");
 
 // Record times in ms: four decimals, more when the samples lie closer, so
 // that neighbouring samples never share a time.
-QString TimePattern(ExportSamples &samples, qint32 index1, qint32 index2)
+QString timePatternOf(ExportSamples &samples, qint32 index1, qint32 index2)
 {
     const qint32 first = std::min(index1, index2);
     return resolutionPattern(std::abs(samples.recordTimeMs(first + 1) - samples.recordTimeMs(first)), 4);
 }
 
 // "," separates the columns, so the numbers never use a decimal comma.
-void AppendTime(QByteArray &line, double timeMs, const QString &pattern)
+void appendTime(QByteArray &line, double timeMs, const QString &pattern)
 {
     line += format(timeMs, pattern, QLocale::c()).toLatin1();
 }
 
-void AppendValue(QByteArray &line, double value)
+void appendValue(QByteArray &line, double value)
 {
     line += format(value, QStringLiteral("0.000000"), QLocale::c()).toLatin1();
 }
 
 // appendLine(index, block) adds the index's line, CR LF ended, or nothing.
 template <typename AppendLine>
-void WriteLines(qint32 start, qint32 end, SafeFileWriter &file, UserInterface &ui, ExportProgress &progress,
+void writeLines(qint32 start, qint32 end, SafeFileWriter &file, UserInterface &ui, ExportProgress &progress,
                 AppendLine appendLine)
 {
     const double count = double(qint64(end) - start + 1);
@@ -68,7 +68,7 @@ void WriteLines(qint32 start, qint32 end, SafeFileWriter &file, UserInterface &u
 }
 
 template <typename AppendLine>
-bool WriteDataFile(const QByteArray &header, qint32 index1, qint32 index2, const QString &fileName,
+bool writeDataFile(const QByteArray &header, qint32 index1, qint32 index2, const QString &fileName,
                    UserInterface &ui, ExportProgress &progress, AppendLine appendLine)
 {
     const auto [start, end] = std::minmax(index1, index2);
@@ -80,7 +80,7 @@ bool WriteDataFile(const QByteArray &header, qint32 index1, qint32 index2, const
             throwWriteError(file);
         if (!file.write(header))
             throwWriteError(file);
-        WriteLines(start, end, file, ui, progress, appendLine);
+        writeLines(start, end, file, ui, progress, appendLine);
         if (!file.commit())
             throwWriteError(file);
     } catch (...) {
@@ -104,14 +104,14 @@ bool WriteDataFile(const QByteArray &header, qint32 index1, qint32 index2, const
 bool writePointsToDataFile(ExportSamples &samples, qint32 index1, qint32 index2, const QString &fileName,
                            UserInterface &ui, ExportProgress &progress)
 {
-    const QString timePattern = TimePattern(samples, index1, index2);
-    return WriteDataFile(QByteArray(), index1, index2, fileName, ui, progress,
+    const QString timePattern = timePatternOf(samples, index1, index2);
+    return writeDataFile(QByteArray(), index1, index2, fileName, ui, progress,
                          [&samples, &timePattern](qint32 i, QByteArray &block) {
                              if (samples.pointRemoved(i))
                                  return;
-                             AppendTime(block, samples.recordTimeMs(i), timePattern);
+                             appendTime(block, samples.recordTimeMs(i), timePattern);
                              block += ',';
-                             AppendValue(block, samples.pointValue(i));
+                             appendValue(block, samples.pointValue(i));
                              block += "\r\n";
                          });
 }
@@ -127,16 +127,16 @@ bool writeColumnsToDataFile(const std::vector<DataFileColumn> &columns, qint32 i
     }
     header += "\r\n";
     const QString timePattern =
-        columns.empty() ? QString() : TimePattern(*columns.front().samples, index1, index2);
-    return WriteDataFile(header, index1, index2, fileName, ui, progress,
+        columns.empty() ? QString() : timePatternOf(*columns.front().samples, index1, index2);
+    return writeDataFile(header, index1, index2, fileName, ui, progress,
                          [&columns, &timePattern](qint32 i, QByteArray &block) {
                              if (columns.empty())
                                  throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("No columns"), kSource);
-                             AppendTime(block, columns.front().samples->recordTimeMs(i), timePattern);
+                             appendTime(block, columns.front().samples->recordTimeMs(i), timePattern);
                              for (const DataFileColumn &column : columns) {
                                  block += ',';
                                  if (!column.samples->pointRemoved(i))
-                                     AppendValue(block, column.samples->pointValue(i));
+                                     appendValue(block, column.samples->pointValue(i));
                              }
                              block += "\r\n";
                          });

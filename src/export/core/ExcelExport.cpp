@@ -20,7 +20,7 @@ QString cannotCreate(const QString &detail)
     return QStringLiteral("Error - could not create the workbook\r\n") + detail;
 }
 
-void WriteBlock(WorksheetWriter &sheet, qint32 timeCol, const WorksheetHeaders &headers,
+void writeBlock(WorksheetWriter &sheet, qint32 timeCol, const WorksheetHeaders &headers,
                 const std::vector<std::array<double, 2>> &rows)
 {
     sheet.setText(kInfoRow, timeCol, headers.graphInfo);
@@ -46,14 +46,14 @@ void writePointsToWorksheet(ExportSamples &samples, qint32 start, qint32 end, co
             continue;
         rows.push_back({samples.displayTime(qint32(i)), samples.pointValue(qint32(i))});
         if (rows.size() == size_t(kExcelRowsPerBlock)) {
-            WriteBlock(sheet, timeCol, headers, rows);
+            writeBlock(sheet, timeCol, headers, rows);
             rows.clear();
             timeCol += 2;
             endFilledPair = true;
         }
     }
     if (!endFilledPair)
-        WriteBlock(sheet, timeCol, headers, rows);
+        writeBlock(sheet, timeCol, headers, rows);
 }
 
 QString copyPointsToWorkbook(ExportSamples &samples, qint32 index1, qint32 index2,

@@ -7,7 +7,7 @@ namespace {
 
 // Gives the graph its whole new offset and shows it; the view's Y range
 // moves by the change, so that the curve stays where it was on the screen.
-double ApplyOffset(DataSet &ds, GraphView &view, Graph &graph, double offset)
+double applyOffset(DataSet &ds, GraphView &view, Graph &graph, double offset)
 {
     const qint32 g = graph.graphNr();
     const double change = offset - SubGraphOffset(ds).graphOffset(g);
@@ -32,7 +32,7 @@ double Graph::offsetToPoint(qint32 index)
     // The shift is minus the value shown, so the point reads 0; it adds to an
     // earlier shift, since the value shown already carries that one.
     DataSet &ds = DS();
-    return ApplyOffset(ds, Window(), *this, SubGraphOffset(ds).graphOffset(m_graphNr) - y);
+    return applyOffset(ds, Window(), *this, SubGraphOffset(ds).graphOffset(m_graphNr) - y);
 }
 
 bool Graph::removeOffset(double &change)
@@ -44,6 +44,6 @@ bool Graph::removeOffset(double &change)
         SubGraphOffset(ds).setGraphOffset(m_graphNr, 0.0);
         return false;
     }
-    change = ApplyOffset(ds, Window(), *this, 0.0);
+    change = applyOffset(ds, Window(), *this, 0.0);
     return true;
 }

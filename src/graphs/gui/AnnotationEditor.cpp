@@ -36,18 +36,18 @@ constexpr NamedColor kColors[] = {
 };
 
 // The widgets that Tab reaches in a layout and in the layouts in it, in layout order.
-void AppendWidgets(const QLayout *layout, QList<QWidget *> &widgets)
+void appendWidgets(const QLayout *layout, QList<QWidget *> &widgets)
 {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem *item = layout->itemAt(i);
         if (item->widget() && (item->widget()->focusPolicy() & Qt::TabFocus))
             widgets << item->widget();
         else if (item->layout())
-            AppendWidgets(item->layout(), widgets);
+            appendWidgets(item->layout(), widgets);
     }
 }
 
-QIcon Swatch(qint32 value)
+QIcon swatch(qint32 value)
 {
     QPixmap pixmap(14, 14);
     pixmap.fill(Qt::transparent);
@@ -167,7 +167,7 @@ QWidget *AnnotationEditor::panel(const QString &name, QFormLayout *fields, QPush
 
     // Tab goes as the eye reads, whatever order the controls were made in.
     QList<QWidget *> order;
-    AppendWidgets(column, order);
+    appendWidgets(column, order);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     m_okButtons.insert(panel, ok);
@@ -187,7 +187,7 @@ QComboBox *AnnotationEditor::colorList(const QString &name)
     auto *list = new QComboBox(this);
     list->setObjectName(name);
     for (const NamedColor &color : kColors)
-        list->addItem(Swatch(color.value), QLatin1String(color.name), color.value);
+        list->addItem(swatch(color.value), QLatin1String(color.name), color.value);
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return list;
 }

@@ -56,7 +56,7 @@ void ArrowHead(QPainter &p, QPointF tip, QPointF from)
     p.setBrush(Qt::NoBrush);
 }
 
-void Magnifier(QPainter &p, bool plus)
+void magnifier(QPainter &p, bool plus)
 {
     p.drawEllipse(QPointF(13, 13), 8, 8);
     p.setPen(QPen(kInk, 4, Qt::SolidLine, Qt::RoundCap));
@@ -67,13 +67,13 @@ void Magnifier(QPainter &p, bool plus)
         p.drawLine(QPointF(13, 9), QPointF(13, 17));
 }
 
-void Pointer(QPainter &p)
+void pointer(QPainter &p)
 {
     p.setBrush(Qt::white);
     p.drawPolygon(QPolygonF({{9, 4}, {9, 25}, {14, 20}, {18, 28}, {21, 27}, {17, 19}, {24, 19}}));
 }
 
-void DataValue(QPainter &p)
+void dataValue(QPainter &p)
 {
     p.drawLine(QPointF(16, 3), QPointF(16, 12));
     p.drawLine(QPointF(16, 20), QPointF(16, 29));
@@ -97,7 +97,7 @@ void Arrow(QPainter &p)
     ArrowHead(p, QPointF(27, 5), QPointF(5, 27));
 }
 
-void Vod(QPainter &p)
+void vodOf(QPainter &p)
 {
     p.drawLine(QPointF(4, 28), QPointF(28, 28));
     p.drawLine(QPointF(4, 28), QPointF(4, 4));
@@ -153,19 +153,19 @@ QIcon ToolbarIcons::icon(const QString &name)
 {
     const QRectF whole(0, 0, kSide, kSide);
     if (name == QLatin1String("NormalMouse"))
-        return Drawn(Pointer);
+        return Drawn(pointer);
     if (name == QLatin1String("DrawText"))
         return Drawn([&](QPainter &p) { label(p, whole, QStringLiteral("A"), 24); });
     if (name == QLatin1String("ZoomGraph"))
-        return Drawn([](QPainter &p) { Magnifier(p, true); });
+        return Drawn([](QPainter &p) { magnifier(p, true); });
     if (name == QLatin1String("UnzoomGraph"))
-        return Drawn([](QPainter &p) { Magnifier(p, false); });
+        return Drawn([](QPainter &p) { magnifier(p, false); });
     if (name == QLatin1String("ShowDataValue"))
-        return Drawn(DataValue);
+        return Drawn(dataValue);
     if (name == QLatin1String("DrawLine"))
         return Drawn(Line);
     if (name == QLatin1String("CalcVOD"))
-        return Drawn(Vod);
+        return Drawn(vodOf);
     if (name == QLatin1String("DrawArrow"))
         return Drawn(Arrow);
     if (name == QLatin1String("ShowDelay"))

@@ -5,7 +5,7 @@
 
 namespace {
 
-double LineWidthOfKind(AnnotationKind kind)
+double lineWidthOfKind(AnnotationKind kind)
 {
     switch (kind) {
     case AnnotationKind::ThinLineStart:
@@ -17,7 +17,7 @@ double LineWidthOfKind(AnnotationKind kind)
     }
 }
 
-const ChartAnnotation *ShownAt(const ChartAnnotations &annotations, qint64 number)
+const ChartAnnotation *shownAt(const ChartAnnotations &annotations, qint64 number)
 {
     if (number < 0 || number > std::numeric_limits<qint32>::max())
         return nullptr;
@@ -54,7 +54,7 @@ QVector<ChartAnnotationShape> annotationShapes(const ChartAnnotations &annotatio
             s.dY1 = s.dY2 = a.dY;
             s.text = a.text;
         } else if (a.kind == AnnotationKind::ArrowHead) {
-            const ChartAnnotation *start = ShownAt(annotations, qint64(nr) - 1);
+            const ChartAnnotation *start = shownAt(annotations, qint64(nr) - 1);
             if (!start || !placeable(*start))
                 continue;
             s.kind = ChartAnnotationShape::Kind::Arrow;
@@ -66,7 +66,7 @@ QVector<ChartAnnotationShape> annotationShapes(const ChartAnnotations &annotatio
             s.dY2 = a.dY;
             s.penWidth = 1.5;
         } else if (isLineStart(a.kind)) {
-            const ChartAnnotation *end = ShownAt(annotations, qint64(nr) + 1);
+            const ChartAnnotation *end = shownAt(annotations, qint64(nr) + 1);
             if (!end || end->kind != AnnotationKind::LineEnd || !placeable(*end))
                 continue;
             s.kind = ChartAnnotationShape::Kind::Line;
@@ -76,7 +76,7 @@ QVector<ChartAnnotationShape> annotationShapes(const ChartAnnotations &annotatio
             s.dY1 = a.dY;
             s.dX2 = end->dX;
             s.dY2 = end->dY;
-            s.penWidth = LineWidthOfKind(a.kind);
+            s.penWidth = lineWidthOfKind(a.kind);
         } else {
             continue;
         }

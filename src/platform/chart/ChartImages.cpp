@@ -25,7 +25,7 @@ constexpr int kFallbackBitmapSide = 2000;
 constexpr int kPrintLayoutWidth = 1000;
 constexpr int kJpegQuality = 92;
 
-ChartResult CheckSize(const QSize &size, bool raster)
+ChartResult checkSize(const QSize &size, bool raster)
 {
     const auto side = Chart::kMaxImageSide;
     if (size.width() < 1 || size.height() < 1 || size.width() > side || size.height() > side)
@@ -41,7 +41,7 @@ ChartResult CheckSize(const QSize &size, bool raster)
     return ChartResult::ok();
 }
 
-const char *WriterFormat(ChartImageFormat format)
+const char *writerFormat(ChartImageFormat format)
 {
     switch (format) {
     case ChartImageFormat::Bitmap:
@@ -53,11 +53,11 @@ const char *WriterFormat(ChartImageFormat format)
     }
 }
 
-ChartResult Encode(const QImage &image, ChartImageFormat format, QByteArray &encoded)
+ChartResult encodeImage(const QImage &image, ChartImageFormat format, QByteArray &encoded)
 {
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, WriterFormat(format));
+    QImageWriter writer(&buffer, writerFormat(format));
     if (format == ChartImageFormat::Jpeg)
         writer.setQuality(kJpegQuality);
     if (!writer.write(image))
@@ -69,7 +69,7 @@ ChartResult Encode(const QImage &image, ChartImageFormat format, QByteArray &enc
 // laid out at a quarter of that in pixels and drawn four times larger, so
 // that its fonts keep their proportions to the picture while lines keep
 // places finer than a pixel.
-ChartResult DrawMetafile(QCustomPlot &plot, const QSize &size, QByteArray &wmf)
+ChartResult drawMetafile(QCustomPlot &plot, const QSize &size, QByteArray &wmf)
 {
     constexpr int kUnitsPerLayoutPixel = 4;
     WmfPaintDevice device(size);
@@ -87,7 +87,7 @@ ChartResult DrawMetafile(QCustomPlot &plot, const QSize &size, QByteArray &wmf)
     return ChartResult::ok();
 }
 
-QSize FallbackSize(const QSize &size)
+QSize fallbackSize(const QSize &size)
 {
     return size.width() <= kFallbackBitmapSide && size.height() <= kFallbackBitmapSide
                ? size
@@ -105,7 +105,7 @@ void Chart::restoreLayout()
 
 ChartResult Chart::renderRaster(const QSize &size, QImage &rendered)
 {
-    if (ChartResult r = CheckSize(size, true); !r)
+    if (ChartResult r = checkSize(size, true); !r)
         return r;
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
@@ -123,7 +123,7 @@ ChartResult Chart::renderRaster(const QSize &size, QImage &rendered)
 
 ChartResult Chart::renderSvg(const QSize &size, QByteArray &rendered)
 {
-    if (ChartResult r = CheckSize(size, false); !r)
+    if (ChartResult r = checkSize(size, false); !r)
         return r;
     QByteArray svg;
     QBuffer buffer(&svg);
@@ -176,10 +176,10 @@ ChartResult Chart::saveImage(const QString &path, ChartImageFormat format, const
 {
     QByteArray bytes;
     if (format == ChartImageFormat::Metafile) {
-        if (ChartResult r = CheckSize(size, false); !r)
+        if (ChartResult r = checkSize(size, false); !r)
             return r;
         syncAnnotations();
-        const ChartResult drawn = DrawMetafile(*m_plot, size, bytes);
+        const ChartResult drawn = drawMetafile(*m_plot, size, bytes);
         restoreLayout();
         if (!drawn)
             return drawn;
@@ -190,7 +190,7 @@ ChartResult Chart::saveImage(const QString &path, ChartImageFormat format, const
         QImage image;
         if (ChartResult r = renderRaster(size, image); !r)
             return r;
-        if (ChartResult r = Encode(image, format, bytes); !r)
+        if (ChartResult r = encodeImage(image, format, bytes); !r)
             return r;
     }
     return writeWholeFile(path, bytes);
@@ -209,7 +209,7 @@ ChartResult Chart::copyImageToClipboard(ChartImageFormat format, const QSize &si
         QByteArray svg;
         if (ChartResult r = renderSvg(size, svg); !r)
             return r;
-        if (ChartResult r = renderRaster(FallbackSize(size), image); !r)
+        if (ChartResult r = renderRaster(fallbackSize(size), image); !r)
             return r;
         mime->setData(QStringLiteral("image/svg+xml"), svg);
     } else {
@@ -217,7 +217,7 @@ ChartResult Chart::copyImageToClipboard(ChartImageFormat format, const QSize &si
             return r;
         if (format == ChartImageFormat::Jpeg) {
             QByteArray jpeg;
-            if (ChartResult r = Encode(image, format, jpeg); !r)
+            if (ChartResult r = encodeImage(image, format, jpeg); !r)
                 return r;
             mime->setData(QStringLiteral("image/jpeg"), jpeg);
         }

@@ -18,7 +18,7 @@ QFont Font(double pointSize, bool bold = false)
     return f;
 }
 
-void StyleAxis(QCPAxis &axis)
+void styleAxis(QCPAxis &axis)
 {
     const QPen axisPen(kAxis, 1);
     axis.setBasePen(axisPen);
@@ -40,7 +40,7 @@ void StyleAxis(QCPAxis &axis)
     axis.setAntialiased(false);
 }
 
-void StyleFrame(QCPAxis &frame, QCPAxis &follows)
+void styleFrame(QCPAxis &frame, QCPAxis &follows)
 {
     frame.setVisible(true);
     frame.setBasePen(QPen(kAxis, 1));
@@ -90,10 +90,10 @@ void stylePlot(QCustomPlot &plot)
 {
     plot.setBackground(Qt::white);
     plot.axisRect()->setBackground(Qt::white);
-    StyleAxis(*plot.xAxis);
-    StyleAxis(*plot.yAxis);
-    StyleFrame(*plot.xAxis2, *plot.xAxis);
-    StyleFrame(*plot.yAxis2, *plot.yAxis);
+    styleAxis(*plot.xAxis);
+    styleAxis(*plot.yAxis);
+    styleFrame(*plot.xAxis2, *plot.xAxis);
+    styleFrame(*plot.yAxis2, *plot.yAxis);
 
     QCPSelectionRect *box = plot.selectionRect();
     box->setPen(QPen(QColor(30, 90, 180), 1, Qt::DashLine));

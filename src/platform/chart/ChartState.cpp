@@ -12,7 +12,7 @@ namespace {
 
 const QString kFormatName = QStringLiteral("korvalis-chart");
 
-QJsonObject TextToJson(const ChartTextState &t)
+QJsonObject textToJson(const ChartTextState &t)
 {
     return QJsonObject{
         {"text", t.text},
@@ -26,9 +26,9 @@ QJsonObject TextToJson(const ChartTextState &t)
     };
 }
 
-QJsonObject AxisToJson(const ChartAxisState &a)
+QJsonObject axisToJson(const ChartAxisState &a)
 {
-    return QJsonObject{{"label", TextToJson(a.label)}, {"min", a.minValue}, {"max", a.maxValue}};
+    return QJsonObject{{"label", textToJson(a.label)}, {"min", a.minValue}, {"max", a.maxValue}};
 }
 
 // Reads one value after another and keeps the first thing that was wrong,
@@ -69,7 +69,7 @@ public:
         return v.toDouble();
     }
 
-    qint64 Integer(const QJsonObject &o, const QString &path, const char *key, qint64 min, qint64 max)
+    qint64 integer(const QJsonObject &o, const QString &path, const char *key, qint64 min, qint64 max)
     {
         const QJsonValue v = o.value(QLatin1String(key));
         const double d = v.toDouble(std::nan(""));
@@ -104,7 +104,7 @@ public:
         const QString fontAt = Name(at, "font");
         ChartTextState t;
         t.text = String(o, at, "text");
-        t.color = qint32(Integer(o, at, "color", 0, ChartColor::kValueMask));
+        t.color = qint32(integer(o, at, "color", 0, ChartColor::kValueMask));
         t.fontFamily = String(font, fontAt, "family");
         t.pointSize = Number(font, fontAt, "pointSize");
         if (!failed() && !(t.pointSize >= 1.0 && t.pointSize <= 200.0))
@@ -167,10 +167,10 @@ QByteArray chartStateToJson(const ChartState &state)
     const QJsonObject root{
         {"format", kFormatName},
         {"version", ChartState::kVersion},
-        {"mainTitle", TextToJson(state.mainTitle)},
-        {"subtitle", TextToJson(state.subtitle)},
-        {"xAxis", AxisToJson(state.xAxis)},
-        {"yAxis", AxisToJson(state.yAxis)},
+        {"mainTitle", textToJson(state.mainTitle)},
+        {"subtitle", textToJson(state.subtitle)},
+        {"xAxis", axisToJson(state.xAxis)},
+        {"yAxis", axisToJson(state.yAxis)},
         {"zoomBox",
          QJsonObject{{"xMin", state.zoomBox.dXMin},
                      {"xMax", state.zoomBox.dXMax},
@@ -227,14 +227,14 @@ ChartResult chartStateFromJson(const QByteArray &json, ChartState &state)
         }
         const QJsonObject o = annotations[i].toObject();
         ChartAnnotation a;
-        const auto number = qint32(r.Integer(o, at, "number", 0, std::numeric_limits<qint32>::max()));
+        const auto number = qint32(r.integer(o, at, "number", 0, std::numeric_limits<qint32>::max()));
         // A kind this program does not know is kept as stored and draws nothing.
-        a.kind = AnnotationKind(r.Integer(o, at, "kind", std::numeric_limits<qint32>::min(),
+        a.kind = AnnotationKind(r.integer(o, at, "kind", std::numeric_limits<qint32>::min(),
                                           std::numeric_limits<qint32>::max()));
         a.dX = r.Number(o, at, "x");
         a.dY = r.Number(o, at, "y");
         a.text = r.String(o, at, "text");
-        a.color = qint32(r.Integer(o, at, "color", 0, ChartColor::kValueMask));
+        a.color = qint32(r.integer(o, at, "color", 0, ChartColor::kValueMask));
         a.shown = r.Bool(o, at, "shown");
         if (!r.failed() && s.annotations.contains(number))
             r.Fail(at + QStringLiteral(" repeats number %1").arg(number));

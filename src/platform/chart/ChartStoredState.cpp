@@ -11,7 +11,7 @@
 
 namespace {
 
-ChartTextState TextState(const QString &text, const QFont &font, const QColor &color)
+ChartTextState textState(const QString &text, const QFont &font, const QColor &color)
 {
     ChartTextState t;
     t.text = text;
@@ -24,7 +24,7 @@ ChartTextState TextState(const QString &text, const QFont &font, const QColor &c
     return t;
 }
 
-QFont FontOfState(const ChartTextState &t, QFont font)
+QFont fontOfState(const ChartTextState &t, QFont font)
 {
     if (!t.fontFamily.isEmpty())
         font.setFamily(t.fontFamily);
@@ -40,11 +40,11 @@ QFont FontOfState(const ChartTextState &t, QFont font)
 ChartState Chart::currentState() const
 {
     ChartState s;
-    s.mainTitle = TextState(m_title->text(), m_title->font(), m_title->textColor());
-    s.subtitle = TextState(m_subtitle->text(), m_subtitle->font(), m_subtitle->textColor());
+    s.mainTitle = textState(m_title->text(), m_title->font(), m_title->textColor());
+    s.subtitle = textState(m_subtitle->text(), m_subtitle->font(), m_subtitle->textColor());
     const auto axisState = [](const QCPAxis *axis) {
         ChartAxisState a;
-        a.label = TextState(axis->label(), axis->labelFont(), axis->labelColor());
+        a.label = textState(axis->label(), axis->labelFont(), axis->labelColor());
         a.minValue = axis->range().lower;
         a.maxValue = axis->range().upper;
         return a;
@@ -64,7 +64,7 @@ void Chart::applyState(const ChartState &s)
 {
     const auto applyTitle = [](QCPTextElement *element, const ChartTextState &t) {
         element->setText(t.text);
-        element->setFont(FontOfState(t, element->font()));
+        element->setFont(fontOfState(t, element->font()));
         element->setTextColor(ChartColor::colorOfValue(t.color));
     };
     applyTitle(m_title, s.mainTitle);
@@ -72,7 +72,7 @@ void Chart::applyState(const ChartState &s)
     updateTitleRows();
     const auto applyAxis = [](QCPAxis *axis, const ChartAxisState &a) {
         axis->setLabel(a.label.text);
-        axis->setLabelFont(FontOfState(a.label, axis->labelFont()));
+        axis->setLabelFont(fontOfState(a.label, axis->labelFont()));
         axis->setLabelColor(ChartColor::colorOfValue(a.label.color));
         axis->setRange(a.minValue, a.maxValue);
     };

@@ -34,7 +34,7 @@ constexpr quint8 kFixedPitch = 1, kVariablePitch = 2;
 constexpr quint8 kFfRoman = 0x10, kFfSwiss = 0x20, kFfModern = 0x30;
 
 // The share of ink in Qt's dense patterns, for a solid brush that looks alike.
-double PatternCover(Qt::BrushStyle style)
+double patternCover(Qt::BrushStyle style)
 {
     switch (style) {
     case Qt::Dense1Pattern:
@@ -56,7 +56,7 @@ double PatternCover(Qt::BrushStyle style)
     }
 }
 
-QColor MainColor(const QBrush &brush)
+QColor mainColor(const QBrush &brush)
 {
     if (const QGradient *g = brush.gradient(); g && !g->stops().isEmpty())
         return g->stops().first().second;
@@ -105,7 +105,7 @@ quint16 PenStyle(Qt::PenStyle style)
     }
 }
 
-quint16 EndAndJoin(const QPen &pen)
+quint16 endAndJoin(const QPen &pen)
 {
     quint16 bits = 0;
     if (pen.capStyle() == Qt::FlatCap)
@@ -120,7 +120,7 @@ quint16 EndAndJoin(const QPen &pen)
 }
 
 // One byte a character in the Windows ANSI code page, '?' for what it lacks.
-QByteArray Ansi(const QString &text)
+QByteArray ansi(const QString &text)
 {
     QStringEncoder encoder("windows-1252");
     if (!encoder.isValid())
@@ -361,8 +361,8 @@ void WmfPaintEngine::usePen()
     quint16 style = PenStyle(m_pen.style());
     // Ends and joins only show on lines wider than a unit.
     if (units > 1)
-        style |= EndAndJoin(m_pen);
-    use(PenKind, W::logPen(style, units, wmfColor(MainColor(m_pen.brush()))));
+        style |= endAndJoin(m_pen);
+    use(PenKind, W::logPen(style, units, wmfColor(mainColor(m_pen.brush()))));
 }
 
 void WmfPaintEngine::useNullPen()
@@ -377,12 +377,12 @@ void WmfPaintEngine::useBrush()
         useNullBrush();
         return;
     }
-    QColor color = MainColor(m_brush);
+    QColor color = mainColor(m_brush);
     if (const int hatch = Hatch(style); hatch >= 0) {
         use(BrushKind, W::logBrush(kBsHatched, wmfColor(color), quint16(hatch)));
         return;
     }
-    color.setAlphaF(float(color.alphaF() * PatternCover(style)));
+    color.setAlphaF(float(color.alphaF() * patternCover(style)));
     use(BrushKind, W::logBrush(kBsSolid, wmfColor(color), 0));
 }
 
@@ -571,7 +571,7 @@ void WmfPaintEngine::drawPoints(const QPointF *points, int pointCount)
 {
     if (pointCount < 1 || m_pen.style() == Qt::NoPen || !prepare())
         return;
-    const quint32 color = wmfColor(MainColor(m_pen.brush()));
+    const quint32 color = wmfColor(mainColor(m_pen.brush()));
     const double width = (m_pen.isCosmetic() ? m_pen.widthF() : m_pen.widthF() * transformScale()) * m_scale;
     if (width <= 1.5) {
         for (int i = 0; i < pointCount; ++i)
@@ -627,10 +627,10 @@ void WmfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
     // The face that laid the text out, rather than an alias such as "Sans Serif".
     const QFontInfo face(font);
     f.pitchAndFamily = PitchAndFamily(font, face.fixedPitch());
-    f.faceName = Ansi(face.family());
+    f.faceName = ansi(face.family());
     use(FontKind, W::logFont(f));
 
-    const quint32 color = wmfColor(MainColor(m_pen.brush()));
+    const quint32 color = wmfColor(mainColor(m_pen.brush()));
     if (m_dc.textColor != color) {
         m_writer.colorRecord(W::SetTextColor, color);
         m_dc.textColor = color;
@@ -638,7 +638,7 @@ void WmfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
 
     // The advance of every character, so that a reader with other font
     // metrics still places the text as laid out here.
-    const QByteArray bytes = Ansi(text);
+    const QByteArray bytes = ansi(text);
     const QFontMetricsF metrics(font, paintDevice());
     QList<double> advances;
     double sum = 0;

@@ -7,26 +7,26 @@
 
 namespace {
 
-void Put16(QByteArray &bytes, quint16 v)
+void put16(QByteArray &bytes, quint16 v)
 {
     char b[2];
     qToLittleEndian(v, b);
     bytes.append(b, 2);
 }
 
-void Put32(QByteArray &bytes, quint32 v)
+void put32(QByteArray &bytes, quint32 v)
 {
     char b[4];
     qToLittleEndian(v, b);
     bytes.append(b, 4);
 }
 
-void PutCoord(QByteArray &bytes, int v)
+void putCoord(QByteArray &bytes, int v)
 {
-    Put16(bytes, quint16(WmfRecordWriter::coord(v)));
+    put16(bytes, quint16(WmfRecordWriter::coord(v)));
 }
 
-void PadToWord(QByteArray &bytes)
+void padToWord(QByteArray &bytes)
 {
     if (bytes.size() % 2)
         bytes.append('\0');
@@ -59,30 +59,30 @@ quint32 WmfRecordWriter::colorRef(int red, int green, int blue)
 QByteArray WmfRecordWriter::logPen(quint16 style, int width, quint32 color)
 {
     QByteArray b;
-    Put16(b, style);
-    PutCoord(b, width); // a POINTS of which only x counts
-    PutCoord(b, 0);
-    Put32(b, color);
+    put16(b, style);
+    putCoord(b, width); // a POINTS of which only x counts
+    putCoord(b, 0);
+    put32(b, color);
     return b;
 }
 
 QByteArray WmfRecordWriter::logBrush(quint16 style, quint32 color, quint16 hatch)
 {
     QByteArray b;
-    Put16(b, style);
-    Put32(b, color);
-    Put16(b, hatch);
+    put16(b, style);
+    put32(b, color);
+    put16(b, hatch);
     return b;
 }
 
 QByteArray WmfRecordWriter::logFont(const Font &font)
 {
     QByteArray b;
-    PutCoord(b, font.height);
-    PutCoord(b, 0); // width: the font's own aspect
-    PutCoord(b, font.escapement);
-    PutCoord(b, font.escapement); // orientation of each character follows the line
-    PutCoord(b, font.weight);
+    putCoord(b, font.height);
+    putCoord(b, 0); // width: the font's own aspect
+    putCoord(b, font.escapement);
+    putCoord(b, font.escapement); // orientation of each character follows the line
+    putCoord(b, font.weight);
     b.append(char(font.italic ? 1 : 0));
     b.append(char(font.underline ? 1 : 0));
     b.append(char(font.strikeOut ? 1 : 0));
@@ -127,14 +127,14 @@ void WmfRecordWriter::words(Function function, std::initializer_list<qint16> par
 {
     QByteArray b;
     for (qint16 w : params)
-        Put16(b, quint16(w));
+        put16(b, quint16(w));
     Record(function, b);
 }
 
 void WmfRecordWriter::colorRecord(Function function, quint32 color)
 {
     QByteArray b;
-    Put32(b, color);
+    put32(b, color);
     Record(function, b);
 }
 
@@ -147,9 +147,9 @@ void WmfRecordWriter::Box(Function function, int left, int top, int right, int b
 void WmfRecordWriter::pixel(const QPoint &at, quint32 color)
 {
     QByteArray b;
-    Put32(b, color);
-    PutCoord(b, at.y());
-    PutCoord(b, at.x());
+    put32(b, color);
+    putCoord(b, at.y());
+    putCoord(b, at.x());
     Record(SetPixel, b);
 }
 
@@ -158,10 +158,10 @@ void WmfRecordWriter::Points(Function function, const QPolygon &points)
     const qsizetype n = std::min<qsizetype>(points.size(), std::numeric_limits<qint16>::max());
     QByteArray b;
     b.reserve(2 + 4 * n);
-    Put16(b, quint16(n));
+    put16(b, quint16(n));
     for (qsizetype i = 0; i < n; ++i) {
-        PutCoord(b, points[i].x());
-        PutCoord(b, points[i].y());
+        putCoord(b, points[i].x());
+        putCoord(b, points[i].y());
     }
     Record(function, b);
 }
@@ -169,13 +169,13 @@ void WmfRecordWriter::Points(Function function, const QPolygon &points)
 void WmfRecordWriter::polyPolygonRecord(const QList<QPolygon> &polygons)
 {
     QByteArray b;
-    Put16(b, quint16(polygons.size()));
+    put16(b, quint16(polygons.size()));
     for (const QPolygon &p : polygons)
-        Put16(b, quint16(p.size()));
+        put16(b, quint16(p.size()));
     for (const QPolygon &p : polygons)
         for (const QPoint &pt : p) {
-            PutCoord(b, pt.x());
-            PutCoord(b, pt.y());
+            putCoord(b, pt.x());
+            putCoord(b, pt.y());
         }
     Record(PolyPolygon, b);
 }
@@ -183,15 +183,15 @@ void WmfRecordWriter::polyPolygonRecord(const QList<QPolygon> &polygons)
 void WmfRecordWriter::textOut(const QPoint &at, const QByteArray &text, const QList<qint16> &advances)
 {
     QByteArray b;
-    PutCoord(b, at.y());
-    PutCoord(b, at.x());
-    Put16(b, quint16(text.size()));
-    Put16(b, 0); // no options, so no rectangle follows
+    putCoord(b, at.y());
+    putCoord(b, at.x());
+    put16(b, quint16(text.size()));
+    put16(b, 0); // no options, so no rectangle follows
     b.append(text);
-    PadToWord(b);
+    padToWord(b);
     if (advances.size() == text.size())
         for (qint16 dx : advances)
-            Put16(b, quint16(dx));
+            put16(b, quint16(dx));
     Record(ExtTextOut, b);
 }
 
@@ -202,28 +202,28 @@ void WmfRecordWriter::dib(const QRect &dest, const QImage &image)
     const int rowBytes = (w * 3 + 3) & ~3;
     QByteArray b;
     b.reserve(22 + int(kBitmapInfoHeaderBytes) + rowBytes * h);
-    Put32(b, kSourceCopy);
-    Put16(b, kDibRgbColors);
-    PutCoord(b, h); // source height, width, y, x
-    PutCoord(b, w);
-    PutCoord(b, 0);
-    PutCoord(b, 0);
-    PutCoord(b, dest.height()); // destination height, width, y, x
-    PutCoord(b, dest.width());
-    PutCoord(b, dest.y());
-    PutCoord(b, dest.x());
+    put32(b, kSourceCopy);
+    put16(b, kDibRgbColors);
+    putCoord(b, h); // source height, width, y, x
+    putCoord(b, w);
+    putCoord(b, 0);
+    putCoord(b, 0);
+    putCoord(b, dest.height()); // destination height, width, y, x
+    putCoord(b, dest.width());
+    putCoord(b, dest.y());
+    putCoord(b, dest.x());
 
-    Put32(b, kBitmapInfoHeaderBytes);
-    Put32(b, quint32(w));
-    Put32(b, quint32(h)); // positive: bottom row first
-    Put16(b, 1);          // planes
-    Put16(b, 24);         // bits a pixel
-    Put32(b, 0);          // no compression
-    Put32(b, quint32(rowBytes * h));
-    Put32(b, 0); // pixels a metre, x and y: unknown
-    Put32(b, 0);
-    Put32(b, 0); // colours used and important: none, no palette
-    Put32(b, 0);
+    put32(b, kBitmapInfoHeaderBytes);
+    put32(b, quint32(w));
+    put32(b, quint32(h)); // positive: bottom row first
+    put16(b, 1);          // planes
+    put16(b, 24);         // bits a pixel
+    put32(b, 0);          // no compression
+    put32(b, quint32(rowBytes * h));
+    put32(b, 0); // pixels a metre, x and y: unknown
+    put32(b, 0);
+    put32(b, 0); // colours used and important: none, no palette
+    put32(b, 0);
     const QByteArray pad(rowBytes - w * 3, '\0');
     for (int y = h - 1; y >= 0; --y) {
         b.append(reinterpret_cast<const char *>(bgr.constScanLine(y)), w * 3);
@@ -235,10 +235,10 @@ void WmfRecordWriter::dib(const QRect &dest, const QImage &image)
 void WmfRecordWriter::Record(Function function, const QByteArray &params)
 {
     const quint32 words = quint32(kRecordHeaderWords + (params.size() + 1) / 2);
-    Put32(m_records, words);
-    Put16(m_records, function);
+    put32(m_records, words);
+    put16(m_records, function);
     m_records.append(params);
-    PadToWord(m_records);
+    padToWord(m_records);
     m_largestRecordWords = std::max(m_largestRecordWords, words);
 }
 
@@ -247,31 +247,31 @@ QByteArray WmfRecordWriter::file(const QRect &bounds, quint16 unitsPerInch) cons
     QByteArray file;
     file.reserve(kPlaceableHeaderBytes + kMetaHeaderBytes + m_records.size() + 2 * kRecordHeaderWords);
 
-    Put32(file, kPlaceableKey);
-    Put16(file, 0); // handle: always zero on disk
-    PutCoord(file, bounds.left());
-    PutCoord(file, bounds.top());
-    PutCoord(file, bounds.x() + bounds.width());
-    PutCoord(file, bounds.y() + bounds.height());
-    Put16(file, unitsPerInch);
-    Put32(file, 0); // reserved
+    put32(file, kPlaceableKey);
+    put16(file, 0); // handle: always zero on disk
+    putCoord(file, bounds.left());
+    putCoord(file, bounds.top());
+    putCoord(file, bounds.x() + bounds.width());
+    putCoord(file, bounds.y() + bounds.height());
+    put16(file, unitsPerInch);
+    put32(file, 0); // reserved
     quint16 checksum = 0;
     for (int i = 0; i < 10; ++i)
         checksum ^= qFromLittleEndian<quint16>(file.constData() + 2 * i);
-    Put16(file, checksum);
+    put16(file, checksum);
 
     const quint32 eofWords = kRecordHeaderWords;
     const quint32 totalWords = quint32((kMetaHeaderBytes + m_records.size()) / 2) + eofWords;
-    Put16(file, kMetafileInMemory);
-    Put16(file, kMetaHeaderBytes / 2);
-    Put16(file, kMetafileVersion);
-    Put32(file, totalWords);
-    Put16(file, quint16(m_slots.size()));
-    Put32(file, std::max(m_largestRecordWords, eofWords));
-    Put16(file, 0); // members: unused
+    put16(file, kMetafileInMemory);
+    put16(file, kMetaHeaderBytes / 2);
+    put16(file, kMetafileVersion);
+    put32(file, totalWords);
+    put16(file, quint16(m_slots.size()));
+    put32(file, std::max(m_largestRecordWords, eofWords));
+    put16(file, 0); // members: unused
 
     file.append(m_records);
-    Put32(file, eofWords);
-    Put16(file, Eof);
+    put32(file, eofWords);
+    put16(file, Eof);
     return file;
 }

@@ -8,7 +8,7 @@ namespace MdiArrangement {
 
 namespace {
 
-QList<QMdiSubWindow *> OpenWindows(QMdiArea &area)
+QList<QMdiSubWindow *> openWindows(QMdiArea &area)
 {
     QList<QMdiSubWindow *> windows;
     for (QMdiSubWindow *window : area.subWindowList(QMdiArea::CreationOrder)) {
@@ -19,7 +19,7 @@ QList<QMdiSubWindow *> OpenWindows(QMdiArea &area)
 }
 
 // The height the minimised windows take at the bottom of the area.
-int IconRowsHeight(QMdiArea &area)
+int iconRowsHeight(QMdiArea &area)
 {
     int top = area.viewport()->height();
     for (QMdiSubWindow *window : area.subWindowList()) {
@@ -33,11 +33,11 @@ int IconRowsHeight(QMdiArea &area)
 
 void tile(QMdiArea &area, bool horizontally)
 {
-    const QList<QMdiSubWindow *> windows = OpenWindows(area);
+    const QList<QMdiSubWindow *> windows = openWindows(area);
     const int n = int(windows.size());
     if (n == 0)
         return;
-    const QRect space(0, 0, area.viewport()->width(), qMax(1, area.viewport()->height() - IconRowsHeight(area)));
+    const QRect space(0, 0, area.viewport()->width(), qMax(1, area.viewport()->height() - iconRowsHeight(area)));
     // Two windows share one band; more go into a grid of bands.
     const int bands = n <= 2 ? 1 : qMax(2, int(qFloor(qSqrt(n))));
     int placed = 0;
@@ -62,11 +62,11 @@ void tile(QMdiArea &area, bool horizontally)
 
 void cascade(QMdiArea &area)
 {
-    const QList<QMdiSubWindow *> windows = OpenWindows(area);
+    const QList<QMdiSubWindow *> windows = openWindows(area);
     if (windows.isEmpty())
         return;
     const int step = 26;
-    const QSize space(area.viewport()->width(), qMax(1, area.viewport()->height() - IconRowsHeight(area)));
+    const QSize space(area.viewport()->width(), qMax(1, area.viewport()->height() - iconRowsHeight(area)));
     const int steps = int(windows.size()) - 1;
     const QSize size(qMax(320, space.width() - steps * step), qMax(220, space.height() - steps * step));
     int offset = 0;

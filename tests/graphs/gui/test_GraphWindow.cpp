@@ -53,11 +53,11 @@ protected:
         DatasetGen::DatasetSpec spec;
         spec.channels[0].vod = 6500;
         spec.events = DatasetGen::autoEvents(spec, 1);
-        Adjust(spec);
+        adjust(spec);
         set = DatasetGen::generateDataset(dir.path(), QStringLiteral("gw"), spec);
         open();
     }
-    virtual void Adjust(DatasetGen::DatasetSpec &) {}
+    virtual void adjust(DatasetGen::DatasetSpec &) {}
 
     void open()
     {
@@ -214,7 +214,7 @@ TEST_F(GraphWindowTest, SelectedPointsGiveTheVODAsTheGraphsLatestResult)
 class SecondsGraphWindowTest : public GraphWindowTest
 {
 protected:
-    void Adjust(DatasetGen::DatasetSpec &spec) override
+    void adjust(DatasetGen::DatasetSpec &spec) override
     {
         spec.changeTime = true;
         spec.noiseCodes = 0.0;
@@ -552,7 +552,7 @@ TEST_F(GraphWindowTest, PrintPreviewGivesTheChartThePagesProportions)
 class ScopeGraphWindowTest : public GraphWindowTest
 {
 protected:
-    void Adjust(DatasetGen::DatasetSpec &spec) override
+    void adjust(DatasetGen::DatasetSpec &spec) override
     {
         spec.kind = QStringLiteral("osv");
         spec.channels[0].scope = true;

@@ -14,7 +14,7 @@ class HelpManualTest : public ShellTest
 protected:
     // The shell again, with the manual looked for in these folders and every
     // opening recorded instead of shown.
-    void StartWithFolders(const QStringList &folders)
+    void startWithFolders(const QStringList &folders)
     {
         documents.extraFolders = folders;
         documents.open = [this](const QString &path) {
@@ -36,7 +36,7 @@ TEST_F(HelpManualTest, BothHelpMenusOpenTheManualBuiltInTheBuildTree)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << qPrintable(built);
     EXPECT_EQ(pdf.read(5), "%PDF-");
 
-    StartWithFolders({QStringLiteral(KV_BUILD_MANUAL_DIR)});
+    startWithFolders({QStringLiteral(KV_BUILD_MANUAL_DIR)});
     main().findChild<QAction *>("MenuManual")->trigger();
     // A graph window's Help menu goes through the user interface.
     shell->userInterface().openManual();
@@ -70,7 +70,7 @@ TEST_F(HelpManualTest, FoldersAreSearchedInOrderUnderEitherSpelling)
         for (const QString &name : c.inSecond)
             second.write(name, "%PDF-1.4\n");
         opened.clear();
-        StartWithFolders({first.path(), second.path()});
+        startWithFolders({first.path(), second.path()});
         main().findChild<QAction *>("MenuManual")->trigger();
         EXPECT_EQ(opened, QStringList({c.expected}));
         EXPECT_TRUE(ui.messages.empty());
