@@ -125,7 +125,7 @@ private:
     void onDataPointClicked(qint32 chartIndex);
     void onTwoPointClick(qint32 index);
     void onPlotAreaClicked();
-    void RemovePoint(qint32 index);
+    void removePointAt(qint32 index);
     // Point edits are for sub-graphs; a channel graph refuses with the text given.
     bool pointEditsAllowed(const QString &refusal);
 
@@ -134,7 +134,7 @@ private:
     QString measure(ClickMode mode, double x1, double y1, double x2, double y2);
     qint32 addAnnotation(AnnotationKind kind, double x, double y, qint32 color, const QString &text = QString());
     void DrawLine(double x1, double y1, double x2, double y2);
-    void DrawArrow(double x1, double y1, double x2, double y2);
+    void drawArrow(double x1, double y1, double x2, double y2);
     void drawResultLine(double x1, double y1, double x2, double y2, const QString &text, bool regression);
     void placeText(double x, double y);
 

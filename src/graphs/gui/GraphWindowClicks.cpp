@@ -118,7 +118,7 @@ void GraphWindow::onDataPointClicked(qint32 chartIndex)
             break;
         }
         case ClickMode::RemovePoint:
-            RemovePoint(index);
+            removePointAt(index);
             break;
         case ClickMode::MovePoint:
             // Once chosen, a click near another point gives the new value instead.
@@ -175,7 +175,7 @@ void GraphWindow::onTwoPointClick(qint32 index)
     pointModeOff();
 }
 
-void GraphWindow::RemovePoint(qint32 index)
+void GraphWindow::removePointAt(qint32 index)
 {
     const QPointF point = m_graph->plotPoint(index);
     m_hub.picks().setPickedPoint(point.x(), point.y());
@@ -224,7 +224,7 @@ void GraphWindow::onPlotAreaClicked()
                 return;
             const QPointF a = m_endPts[0], b = m_endPts[1];
             if (m_clickMode == ClickMode::Arrow)
-                DrawArrow(a.x(), a.y(), b.x(), b.y());
+                drawArrow(a.x(), a.y(), b.x(), b.y());
             else
                 DrawLine(a.x(), a.y(), b.x(), b.y());
             resetClickState();

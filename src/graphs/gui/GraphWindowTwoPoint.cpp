@@ -109,7 +109,7 @@ void GraphWindow::DrawLine(double x1, double y1, double x2, double y2)
     m_chart->redrawAnnotations();
 }
 
-void GraphWindow::DrawArrow(double x1, double y1, double x2, double y2)
+void GraphWindow::drawArrow(double x1, double y1, double x2, double y2)
 {
     addAnnotation(AnnotationKind::Text, x1, y1, ChartColor::kBlack, QStringLiteral(" "));
     addAnnotation(AnnotationKind::ArrowHead, x2, y2, ChartColor::kRed);
