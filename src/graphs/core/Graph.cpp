@@ -339,15 +339,11 @@ void Graph::closeGraph()
     m_view.reset();
 }
 
-bool Graph::modelGraphString(GraphText code, QString &text) const
+QString Graph::modelGraphString(GraphText code) const
 {
-    if (code == GraphText::YUnits) {
-        text = yUnits();
-        return true;
-    }
-    if (code == GraphText::SerialNr) {
-        text = recorderSerialNumber().value_or(QString());
-        return true;
-    }
-    return false;
+    if (code == GraphText::YUnits)
+        return yUnits();
+    if (code == GraphText::SerialNr)
+        return recorderSerialNumber().value_or(QString());
+    return QString();
 }

@@ -103,8 +103,8 @@ public:
     // None when the settings hold no serial number, or cannot be read.
     std::optional<QString> recorderSerialNumber() const;
     // The strings a window answers from the graph model rather than from its
-    // chart: the Y units and the serial number. False for any other code.
-    bool modelGraphString(GraphText code, QString &text) const;
+    // chart: the Y units and the serial number. Empty for any other code.
+    QString modelGraphString(GraphText code) const;
 
     // ---- File names
     QString plotFile() const;

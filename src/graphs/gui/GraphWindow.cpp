@@ -268,12 +268,8 @@ QString GraphWindow::graphValuePE(GraphText code)
     case GraphText::YAxisLabel:
         return m_chart->axisLabel(ChartAxis::Y);
     case GraphText::YUnits:
-    case GraphText::SerialNr: {
-        QString text;
-        if (m_graph)
-            m_graph->modelGraphString(code, text);
-        return text;
-    }
+    case GraphText::SerialNr:
+        return m_graph ? m_graph->modelGraphString(code) : QString();
     case GraphText::FileInfo:
         return m_fileInfo;
     default:
