@@ -1,3 +1,4 @@
+#include "common/GeneralUtils.h"
 #include "download/gui/InstallDownloadDialog.h"
 #include "graphs/gui/GraphDialogs.h"
 #include "graphs/gui/CurrentPointBox.h"
@@ -5,11 +6,11 @@
 #include "graphs/gui/GraphWindow.h"
 #include "platform/dialogs/DialogUserInterface.h"
 #include "platform/workbook/XlsxWorkbookOutput.h"
+#include "shell/gui/KorvalisApplication.h"
 #include "shell/gui/KorvalisShell.h"
 #include "shell/gui/ShellIcons.h"
 #include "shell/gui/MainWindow.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ QString examplesFolder()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    KorvalisApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvalis"));
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
     QApplication::setWindowIcon(shellIcon(QStringLiteral("korvalis")));
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
     KorvalisShell shell(boxes, options);
     shell.hub().setWorkbookOutput(&workbooks);
     boxes.setParentWindow(&shell.mainWindow());
+    app.setErrorShower([&shell](const QString &text) { showMessage(shell.userInterface(), text); });
     // Owned by the main window, so they outlive the shell's use of them.
     auto *toolbar = new ToolsWindow(shell.hub(), &shell.mainWindow());
     auto *pointsBox = new CurrentPointBox(shell.hub(), shell.userInterface(), &shell.mainWindow());

@@ -13,6 +13,10 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -27,6 +31,7 @@ QMutex g_mutex;
 std::map<QString, HeldLock> g_held;
 // Long enough for another program's single edit, short enough not to look hung.
 int g_waitMs = 4000;
+// A live owner takes its kernel lock within microseconds of creating the file.
 constexpr qint64 kOwnerlessStaleMs = 1000;
 
 QString keyOf(const QString &settingsFile)
@@ -34,8 +39,9 @@ QString keyOf(const QString &settingsFile)
     return QFileInfo(settingsFile).absoluteFilePath();
 }
 
-// Why the set's files cannot be changed; empty when they can.
-QString writeRefusal(const QString &settingsFile)
+} // namespace
+
+QString SetWriteLock::writeRefusal(const QString &settingsFile)
 {
     const QFileInfo file(settingsFile);
     const QString name = QDir::toNativeSeparators(file.absoluteFilePath());
@@ -47,6 +53,8 @@ QString writeRefusal(const QString &settingsFile)
         return QStringLiteral("The data set cannot be changed: the folder of %1 is not writable.").arg(name);
     return QString();
 }
+
+namespace {
 
 // The temporary files of an edit killed part-way: the settings file's and the
 // point files'. Only an edit holding the lock writes them, so none is in use.
@@ -60,6 +68,25 @@ void removeLeftoverTemporaries(const QString &settingsFile)
                                QStringLiteral(".%1.m[lv][0-9]*-*.part").arg(stem)};
     for (const QString &name : folder.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System))
         folder.remove(name);
+}
+
+// The lock file's owner holds a kernel lock on it while it lives (QLockFile
+// takes one right after creating the file); the kernel drops it when the owner
+// dies. This catches what the owner's process id cannot: a process killed
+// before it wrote its id, a zombie not yet reaped, an id already reused.
+bool hasNoLiveOwner(const QString &lockFile)
+{
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    struct stat status{};
+    const bool old = ::fstat(fd, &status) == 0
+                     && QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec).addMSecs(status.st_mtim.tv_nsec / 1000000)
+                                .msecsTo(QDateTime::currentDateTime())
+                            > kOwnerlessStaleMs;
+    ::close(fd);
+    return unheld && old;
 }
 
 } // namespace
@@ -94,12 +121,7 @@ SetWriteLock::SetWriteLock(const QString &settingsFile) : m_key(keyOf(settingsFi
     bool locked = file->tryLock(0);
     while (!locked && file->error() == QLockFile::LockFailedError && !deadline.hasExpired()) {
         QThread::msleep(5 + QRandomGenerator::global()->bounded(10));
-        // A process killed between creating the lock file and writing its id
-        // into it leaves a lock that names no owner: stale once it is old.
-        qint64 pid = 0;
-        QString host, application;
-        if (!file->getLockInfo(&pid, &host, &application)
-            && QFileInfo(file->fileName()).lastModified().msecsTo(QDateTime::currentDateTime()) > kOwnerlessStaleMs)
+        if (hasNoLiveOwner(file->fileName()))
             file->removeStaleLockFile();
         locked = file->tryLock(0);
     }

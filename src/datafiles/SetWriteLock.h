@@ -22,6 +22,9 @@ public:
     SetWriteLock &operator=(const SetWriteLock &) = delete;
 
     static QString lockFileName(const QString &settingsFile);
+    // Why the set's files cannot be changed (read-only file, folder not
+    // writable); empty when they can. Takes no lock and writes nothing.
+    static QString writeRefusal(const QString &settingsFile);
     // How long a second writer waits for the lock before it gives up.
     static void setWaitMs(int ms);
 

@@ -1,4 +1,5 @@
 #include "dataset/DataSet.h"
+#include "datafiles/SetWriteLock.h"
 
 #include "common/KvError.h"
 
@@ -106,11 +107,11 @@ void DataSet::setCurGraphStr(qint32 graph, GraphText code, const QString &text)
 
 bool DataSet::isSettingsFileWritable()
 {
-    if (m_access == SetAccess::Inspect) {
-        // An inspection must not write, so it asks the file system instead of trying.
-        const QFileInfo file(m_settings.filePath());
-        return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
-    }
+    // An inspection must not write, so it only asks the file system.
+    if (!SetWriteLock::writeRefusal(m_settings.filePath()).isEmpty())
+        return false;
+    if (m_access == SetAccess::Inspect)
+        return true;
     try {
         const QString section = sectionName(1);
         const QString key = QStringLiteral("Write");
@@ -120,7 +121,8 @@ bool DataSet::isSettingsFileWritable()
                 return false;
         }
         return true;
-    } catch (const KvError &) {
-        return false;
+    } catch (const KvError &e) {
+        // Another program editing the set does not make it read-only.
+        return e.description() == SetWriteLock::kInUseMsg;
     }
 }

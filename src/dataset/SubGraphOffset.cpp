@@ -51,12 +51,16 @@ void SubGraphOffset::setGraphOffset(qint32 graph, double offset)
         y2 = m_dataSet.graphSettings().readDouble(graph, QStringLiteral("Y2")) + change;
     }
 
-    // The amount first: a graph whose "MoveGraph" was already on takes it at once.
-    m_dataSet.graphSettings().writeString(graph, kMoveGraphY, DataSet::savedNumber(offset));
-    m_dataSet.graphSettings().writeString(graph, kMoveGraph, offset != 0.0 ? QStringLiteral("T") : QStringLiteral("F"));
+    // The amount, its switch and the Y window in one write: a reader sees all or none.
+    std::vector<std::pair<QString, QString>> keys{
+        {kMoveGraphY, DataSet::savedNumber(offset)},
+        {kMoveGraph, offset != 0.0 ? QStringLiteral("T") : QStringLiteral("F")}};
+    if (savedY) {
+        keys.emplace_back(QStringLiteral("Y1"), DataSet::savedNumber(y1));
+        keys.emplace_back(QStringLiteral("Y2"), DataSet::savedNumber(y2));
+    }
+    m_dataSet.graphSettings().writeStrings(graph, keys);
     if (!moved.empty())
         m_dataSet.storeMovedPtsAtIndices(graph, moved);
-    if (savedY)
-        m_dataSet.saveNewStartEndYvalues(graph, y1, y2);
     m_dataSet.prepareGraphValues(graph, channel);
 }

@@ -6,10 +6,12 @@
 #include "common/KvError.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QSysInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +45,11 @@ TEST_F(SetWriteLockTest, AnotherHolderMakesTheEditWaitThenFail)
     QLockFile other(SetWriteLock::lockFileName(set));
     ASSERT_TRUE(other.tryLock(0));
     EXPECT_EQ(refusal(), SetWriteLock::kInUseMsg);
+    // However old its file, a lock whose owner lives is never taken.
+    QFile lock(SetWriteLock::lockFileName(set));
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    EXPECT_EQ(refusal(), SetWriteLock::kInUseMsg);
     other.unlock();
     EXPECT_EQ(refusal(), QString());
 }
@@ -59,11 +66,28 @@ TEST_F(SetWriteLockTest, NestsInOneProcessAndGoesWithTheOutermost)
 
 TEST_F(SetWriteLockTest, LocksOfDeadProcessesAreTakenOver)
 {
-    // One that names a process long gone, and one killed before it named any.
-    const QByteArray dead = "999999999\nkorvalis-cli\n" + QSysInfo::machineHostName().toUtf8() + "\n";
-    for (const QByteArray &content : {dead, QByteArray()}) {
+    // One that names a process long gone, one killed before it named any, and
+    // one whose process id now belongs to a live program of the same name.
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray dead = "999999999\nkorvalis-cli\n" + host + "\n";
+    QProcess live;
+    live.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(live.waitForStarted());
+    QByteArray reused;
+    {
+        QLockFile real(SetWriteLock::lockFileName(set));
+        ASSERT_TRUE(real.tryLock(0));
+        QFile file(SetWriteLock::lockFileName(set));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = file.readAll().split('\n');
+        ASSERT_GE(lines.size(), 3);
+        lines[0] = QByteArray::number(live.processId());
+        lines[1] = "sleep";
+        reused = lines.join('\n');
+    }
+    for (const QByteArray &content : {dead, QByteArray(), reused}) {
         dir.write("A.kvp.lock", content);
-        if (content.isEmpty()) {
+        if (content != dead) {
             QFile lock(SetWriteLock::lockFileName(set));
             ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
             ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
@@ -71,6 +95,8 @@ TEST_F(SetWriteLockTest, LocksOfDeadProcessesAreTakenOver)
         SetWriteLock::setWaitMs(3000);
         EXPECT_EQ(refusal(), QString()) << content.toStdString();
     }
+    live.kill();
+    live.waitForFinished();
 }
 
 TEST_F(SetWriteLockTest, LeftoverTemporariesOfTheSetGoOthersStay)

@@ -3,6 +3,9 @@
 // the saved limits.
 #include "graphs/core/HubFixture.h"
 #include "dataset/UnitsAndNames.h"
+#include "datafiles/SetWriteLock.h"
+
+#include <QLockFile>
 
 using namespace hubtest;
 using DatasetGen::ChannelSpec;
@@ -147,6 +150,13 @@ TEST_F(DatasetSettings, WritabilityTestLeavesItsKey)
         ReadOnlyFile readOnly(m_file, dir.path());
         EXPECT_FALSE(ds.isSettingsFileWritable());
     }
+    // A set another program is editing is busy, not read-only.
+    QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QLockFile other(SetWriteLock::lockFileName(m_file));
+    ASSERT_TRUE(other.tryLock(0));
+    SetWriteLock::setWaitMs(100);
+    EXPECT_TRUE(ds.isSettingsFileWritable());
+    SetWriteLock::setWaitMs(4000);
 }
 
 TEST_F(DatasetSettings, TitleCodeIsStoredOtherCodesGoToTheWindow)
