@@ -33,6 +33,13 @@ DataSet &Graph::DS() const
 
 GraphView &Graph::Window() const
 {
+    // Whatever the view is told next must not be undone by points it gets later.
+    ensurePlotted();
+    return viewAsIs();
+}
+
+GraphView &Graph::viewAsIs() const
+{
     if (!m_view)
         throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("Graph %1 has no window").arg(m_graphNr),
                       kSource);
@@ -43,7 +50,7 @@ void Graph::setGraphAndDataSetNr(qint32 graphNr, qint32 dataSetNr)
 {
     m_graphNr = graphNr;
     m_dataSetNr = dataSetNr;
-    Window().setParentObject(this);
+    viewAsIs().setParentObject(this);
 }
 
 bool Graph::isVodGraph() const
@@ -79,29 +86,44 @@ void Graph::setFileInfo(const QString &settingsFile)
     if (isVodGraph()) {
         const ChannelUnitResistance probe = ProbeUnitResistance(ds).channelUnitResistance(m_channelNr);
         if (probe.unit != ProbeLengthUnit::Unset)
-            Window().setCurrentFileInfo(settingsFile + QStringLiteral("  VOD test  ")
+            viewAsIs().setCurrentFileInfo(settingsFile + QStringLiteral("  VOD test  ")
                                         + format(probe.ohmsPerUnit, QStringLiteral("0.0#")) + QStringLiteral(" ohms/")
                                         + (probe.unit == ProbeLengthUnit::Metres ? QStringLiteral("m") : QStringLiteral("ft")));
         else
-            Window().setCurrentFileInfo(settingsFile + QStringLiteral("  VOD test"));
+            viewAsIs().setCurrentFileInfo(settingsFile + QStringLiteral("  VOD test"));
         return;
     }
     const VoltageRange volts = ds.maxMinVoltages(m_channelNr);
-    Window().setCurrentFileInfo(settingsFile + QStringLiteral(" Scope Channel ") + QString::number(m_scopeBncNr)
+    viewAsIs().setCurrentFileInfo(settingsFile + QStringLiteral(" Scope Channel ") + QString::number(m_scopeBncNr)
                                 + QStringLiteral("  ") + format(volts.min, QStringLiteral("0.0")) + QStringLiteral(" V to ")
                                 + format(volts.max, QStringLiteral("0.0")) + QStringLiteral(" V"));
     if (const std::optional<QString> device = UnitsAndNames(ds).sensorDeviceName(m_graphNr))
-        Window().setDeviceStr(*device);
+        viewAsIs().setDeviceStr(*device);
 }
 
 void Graph::initChannelGraph()
 {
-    GraphView &view = Window();
+    GraphView &view = viewAsIs();
     view.initGraph(this, m_dataSetNr, m_graphNr);
+    view.load(currentTimeUnits());
+    m_plotPending = true;
+    if (!view.plotsOnDemand())
+        ensurePlotted();
+}
+
+void Graph::ensurePlotted() const
+{
+    if (!m_plotPending)
+        return;
+    m_plotPending = false;
+    plotChannelGraph();
+}
+
+void Graph::plotChannelGraph() const
+{
     const BuiltPlot plot = PlotPointBuilder(DS()).setPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget);
     m_nrPts = plot.count;
-    view.load(currentTimeUnits());
-    view.setData(m_x, m_y, plot.count, plot.xMin, plot.xMax, plot.yMin, plot.yMax);
+    viewAsIs().setData(m_x, m_y, plot.count, plot.xMin, plot.xMax, plot.yMin, plot.yMax);
 }
 
 void Graph::initEventGraph()
@@ -138,7 +160,8 @@ void Graph::setAsCurGraph(const QString &)
 
 void Graph::processGraphMsg(GraphMessage code)
 {
-    Window().processMsg(code);
+    // Focus changes nothing the points would undo.
+    (code == GraphMessage::Focus ? viewAsIs() : Window()).processMsg(code);
 }
 
 void Graph::setAxisLimits(double xmin, double ymin, double xmax, double ymax)
@@ -149,6 +172,7 @@ void Graph::setAxisLimits(double xmin, double ymin, double xmax, double ymax)
 
 void Graph::resetPlotPtsChannel(double start, double stop, bool forceReplot, bool refreshGraph)
 {
+    ensurePlotted();
     const bool rebuild = start < m_cache.plotStart || stop > m_cache.plotStop || m_cache.plotNrPts > kReuseLimit
                          || !m_cache.plotValid || m_cache.plotDecimated || forceReplot;
     if (!rebuild) {
@@ -168,6 +192,7 @@ void Graph::resetPlotPtsChannel(double start, double stop, bool forceReplot, boo
 
 void Graph::checkIndex(qint32 index) const
 {
+    ensurePlotted();
     if (index < 1 || index > m_nrPts)
         throw KvError(KvErrorNr::SubscriptOutOfRange,
                       QStringLiteral("Point %1 is not one of the %2 plotted points").arg(index).arg(m_nrPts), kSource);

@@ -130,18 +130,23 @@ public:
     bool isClosedByUser() const { return m_closedByUser; }
     void closeGraph() override;
 
-    // ---- What is plotted now
-    const std::vector<double> &X() const { return m_x; }
-    const std::vector<double> &Y() const { return m_y; }
-    qint32 pointCount() const { return m_nrPts; }
+    // ---- What is plotted now. A view that draws nothing at once (a command
+    // that only reads) gets a channel graph's points when first asked.
+    const std::vector<double> &X() const { ensurePlotted(); return m_x; }
+    const std::vector<double> &Y() const { ensurePlotted(); return m_y; }
+    qint32 pointCount() const { ensurePlotted(); return m_nrPts; }
+    void ensurePlotted() const;
     const PlotCache &cache() const { return m_cache; }
-    GraphView *view() const { return m_view.get(); }
+    GraphView *view() const { ensurePlotted(); return m_view.get(); }
     DataSet *dataSet() const { return m_dataSet; }
 
 private:
     DataSet &DS() const;
     GraphView &Window() const;
+    // The view without building pending points: for setting it up.
+    GraphView &viewAsIs() const;
     void initChannelGraph();
+    void plotChannelGraph() const;
     void initEventGraph();
     void setFileInfo(const QString &settingsFile);
     void checkIndex(qint32 index) const;
@@ -155,9 +160,11 @@ private:
     qint32 m_scopeBncNr = 0;
     bool m_closedByUser = false;
     bool m_isEvent = false;
-    std::vector<double> m_x;
-    std::vector<double> m_y;
-    qint32 m_nrPts = 0;
+    // The plot points are a cache of the record: built when first needed.
+    mutable std::vector<double> m_x;
+    mutable std::vector<double> m_y;
+    mutable qint32 m_nrPts = 0;
+    mutable bool m_plotPending = false;
     DataSet *m_dataSet = nullptr;
     PlotCache m_cache;
 };

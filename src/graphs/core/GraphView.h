@@ -20,6 +20,9 @@ public:
     virtual ~GraphView() = default;
 
     virtual void setParentObject(Graph *graph) = 0;
+    // Whether the view takes a channel graph's points only when it asks for
+    // them (through the graph) rather than at once when the set opens.
+    virtual bool plotsOnDemand() const { return false; }
     virtual void initGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr) = 0;
     // Shows the window; it takes the hub's pending plot name as it loads. A
     // window without a chart file labels its time axis in timeUnits.

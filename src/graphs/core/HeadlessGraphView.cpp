@@ -69,8 +69,15 @@ void HeadlessGraphView::resetAxisLimits(double xmin, double ymin, double xmax, d
     m_ymax = ymax;
 }
 
+void HeadlessGraphView::settle() const
+{
+    if (m_graph)
+        m_graph->ensurePlotted();
+}
+
 double HeadlessGraphView::graphValuePE(GraphValue code)
 {
+    settle();
     switch (code) {
     case GraphValue::XStart:
         return m_xmin;
@@ -87,6 +94,7 @@ double HeadlessGraphView::graphValuePE(GraphValue code)
 
 QString HeadlessGraphView::graphValuePE(GraphText code)
 {
+    settle();
     switch (code) {
     case GraphText::MainTitle:
     case GraphText::SubTitle:

@@ -13,6 +13,8 @@ public:
     explicit HeadlessGraphView(GraphHub &hub) : m_hub(hub) {}
 
     void setParentObject(Graph *graph) override { m_graph = graph; }
+    // A command that only reads the set may never look at the points.
+    bool plotsOnDemand() const override { return true; }
     void initGraph(Graph *graph, qint32 dataSetNr, qint32 graphNr) override;
     void load(const QString &timeUnits) override;
     void setData(const std::vector<double> &x, const std::vector<double> &y, qint32 count, double xmin,
@@ -36,9 +38,9 @@ public:
     // What the window holds.
     bool loaded() const { return m_loaded; }
     QString loadedPlotName() const { return m_loadedPlotName; }
-    const std::vector<double> &X() const { return m_x; }
-    const std::vector<double> &Y() const { return m_y; }
-    qint32 count() const { return m_count; }
+    const std::vector<double> &X() const { settle(); return m_x; }
+    const std::vector<double> &Y() const { settle(); return m_y; }
+    qint32 count() const { settle(); return m_count; }
     qint32 dataSetNr() const { return m_dataSetNr; }
     qint32 graphNr() const { return m_graphNr; }
     QString caption() const { return m_caption; }
@@ -51,6 +53,9 @@ public:
     qint32 edits() const { return m_edits; }
 
 private:
+    // Has the graph hand over points it has not built yet.
+    void settle() const;
+
     GraphHub &m_hub;
     Graph *m_graph = nullptr;
     qint32 m_dataSetNr = 0;
