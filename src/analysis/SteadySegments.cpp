@@ -1,0 +1,245 @@
+#include "analysis/SteadySegments.h"
+
+#include "analysis/DownwardSpikes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Penalty per piece in units of noise variance x log(points): a little above
+// the information criterion of a line's three free numbers (slope, level,
+// where it starts), since quantised noise is not quite white.
+constexpr double kPenaltyFactor = 5.0;
+constexpr int kMaxRefineSweeps = 6;
+
+// Sums of points taken relative to an origin near them, so that the
+// centred sums keep their digits however far into the record the points lie.
+struct Sums
+{
+    double n = 0.0, k = 0.0, y = 0.0, kk = 0.0, ky = 0.0, yy = 0.0;
+
+    void add(double dk, double dy)
+    {
+        n += 1.0;
+        k += dk;
+        y += dy;
+        kk += dk * dk;
+        ky += dk * dy;
+        yy += dy * dy;
+    }
+    // The squared residuals about the least-squares line.
+    double sse() const
+    {
+        if (n < 3.0)
+            return 0.0;
+        const double sxx = kk - k * k / n;
+        const double sxy = ky - k * y / n;
+        const double syy = yy - y * y / n;
+        if (!(sxx > 0.0))
+            return std::max(syy, 0.0);
+        return std::max(syy - sxy * sxy / sxx, 0.0);
+    }
+};
+
+// The points in use: sample offsets and values, left-out samples dropped.
+class Partitioner
+{
+public:
+    Partitioner(const std::vector<double> &k, const std::vector<double> &y, qint32 minLength, double penalty)
+        : m_k(k), m_y(y), m_minLength(minLength), m_penalty(penalty)
+    {
+    }
+
+    // Piece starts (indexes into the points), the first one 0.
+    std::vector<qint32> partition()
+    {
+        const qint32 m = qint32(m_k.size());
+        std::vector<qint32> bounds{0, m};
+        splitRecursively(0, m, bounds);
+        std::sort(bounds.begin(), bounds.end());
+        for (int sweep = 0; sweep < kMaxRefineSweeps; ++sweep)
+            if (!refine(bounds))
+                break;
+        bounds.pop_back();
+        return bounds;
+    }
+
+private:
+    struct Split
+    {
+        qint32 at = -1;
+        double gain = 0.0; // cost of [a, b) as one piece less the cost as two
+    };
+
+    // The best cut of [a, b) into [a, s) and [s, b), each at least the minimum long.
+    Split bestSplit(qint32 a, qint32 b)
+    {
+        Split best;
+        const qint32 lo = a + m_minLength;
+        const qint32 hi = b - m_minLength;
+        if (lo > hi)
+            return best;
+        m_left.resize(size_t(hi - lo + 1));
+        Sums forward;
+        const double k0 = m_k[size_t(a)], y0 = m_y[size_t(a)];
+        for (qint32 s = a; s < b; ++s) {
+            if (s >= lo && s <= hi)
+                m_left[size_t(s - lo)] = forward.sse();
+            forward.add(m_k[size_t(s)] - k0, m_y[size_t(s)] - y0);
+        }
+        const double whole = forward.sse();
+        Sums backward;
+        const double k1 = m_k[size_t(b - 1)], y1 = m_y[size_t(b - 1)];
+        double least = 0.0;
+        for (qint32 s = b - 1; s >= lo; --s) {
+            backward.add(m_k[size_t(s)] - k1, m_y[size_t(s)] - y1);
+            if (s <= hi) {
+                const double cost = m_left[size_t(s - lo)] + backward.sse();
+                if (best.at < 0 || cost < least) {
+                    least = cost;
+                    best.at = s;
+                }
+            }
+        }
+        best.gain = whole - least;
+        return best;
+    }
+
+    void splitRecursively(qint32 a, qint32 b, std::vector<qint32> &bounds)
+    {
+        std::vector<std::pair<qint32, qint32>> pending{{a, b}};
+        while (!pending.empty()) {
+            const auto [from, to] = pending.back();
+            pending.pop_back();
+            const Split split = bestSplit(from, to);
+            if (split.at < 0 || split.gain <= m_penalty)
+                continue;
+            bounds.push_back(split.at);
+            pending.push_back({from, split.at});
+            pending.push_back({split.at, to});
+        }
+    }
+
+    // Moves each inner bound to the best cut between its neighbours, or drops
+    // it where one piece does as well; true when a bound changed.
+    bool refine(std::vector<qint32> &bounds)
+    {
+        bool changed = false;
+        for (size_t i = 1; i + 1 < bounds.size();) {
+            const Split split = bestSplit(bounds[i - 1], bounds[i + 1]);
+            if (split.at < 0 || split.gain <= m_penalty) {
+                bounds.erase(bounds.begin() + std::ptrdiff_t(i));
+                changed = true;
+                continue;
+            }
+            if (split.at != bounds[i]) {
+                bounds[i] = split.at;
+                changed = true;
+            }
+            ++i;
+        }
+        return changed;
+    }
+
+    const std::vector<double> &m_k;
+    const std::vector<double> &m_y;
+    qint32 m_minLength;
+    double m_penalty;
+    std::vector<double> m_left;
+};
+
+LineFitResult fitPiece(const SampledTrace &trace, const std::vector<double> &k, const std::vector<double> &y,
+                       qint32 from, qint32 to)
+{
+    LineFit fit;
+    fit.addSamples(from, to - 1, [&](qint32 p, double &x, double &v) {
+        x = trace.timeMs(qint32(k[size_t(p)]));
+        v = y[size_t(p)];
+        return true;
+    });
+    return fit.result();
+}
+
+// Where the trace ends on a flat piece back at (or below) the level it
+// started from, after having risen above it.
+std::optional<qint32> findCutOff(const SampledTrace &trace, const std::vector<TraceSegment> &segments,
+                                 const TraceNoise &noise)
+{
+    if (segments.size() < 2 || segments.back().kind != SegmentKind::Flat)
+        return std::nullopt;
+    const auto levelAt = [&trace](const TraceSegment &s, qint32 sample) {
+        return s.fit.intercept + s.fit.slope * trace.timeMs(sample);
+    };
+    const TraceSegment &last = segments.back();
+    const double start = levelAt(segments.front(), segments.front().first);
+    double reached = start;
+    for (size_t i = 0; i + 1 < segments.size(); ++i)
+        reached = std::max({reached, levelAt(segments[i], segments[i].first), levelAt(segments[i], segments[i].last)});
+    const double tolerance = std::max({6.0 * noise.sigma, 3.0 * noise.codeStep, 0.05 * (reached - start)});
+    const double before = levelAt(segments[segments.size() - 2], segments[segments.size() - 2].last);
+    if (reached - start <= tolerance || last.fit.average > start + tolerance || before - last.fit.average <= tolerance)
+        return std::nullopt;
+    return last.first;
+}
+
+} // namespace
+
+Segmentation findSegments(const SampledTrace &trace, const SegmentationOptions &options)
+{
+    Segmentation result;
+    std::vector<double> values;
+    std::vector<qint32> samples;
+    values.reserve(trace.values.size());
+    samples.reserve(trace.values.size());
+    for (qint32 i = 0; i < trace.size(); ++i)
+        if (!trace.isLeftOut(i)) {
+            values.push_back(trace.values[size_t(i)]);
+            samples.push_back(i);
+        }
+
+    const TraceNoise rough = estimateNoise(values);
+    const std::vector<quint8> spikes = findDownwardSpikes(values, rough);
+    std::vector<double> k;
+    std::vector<double> y;
+    k.reserve(values.size());
+    y.reserve(values.size());
+    for (size_t p = 0; p < values.size(); ++p) {
+        if (spikes[p]) {
+            result.spikes.push_back(samples[p]);
+            continue;
+        }
+        k.push_back(double(samples[p]));
+        y.push_back(values[p]);
+    }
+    values = {};
+    samples = {};
+    const qint32 m = qint32(y.size());
+    if (m < 2)
+        return result;
+
+    const TraceNoise noise = result.spikes.empty() ? rough : estimateNoise(y);
+    result.noiseSigma = noise.sigma;
+    result.codeStep = noise.codeStep;
+    const auto [lowest, highest] = std::minmax_element(y.begin(), y.end());
+    const double scale = std::max({std::fabs(*lowest), std::fabs(*highest), 1e-300});
+    const double variance = std::max({noise.sigma * noise.sigma, noise.codeStep * noise.codeStep / 12.0,
+                                      1e-24 * scale * scale});
+    const double penalty = kPenaltyFactor * variance * std::log(double(m));
+    const qint32 minLength = std::max(options.minSamples, 2);
+
+    const std::vector<qint32> starts = Partitioner(k, y, minLength, penalty).partition();
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const qint32 from = starts[i];
+        const qint32 to = i + 1 < starts.size() ? starts[i + 1] : m;
+        TraceSegment segment;
+        segment.first = qint32(k[size_t(from)]);
+        segment.last = qint32(k[size_t(to - 1)]);
+        segment.fit = fitPiece(trace, k, y, from, to);
+        segment.kind = segment.fit.success && segment.fit.slope * 1000.0 >= options.steadyMinVod ? SegmentKind::Steady
+                                                                                                 : SegmentKind::Flat;
+        result.segments.push_back(segment);
+    }
+    result.cutOff = findCutOff(trace, result.segments, noise);
+    return result;
+}
