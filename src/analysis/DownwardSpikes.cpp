@@ -90,7 +90,9 @@ std::vector<quint8> findDownwardSpikes(const std::vector<double> &values, const 
         if (!hasBefore && !hasAfter)
             continue;
         const double level = hasBefore && hasAfter ? std::min(before, after) : (hasBefore ? before : after);
-        spikes[i] = level - v > threshold;
+        // Just before a fall that stays (a cut), a spike lies between the two levels.
+        const bool beforeFall = hasBefore && hasAfter && before - v > threshold && v - after > threshold;
+        spikes[i] = level - v > threshold || beforeFall;
     }
     return spikes;
 }

@@ -17,6 +17,7 @@ struct TraceNoise
 TraceNoise estimateNoise(const std::vector<double> &values);
 
 // The samples that lie well below both the samples just before them and just
-// after them: downward spikes. Noise of a code or two is not one; a fall that
-// stays (a probe cut) is not one either. Returns a flag per value.
+// after them: downward spikes, and just before a fall that stays (a probe
+// cut) those that lie between the levels before and after it; the fall itself
+// is none. Noise of a code or two is not one. Returns a flag per value.
 std::vector<quint8> findDownwardSpikes(const std::vector<double> &values, const TraceNoise &noise);

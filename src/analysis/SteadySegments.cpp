@@ -12,6 +12,10 @@ namespace {
 // where it starts), since quantised noise is not quite white.
 constexpr double kPenaltyFactor = 5.0;
 constexpr int kMaxRefineSweeps = 6;
+// The exact pass: every point this near a bound found so far is a candidate,
+// and a piece may pass over this many groups of candidates (bounds dropped).
+constexpr qint32 kCandidateReach = 20;
+constexpr int kGroupsSkipped = 3;
 
 // Sums of points taken relative to an origin near them, so that the
 // centred sums keep their digits however far into the record the points lie.
@@ -42,6 +46,54 @@ struct Sums
     }
 };
 
+// Centred sums of a run of points; two runs side by side merge exactly
+// (the pairwise update of Chan, Golub and LeVeque).
+struct Moments
+{
+    double n = 0.0, meanK = 0.0, meanY = 0.0, ckk = 0.0, cky = 0.0, cyy = 0.0;
+
+    static Moments of(const Sums &s, double k0, double y0)
+    {
+        Moments m;
+        if (s.n == 0.0)
+            return m;
+        m.n = s.n;
+        m.meanK = k0 + s.k / s.n;
+        m.meanY = y0 + s.y / s.n;
+        m.ckk = s.kk - s.k * s.k / s.n;
+        m.cky = s.ky - s.k * s.y / s.n;
+        m.cyy = s.yy - s.y * s.y / s.n;
+        return m;
+    }
+    static Moments merged(const Moments &a, const Moments &b)
+    {
+        if (a.n == 0.0)
+            return b;
+        if (b.n == 0.0)
+            return a;
+        Moments m;
+        m.n = a.n + b.n;
+        const double fromB = b.n / m.n;
+        const double dk = b.meanK - a.meanK;
+        const double dy = b.meanY - a.meanY;
+        m.meanK = a.meanK + dk * fromB;
+        m.meanY = a.meanY + dy * fromB;
+        const double weight = a.n * fromB;
+        m.ckk = a.ckk + b.ckk + dk * dk * weight;
+        m.cky = a.cky + b.cky + dk * dy * weight;
+        m.cyy = a.cyy + b.cyy + dy * dy * weight;
+        return m;
+    }
+    double sse() const
+    {
+        if (n < 3.0)
+            return 0.0;
+        if (!(ckk > 0.0))
+            return std::max(cyy, 0.0);
+        return std::max(cyy - cky * cky / ckk, 0.0);
+    }
+};
+
 // The points in use: sample offsets and values, left-out samples dropped.
 class Partitioner
 {
@@ -61,6 +113,7 @@ public:
         for (int sweep = 0; sweep < kMaxRefineSweeps; ++sweep)
             if (!refine(bounds))
                 break;
+        bounds = bestNear(bounds);
         bounds.pop_back();
         return bounds;
     }
@@ -140,6 +193,68 @@ private:
             ++i;
         }
         return changed;
+    }
+
+    // The least-cost partition whose inner bounds lie near the given ones:
+    // optimal partitioning over those candidates, which settles bounds that
+    // the one-at-a-time moves of refine leave a few points off together.
+    std::vector<qint32> bestNear(const std::vector<qint32> &bounds) const
+    {
+        const qint32 m = bounds.back();
+        // Candidates in order, each with the number of its group.
+        std::vector<qint32> at{0};
+        std::vector<int> group{0};
+        for (size_t i = 1; i + 1 < bounds.size(); ++i) {
+            const qint32 from = std::max(std::max(1, bounds[i] - kCandidateReach), at.back() + 1);
+            const qint32 to = std::min(m - 1, bounds[i] + kCandidateReach);
+            const int id = from == at.back() + 1 && at.back() > 0 ? group.back() : group.back() + 1;
+            for (qint32 c = from; c <= to; ++c) {
+                at.push_back(c);
+                group.push_back(id);
+            }
+        }
+        at.push_back(m);
+        group.push_back(group.back() + 1);
+
+        // The moments of the points between each candidate and the next.
+        const size_t count = at.size();
+        std::vector<Moments> between(count - 1);
+        for (size_t c = 0; c + 1 < count; ++c) {
+            Sums sums;
+            const double k0 = m_k[size_t(at[c])], y0 = m_y[size_t(at[c])];
+            for (qint32 p = at[c]; p < at[c + 1]; ++p)
+                sums.add(m_k[size_t(p)] - k0, m_y[size_t(p)] - y0);
+            between[c] = Moments::of(sums, k0, y0);
+        }
+
+        std::vector<double> best(count, 0.0);
+        std::vector<size_t> from(count, 0);
+        std::vector<bool> reached(count, false);
+        reached[0] = true;
+        for (size_t j = 1; j < count; ++j) {
+            Moments piece;
+            for (size_t i = j; i-- > 0;) {
+                piece = Moments::merged(between[i], piece);
+                if (group[j] - group[i] > kGroupsSkipped + 1)
+                    break;
+                if (!reached[i] || at[j] - at[i] < m_minLength)
+                    continue;
+                const double cost = best[i] + piece.sse() + m_penalty;
+                if (!reached[j] || cost < best[j]) {
+                    best[j] = cost;
+                    from[j] = i;
+                    reached[j] = true;
+                }
+            }
+        }
+        if (!reached[count - 1])
+            return bounds;
+        std::vector<qint32> out;
+        for (size_t c = count - 1; c != 0; c = from[c])
+            out.push_back(at[c]);
+        out.push_back(0);
+        std::reverse(out.begin(), out.end());
+        return out;
     }
 
     const std::vector<double> &m_k;

@@ -156,8 +156,8 @@ std::vector<Shape> shapes()
     s.push_back({"two decks", {steady, gap, deck2}, 150, 0, 0.002});
     s.push_back({"cut off", {runUp, steady}, 150, 200, 0.002});
     s.push_back({"everything", {runUp, steady, gap, deck2}, 150, 200, 0.003, 0.0});
-    // A 10-bit divider near the far end of a probe: steps of 2.5 cm, four samples a step.
-    s.push_back({"coarse converter", {runUp, steady, gap, deck2}, 150, 200, 0.005, 0.025});
+    // A 10-bit divider near the far end of a probe: steps of 2 cm, three samples a step.
+    s.push_back({"coarse converter", {runUp, steady, gap, deck2}, 150, 200, 0.004, 0.02});
     // A 14-bit converter: fine steps, little noise.
     s.push_back({"fine converter", {runUp, steady, gap, deck2}, 150, 200, 0.0004, 0.0006});
     s.push_back({"slow", {{600, 1800.0, 1800.0}}, 150, 150, 0.002, 0.0});
