@@ -338,8 +338,9 @@ Segmentation findSegments(const SampledTrace &trace, const SegmentationOptions &
     result.codeStep = noise.codeStep;
     const auto [lowest, highest] = std::minmax_element(y.begin(), y.end());
     const double scale = std::max({std::fabs(*lowest), std::fabs(*highest), 1e-300});
-    const double variance = std::max({noise.sigma * noise.sigma, noise.codeStep * noise.codeStep / 12.0,
-                                      1e-24 * scale * scale});
+    // Quantisation adds a step's uniform spread to the noise.
+    const double variance = std::max(noise.sigma * noise.sigma + noise.codeStep * noise.codeStep / 12.0,
+                                     1e-24 * scale * scale);
     const double penalty = kPenaltyFactor * variance * std::log(double(m));
     const qint32 minLength = std::max(options.minSamples, 2);
 
@@ -351,8 +352,12 @@ Segmentation findSegments(const SampledTrace &trace, const SegmentationOptions &
         segment.first = qint32(k[size_t(from)]);
         segment.last = qint32(k[size_t(to - 1)]);
         segment.fit = fitPiece(trace, k, y, from, to);
-        segment.kind = segment.fit.success && segment.fit.slope * 1000.0 >= options.steadyMinVod ? SegmentKind::Steady
-                                                                                                 : SegmentKind::Flat;
+        // A rise within the steps and noise of the converter is no measurable detonation.
+        const double rise = segment.fit.slope * (segment.last - segment.first) * trace.stepMs;
+        const bool rises = rise > 2.0 * noise.codeStep + 3.0 * noise.sigma;
+        segment.kind = segment.fit.success && segment.fit.slope * 1000.0 >= options.steadyMinVod && rises
+                           ? SegmentKind::Steady
+                           : SegmentKind::Flat;
         result.segments.push_back(segment);
     }
     result.cutOff = findCutOff(trace, result.segments, noise);

@@ -9,7 +9,8 @@
 #include <vector>
 
 enum class SegmentKind {
-    Steady, // a detonation running at a VOD of at least the options' minimum
+    Steady, // a detonation running at a VOD of at least the options' minimum, rising
+            // by more than two converter steps and three times the noise
     Flat,   // baseline before the trigger, a gap between decks, after a cut-off
 };
 

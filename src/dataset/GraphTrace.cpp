@@ -14,6 +14,18 @@ void requireSamples(const DataSet &dataSet)
                       DataSet::kSource);
 }
 
+// The highest code the recorder's converter delivers: an open probe reads it.
+// The tables run further (to the widest converter's codes) than most converters.
+int converterTopCode(const DataSet &dataSet, const ConversionTable &table)
+{
+    const QString kind = dataSet.settings().fileExtension().toLower();
+    if (kind == QLatin1String("kvp") || kind == QLatin1String("lnr"))
+        return 1023;
+    if (kind == QLatin1String("kv2") || kind == QLatin1String("pd2"))
+        return std::min(4095, table.highestIndex());
+    return table.highestIndex();
+}
+
 } // namespace
 
 SampleSpan GraphTraceReader::ownSpan(qint32 graph) const
@@ -37,7 +49,7 @@ GraphTrace GraphTraceReader::read(qint32 graph, SampleSpan span)
 {
     requireSamples(m_dataSet);
     GraphSampleReader reader = m_dataSet.sampleReader(graph);
-    const int top = m_dataSet.graphTable(graph).highestIndex();
+    const int top = converterTopCode(m_dataSet, m_dataSet.graphTable(graph));
     GraphTrace out;
     out.first = span.first;
     const SampleTiming &timing = reader.timing();

@@ -21,8 +21,8 @@ struct GraphTrace
     qint32 first = 1;
     double displayStart = 0.0; // display time of sample 0
     double displayStep = 0.0;
-    // Samples whose raw code is at the top of the graph's table (an open
-    // probe), not counting removed or moved ones, and the first of them.
+    // Samples whose raw code is the converter's highest (an open probe), not
+    // counting removed or moved ones, and the first of them.
     qint32 atTableTop = 0;
     qint32 firstAtTableTop = -1; // offset, -1 when none
 

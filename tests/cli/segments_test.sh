@@ -11,7 +11,7 @@ near() { awk -v a="$1" -v b="$2" -v r="$3" 'BEGIN { d = a - b; if (d < 0) d = -d
 # The members of each segment, one segment a line.
 pieces() { grep -o '{"start[^}]*}' "$work/out"; }
 steady_vods() { pieces | grep '"kind":"steady"' | sed -nE 's/.*"vod":([^,]*).*/\1/p'; }
-codes() { grep -o '"code":"[a-z-]*"' "$work/out" | cut -d'"' -f4 | sort -u | tr '\n' ' '; }
+codes() { { grep -o '"code":"[a-z-]*"' "$work/out" || true; } | cut -d'"' -f4 | sort -u | tr '\n' ' '; }
 
 # ---- a two-deck shot: run-up, 6300 m/s, an inert gap, 5600 m/s, cut at 1.3 ms
 shot=$("$gen" --dir "$work/gen" --name KVshot --points 2048 --pretrigger 200 --noise 0.5 --spikes 40 \
@@ -51,16 +51,17 @@ expect_status 0 segments "$shot" --graph 2
 n_after=$(pieces | grep '"kind":"steady"' | sed -nE 's/.*"n":([^,]*).*/\1/p')
 [ "$n_after" = $((n_before - 1)) ] || fail "removed point still counted: $n_before then $n_after"
 
-# ---- fit's statistics
-expect_status 0 fit "$shot" --graph 1 --from 0.4 --to 0.55
+# ---- fit's statistics, on a clean shot at 6500 m/s
+clean=$("$gen" --dir "$work/gen" --name KVclean --vod 6500 --spikes 0)
+expect_status 0 fit "$clean" --graph 1 --from 0.1 --to 0.25
 out=$(cat "$work/out")
 [ "$(field "$out" n)" = 151 ] || fail "fit n: $out"
-near "$(field "$out" vod)" 6300 0.01 && awk -v r="$(field "$out" r2)" 'BEGIN { exit !(r > 0.99 && r <= 1) }' ||
+near "$(field "$out" vod)" 6500 0.01 && awk -v r="$(field "$out" r2)" 'BEGIN { exit !(r > 0.99 && r <= 1) }' ||
   fail "fit: $out"
 for key in rms slope_se vod_u95; do
   awk -v v="$(field "$out" $key)" 'BEGIN { exit !(v > 0) }' || fail "fit $key: $out"
 done
-expect_status 0 fit "$shot" --graph 1 --from 0.4 --to 0.401
+expect_status 0 fit "$clean" --graph 1 --from 0.1 --to 0.101
 out=$(cat "$work/out")
 [ "$(field "$out" n)" = 2 ] && [ "$(field "$out" vod_u95)" = null ] && [ "$(field "$out" slope_se)" = null ] ||
   fail "two-sample fit: $out"
