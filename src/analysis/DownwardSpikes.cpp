@@ -7,7 +7,7 @@ namespace {
 
 // Enough values for a stable median; longer traces are sampled evenly.
 constexpr size_t kMedianSample = 1 << 16;
-constexpr int kSide = 3; // neighbours on each side a spike is judged against
+constexpr int kSide = 5; // neighbours on each side a spike is judged against: two more spikes among them do no harm
 
 double median(std::vector<double> &v)
 {
@@ -18,28 +18,39 @@ double median(std::vector<double> &v)
     return *middle;
 }
 
-double median3(double a, double b, double c)
+void order(double &a, double &b)
 {
-    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+    const double low = std::min(a, b);
+    b = std::max(a, b);
+    a = low;
 }
 
-// The median of the up to three values on one side of i (from i + dir on).
+// The median of five by seven compare-exchanges.
+double median5(double a, double b, double c, double d, double e)
+{
+    order(a, b);
+    order(d, e);
+    order(a, d);
+    order(b, e);
+    order(b, c);
+    order(c, d);
+    order(b, c);
+    return c;
+}
+
+// The level of the up to kSide values on one side of i (from i + dir on):
+// their median, the upper one of an even count.
 double sideLevel(const std::vector<double> &v, size_t i, int dir, bool &present)
 {
-    double side[kSide];
-    int n = 0;
+    std::vector<double> side;
     for (int d = 1; d <= kSide; ++d) {
         const std::ptrdiff_t j = std::ptrdiff_t(i) + dir * d;
         if (j < 0 || j >= std::ptrdiff_t(v.size()))
             break;
-        side[n++] = v[size_t(j)];
+        side.push_back(v[size_t(j)]);
     }
-    present = n > 0;
-    if (n == 3)
-        return median3(side[0], side[1], side[2]);
-    if (n == 2)
-        return std::max(side[0], side[1]);
-    return n == 1 ? side[0] : 0.0;
+    present = !side.empty();
+    return median(side);
 }
 
 } // namespace
@@ -78,10 +89,13 @@ std::vector<quint8> findDownwardSpikes(const std::vector<double> &values, const 
         const double v = values[i];
         double before = 0.0, after = 0.0;
         bool hasBefore = false, hasAfter = false;
+        if (i >= size_t(kSide) && i + kSide < n && values[i - 1] <= v + threshold && values[i - 2] <= v + threshold
+            && values[i - 3] <= v + threshold)
+            continue; // most of the samples before lie no higher: no spike, whatever follows
         if (i >= size_t(kSide) && i + kSide < n) {
             // The common case, without the bounds checks.
-            before = median3(values[i - 1], values[i - 2], values[i - 3]);
-            after = median3(values[i + 1], values[i + 2], values[i + 3]);
+            before = median5(values[i - 1], values[i - 2], values[i - 3], values[i - 4], values[i - 5]);
+            after = median5(values[i + 1], values[i + 2], values[i + 3], values[i + 4], values[i + 5]);
             hasBefore = hasAfter = true;
         } else {
             before = sideLevel(values, i, -1, hasBefore);

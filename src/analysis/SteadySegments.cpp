@@ -11,7 +11,7 @@ namespace {
 // the information criterion of a line's three free numbers (slope, level,
 // where it starts), since quantised noise is not quite white.
 constexpr double kPenaltyFactor = 5.0;
-constexpr int kMaxRefineSweeps = 6;
+constexpr int kMaxRefineSweeps = 2;
 // The exact pass: every point this near a bound found so far is a candidate,
 // and a piece may pass over this many groups of candidates (bounds dropped).
 constexpr qint32 kCandidateReach = 20;
@@ -99,7 +99,8 @@ class Partitioner
 {
 public:
     Partitioner(const std::vector<double> &k, const std::vector<double> &y, qint32 minLength, double penalty)
-        : m_k(k), m_y(y), m_minLength(minLength), m_penalty(penalty)
+        : m_k(k), m_y(y), m_minLength(minLength), m_penalty(penalty),
+          m_stride(std::clamp(minLength / 2, 1, kCandidateReach / 2))
     {
     }
 
@@ -125,7 +126,8 @@ private:
         double gain = 0.0; // cost of [a, b) as one piece less the cost as two
     };
 
-    // The best cut of [a, b) into [a, s) and [s, b), each at least the minimum long.
+    // The best cut of [a, b) into [a, s) and [s, b), each at least the minimum
+    // long, among the cuts every m_stride points; bestNear settles it exactly.
     Split bestSplit(qint32 a, qint32 b)
     {
         Split best;
@@ -133,26 +135,32 @@ private:
         const qint32 hi = b - m_minLength;
         if (lo > hi)
             return best;
-        m_left.resize(size_t(hi - lo + 1));
+        const qint32 top = lo + (hi - lo) / m_stride * m_stride; // the last cut looked at
+        m_left.resize(size_t((top - lo) / m_stride + 1));
         Sums forward;
         const double k0 = m_k[size_t(a)], y0 = m_y[size_t(a)];
+        qint32 next = lo;
         for (qint32 s = a; s < b; ++s) {
-            if (s >= lo && s <= hi)
-                m_left[size_t(s - lo)] = forward.sse();
+            if (s == next && s <= top) {
+                m_left[size_t((s - lo) / m_stride)] = forward.sse();
+                next += m_stride;
+            }
             forward.add(m_k[size_t(s)] - k0, m_y[size_t(s)] - y0);
         }
         const double whole = forward.sse();
         Sums backward;
         const double k1 = m_k[size_t(b - 1)], y1 = m_y[size_t(b - 1)];
         double least = 0.0;
+        next = top;
         for (qint32 s = b - 1; s >= lo; --s) {
             backward.add(m_k[size_t(s)] - k1, m_y[size_t(s)] - y1);
-            if (s <= hi) {
-                const double cost = m_left[size_t(s - lo)] + backward.sse();
+            if (s == next) {
+                const double cost = m_left[size_t((s - lo) / m_stride)] + backward.sse();
                 if (best.at < 0 || cost < least) {
                     least = cost;
                     best.at = s;
                 }
+                next -= m_stride;
             }
         }
         best.gain = whole - least;
@@ -261,6 +269,7 @@ private:
     const std::vector<double> &m_y;
     qint32 m_minLength;
     double m_penalty;
+    qint32 m_stride;
     std::vector<double> m_left;
 };
 
@@ -303,15 +312,19 @@ std::optional<qint32> findCutOff(const SampledTrace &trace, const std::vector<Tr
 Segmentation findSegments(const SampledTrace &trace, const SegmentationOptions &options)
 {
     Segmentation result;
-    std::vector<double> values;
-    std::vector<qint32> samples;
-    values.reserve(trace.values.size());
-    samples.reserve(trace.values.size());
-    for (qint32 i = 0; i < trace.size(); ++i)
-        if (!trace.isLeftOut(i)) {
-            values.push_back(trace.values[size_t(i)]);
-            samples.push_back(i);
-        }
+    // Without removed points the trace's own values are the points in use.
+    const bool gaps = !trace.leftOut.empty();
+    std::vector<double> kept;
+    std::vector<qint32> keptSamples;
+    if (gaps) {
+        for (qint32 i = 0; i < trace.size(); ++i)
+            if (!trace.isLeftOut(i)) {
+                kept.push_back(trace.values[size_t(i)]);
+                keptSamples.push_back(i);
+            }
+    }
+    const std::vector<double> &values = gaps ? kept : trace.values;
+    const auto sampleOf = [&](size_t p) { return gaps ? keptSamples[p] : qint32(p); };
 
     const TraceNoise rough = estimateNoise(values);
     const std::vector<quint8> spikes = findDownwardSpikes(values, rough);
@@ -321,14 +334,12 @@ Segmentation findSegments(const SampledTrace &trace, const SegmentationOptions &
     y.reserve(values.size());
     for (size_t p = 0; p < values.size(); ++p) {
         if (spikes[p]) {
-            result.spikes.push_back(samples[p]);
+            result.spikes.push_back(sampleOf(p));
             continue;
         }
-        k.push_back(double(samples[p]));
+        k.push_back(double(sampleOf(p)));
         y.push_back(values[p]);
     }
-    values = {};
-    samples = {};
     const qint32 m = qint32(y.size());
     if (m < 2)
         return result;
