@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev zlib1g-dev
-  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzstd-dev libxxhash-dev
+  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzstd-dev libxxhash-dev libboost-dev
   xvfb xauth libwmf-bin fonts-urw-base35 fonts-dejavu-core unzip poppler-utils
   clang
 )

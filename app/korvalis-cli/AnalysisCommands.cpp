@@ -31,7 +31,15 @@ int runFit(const CliArguments &arguments, CliSession &session)
             .addNumber("vod", line.slope * 1000.0);
     else
         fit.addNull("slope").addNull("intercept").addNull("average").addNull("vod");
-    fit.addString("vod_units", graph.vodUnits());
+    fit.addString("vod_units", graph.vodUnits()).addInteger("n", line.n);
+    if (line.success)
+        fit.addNumber("r2", line.r2).addNumber("rms", line.rms);
+    else
+        fit.addNull("r2").addNull("rms");
+    if (line.slopeSe && line.slopeU95)
+        fit.addNumber("slope_se", *line.slopeSe).addNumber("vod_u95", *line.slopeU95 * 1000.0);
+    else
+        fit.addNull("slope_se").addNull("vod_u95");
     printLine(fit.text());
     return kExitOk;
 }

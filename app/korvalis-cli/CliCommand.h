@@ -24,6 +24,8 @@ extern const CliCommand kTableCommand;
 extern const CliCommand kPointsCommand;
 extern const CliCommand kFitCommand;
 extern const CliCommand kSpikesCommand;
+extern const CliCommand kSegmentsCommand;
+extern const CliCommand kDiagnoseCommand;
 extern const CliCommand kRemovePointCommand;
 extern const CliCommand kMovePointCommand;
 extern const CliCommand kSaveGraphCommand;

@@ -13,6 +13,8 @@ const CliCommand *const kCommands[] = {
     &kPointsCommand,
     &kFitCommand,
     &kSpikesCommand,
+    &kSegmentsCommand,
+    &kDiagnoseCommand,
     &kRemovePointCommand,
     &kMovePointCommand,
     &kSaveGraphCommand,

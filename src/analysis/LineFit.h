@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // The least-squares line through (record time in ms, value) samples, fed in
 // one pass so that a caller reading a long record touches each sample once
 // and allocates nothing.
@@ -21,6 +23,16 @@ struct LineFitResult
     double slope = 0.0;     // value per ms of record time
     double intercept = 0.0; // the line's value at record time 0
     double average = 0.0;
+
+    // How well the line holds the samples (0 on a failed fit).
+    qint64 n = 0;
+    double r2 = 0.0;  // 1 - SSE / Syy; 1 when every value is the same
+    double rms = 0.0; // sqrt(SSE / n)
+    // Standard errors, and the half-width of the 95 % confidence interval of
+    // the slope (Student's t with n - 2 degrees of freedom); none below three samples.
+    std::optional<double> slopeSe;
+    std::optional<double> interceptSe;
+    std::optional<double> slopeU95;
 };
 
 class LineFit
@@ -58,16 +70,17 @@ private:
     {
         qint64 n = 0;
         double shiftX = 0.0, shiftY = 0.0; // the block's first sample
-        double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+        double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, syy = 0.0;
     };
     struct Moments
     {
         qint64 n = 0;
         double meanX = 0.0, meanY = 0.0; // from the origin
-        double cxx = 0.0, cxy = 0.0;     // sums of products of deviations from the means
+        double cxx = 0.0, cxy = 0.0, cyy = 0.0; // sums of products of deviations from the means
     };
 
     void mergeBlock(const Block &b);
+    void addStatistics(LineFitResult &fit, const Moments &m) const;
     Moments blockMoments(const Block &b) const;
     static Moments merged(const Moments &a, const Moments &b);
 
@@ -82,7 +95,7 @@ void LineFit::addSamples(qint32 first, qint32 last, ReadSample &&readSample)
 {
     qint64 n = m_block.n;
     double shiftX = m_block.shiftX, shiftY = m_block.shiftY;
-    double sx = m_block.sx, sy = m_block.sy, sxx = m_block.sxx, sxy = m_block.sxy;
+    double sx = m_block.sx, sy = m_block.sy, sxx = m_block.sxx, sxy = m_block.sxy, syy = m_block.syy;
     for (qint64 s = first; s <= last; ++s) {
         double x = 0.0;
         double y = 0.0;
@@ -102,11 +115,12 @@ void LineFit::addSamples(qint32 first, qint32 last, ReadSample &&readSample)
         sy += dy;
         sxx += dx * dx;
         sxy += dx * dy;
+        syy += dy * dy;
         if (++n == kBlockSize) {
-            mergeBlock({n, shiftX, shiftY, sx, sy, sxx, sxy});
+            mergeBlock({n, shiftX, shiftY, sx, sy, sxx, sxy, syy});
             n = 0;
-            sx = sy = sxx = sxy = 0.0;
+            sx = sy = sxx = sxy = syy = 0.0;
         }
     }
-    m_block = {n, shiftX, shiftY, sx, sy, sxx, sxy};
+    m_block = {n, shiftX, shiftY, sx, sy, sxx, sxy, syy};
 }

@@ -1,4 +1,6 @@
+#include "analysis/FitSummary.h"
 #include "analysis/LineFit.h"
+#include "analysis/StudentT.h"
 #include "common/KvError.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,65 @@ TEST(LineFit, NorrisReferenceData)
         EXPECT_TRUE(agreesTo(fit.intercept, kNorrisIntercept, 1e-10)) << repeats;
         EXPECT_TRUE(agreesTo(fit.average, kNorrisMeanY, 1e-14)) << repeats;
     }
+}
+
+TEST(LineFit, NorrisCertifiedStatistics)
+{
+    constexpr double kResidualSd = 0.884796396144373;
+    const LineFitResult fit = fitOf(kNorris);
+    ASSERT_TRUE(fit.success);
+    EXPECT_EQ(fit.n, 36);
+    EXPECT_TRUE(agreesTo(fit.r2, 0.999993745883712, 1e-12));
+    EXPECT_TRUE(agreesTo(fit.rms, kResidualSd * std::sqrt(34.0 / 36.0), 1e-9));
+    ASSERT_TRUE(fit.slopeSe && fit.interceptSe && fit.slopeU95);
+    EXPECT_TRUE(agreesTo(*fit.slopeSe, 0.429796848199937E-03, 1e-9));
+    EXPECT_TRUE(agreesTo(*fit.interceptSe, 0.232818234301152, 1e-9));
+    EXPECT_TRUE(agreesTo(*fit.slopeU95, studentT975(34) * 0.429796848199937E-03, 1e-9));
+}
+
+// The classic five-point exercise: x 1..5, y 2 4 5 4 5 gives y = 2.2 + 0.6 x,
+// SSE 2.4, Syy 6, Sxx 10.
+TEST(LineFit, TextbookStatistics)
+{
+    const LineFitResult fit = fitOf({{1, 2}, {2, 4}, {3, 5}, {4, 4}, {5, 5}});
+    ASSERT_TRUE(fit.success);
+    EXPECT_DOUBLE_EQ(fit.slope, 0.6);
+    EXPECT_DOUBLE_EQ(fit.intercept, 2.2);
+    EXPECT_DOUBLE_EQ(fit.r2, 0.6);
+    EXPECT_DOUBLE_EQ(fit.rms, std::sqrt(2.4 / 5));
+    ASSERT_TRUE(fit.slopeSe && fit.slopeU95);
+    EXPECT_DOUBLE_EQ(*fit.slopeSe, std::sqrt(0.08));
+    EXPECT_TRUE(agreesTo(*fit.slopeU95, 3.182446305284263 * std::sqrt(0.08), 1e-9));
+    EXPECT_EQ(fitSummaryText(fit, QStringLiteral("m/s")), QStringLiteral("600 \u00B1 900 m/s, R\u00B2 0.6000, n 5"));
+}
+
+TEST(LineFit, StatisticsAtTheEdges)
+{
+    // Two samples: a line through both, no interval.
+    const LineFitResult two = fitOf({{0.0, 1.0}, {0.001, 1.0065}});
+    ASSERT_TRUE(two.success);
+    EXPECT_EQ(two.n, 2);
+    EXPECT_DOUBLE_EQ(two.r2, 1.0);
+    EXPECT_FALSE(two.slopeSe || two.slopeU95);
+    EXPECT_EQ(fitSummaryText(two, QStringLiteral("m/s")), QStringLiteral("6500 m/s, R\u00B2 1.0000, n 2"));
+    // Every value the same: Syy is 0, and the line holds them all.
+    const LineFitResult flat = fitOf({{1, 3}, {2, 3}, {3, 3}, {4, 3}});
+    ASSERT_TRUE(flat.success);
+    EXPECT_EQ(flat.r2, 1.0);
+    EXPECT_EQ(flat.rms, 0.0);
+    EXPECT_EQ(*flat.slopeU95, 0.0);
+    // A failed fit says nothing.
+    EXPECT_EQ(fitSummaryText(fitOf({{1, 3}}), QStringLiteral("m/s")), QString());
+}
+
+TEST(StudentT, QuantilesOfTheTables)
+{
+    const std::vector<std::pair<qint64, double>> cases = {
+        {1, 12.706204736174698}, {2, 4.302652729749464}, {3, 3.182446305284263},
+        {10, 2.2281388519862744}, {30, 2.0422724563012373}, {100000, 1.9599877225},
+    };
+    for (const auto &[degrees, expected] : cases)
+        EXPECT_TRUE(agreesTo(studentT975(degrees), expected, degrees < 100000 ? 1e-9 : 1e-6)) << degrees;
 }
 
 TEST(LineFit, RecordTimesFarFromZeroKeepTheSlope)

@@ -36,10 +36,12 @@ for set in "${sets[@]}"; do
     # A fit or a spike count may fail on a flat scope trace; only the files matter here.
     "$cli" fit "$path" --graph "$g" --from 0 --to 0.4 >/dev/null 2>&1 || true
     "$cli" spikes "$path" --graph "$g" --from 0 --to 0.4 >/dev/null 2>&1 || true
+    "$cli" segments "$path" --graph "$g" >/dev/null 2>&1 || true
     run export "$path" --graph "$g" --from 0 --to 0.1 --type both
     run export-xlsx "$path" --graph "$g" --from 0 --to 0.1 --out "$out/$g.xlsx"
     if $has_render; then run render "$path" --graph "$g" --out "$out/$g.png" --width 300 --height 200; fi
   done
+  run diagnose "$path"
 done
 run probes --unit ft
 $has_render || [ -n "${KV_NO_RENDER:-}" ] || fail "korvalis-cli has no render command"

@@ -7,6 +7,16 @@
 
 namespace DatasetGen {
 
+// A stretch of a VOD trace: the VOD goes evenly from vodStart to vodEnd over
+// its length (a booster's overdriven run-up settling), stays (a steady
+// detonation), or is 0 (an inert gap between decks: the distance stands).
+struct TracePart
+{
+    double durationMs = 0.0;
+    double vodStart = 0.0; // length units per second
+    double vodEnd = 0.0;
+};
+
 // One recorded channel. Distances are in the data set's length unit, times in
 // seconds unless a name says otherwise.
 struct ChannelSpec
@@ -20,6 +30,12 @@ struct ChannelSpec
     double unitResistance = 10.74;   // ohms per length unit
     double probeLength = 10.0;       // length units
     double leadResistance = 2.5;     // ohms of cable left when the probe is gone
+    // The trace from the trigger on, part after part; after the last part its
+    // end VOD goes on. Empty: vod from the trigger to the end.
+    std::vector<TracePart> trace;
+    // From this record time (ms) on the probe is cut: the circuit is open and
+    // reads the top code. Negative: never.
+    double cutOffMs = -1.0;
 
     // Scope input (osv). selectCode 0 means 1 for a VOD channel and 2 for a scope one.
     int selectCode = 0;

@@ -90,6 +90,12 @@ void validateSpec(const DatasetSpec &spec, const QString &name)
                 failSpec(which + QStringLiteral("the VOD cannot be negative."));
             if (!finitePositive(ch.unitResistance) || !finitePositive(ch.probeLength) || !(ch.leadResistance >= 0.0))
                 failSpec(which + QStringLiteral("unit resistance and probe length must be above 0."));
+            for (const TracePart &part : ch.trace)
+                if (!finitePositive(part.durationMs) || !(part.vodStart >= 0.0) || !(part.vodEnd >= 0.0)
+                    || !std::isfinite(part.vodStart) || !std::isfinite(part.vodEnd))
+                    failSpec(which + QStringLiteral("a trace part needs a length above 0 and VODs of 0 or more."));
+            if (!std::isfinite(ch.cutOffMs))
+                failSpec(which + QStringLiteral("invalid cut-off time."));
         }
         if (ch.selectCode < 0)
             failSpec(which + QStringLiteral("the select code cannot be negative."));

@@ -20,6 +20,24 @@ quint64 mix(quint64 x)
     return x ^ (x >> 31);
 }
 
+// The distance consumed at record time t (ms) along the parts of a trace.
+double traceDistance(const std::vector<TracePart> &trace, double t)
+{
+    if (t <= 0.0)
+        return 0.0;
+    double distance = 0.0;
+    double partStart = 0.0;
+    for (const TracePart &part : trace) {
+        const double in = std::min(t - partStart, part.durationMs);
+        const double change = (part.vodEnd - part.vodStart) / part.durationMs;
+        distance += (part.vodStart * in + change * in * in / 2.0) / 1000.0;
+        partStart += part.durationMs;
+        if (t <= partStart)
+            return distance;
+    }
+    return distance + trace.back().vodEnd * (t - partStart) / 1000.0;
+}
+
 } // namespace
 
 SignalModel::SignalModel(const DatasetSpec &spec, const DatasetCalibration &calibration, const RecordTiming &timing)
@@ -35,7 +53,8 @@ double SignalModel::trueValue(int channel, qint64 n) const
     const ChannelSpec &ch = m_spec.channels[size_t(channel)];
     const double tSeconds = m_timing.timeMs(n) / 1000.0;
     if (!ch.scope)
-        return std::clamp(ch.vod * tSeconds, 0.0, m_calibration.channels[size_t(channel)].probeLength);
+        return std::clamp(ch.trace.empty() ? ch.vod * tSeconds : traceDistance(ch.trace, m_timing.timeMs(n)), 0.0,
+                          m_calibration.channels[size_t(channel)].probeLength);
     const ChannelConversion &conv = *m_calibration.channels[size_t(channel)].conversion;
     const double lo = std::min(conv.value(0), conv.value(conv.maxCode()));
     const double hi = std::max(conv.value(0), conv.value(conv.maxCode()));
@@ -54,9 +73,17 @@ double SignalModel::scopeBaseline(int channel) const
     return lo < 0.0 && hi > 0.0 ? 0.0 : (lo + hi) / 2.0;
 }
 
+bool SignalModel::isCut(int channel, qint64 n) const
+{
+    const ChannelSpec &ch = m_spec.channels[size_t(channel)];
+    return !ch.scope && ch.cutOffMs >= 0.0 && m_timing.timeMs(n) >= ch.cutOffMs;
+}
+
 quint16 SignalModel::code(int channel, qint64 n) const
 {
     const ChannelConversion &conv = *m_calibration.channels[size_t(channel)].conversion;
+    if (isCut(channel, n))
+        return quint16(conv.maxCode());
     double value = trueValue(channel, n);
     const std::vector<Spike> &spikes = m_spikes[size_t(channel)];
     const auto it = std::lower_bound(spikes.begin(), spikes.end(), n,
@@ -92,7 +119,9 @@ double SignalModel::noise(int channel, qint64 n) const
 // well below the distance reached before it: a downward spike.
 void SignalModel::placeSpikes(int channel)
 {
-    const qint64 last = m_spec.pointsPerChannel;
+    qint64 last = m_spec.pointsPerChannel;
+    while (last > 1 && isCut(channel, last)) // none where the probe reads open
+        --last;
     const double reached = trueValue(channel, last);
     if (m_spec.spikes == 0 || !(reached > 0.0))
         return;
@@ -105,7 +134,7 @@ void SignalModel::placeSpikes(int channel)
             lo = mid + 1;
     }
     // The analysis plots samples 1 to N - 1.
-    const qint64 candidates = last - lo;
+    const qint64 candidates = std::min(last, m_spec.pointsPerChannel - 1) - lo + 1;
     if (candidates < 1)
         return;
     QRandomGenerator rng(m_spec.seed * 7919u + quint32(channel) * 104729u + 1u);

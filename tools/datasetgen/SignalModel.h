@@ -30,6 +30,7 @@ private:
     };
 
     double scopeBaseline(int channel) const;
+    bool isCut(int channel, qint64 n) const;
     double noise(int channel, qint64 n) const;
     void placeSpikes(int channel);
 

@@ -56,6 +56,27 @@ void applyPerChannel(std::vector<DatasetGen::ChannelSpec> &channels, const std::
         channels[c].*field = values[std::min(c, values.size() - 1)];
 }
 
+// "V@MS" or "V1-V2@MS" parts, comma separated: VOD (or its change) over MS ms.
+std::vector<DatasetGen::TracePart> traceFrom(const QString &text)
+{
+    const QString option = QStringLiteral("trace");
+    std::vector<DatasetGen::TracePart> parts;
+    for (const QString &item : text.split(u',')) {
+        const QStringList vodAndLength = item.trimmed().split(u'@');
+        if (vodAndLength.size() != 2)
+            throw UsageError{QStringLiteral("--trace: \"%1\" is not VOD@MS or VOD1-VOD2@MS").arg(item)};
+        const QStringList vods = vodAndLength[0].split(u'-');
+        if (vods.size() > 2)
+            throw UsageError{QStringLiteral("--trace: \"%1\" is not VOD@MS or VOD1-VOD2@MS").arg(item)};
+        DatasetGen::TracePart part;
+        part.vodStart = toDouble(option, vods.front());
+        part.vodEnd = toDouble(option, vods.back());
+        part.durationMs = toDouble(option, vodAndLength[1]);
+        parts.push_back(part);
+    }
+    return parts;
+}
+
 DatasetGen::DatasetSpec specFrom(const QCommandLineParser &p)
 {
     using DatasetGen::ChannelSpec;
@@ -75,6 +96,16 @@ DatasetGen::DatasetSpec specFrom(const QCommandLineParser &p)
     applyPerChannel(spec.channels, perChannel(p, QStringLiteral("vod")), &ChannelSpec::vod);
     applyPerChannel(spec.channels, perChannel(p, QStringLiteral("unit-resistance")), &ChannelSpec::unitResistance);
     applyPerChannel(spec.channels, perChannel(p, QStringLiteral("probe-length")), &ChannelSpec::probeLength);
+    if (p.isSet(QStringLiteral("trace"))) {
+        const std::vector<DatasetGen::TracePart> trace = traceFrom(p.value(QStringLiteral("trace")));
+        for (ChannelSpec &channel : spec.channels)
+            channel.trace = trace;
+    }
+    if (p.isSet(QStringLiteral("cut-off"))) {
+        const double cutOff = toDouble(QStringLiteral("cut-off"), p.value(QStringLiteral("cut-off")));
+        for (ChannelSpec &channel : spec.channels)
+            channel.cutOffMs = cutOff;
+    }
     if (p.isSet(QStringLiteral("scope")))
         for (const QString &part : p.value(QStringLiteral("scope")).split(u',')) {
             const qint64 c = toInt(QStringLiteral("scope"), part.trimmed());
@@ -159,6 +190,9 @@ int main(int argc, char *argv[])
     opt("rate", "SampleSpeedInHz (per channel for lnr and osv/pd2, all channels for kvp/kv2).", "HZ", "1000000");
     opt("pretrigger", "PreTriggerPts, words of all channels (default: half the file).", "W");
     opt("vod", "VOD per channel in length units per second.", "V");
+    opt("trace", "VOD trace from the trigger: parts VOD@MS or VOD1-VOD2@MS (an even change), 0 for a gap, "
+                 "e.g. 9000-7500@0.15,6200@0.3,0@0.12,5600@0.3; the last VOD goes on.", "PARTS");
+    opt("cut-off", "Record time (ms) from which the probe reads open (the top code).", "MS");
     opt("unit-resistance", "Probe ohms per length unit, per channel.", "R");
     opt("probe-length", "Probe length per channel.", "L");
     opt("scope", "Channels that are scope channels (osv, lnr), e.g. 2,3.", "LIST");
