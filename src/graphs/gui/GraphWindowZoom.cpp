@@ -66,6 +66,7 @@ void GraphWindow::onZoomBoxCompleted(ChartBox box)
     showZooming(kProcessingZoom);
     setThisAsCurrentGraph();
     m_chart->setZoomMode(false);
+    m_gestureOpen = false;
     m_zoomed = true;
 
     // A box over nearly the whole height is taken as "all of it", with room to spare.
@@ -101,6 +102,7 @@ void GraphWindow::Unzoom()
     if (m_zoomLevel <= 0)
         return;
     showZooming(kProcessingZoom);
+    m_gestureOpen = false;
     --m_zoomLevel;
     const ChartBox &level = m_zoomStack[size_t(m_zoomLevel)];
     m_chart->setAxisRange(ChartAxis::X, level.dXMin, level.dXMax);
@@ -122,6 +124,7 @@ void GraphWindow::onFullViewRequested()
 {
     m_zoomed = false;
     m_zoomLevel = 0;
+    m_gestureOpen = false;
     const ChartBox &full = m_zoomStack[0];
     m_chart->setAxisRange(ChartAxis::X, full.dXMin, full.dXMax);
     m_chart->setAxisRange(ChartAxis::Y, full.dYMin, full.dYMax);
