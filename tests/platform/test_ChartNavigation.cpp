@@ -123,12 +123,13 @@ TEST_F(ChartNavigation, TheMarkedPointStepsOverGapsAndFollowsNewPoints)
     chart.setMarkedPoint(30);
     EXPECT_EQ(chart.markedPoint(), 30);
     // New points from time 20 on: the same sample is now index 10.
-    std::vector<double> x(xs().begin() + 20, xs().end());
+    const std::vector<double> all = xs();
+    std::vector<double> x(all.begin() + 20, all.end());
     std::vector<double> y(x.size(), kCurveY);
     chart.setPoints(x, y, qint32(x.size()));
     EXPECT_EQ(chart.markedPoint(), 10);
     // Points without it: the mark goes.
-    std::vector<double> later(xs().begin() + 40, xs().end());
+    std::vector<double> later(all.begin() + 40, all.end());
     chart.setPoints(later, std::vector<double>(later.size(), kCurveY), qint32(later.size()));
     EXPECT_EQ(chart.markedPoint(), -1);
 

@@ -4,6 +4,7 @@
 #include "platform/chart/Qcp.h"
 
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -199,16 +199,18 @@ TEST_F(GraphWindowNavigation, APickSnapsToTheNearestSampleAndTheArrowsMoveItOneS
 
     // The first point of a measurement moves with the arrows too.
     w.menuCalcDelay();
-    click(chart, pixelOf(w, 1, k));
+    click(chart, pixelOf(w, 1, k - 4));
     QTest::keyClick(&chart, Qt::Key_Right);
     QTest::keyClick(&chart, Qt::Key_Right);
-    click(chart, pixelOf(w, 1, k + 5));
-    const double delay = graph(1).X()[size_t(k + 4)] - graph(1).X()[size_t(k + 1)];
-    bool found = false;
+    ASSERT_TRUE(chart.plotAreaRect().contains(pixelOf(w, 1, k + 1)));
+    click(chart, pixelOf(w, 1, k + 1));
+    const double delay = graph(1).X()[size_t(k)] - graph(1).X()[size_t(k - 3)];
+    QStringList texts;
     for (const ChartAnnotation &an : chart.annotations())
-        if (an.kind == AnnotationKind::Text && an.text.startsWith(u"T = "))
-            found = std::abs(an.text.section(u' ', 2, 2).toDouble() - delay) < 1e-4;
-    EXPECT_TRUE(found);
+        if (an.kind == AnnotationKind::Text)
+            texts << an.text;
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_NEAR(texts[0].section(u' ', 2, 2).toDouble(), delay, 1e-4) << texts[0].toStdString();
 }
 
 TEST_F(GraphWindowNavigation, TheWheelZoomsAboutTheCursorAndEveryGestureIsALevelOfTheZoomStack)
@@ -280,7 +282,7 @@ TEST_F(GraphWindowNavigation, AMiddleDragPansWithinTheRecordAndBringsThePointsOf
     EXPECT_EQ(w.zoomLevel(), 1);
     w.menuUnzoom();
 
-    wheel(chart, centre, 10 * 120, 1000);
+    wheel(chart, centre, 3 * 120, 1000);
     const ChartBox zoomed = shown(w);
     const double width = zoomed.dXMax - zoomed.dXMin;
     const double perPixel = width / chart.plotAreaRect().width();
