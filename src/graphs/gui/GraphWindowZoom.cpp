@@ -24,7 +24,8 @@ void GraphWindow::replotRange(double start, double stop, bool forced)
     if (!m_graph)
         return;
     try {
-        m_graph->resetPlotPtsChannel(start, stop, forced, true);
+        // Every caller redraws once the axes are set as well: one replot, not two.
+        m_graph->resetPlotPtsChannel(start, stop, forced, false);
     } catch (const std::exception &e) {
         qWarning("Replot of %g to %g: %s", start, stop, e.what());
     }
