@@ -1,5 +1,5 @@
 // Wheel zoom and middle-button panning on a channel graph with the full point
-// budget (130 384 plotted points thinned from a million samples), in the
+// budget of 130 384 points (a million samples thinned to about 125 000), in the
 // program's graph window, offscreen: one wheel notch and one step of a drag,
 // each from the mouse event to the chart redrawn with the points of the new
 // range, against a plain redraw of the same chart. Each case also reports its
