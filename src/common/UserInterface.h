@@ -32,6 +32,8 @@ public:
     virtual void closeBottomMsg() {}
     virtual void setNrPts2move(qint32 /*count*/) {}
     virtual void setNrPtsMoved(qint32 /*count*/) {}
+    // The time and value under the mouse beside the strip's message; an empty text clears it.
+    virtual void showPointerPosition(const QString & /*text*/) {}
     // The application shell around the graph windows.
     virtual void showToolbar(bool /*visible*/) {}
     virtual void showIntroBox() {}

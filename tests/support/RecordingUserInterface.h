@@ -49,6 +49,7 @@ public:
     void closeBottomMsg() override { bottomMessages << QString(); }
     void setNrPts2move(qint32 count) override { ptsToMove = count; }
     void setNrPtsMoved(qint32 count) override { ptsMovedReports.push_back(count); }
+    void showPointerPosition(const QString &text) override { pointerPositions << text; }
     void showToolbar(bool visible) override { toolbarVisible = visible; }
     void showIntroBox() override { ++introBoxShown; }
 
@@ -65,6 +66,7 @@ public:
     std::deque<bool> answers;
     std::deque<std::optional<QString>> inputs;
     QStringList bottomMessages;
+    QStringList pointerPositions;
     QString clipboard;
     int eventRuns = 0;
     qint32 ptsToMove = 0;

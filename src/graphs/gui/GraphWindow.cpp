@@ -49,6 +49,7 @@ GraphWindow::GraphWindow(GraphHub &hub, QMdiArea *area) : m_hub(hub)
     connect(m_chart, &Chart::axisAreaClicked, this, &GraphWindow::onAxisAreaClicked);
     connect(m_chart, &Chart::mouseMoved, this, &GraphWindow::onMouseMoved);
     connect(m_chart, &Chart::mouseReleased, this, &GraphWindow::onMouseReleased);
+    connectNavigation();
 
     if (area) {
         // Closed children stay in the area until their graph lets the window go.

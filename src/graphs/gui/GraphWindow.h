@@ -129,6 +129,17 @@ private:
     // Point edits are for sub-graphs; a channel graph refuses with the text given.
     bool pointEditsAllowed(const QString &refusal);
 
+    // Wheel, dragging, keys, the cross-hair and the context menu (GraphWindowNavigate.cpp)
+    void connectNavigation();
+    void onViewRequested(ChartBox box, bool newGesture);
+    void onPointStep(qint32 step);
+    void onPointMissed();
+    void onCancelRequested();
+    void onPointerMoved(QPointF at);
+    void onPointerLeft();
+    // Rings the picked point (chart index, -1 for none) and clears a "no point" note.
+    void markPicked(qint32 chartIndex);
+
     // Measurements and their drawings (GraphWindowTwoPoint.cpp)
     // Draws the result and returns its text; "" when nothing was measured.
     QString measure(ClickMode mode, double x1, double y1, double x2, double y2);
@@ -199,6 +210,11 @@ private:
     bool m_zoomed = false;
     qint32 m_zoomLevel = 0;
     std::array<ChartBox, kMaxZoomLevel + 1> m_zoomStack{};
+    bool m_gestureOpen = false; // the top zoom level is the running wheel or drag gesture's
+    bool m_missShown = false;
+    // Units of the cross-hair's readout, read as it enters the plot.
+    QString m_pointerTimeUnits;
+    QString m_pointerValueUnits;
     double m_initialXStart = 0.0;
     double m_initialXEnd = 0.0;
     bool m_dragging = false;

@@ -21,6 +21,7 @@ void GraphWindow::pointModeOff()
     m_chart->setPointsClickable(false);
     m_chart->setPointMarkers(false);
     m_chart->setZoomMode(false);
+    markPicked(-1);
     m_hub.closePointsWindow();
     m_hub.resetToolbarAndFocus();
     m_chart->redraw();
@@ -34,6 +35,7 @@ void GraphWindow::resetClickState()
     m_endPtCount = 0;
     m_pendingText.clear();
     m_movePtStage = 0;
+    markPicked(-1);
     m_hub.resetToolbarAndFocus();
     m_hub.closePointsWindow();
 }
@@ -113,6 +115,7 @@ void GraphWindow::onDataPointClicked(qint32 chartIndex)
         }
         switch (m_clickMode) {
         case ClickMode::DataCursor: {
+            markPicked(chartIndex);
             const QPointF point = m_graph->plotPoint(index);
             m_hub.picks().setPickedPoint(point.x(), point.y());
             break;
@@ -125,6 +128,7 @@ void GraphWindow::onDataPointClicked(qint32 chartIndex)
             if (m_movePtStage == 2)
                 break;
             m_movePtIndex = index;
+            markPicked(chartIndex);
             m_chart->setPlacementCursor(true);
             m_movePtStage = 1;
             break;
@@ -158,10 +162,15 @@ void GraphWindow::onTwoPointClick(qint32 index)
     }
     if (m_twoPtCount == 1) {
         m_twoPtIndex[0] = index;
+        markPicked(index - 1);
         const QPointF point = m_graph->plotPoint(index);
         m_hub.picks().setPickedPoint(point.x(), point.y());
         return;
     }
+    // The first point is found again by the ring: a zoom between the clicks
+    // brings new points, and the arrow keys may have moved it.
+    if (m_chart->markedPoint() >= 0)
+        m_twoPtIndex[0] = m_chart->markedPoint() + 1;
     if (index == m_twoPtIndex[0]) {
         m_twoPtCount = 1;
         return;
@@ -178,6 +187,7 @@ void GraphWindow::onTwoPointClick(qint32 index)
 void GraphWindow::removePointAt(qint32 index)
 {
     const QPointF point = m_graph->plotPoint(index);
+    markPicked(-1);
     m_hub.picks().setPickedPoint(point.x(), point.y());
     m_graph->removePt(point.x(), index);
     m_chart->setPointY(index - 1, Graph::MISSING_POINT_VALUE);
@@ -233,6 +243,8 @@ void GraphWindow::onPlotAreaClicked()
         } else if (m_movePtStage == 1) {
             m_movePtStage = 2;
         } else if (m_graph) {
+            if (m_chart->markedPoint() >= 0)
+                m_movePtIndex = m_chart->markedPoint() + 1;
             m_graph->movePt(m_graph->plotPoint(m_movePtIndex).x(), at.y(), m_movePtIndex);
             m_graph->resetPlotPtsChannel(graphValuePE(GraphValue::XStart), graphValuePE(GraphValue::XEnd), true, true);
             m_clickMode = ClickMode::MovePoint;

@@ -24,7 +24,8 @@ void GraphWindow::replotRange(double start, double stop, bool forced)
     if (!m_graph)
         return;
     try {
-        m_graph->resetPlotPtsChannel(start, stop, forced, true);
+        // Every caller redraws once the axes are set as well: one replot, not two.
+        m_graph->resetPlotPtsChannel(start, stop, forced, false);
     } catch (const std::exception &e) {
         qWarning("Replot of %g to %g: %s", start, stop, e.what());
     }
@@ -66,6 +67,7 @@ void GraphWindow::onZoomBoxCompleted(ChartBox box)
     showZooming(kProcessingZoom);
     setThisAsCurrentGraph();
     m_chart->setZoomMode(false);
+    m_gestureOpen = false;
     m_zoomed = true;
 
     // A box over nearly the whole height is taken as "all of it", with room to spare.
@@ -101,6 +103,7 @@ void GraphWindow::Unzoom()
     if (m_zoomLevel <= 0)
         return;
     showZooming(kProcessingZoom);
+    m_gestureOpen = false;
     --m_zoomLevel;
     const ChartBox &level = m_zoomStack[size_t(m_zoomLevel)];
     m_chart->setAxisRange(ChartAxis::X, level.dXMin, level.dXMax);
@@ -122,6 +125,7 @@ void GraphWindow::onFullViewRequested()
 {
     m_zoomed = false;
     m_zoomLevel = 0;
+    m_gestureOpen = false;
     const ChartBox &full = m_zoomStack[0];
     m_chart->setAxisRange(ChartAxis::X, full.dXMin, full.dXMax);
     m_chart->setAxisRange(ChartAxis::Y, full.dYMin, full.dYMax);

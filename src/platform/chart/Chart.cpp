@@ -3,6 +3,7 @@
 #include "platform/chart/ChartAnnotationLayer.h"
 #include "platform/chart/ChartColor.h"
 #include "platform/chart/ChartLook.h"
+#include "platform/chart/ChartOverlay.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/Qcp.h"
 
@@ -41,6 +42,7 @@ Chart::Chart(QWidget *parent) : QWidget(parent), m_series(std::make_unique<Chart
     m_annotationLayer = std::make_unique<ChartAnnotationLayer>(*m_plot);
     m_plot->xAxis->setRange(0.0, 1.0);
     m_plot->yAxis->setRange(0.0, 1.0);
+    m_overlay = new ChartOverlay(*m_plot);
     connectMouse();
 }
 
@@ -51,6 +53,7 @@ Chart::~Chart() = default;
 void Chart::setPoints(const std::vector<double> &x, const std::vector<double> &y, qint32 count)
 {
     const size_t n = size_t(std::clamp<qint64>(count, 0, qint64(std::min(x.size(), y.size()))));
+    const std::optional<QPointF> marked = m_overlay->marker();
     const auto normal = [](double v) { return ChartSeries::isNull(v) ? kNullValue : v; };
     m_x.resize(n);
     m_y.resize(n);
@@ -59,6 +62,24 @@ void Chart::setPoints(const std::vector<double> &x, const std::vector<double> &y
     m_series->build(m_x, m_y);
     m_graph->data()->set(m_series->data(), true);
     applyMarkers();
+    if (m_markedPoint >= 0)
+        setMarkedPoint(marked ? indexOfPoint(*marked) : -1);
+}
+
+qint32 Chart::indexOfPoint(const QPointF &point) const
+{
+    // Thinned points share times in pairs, so the value decides between them.
+    const QSharedPointer<QCPGraphDataContainer> data = m_graph->data();
+    qint32 found = -1;
+    for (auto it = data->findBegin(point.x(), false); it != data->constEnd() && it->key == point.x(); ++it) {
+        if (std::isnan(it->value))
+            continue;
+        if (found < 0 || it->value == point.y())
+            found = m_series->indexAt(qint32(it - data->constBegin()));
+        if (it->value == point.y())
+            break;
+    }
+    return found;
 }
 
 qint32 Chart::pointCount() const
@@ -84,6 +105,8 @@ bool Chart::setPointY(qint32 index, double y)
     m_y[size_t(index)] = ChartSeries::isNull(y) ? kNullValue : y;
     auto it = m_graph->data()->begin() + m_series->positionOf(index);
     it->value = gap ? std::numeric_limits<double>::quiet_NaN() : y;
+    if (index == m_markedPoint)
+        setMarkedPoint(index);
     return true;
 }
 

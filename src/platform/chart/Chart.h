@@ -17,6 +17,7 @@ class QCPGraph;
 class QCPTextElement;
 class QPrinter;
 class ChartAnnotationLayer;
+class ChartOverlay;
 class ChartSeries;
 struct ChartState;
 
@@ -92,6 +93,15 @@ public:
     void setPlacementCursor(bool on);
     bool placementCursor() const { return m_placementCursor; }
     QPoint lastMousePosition() const { return m_lastMouse; } // pixels in the chart
+    // The picked point, ringed on the screen (never in pictures); -1 for none.
+    // New points keep the ring on the point of the same time, if there is one.
+    void setMarkedPoint(qint32 index);
+    qint32 markedPoint() const { return m_markedPoint; }
+    // The drawn point `step` places from a point in time order, gaps skipped;
+    // -1 past either end.
+    qint32 neighbourPoint(qint32 index, qint32 step) const;
+    // The view a wheel turn or a drag asks for; the caller applies it.
+    ChartBox view() const;
     QPointF pixelToGraph(const QPointF &pixel) const;
     QPointF graphToPixel(const QPointF &graph) const;
     // Where things lie in the chart, in pixels; a click anywhere in a title's
@@ -137,10 +147,27 @@ signals:
     void zoomBoxCompleted(ChartBox box);
     // The user asked for the whole graph again (context menu or Home key).
     void fullViewRequested();
+    // A click in the plot area while points are clickable that came near no point.
+    void pointMissed();
+    // Left and Right arrows: the picked point one point back (-1) or on (+1).
+    void pointStepRequested(qint32 step);
+    // Escape.
+    void cancelRequested();
+    // The context menu's Unzoom and Copy Picture.
+    void unzoomRequested();
+    void copyPictureRequested();
+    // A wheel turn (X about the cursor; with Ctrl, Y) or a drag with the
+    // middle button asks for a view. A new gesture starts with a wheel turn
+    // after a pause or on the other axis, and with every drag.
+    void viewRequested(ChartBox box, bool newGesture);
+    // The cursor in the plot area, in graph units, and leaving it.
+    void pointerMoved(QPointF graph);
+    void pointerLeft();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     // Mouse reports (ChartMouse.cpp)
@@ -148,9 +175,19 @@ private:
     void onPress(QMouseEvent *event, bool doubleClick);
     void onBoxAccepted(const QRect &rect, QMouseEvent *event);
     qint32 pointIndexAt(const QPointF &pixel) const;
+    qint32 indexOfPoint(const QPointF &point) const; // by its time and value; -1 when gone
     QPointF plotPixel(const QPointF &chartPixel) const;
     QPoint chartPixel(const QPointF &plotPixel) const;
     void updateCursor();
+    void onMove(QMouseEvent *event);
+    void onRelease(QMouseEvent *event);
+
+    // Wheel zoom, dragging with the middle button, the cross-hair (ChartNavigation.cpp)
+    void onWheel(QWheelEvent *event);
+    bool startPan(QMouseEvent *event);
+    bool continuePan(QMouseEvent *event);
+    bool endPan(QMouseEvent *event);
+    void trackPointer(const QPointF &plotPixel);
 
     // Pictures (ChartImages.cpp)
     ChartResult renderSvg(const QSize &size, QByteArray &rendered);
@@ -173,6 +210,7 @@ private:
     QCPTextElement *m_subtitle = nullptr;
     std::unique_ptr<ChartAnnotationLayer> m_annotationLayer;
     std::unique_ptr<ChartSeries> m_series;
+    ChartOverlay *m_overlay = nullptr;
 
     std::vector<double> m_x; // as given, null values kept
     std::vector<double> m_y;
@@ -185,4 +223,17 @@ private:
     bool m_markers = false;
     bool m_placementCursor = false;
     QPoint m_lastMouse;
+    qint32 m_markedPoint = -1;
+
+    // A drag with the middle button: where it started, and the view then.
+    struct Pan
+    {
+        bool active = false;
+        bool moved = false;
+        QPointF from;
+        ChartBox startView;
+    } m_pan;
+    // Wheel turns close together on one axis form one gesture.
+    qint64 m_lastWheelMs = -1;
+    ChartAxis m_lastWheelAxis = ChartAxis::X;
 };

@@ -1,12 +1,14 @@
 #include "platform/chart/Chart.h"
 
 #include "platform/chart/ChartAnnotationLayer.h"
+#include "platform/chart/ChartOverlay.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/Qcp.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <algorithm>
 
 namespace {
 
@@ -21,15 +23,26 @@ void Chart::connectMouse()
 {
     connect(m_plot, &QCustomPlot::mousePress, this, [this](QMouseEvent *e) { onPress(e, false); });
     connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent *e) { onPress(e, true); });
-    connect(m_plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent *e) {
-        m_lastMouse = chartPixel(e->position());
-        emit mouseMoved(m_lastMouse);
-    });
-    connect(m_plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent *e) {
-        m_lastMouse = chartPixel(e->position());
-        emit mouseReleased(m_lastMouse);
-    });
+    connect(m_plot, &QCustomPlot::mouseMove, this, &Chart::onMove);
+    connect(m_plot, &QCustomPlot::mouseRelease, this, &Chart::onRelease);
+    connect(m_plot, &QCustomPlot::mouseWheel, this, &Chart::onWheel);
     connect(m_plot->selectionRect(), &QCPSelectionRect::accepted, this, &Chart::onBoxAccepted);
+}
+
+void Chart::onMove(QMouseEvent *event)
+{
+    m_lastMouse = chartPixel(event->position());
+    continuePan(event);
+    trackPointer(event->position());
+    emit mouseMoved(m_lastMouse);
+}
+
+void Chart::onRelease(QMouseEvent *event)
+{
+    m_lastMouse = chartPixel(event->position());
+    if (endPan(event))
+        return;
+    emit mouseReleased(m_lastMouse);
 }
 
 QPointF Chart::plotPixel(const QPointF &chartPixel) const
@@ -69,26 +82,34 @@ void Chart::onPress(QMouseEvent *event, bool doubleClick)
 {
     const QPointF at = event->position();
     m_lastMouse = chartPixel(at);
+    if (!doubleClick && startPan(event))
+        return;
     if (event->button() != Qt::LeftButton || m_zoomMode)
         return;
 
     if (m_plot->axisRect()->rect().contains(at.toPoint())) {
-        // Annotations lie over the curve, so they take the click first.
+        // A double click arrives after a click on the same spot; the points
+        // and the plot area take the first only, so that nothing is picked twice.
+        if (m_pointsClickable) {
+            // While points are picked, the drawings lying along the trace
+            // (result lines above all) must not swallow the clicks meant for it.
+            if (doubleClick)
+                return;
+            const qint32 index = pointIndexAt(at);
+            if (index >= 0)
+                emit dataPointClicked(index);
+            else
+                emit pointMissed();
+            emit plotAreaClicked();
+            return;
+        }
         const qint32 number = m_annotationLayer->numberAt(at, kClickTolerance);
         if (number >= 0) {
             emit annotationClicked(number, doubleClick);
             return;
         }
-        // A double click arrives after a click on the same spot; the points
-        // and the plot area take the first only, so that nothing is picked twice.
-        if (doubleClick)
-            return;
-        if (m_pointsClickable) {
-            const qint32 index = pointIndexAt(at);
-            if (index >= 0)
-                emit dataPointClicked(index);
-        }
-        emit plotAreaClicked();
+        if (!doubleClick)
+            emit plotAreaClicked();
         return;
     }
 
@@ -119,26 +140,78 @@ qint32 Chart::pointIndexAt(const QPointF &pixel) const
     double k2 = xAxis->pixelToCoord(pixel.x() + kClickTolerance);
     if (k1 > k2)
         std::swap(k1, k2);
+    const auto pixelOf = [&](const QCPGraphData &p) {
+        return QPointF(xAxis->coordToPixel(p.key), yAxis->coordToPixel(p.value));
+    };
+    const auto distance2 = [](const QPointF &a, const QPointF &b) {
+        const QPointF d = a - b;
+        return d.x() * d.x() + d.y() * d.y();
+    };
 
     // Only the points within the tolerance in X are looked at: the keys are
     // sorted, so a dense curve costs a few hundred distances, not all of them.
     const QSharedPointer<QCPGraphDataContainer> data = m_graph->data();
-    const auto begin = data->findBegin(k1, false);
-    const auto end = data->findEnd(k2, false);
-    double best = kClickTolerance * kClickTolerance;
+    const auto first = data->constBegin();
+    const double tolerance2 = kClickTolerance * kClickTolerance;
+    double best = tolerance2;
     qint32 bestPosition = -1;
-    for (auto it = begin; it != end; ++it) {
+    for (auto it = data->findBegin(k1, false); it != data->findEnd(k2, false); ++it) {
         if (std::isnan(it->value))
             continue;
-        const double dx = xAxis->coordToPixel(it->key) - pixel.x();
-        const double dy = yAxis->coordToPixel(it->value) - pixel.y();
-        const double d2 = dx * dx + dy * dy;
+        const double d2 = distance2(pixelOf(*it), pixel);
         if (d2 < best || (bestPosition < 0 && d2 <= best)) {
             best = d2;
-            bestPosition = qint32(it - data->constBegin());
+            bestPosition = qint32(it - first);
+        }
+    }
+    if (bestPosition >= 0)
+        return m_series->indexAt(bestPosition);
+
+    // Zoomed in, the points lie far apart: a click on the line joining two
+    // snaps to the nearer of them.
+    best = tolerance2;
+    const auto end = data->findEnd(k2, true);
+    for (auto it = data->findBegin(k1, true); it != end && it + 1 != end; ++it) {
+        const auto next = it + 1;
+        if (std::isnan(it->value) || std::isnan(next->value))
+            continue;
+        const QPointF a = pixelOf(*it), b = pixelOf(*next);
+        const QPointF ab = b - a;
+        const double length2 = QPointF::dotProduct(ab, ab);
+        const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(pixel - a, ab) / length2, 0.0, 1.0) : 0.0;
+        const double d2 = distance2(a + t * ab, pixel);
+        if (d2 <= best) {
+            best = d2;
+            bestPosition = qint32((distance2(a, pixel) <= distance2(b, pixel) ? it : next) - first);
         }
     }
     return bestPosition < 0 ? -1 : m_series->indexAt(bestPosition);
+}
+
+qint32 Chart::neighbourPoint(qint32 index, qint32 step) const
+{
+    if (index < 0 || index >= pointCount() || step == 0)
+        return -1;
+    const QSharedPointer<QCPGraphDataContainer> data = m_graph->data();
+    const qint32 direction = step > 0 ? 1 : -1;
+    qint32 position = m_series->positionOf(index);
+    for (qint32 left = std::abs(step); left > 0;) {
+        position += direction;
+        if (position < 0 || position >= data->size())
+            return -1;
+        if (!std::isnan((data->constBegin() + position)->value))
+            --left;
+    }
+    return m_series->indexAt(position);
+}
+
+void Chart::setMarkedPoint(qint32 index)
+{
+    const bool drawn = index >= 0 && index < pointCount() && !ChartSeries::isNull(m_y[size_t(index)]) &&
+                       !ChartSeries::isNull(m_x[size_t(index)]);
+    m_markedPoint = index >= 0 && index < pointCount() ? index : -1;
+    m_overlay->setMarker(drawn ? std::optional<QPointF>(QPointF(m_x[size_t(index)], m_y[size_t(index)]))
+                               : std::nullopt);
 }
 
 void Chart::onBoxAccepted(const QRect &rect, QMouseEvent *event)
@@ -168,7 +241,9 @@ void Chart::setPlacementCursor(bool on)
 
 void Chart::updateCursor()
 {
-    if (m_placementCursor || m_zoomMode)
+    if (m_pan.active)
+        m_plot->setCursor(Qt::ClosedHandCursor);
+    else if (m_placementCursor || m_zoomMode)
         m_plot->setCursor(Qt::CrossCursor);
     else
         m_plot->unsetCursor();
@@ -176,16 +251,37 @@ void Chart::updateCursor()
 
 void Chart::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier) {
-        emit fullViewRequested();
-        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Home:
+            emit fullViewRequested();
+            return;
+        case Qt::Key_Left:
+            emit pointStepRequested(-1);
+            return;
+        case Qt::Key_Right:
+            emit pointStepRequested(1);
+            return;
+        case Qt::Key_Escape:
+            emit cancelRequested();
+            return;
+        default:
+            break;
+        }
     }
     QWidget::keyPressEvent(event);
 }
 
 void Chart::contextMenuEvent(QContextMenuEvent *event)
 {
+    if (m_pan.active)
+        return;
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ChartContextMenu"));
     menu.addAction(tr("Full View\tHome"), this, &Chart::fullViewRequested);
+    menu.addAction(tr("Unzoom\tCtrl+U"), this, &Chart::unzoomRequested);
+    menu.addSeparator();
+    menu.addAction(tr("Copy Picture\tCtrl+C"), this, &Chart::copyPictureRequested);
     menu.exec(event->globalPos());
 }

@@ -108,6 +108,10 @@ void MainWindow::createStatusStrip()
     messageLabel->setObjectName(QStringLiteral("lblMessage"));
     messageLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(messageLabel, 1);
+    positionLabel = new QLabel(messagePanel);
+    positionLabel->setObjectName(QStringLiteral("lblPosition"));
+    positionLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(positionLabel);
     messagePanel->hide();
 }
 
@@ -238,7 +242,14 @@ void MainWindow::showBottomMsg(const QString &text)
 
 void MainWindow::closeBottomMsg()
 {
-    messagePanel->hide();
+    messageLabel->clear();
+    messagePanel->setVisible(!positionLabel->text().isEmpty());
+}
+
+void MainWindow::showPointerPosition(const QString &text)
+{
+    positionLabel->setText(text);
+    messagePanel->setVisible(!text.isEmpty() || !messageLabel->text().isEmpty());
 }
 
 void MainWindow::setNrPts2move(qint32 count)

@@ -45,6 +45,8 @@ public:
     void closeBottomMsg();
     void setNrPts2move(qint32 count);
     void setNrPtsMoved(qint32 count);
+    // The time and value under the mouse, at the strip's right end.
+    void showPointerPosition(const QString &text);
 
     void showIntroBox();
     void unloadIntroBox();
@@ -88,6 +90,7 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     QFrame *messagePanel = nullptr;
     QLabel *messageLabel = nullptr;
+    QLabel *positionLabel = nullptr;
     IntroBox *m_intro = nullptr;
     QPointer<OpenSetDialog> m_openSet;
     QPointer<AboutBox> m_about;

@@ -37,6 +37,12 @@ void ShellUserInterface::setNrPtsMoved(qint32 count)
         m_main->setNrPtsMoved(count);
 }
 
+void ShellUserInterface::showPointerPosition(const QString &text)
+{
+    if (m_main)
+        m_main->showPointerPosition(text);
+}
+
 void ShellUserInterface::showToolbar(bool visible)
 {
     m_seam.showToolbar(visible);

@@ -36,6 +36,7 @@ public:
     void closeBottomMsg() override;
     void setNrPts2move(qint32 count) override;
     void setNrPtsMoved(qint32 count) override;
+    void showPointerPosition(const QString &text) override;
     void showToolbar(bool visible) override;
     void showIntroBox() override;
     void arrangeMinimizedWindows() override;
