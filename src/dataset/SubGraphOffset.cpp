@@ -1,6 +1,7 @@
 #include "dataset/SubGraphOffset.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/GraphResults.h"
 #include "common/KvError.h"
 #include "datafiles/SetWriteLock.h"
 
@@ -58,5 +59,6 @@ void SubGraphOffset::setGraphOffset(qint32 graph, double offset)
         m_dataSet.storeMovedPtsAtIndices(graph, moved);
     if (savedY)
         m_dataSet.saveNewStartEndYvalues(graph, y1, y2);
+    GraphResults(m_dataSet).markOutOfDate(graph);
     m_dataSet.prepareGraphValues(graph, channel);
 }
