@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 

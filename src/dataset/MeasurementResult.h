@@ -24,11 +24,11 @@ struct MeasurementResult
     double y2 = 0.0;
     // Not finite when nothing could be measured (two points at one time).
     double value = 0.0;
-    QString units;
+    QString units = {}; // initialised, so that designated initialisers may leave it out
     // Filled where the measurement knows them.
-    std::optional<qint64> pointsUsed;
-    std::optional<double> rSquared;
-    std::optional<double> u95;
+    std::optional<qint64> pointsUsed = {};
+    std::optional<double> rSquared = {};
+    std::optional<double> u95 = {};
     // The graph was edited after the result was made; not part of the stored text.
     bool outOfDate = false;
 

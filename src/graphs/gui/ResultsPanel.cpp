@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -65,10 +67,19 @@ void ResultsPanel::resultsChanged()
     const size_t before = m_rows.size();
     m_rows = m_hub.resultRows();
     fill();
-    if (m_rows.empty())
+    if (m_rows.empty()) {
         hide();
-    else if (m_rows.size() > before)
+    } else if (m_rows.size() > before) {
+        const bool wasHidden = isHidden();
         show();
+        // A strip of a few rows: the graphs keep most of the window.
+        if (auto *main = qobject_cast<QMainWindow *>(parentWidget()); main && wasHidden) {
+            const int rows = std::min(int(m_rows.size()), 4);
+            const int height = m_table->horizontalHeader()->sizeHint().height() + rows * m_table->verticalHeader()->defaultSectionSize()
+                               + widget()->layout()->spacing() + 2 * m_table->frameWidth() + 34 + fontMetrics().height() + 12;
+            main->resizeDocks({this}, {height}, Qt::Vertical);
+        }
+    }
 }
 
 void ResultsPanel::fill()

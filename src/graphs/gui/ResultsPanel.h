@@ -18,8 +18,6 @@ struct GraphWindows;
 // the clipboard as tab-separated text.
 class ResultsPanel : public QDockWidget, public HubWindows
 {
-    Q_OBJECT
-
 public:
     ResultsPanel(GraphHub &hub, QWidget *parent = nullptr);
 

@@ -85,7 +85,8 @@ QRectF resultLabelBox(const QRectF &plot, QPointF p1, QPointF p2, const QSizeF &
         box.moveCenter(anchor + reach * side);
         const QRectF inside = keptInside(plot, box);
         const double shift = QLineF(box.center(), inside.center()).length();
-        if (best.isNull() || shift < bestShift) {
+        // Less than half a pixel is rounding: the first side stays.
+        if (best.isNull() || shift < bestShift - 0.5) {
             best = inside;
             bestShift = shift;
         }
