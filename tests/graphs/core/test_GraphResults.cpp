@@ -89,7 +89,7 @@ TEST(MeasurementResultText, EveryFieldComesBackExactlyAndForeignTextsAreRefused)
     }
     for (const QString &foreign : {QString(), QStringLiteral("6348 m/s"), QStringLiteral("r1|9|0|0|0|0|0|m||||"),
                                    QStringLiteral("r1|3|x|0|0|0|0|m||||"), QStringLiteral("r1|3|0|0|0|0|0|m|-2|||"),
-                                   QStringLiteral("r2|3|0|0|0|0|0|m||||"), QStringLiteral("r1|3|0|0|0|0|0|m|||")})
+                                   QStringLiteral("r2|3|0|0|0|0|0|m||||"), QStringLiteral("r1|3|0|0|0|0|0|m||")})
         EXPECT_FALSE(decodeMeasurementResult(foreign).has_value()) << foreign.toStdString();
 }
 
@@ -112,8 +112,13 @@ TEST_F(GraphResultsTest, EachMethodKeepsItsValueUnitsAndLineWithTheGraph)
     EXPECT_EQ(two.pointsUsed, 2);
 
     const MeasurementResult fit = measure(2, MeasurementMethod::VodRegression, 20, 120);
-    EXPECT_NEAR(fit.value, two.value, 1e-6 * std::abs(two.value)); // the samples lie on one line
-    EXPECT_NEAR(fit.y1, a.y(), 1e-9);
+    const LineFitResult line = g.curGraphSlope(a.x(), b.x());
+    ASSERT_TRUE(line.success);
+    EXPECT_DOUBLE_EQ(fit.value, line.slope * 1000.0);
+    EXPECT_EQ(fit.units, "m/s");
+    // The drawn line is the fitted one, from the first picked time to the second.
+    EXPECT_DOUBLE_EQ(fit.y1, line.slope * a.x() + line.intercept);
+    EXPECT_DOUBLE_EQ(fit.y2, line.slope * b.x() + line.intercept);
     EXPECT_FALSE(fit.rSquared.has_value());
 
     const std::vector<MeasurementResult> kept = GraphResults(*ds).results(2);
@@ -132,7 +137,7 @@ TEST_F(GraphResultsTest, NothingIsKeptWhenNothingWasMeasured)
         g.measure(MeasurementMethod::VodTwoPoints, g.plotPoint(30), g.plotPoint(30));
     ASSERT_TRUE(same.has_value());
     EXPECT_FALSE(std::isfinite(same->value));
-    EXPECT_EQ(g.resultLabel(*same), "VOD = ? m/s");
+    EXPECT_EQ(g.resultLabel(*same), "VOD = ?");
     EXPECT_FALSE(g.measure(MeasurementMethod::VodRegression, g.plotPoint(30), g.plotPoint(30)).has_value());
     EXPECT_TRUE(GraphResults(*ds).results(2).empty());
     EXPECT_EQ(key(settingsFile, "Event1", "NrResults"), "<absent>");
@@ -149,6 +154,7 @@ TEST_F(GraphResultsTest, AnEditPutsEarlierResultsOutOfDateAndReopeningKeepsItSo)
         {"remove", [](Graph &g) { g.removePt(g.plotPoint(50).x(), 50); }},
         {"move", [](Graph &g) { g.movePt(g.plotPoint(60).x(), 0.5, 60); }},
     };
+    const double first = graph(2).plotPoint(10).x(), last = graph(2).plotPoint(150).x();
     int made = 0;
     for (const Edit &edit : edits) {
         measure(2, MeasurementMethod::VodTwoPoints, 10, 150);
@@ -177,8 +183,7 @@ TEST_F(GraphResultsTest, AnEditPutsEarlierResultsOutOfDateAndReopeningKeepsItSo)
     EXPECT_EQ(rows[2].points, "2");
     EXPECT_EQ(rows[4].points, "");
     const QString pattern = ds->displayTimePattern();
-    EXPECT_EQ(rows[2].timeRange, format(graph(2).plotPoint(10).x(), pattern) + " to "
-                                     + format(graph(2).plotPoint(150).x(), pattern) + " ms");
+    EXPECT_EQ(rows[2].timeRange, format(first, pattern) + " to " + format(last, pattern) + " ms");
 
     // Once every result is out of date, further edits write nothing more.
     EXPECT_TRUE(GraphResults(*ds).markOutOfDate(2));
