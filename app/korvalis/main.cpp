@@ -4,6 +4,7 @@
 #include "graphs/gui/CurrentPointBox.h"
 #include "graphs/gui/ToolsWindow.h"
 #include "graphs/gui/GraphWindow.h"
+#include "graphs/gui/ResultsPanel.h"
 #include "platform/dialogs/DialogUserInterface.h"
 #include "platform/workbook/XlsxWorkbookOutput.h"
 #include "shell/gui/KorvalisApplication.h"
@@ -65,6 +66,10 @@ int main(int argc, char **argv)
     installPointsBox(graphWindows, *pointsBox);
     graphWindows.unloadDialogs = [pointsBox] { pointsBox->unload(); };
     installGraphDialogs(graphWindows, *graphDialogs);
+    auto *results = new ResultsPanel(shell.hub(), &shell.mainWindow());
+    shell.mainWindow().addDockWidget(Qt::BottomDockWidgetArea, results);
+    results->hide();
+    installResultsPanel(graphWindows, *results);
     shell.installGraphWindows(graphWindows);
     installDownloadDialog(shell.mainWindow(), shell.userInterface());
     shell.start();

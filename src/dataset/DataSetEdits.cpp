@@ -1,4 +1,5 @@
 #include "dataset/DataSet.h"
+#include "dataset/GraphResults.h"
 
 #include "common/KvError.h"
 #include "datafiles/PointFileAccess.h"
@@ -95,6 +96,7 @@ void DataSet::storeRemovedPt(double time, qint32 graph, qint32)
         return;
     store.storeRemoved(sample);
     m_graphSettings.writeString(graph, QStringLiteral("Removed"), QString::number(store.storedCount()));
+    GraphResults(*this).markOutOfDate(graph);
 }
 
 void DataSet::storeMovedPt(qint32 graph, qint32, double time, double newValue)
@@ -133,9 +135,11 @@ void DataSet::storeMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &p
         store.storeMovedBatch(points, newlyMoved);
     } catch (...) {
         commit();
+        GraphResults(*this).markOutOfDate(graph);
         throw;
     }
     commit();
+    GraphResults(*this).markOutOfDate(graph);
 }
 
 void DataSet::prepareRemovedStore(qint32 event, qint32 graph)

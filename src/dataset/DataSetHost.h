@@ -26,6 +26,8 @@ public:
     virtual void offerSetForCopy(const QString &settingsFile) = 0;
     // Where the spreadsheet export writes; null when none is installed.
     virtual WorkbookOutput *workbooks() const = 0;
+    // A graph's measurements were added, cleared or went out of date.
+    virtual void resultsChanged() = 0;
 
 protected:
     ~DataSetHost() = default;

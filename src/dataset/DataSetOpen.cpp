@@ -1,4 +1,5 @@
 #include "dataset/DataSet.h"
+#include "dataset/GraphResults.h"
 #include "dataset/ProbeUnitResistance.h"
 
 #include "datafiles/IniProfile.h"
@@ -301,5 +302,6 @@ void DataSet::useChannelTables(std::vector<ConversionTable> tables, double yScal
         else
             graphEntry(g).table = m_channelTables[size_t(c - 1)];
         graph->replotWithNewTable(showsOpenClosedCircuit(g) || !std::isfinite(yScale) ? 1.0 : yScale);
+        GraphResults(*this).markOutOfDate(g);
     }
 }

@@ -1,6 +1,7 @@
 #include "dataset/SubGraphOffset.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/GraphResults.h"
 #include "common/KvError.h"
 #include "datafiles/SetWriteLock.h"
 
@@ -62,5 +63,6 @@ void SubGraphOffset::setGraphOffset(qint32 graph, double offset)
     m_dataSet.graphSettings().writeStrings(graph, keys);
     if (!moved.empty())
         m_dataSet.storeMovedPtsAtIndices(graph, moved);
+    GraphResults(m_dataSet).markOutOfDate(graph);
     m_dataSet.prepareGraphValues(graph, channel);
 }

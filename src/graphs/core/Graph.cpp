@@ -232,6 +232,7 @@ void Graph::saveStartEndTimes(double start, double end, double y1, double y2)
 void Graph::deleteCurGraph()
 {
     DS().deleteGraph(m_graphNr);
+    m_hub.resultsChanged();
 }
 
 void Graph::processEdit(const AnnotationEdit &edit)

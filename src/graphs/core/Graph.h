@@ -2,6 +2,7 @@
 
 #include "analysis/LineFit.h"
 #include "dataset/DataSetGraph.h"
+#include "dataset/MeasurementResult.h"
 #include "graphs/core/GraphView.h"
 
 #include <QPointF>
@@ -114,6 +115,14 @@ public:
 
     // ---- Analysis and export: defined in GraphAnalysis.cpp
     LineFitResult curGraphSlope(double t1, double t2);
+    // Measures between two points given in display time; the result is kept
+    // with the graph unless nothing could be measured or the set is only
+    // inspected. None when a regression finds no line.
+    std::optional<MeasurementResult> measure(MeasurementMethod method, QPointF p1, QPointF p2);
+    // The text drawn beside a result's line.
+    QString resultLabel(const MeasurementResult &result) const;
+    // "<set> - Channel n", "<set> - Scope n", or "<set> - " and a sub-graph's title.
+    QString windowCaption(const QString &title) const;
     void removeSpikesInCurGraph(double start, double stop, bool &pointsMoved);
     void copyGraphDataToFile(double t1, double t2);
     void copyAllChannelsDataToFile(double t1, double t2);

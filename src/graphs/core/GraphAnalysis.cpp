@@ -5,14 +5,88 @@
 #include "dataset/GraphWorkbookExport.h"
 #include "dataset/GraphDataExport.h"
 #include "dataset/CurveAnalysis.h"
+#include "dataset/GraphResults.h"
+#include "graphs/core/ResultTexts.h"
+#include "common/KvError.h"
 #include "export/core/ExcelExport.h"
 #include "graphs/core/GraphHub.h"
 #include "common/GeneralUtils.h"
 #include "common/UserInterface.h"
 
+#include <QFileInfo>
+#include <cmath>
+#include <limits>
+
 LineFitResult Graph::curGraphSlope(double t1, double t2)
 {
     return CurveAnalysis(DS()).slopeInterceptAverage(t1, t2, m_graphNr);
+}
+
+std::optional<MeasurementResult> Graph::measure(MeasurementMethod method, QPointF p1, QPointF p2)
+{
+    const double factor = currentTimeFactor();
+    MeasurementResult r;
+    r.method = method;
+    r.t1Ms = p1.x() * factor;
+    r.t2Ms = p2.x() * factor;
+    r.y1 = p1.y();
+    r.y2 = p2.y();
+    r.pointsUsed = 2;
+    switch (method) {
+    case MeasurementMethod::Delay:
+        r.y2 = r.y1;
+        r.value = p2.x() - p1.x();
+        r.units = currentTimeUnits();
+        break;
+    case MeasurementMethod::YDifference:
+        r.value = p2.y() - p1.y();
+        r.units = yUnits();
+        break;
+    case MeasurementMethod::VodTwoPoints:
+        // Per ms of record time, whatever unit the times are shown in.
+        r.value = p2.x() != p1.x() ? std::abs((p2.y() - p1.y()) / (r.t2Ms - r.t1Ms)) * 1000.0
+                                   : std::numeric_limits<double>::quiet_NaN();
+        r.units = vodUnits();
+        break;
+    case MeasurementMethod::VodRegression: {
+        LineFitResult line;
+        try {
+            line = curGraphSlope(p1.x(), p2.x());
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+        if (!line.success || !std::isfinite(line.slope) || !std::isfinite(line.intercept))
+            return std::nullopt;
+        // The fit does not report how many samples it took.
+        r.pointsUsed.reset();
+        r.y1 = line.slope * r.t1Ms + line.intercept;
+        r.y2 = line.slope * r.t2Ms + line.intercept;
+        r.value = line.slope * 1000.0;
+        r.units = vodUnits();
+        break;
+    }
+    }
+    if (std::isfinite(r.value) && DS().access() != SetAccess::Inspect) {
+        try {
+            GraphResults(DS()).add(m_graphNr, r);
+        } catch (const KvError &e) {
+            showMessage(m_hub.userInterface(), QStringLiteral("The result could not be kept with the graph.[nl]")
+                                                   + e.description());
+        }
+    }
+    return r;
+}
+
+QString Graph::resultLabel(const MeasurementResult &result) const
+{
+    return ::resultLabel(result, currentTimePattern());
+}
+
+QString Graph::windowCaption(const QString &title) const
+{
+    if (m_isEvent && !title.trimmed().isEmpty())
+        return QFileInfo(DS().settingsFileName()).completeBaseName() + QStringLiteral(" - ") + title.trimmed();
+    return graphCaption(DS(), m_graphNr);
 }
 
 void Graph::removeSpikesInCurGraph(double start, double stop, bool &pointsMoved)

@@ -87,6 +87,7 @@ bool GraphHub::OpenDataSet(const QString &settingsFile, bool silent, SetAccess a
     if (opened) {
         m_open[size_t(n)] = true;
         m_count = n;
+        resultsChanged();
         return true;
     }
     m_dataSets[size_t(n)].reset();
@@ -106,6 +107,19 @@ void GraphHub::closeAllDataSets()
     m_open.resize(1);
     m_ui.showToolbar(false);
     m_count = 0;
+    resultsChanged();
+}
+
+std::vector<ResultRow> GraphHub::resultRows() const
+{
+    std::vector<ResultRow> rows;
+    for (qint32 n = 1; n <= m_count; ++n) {
+        if (DataSet *set = dataSet(n)) {
+            std::vector<ResultRow> more = ::resultRows(*set);
+            rows.insert(rows.end(), more.begin(), more.end());
+        }
+    }
+    return rows;
 }
 
 void GraphHub::exitToIntro()
@@ -194,6 +208,9 @@ QString GraphHub::currentGraphString(GraphText code)
 void GraphHub::setCurGraphString(GraphText code, const QString &text)
 {
     curDataSet().setCurGraphStr(m_curGraphNr, code, text);
+    // A sub-graph's title names its results.
+    if (code == GraphText::EventTitle)
+        resultsChanged();
 }
 
 void GraphHub::setCurAxisLimits(double xmin, double ymin, double xmax, double ymax)

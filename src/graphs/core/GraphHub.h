@@ -6,6 +6,7 @@
 #include "graphs/core/HubWindows.h"
 #include "graphs/core/PickedPoints.h"
 #include "graphs/core/PointsBoxView.h"
+#include "graphs/core/ResultTexts.h"
 
 #include <QString>
 #include <memory>
@@ -102,6 +103,9 @@ public:
     // which must outlive the hub.
     void setWorkbookOutput(WorkbookOutput *output) { m_workbookOutput = output; }
     WorkbookOutput *workbooks() const override { return m_workbookOutput; }
+    void resultsChanged() override { m_windows->resultsChanged(); }
+    // The measurements of every open data set, set by set.
+    std::vector<ResultRow> resultRows() const;
 
 private:
     // Times of the picked points, as the data set shows them.

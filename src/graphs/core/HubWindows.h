@@ -26,4 +26,7 @@ public:
 
     virtual void showOpenSetDialog() {}
     virtual void setFileBoxForCopy(const QString & /*settingsFile*/) {}
+
+    // The results of the open graphs changed: the Results panel reads them anew.
+    virtual void resultsChanged() {}
 };

@@ -29,6 +29,8 @@ GraphWindow::GraphWindow(GraphHub &hub, QMdiArea *area) : m_hub(hub)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_chart);
+    // The chart takes the keys (Home) whenever the window is given the focus.
+    setFocusProxy(m_chart);
 
     m_txtZooming = new QLineEdit(kProcessingZoom, this);
     m_txtZooming->setReadOnly(true);
@@ -110,6 +112,7 @@ void GraphWindow::setData(const std::vector<double> &x, const std::vector<double
         m_chart->setTitle(ChartTitleKind::Sub, ChartTitle{QStringLiteral("VOD Data")});
         m_chart->setAxisLabel(ChartAxis::X, QStringLiteral("Time (") + m_graph->currentTimeUnits() + u')');
         m_chart->setAxisLabel(ChartAxis::Y, m_graph->quantityUnitsText());
+        showCaption();
     }
     updateMenusForGraph();
     m_chart->redraw();
@@ -135,9 +138,22 @@ void GraphWindow::setCurrentFileInfo(const QString &text)
 void GraphWindow::setCurRootCaption(const QString &text)
 {
     m_caption = (m_graph ? m_graph->filePrefix() : QString()) + text;
-    setWindowTitle(m_caption);
+    showCaption();
+}
+
+void GraphWindow::showCaption()
+{
+    // The set's name goes first: windows of several sets and probes stay apart.
+    QString title = m_caption;
+    try {
+        if (m_graph && m_graph->dataSet())
+            title = m_graph->windowCaption(m_caption);
+    } catch (const std::exception &) {
+        // A set whose settings cannot be read keeps the bare caption.
+    }
+    setWindowTitle(title);
     if (m_sub)
-        m_sub->setWindowTitle(m_caption);
+        m_sub->setWindowTitle(title);
 }
 
 void GraphWindow::setYaxis()

@@ -9,11 +9,13 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QAction;
 class QMenu;
 class QLineEdit;
 class QMdiArea;
+class QPrinter;
 
 class Chart;
 
@@ -84,6 +86,10 @@ public:
     void setPrintPreview(qint32 orientation);
     // Closes as the window's own close button does.
     void closeWindow();
+    // Sets up the printer as the print dialog would; false when cancelled.
+    // Without one the print dialog asks.
+    using PrinterChooser = std::function<bool(QPrinter &printer)>;
+    void setPrinterChooser(PrinterChooser chooser) { m_choosePrinter = std::move(chooser); }
 
     // Results of points 1 and 2 of the "Current Point" box: GraphMessage::VodTwoPoints to DeltaY.
     void handleSelected2ptFunction(GraphMessage code);
@@ -171,11 +177,13 @@ private:
     void shiftDrawingsY(double change);
     void menuMakeAllChannelsDataFile();
     bool print();
+    bool choosePrinter(QPrinter &printer);
     bool storeChartState();
     void fitChartToWindow();
 
     void onActivated();
     void letEventsRun();
+    void showCaption();
 
     GraphHub &m_hub;
     Graph *m_graph = nullptr;
@@ -230,6 +238,7 @@ private:
     QString m_fileInfo;
     QString m_deviceStr;
     qint32 m_activationDepth = 0;
+    PrinterChooser m_choosePrinter;
 };
 
 // The graph windows of the program: each in a child window of the area.

@@ -100,6 +100,8 @@ void GraphWindow::onMouseMoved(QPoint pixel)
     const QPointF at = m_chart->pixelToGraph(pixel);
     a.dX = at.x();
     a.dY = at.y();
+    // A result's text put down by hand stays where it was put.
+    a.followsLine = false;
     m_chart->setAnnotation(m_dragAnnotationNr, a);
     m_chart->redrawAnnotations();
     m_dragGuard = false;

@@ -10,6 +10,7 @@
 
 #include <QLayout>
 #include <QMdiSubWindow>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
 
@@ -175,7 +176,9 @@ void GraphWindow::fitChartToWindow()
         m_chart->redraw();
         return;
     }
-    const int menuHeight = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
+    const QWidget *bar = layout()->menuBar();
+    // A main window may show the menus in its own bar instead.
+    const int menuHeight = bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
     const QSizeF space(width(), std::max(1, height() - menuHeight));
     const double k = std::min(space.height() / page.height(), space.width() / page.width());
     layout()->setAlignment(m_chart, Qt::AlignLeft | Qt::AlignTop);
@@ -183,14 +186,34 @@ void GraphWindow::fitChartToWindow()
     m_chart->redraw();
 }
 
+bool GraphWindow::choosePrinter(QPrinter &printer)
+{
+    if (m_choosePrinter)
+        return m_choosePrinter(printer);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print Graph"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
 bool GraphWindow::print()
 {
-    return bool(m_chart->Print(m_printOrientation));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(m_printOrientation);
+    // Cancelled: nothing was meant to be printed, so nothing failed.
+    if (!choosePrinter(printer))
+        return true;
+    const ChartResult printed = m_chart->PrintTo(printer);
+    if (!printed)
+        qWarning("Print: %s", qUtf8Printable(printed.reason));
+    return bool(printed);
 }
 
 void GraphWindow::menuPrint()
 {
-    if (!print())
+    const bool printed = print();
+    // The keys go back to the graph after the dialog.
+    setFocus();
+    if (!printed)
         showMessage(m_hub.userInterface(), QStringLiteral("Error - Cannot print graph."));
 }
 

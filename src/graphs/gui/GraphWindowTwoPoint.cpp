@@ -3,56 +3,38 @@
 #include "graphs/gui/GraphWindow.h"
 #include "platform/chart/ChartColor.h"
 #include "platform/chart/Chart.h"
-#include "common/NumberFormat.h"
 
-#include <cmath>
+#include <algorithm>
 
 QString GraphWindow::measure(ClickMode mode, double x1, double y1, double x2, double y2)
 {
     if (!m_graph)
         return QString();
+    MeasurementMethod method = MeasurementMethod::Delay;
     switch (mode) {
-    case ClickMode::Delay: {
-        const QString text =
-            QStringLiteral("T = ") + format(x2 - x1, m_graph->currentTimePattern()) + u' ' + m_graph->currentTimeUnits();
-        drawResultLine(x1, y1, x2, y1, text, false);
-        return text;
-    }
-    case ClickMode::YDifference: {
-        const QString text =
-            QStringLiteral("Y = ") + format(y2 - y1, QStringLiteral("0.0000")) + u' ' + m_graph->yUnits();
-        drawResultLine(x1, y1, x1, y2, text, false);
-        return text;
-    }
-    case ClickMode::VOD2pt: {
-        QString text = QStringLiteral("VOD = ?");
-        if (x2 != x1) {
-            // Per ms of record time, whatever unit the times are shown in.
-            const double v = std::abs((y2 - y1) / ((x2 - x1) * m_graph->currentTimeFactor())) * 1000.0;
-            text = QStringLiteral("VOD = ") + format(v, QStringLiteral("#0.0")) + u' ' + m_graph->vodUnits();
-        }
-        drawResultLine(x1, y1, x2, y2, text, false);
-        return text;
-    }
-    case ClickMode::VODLR: {
-        LineFitResult line;
-        try {
-            line = m_graph->curGraphSlope(x1, x2);
-        } catch (const std::exception &) {
-            // No line: the window shows no result.
-        }
-        const double slope = line.slope, intercept = line.intercept;
-        if (!line.success || !std::isfinite(slope) || !std::isfinite(intercept))
-            return QString();
-        const QString text = format(slope * 1000.0, QStringLiteral("#0.0")) + u' ' + m_graph->vodUnits();
-        // The line is fitted over record time in ms; the chart shows display time.
-        const double factor = m_graph->currentTimeFactor();
-        drawResultLine(x1, slope * x1 * factor + intercept, x2, slope * x2 * factor + intercept, text, true);
-        return text;
-    }
+    case ClickMode::Delay:
+        break;
+    case ClickMode::YDifference:
+        method = MeasurementMethod::YDifference;
+        break;
+    case ClickMode::VOD2pt:
+        method = MeasurementMethod::VodTwoPoints;
+        break;
+    case ClickMode::VODLR:
+        method = MeasurementMethod::VodRegression;
+        break;
     default:
         return QString();
     }
+    const std::optional<MeasurementResult> result = m_graph->measure(method, QPointF(x1, y1), QPointF(x2, y2));
+    if (!result)
+        return QString();
+    // The result's line in display time: a delay runs level, a Y difference upright.
+    const double factor = m_graph->currentTimeFactor();
+    const double endX = method == MeasurementMethod::YDifference ? x1 : result->t2Ms / factor;
+    const QString text = m_graph->resultLabel(*result);
+    drawResultLine(result->t1Ms / factor, result->y1, endX, result->y2, text, method == MeasurementMethod::VodRegression);
+    return text;
 }
 
 void GraphWindow::handleSelected2ptFunction(GraphMessage code)
@@ -123,7 +105,10 @@ void GraphWindow::drawResultLine(double x1, double y1, double x2, double y2, con
         m_chart->setShowAnnotations(true);
     addAnnotation(AnnotationKind::MediumLineStart, x1, y1, ChartColor::kRed);
     addAnnotation(AnnotationKind::LineEnd, x2, y2, ChartColor::kRed);
-    addAnnotation(AnnotationKind::Text, x2, y2, ChartColor::kBlack, regression ? text : text + u' ');
+    const qint32 label = addAnnotation(AnnotationKind::Text, x2, y2, ChartColor::kBlack, text);
+    ChartAnnotation a = m_chart->annotation(std::max(label, 0));
+    a.followsLine = true;
+    m_chart->setAnnotation(std::max(label, 0), a);
     pointModeOff();
     m_chart->redrawAnnotations();
 }

@@ -5,7 +5,10 @@
 #include "shell/gui/GraphWindowsSeam.h"
 
 #include <QButtonGroup>
+#include <QAction>
 #include <QHBoxLayout>
+#include <QMainWindow>
+#include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 
@@ -63,10 +66,27 @@ ToolsWindow::ToolsWindow(GraphHub &hub, QWidget *owner)
     showPressed(kNormalMouse);
     connect(m_buttons, &QButtonGroup::buttonClicked, this, &ToolsWindow::buttonPressed);
     setFixedSize(sizeHint());
+    // In a main window the tools take a row of its own above the graph
+    // windows, so that they never cover a graph's caption or buttons.
+    if (auto *main = qobject_cast<QMainWindow *>(owner)) {
+        m_bar = new QToolBar(QStringLiteral("Tools"), main);
+        m_bar->setObjectName(QStringLiteral("ToolsBar"));
+        m_bar->setMovable(false);
+        m_bar->setFloatable(false);
+        m_bar->toggleViewAction()->setVisible(false);
+        setWindowFlags(Qt::Widget);
+        m_bar->addWidget(this);
+        main->addToolBar(Qt::TopToolBarArea, m_bar);
+        m_bar->hide();
+    }
 }
 
 void ToolsWindow::setShown(bool visible)
 {
+    if (m_bar) {
+        m_bar->setVisible(visible);
+        return;
+    }
     setVisible(visible);
     // Placed once shown, when its frame is known.
     if (visible && !m_placed)
@@ -75,7 +95,10 @@ void ToolsWindow::setShown(bool visible)
 
 void ToolsWindow::unload()
 {
-    hide();
+    if (m_bar)
+        m_bar->hide();
+    else
+        hide();
     m_placed = false;
 }
 
@@ -117,6 +140,9 @@ void ToolsWindow::buttonPressed(QAbstractButton *button)
     // Unzoom and print act at once and choose no click mode, so they never stay pressed.
     if (message == GraphMessage::Unzoom || message == GraphMessage::Print)
         resetToolbar();
+    // The keys go on working the graph (Ctrl+U, Ctrl+F, Home) without a click on it first.
+    if (m_hub.anyDataSetOpen())
+        m_hub.focusCurGraph();
 }
 
 void ToolsWindow::showPressed(const QString &key)

@@ -6,11 +6,13 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QToolBar;
 class GraphHub;
 struct GraphWindows;
 
-// "Tools": a small window floating above the main window whose buttons set
-// what the mouse does on the current graph window. A press is a numbered
+// "Tools": a row of buttons in a tool bar of the main window (floating above
+// any other owner) whose buttons set what the mouse does on the current graph
+// window, which keeps the keyboard focus. A press is a numbered
 // message to that window through the hub; the hub's toolbar hooks only
 // change which button looks pressed.
 class ToolsWindow : public QWidget, public HubWindows
@@ -42,6 +44,7 @@ private:
     GraphHub &m_hub;
     QButtonGroup *m_buttons;
     bool m_placed = false;
+    QToolBar *m_bar = nullptr; // the row of a main window that holds the tools
 };
 
 // Puts the toolbar into the graph windows the shell installs: the toolbar

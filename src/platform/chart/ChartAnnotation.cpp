@@ -53,6 +53,18 @@ QVector<ChartAnnotationShape> annotationShapes(const ChartAnnotations &annotatio
             s.dX1 = s.dX2 = a.dX;
             s.dY1 = s.dY2 = a.dY;
             s.text = a.text;
+            s.followsLine = a.followsLine;
+            if (a.followsLine) {
+                const ChartAnnotation *start = shownAt(annotations, qint64(nr) - 2);
+                const ChartAnnotation *end = shownAt(annotations, qint64(nr) - 1);
+                if (start && end && isLineStart(start->kind) && end->kind == AnnotationKind::LineEnd
+                    && placeable(*start) && placeable(*end)) {
+                    s.dX1 = start->dX;
+                    s.dY1 = start->dY;
+                    s.dX2 = end->dX;
+                    s.dY2 = end->dY;
+                }
+            }
         } else if (a.kind == AnnotationKind::ArrowHead) {
             const ChartAnnotation *start = shownAt(annotations, qint64(nr) - 1);
             if (!start || !placeable(*start))

@@ -17,6 +17,10 @@ struct ChartAnnotation
     QString text;
     qint32 color = 0; // ChartColor value
     bool shown = false;
+    // A result's text: drawn in a box beside the visible part of the line
+    // just before it (the two annotations below its number), kept inside the
+    // plot area; its own place counts only when that line is gone.
+    bool followsLine = false;
 
     bool operator==(const ChartAnnotation &) const = default;
 };
@@ -36,6 +40,8 @@ struct ChartAnnotationShape
     QString text;
     qint32 color = 0;
     double penWidth = 1.0; // pixels
+    // A text that follows a line: dX1 to dY2 are that line's ends.
+    bool followsLine = false;
 
     bool operator==(const ChartAnnotationShape &) const = default;
 };

@@ -2,10 +2,46 @@
 
 #include "platform/chart/ChartColor.h"
 #include "platform/chart/ChartLook.h"
+#include "platform/chart/ChartResultLabel.h"
 
 namespace {
 
 const QString kLayerName = QStringLiteral("annotations");
+
+// A result's text: placed anew at every drawing, so that it stays beside its
+// line and inside the plot area at any zoom and in any picture size.
+class ResultLabelItem : public QCPItemText
+{
+public:
+    ResultLabelItem(QCustomPlot *plot, QPointF lineStart, QPointF lineEnd)
+        : QCPItemText(plot), m_start(lineStart), m_end(lineEnd)
+    {
+        position->setType(QCPItemPosition::ptAbsolute);
+        setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setPadding(QMargins(5, 2, 5, 2));
+        setBrush(QColor(255, 255, 255, 235));
+        setPen(QPen(QColor(150, 150, 150), 1.0));
+    }
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        const QCPAxis *x = mParentPlot->xAxis;
+        const QCPAxis *y = mParentPlot->yAxis;
+        const QPointF p1(x->coordToPixel(m_start.x()), y->coordToPixel(m_start.y()));
+        const QPointF p2(x->coordToPixel(m_end.x()), y->coordToPixel(m_end.y()));
+        const QRectF text = QFontMetricsF(mainFont()).boundingRect(QRectF(), Qt::TextDontClip | textAlignment(), this->text());
+        const QMargins pad = padding();
+        const QSizeF size(text.width() + pad.left() + pad.right(), text.height() + pad.top() + pad.bottom());
+        const QRectF plot = QRectF(mParentPlot->axisRect()->rect()).adjusted(2, 2, -2, -2);
+        position->setCoords(resultLabelBox(plot, p1, p2, size).topLeft());
+        QCPItemText::draw(painter);
+    }
+
+private:
+    QPointF m_start;
+    QPointF m_end;
+};
 
 } // namespace
 
@@ -27,11 +63,16 @@ void ChartAnnotationLayer::show(const QVector<ChartAnnotationShape> &shapes)
         const QColor color = ChartColor::colorOfValue(s.color);
         QCPAbstractItem *item = nullptr;
         if (s.kind == ChartAnnotationShape::Kind::Text) {
-            auto *text = new QCPItemText(&m_plot);
-            text->position->setCoords(s.dX1, s.dY1);
-            text->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            QCPItemText *text = nullptr;
+            if (s.followsLine) {
+                text = new ResultLabelItem(&m_plot, QPointF(s.dX1, s.dY1), QPointF(s.dX2, s.dY2));
+            } else {
+                text = new QCPItemText(&m_plot);
+                text->position->setCoords(s.dX1, s.dY1);
+                text->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                text->setPadding(QMargins(4, 1, 4, 1));
+            }
             text->setTextAlignment(Qt::AlignLeft);
-            text->setPadding(QMargins(4, 1, 4, 1));
             text->setFont(ChartLook::annotationFont());
             text->setColor(color);
             text->setText(s.text);

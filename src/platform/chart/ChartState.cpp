@@ -150,13 +150,17 @@ QByteArray chartStateToJson(const ChartState &state)
     QJsonArray annotations;
     for (auto it = state.annotations.cbegin(); it != state.annotations.cend(); ++it) {
         const ChartAnnotation &a = it.value();
-        annotations.append(QJsonObject{{"number", it.key()},
-                                       {"kind", qint32(a.kind)},
-                                       {"x", a.dX},
-                                       {"y", a.dY},
-                                       {"text", a.text},
-                                       {"color", a.color},
-                                       {"shown", a.shown}});
+        QJsonObject o{{"number", it.key()},
+                      {"kind", qint32(a.kind)},
+                      {"x", a.dX},
+                      {"y", a.dY},
+                      {"text", a.text},
+                      {"color", a.color},
+                      {"shown", a.shown}};
+        // Written only when set, so that files without results read as before.
+        if (a.followsLine)
+            o.insert("followsLine", true);
+        annotations.append(o);
     }
     QJsonArray xs, ys;
     for (double v : state.x)
@@ -236,6 +240,8 @@ ChartResult chartStateFromJson(const QByteArray &json, ChartState &state)
         a.text = r.String(o, at, "text");
         a.color = qint32(r.integer(o, at, "color", 0, ChartColor::kValueMask));
         a.shown = r.Bool(o, at, "shown");
+        if (o.contains(QLatin1String("followsLine")))
+            a.followsLine = r.Bool(o, at, "followsLine");
         if (!r.failed() && s.annotations.contains(number))
             r.Fail(at + QStringLiteral(" repeats number %1").arg(number));
         s.annotations.insert(number, a);

@@ -17,6 +17,8 @@ struct GraphWindows
     HubWindows *dialogs = nullptr;
     // The "Current Point" box.
     PointsBoxView *pointsBox = nullptr;
+    // The Results panel: told when the results change.
+    HubWindows *results = nullptr;
     std::function<void(bool visible)> showToolbar;
     // The main window's unload calls these, the toolbar first and the
     // show-points, title and axis dialogs after the open-set dialog.
@@ -57,6 +59,11 @@ public:
     void setupEditTitle(const AnnotationEdit &edit, qint32 xPos, qint32 yPos) override;
     void showOpenSetDialog() override;
     void setFileBoxForCopy(const QString &settingsFile) override { dialogs().setFileBoxForCopy(settingsFile); }
+    void resultsChanged() override
+    {
+        if (m_windows.results)
+            m_windows.results->resultsChanged();
+    }
 
 private:
     class PointsBoxForwarder : public PointsBoxView

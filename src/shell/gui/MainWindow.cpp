@@ -8,6 +8,7 @@
 #include "shell/gui/CentreInMainWindow.h"
 #include "shell/gui/GraphWindowsSeam.h"
 #include "shell/gui/MdiArrangement.h"
+#include "shell/gui/MdiMenuMerge.h"
 #include "shell/gui/OpenDocument.h"
 #include "shell/gui/ShellIcons.h"
 #include "shell/gui/AboutBox.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(GraphHub &hub, UserInterface &ui, GraphWindowsSeam &seam,
     createStatusStrip();
     layout->addWidget(messagePanel);
     createMenus();
+    m_menus = new MdiMenuMerge(*this, *m_mdiArea);
 
     m_intro = new IntroBox(m_mdiArea);
     m_intro->hide();
@@ -287,6 +289,7 @@ void MainWindow::arrangeOpenedGraphs()
         tileWindows(true);
     else
         cascadeWindows();
+    m_menus->refresh();
 }
 
 void MainWindow::openManual()

@@ -17,6 +17,7 @@ class AboutBox;
 class IntroBox;
 class OpenSetDialog;
 class GraphHub;
+class MdiMenuMerge;
 
 // The frame of the program: the graph windows of the open data sets inside
 // it, the menus, the status strip at the bottom, and the intro box while no
@@ -88,6 +89,7 @@ private:
     ShellOptions m_options;
 
     QMdiArea *m_mdiArea = nullptr;
+    MdiMenuMerge *m_menus = nullptr;
     QFrame *messagePanel = nullptr;
     QLabel *messageLabel = nullptr;
     QLabel *positionLabel = nullptr;

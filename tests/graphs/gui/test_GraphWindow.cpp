@@ -19,7 +19,10 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -175,10 +178,11 @@ TEST_F(GraphWindowTest, TwoClickedPointsGiveTheDelayDrawnAsAResultLine)
     EXPECT_TRUE(w.chart().annotations().isEmpty());
     emit w.chart().dataPointClicked(400); // right to left
     const double x1 = graph(1).X()[600], y1 = graph(1).Y()[600], x2 = graph(1).X()[400];
-    const QString expected = QStringLiteral("T = %1 ms ").arg(x2 - x1, 0, 'f', 4);
+    const QString expected = QStringLiteral("T = %1 ms").arg(x2 - x1, 0, 'f', 4);
     const ChartAnnotation *text = textAnnotation(w.chart(), expected);
     ASSERT_NE(text, nullptr) << "annotations: " << w.chart().annotations().size();
     EXPECT_EQ(text->color, ChartColor::kBlack);
+    EXPECT_TRUE(text->followsLine);
     EXPECT_DOUBLE_EQ(text->dX, x2);
     EXPECT_DOUBLE_EQ(text->dY, y1);
     bool start = false, end = false;
@@ -207,7 +211,7 @@ TEST_F(GraphWindowTest, SelectedPointsGiveTheVODAsTheGraphsLatestResult)
     const double v = std::abs((y[900] - y[700]) / (x[900] - x[700])) * 1000.0;
     const QString expected = QStringLiteral("VOD = %1 %2").arg(v, 0, 'f', 1).arg(graph(1).vodUnits());
     EXPECT_EQ(picks.current().info, expected);
-    EXPECT_NE(textAnnotation(w.chart(), expected + u' '), nullptr);
+    EXPECT_NE(textAnnotation(w.chart(), expected), nullptr);
 }
 
 // A set whose times are shown in seconds still measures its VOD per second.
@@ -482,11 +486,66 @@ TEST_F(GraphWindowTest, SubGraphsAreSavedRenamedAndDeletedFromTheGraphMenu)
     ui.inputs.push_back(QStringLiteral("Deck 3"));
     saved.menuRenameGraph();
     EXPECT_EQ(saved.caption(), "Deck 3");
+    EXPECT_EQ(saved.subWindow()->windowTitle(), "gw - Deck 3");
     EXPECT_EQ(ds->graphSettings().readString(3, "EventTitle"), "Deck 3");
 
     saved.menuDeleteGraph();
     EXPECT_FALSE(saved.subWindow()->isVisible());
     EXPECT_EQ(ds->graphSettings().readString(3, "Graph Deleted"), "T");
+}
+
+TEST_F(GraphWindowTest, WindowsAreCaptionedWithTheSetAndTheirChannelOrTitle)
+{
+    EXPECT_EQ(window(1).subWindow()->windowTitle(), "gw - Channel 1");
+    EXPECT_EQ(window(1).caption(), "");
+    EXPECT_EQ(window(2).subWindow()->windowTitle(), "gw - " + window(2).caption());
+}
+
+TEST_F(GraphWindowTest, PrintGoesThroughTheChosenPrinterAndOnlyARealFailureSaysSo)
+{
+    GraphWindow &w = window(1);
+    const QString pdf = dir.path() + QStringLiteral("/graph.pdf");
+    int asked = 0;
+    w.setPrinterChooser([&](QPrinter &printer) {
+        ++asked;
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    w.menuPrint();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(TempDir::read(pdf).startsWith("%PDF")) << "no PDF printed";
+    EXPECT_TRUE(ui.messages.empty());
+
+    w.setPrinterChooser([](QPrinter &) { return false; }); // cancelled
+    w.processMsg(GraphMessage::Print);
+    EXPECT_TRUE(ui.messages.empty());
+
+    w.setPrinterChooser([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.path() + QStringLiteral("/missing/folder/graph.pdf"));
+        return true;
+    });
+    w.menuPrint();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "Error - Cannot print graph.");
+}
+
+TEST_F(GraphWindowTest, PrintWithoutAChooserOpensThePrintDialog)
+{
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        dialogSeen = dialog != nullptr;
+        if (dialog)
+            dialog->reject();
+        else if (QWidget *other = QApplication::activeModalWidget())
+            other->close();
+    });
+    window(1).menuPrint();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(GraphWindowTest, MenusFollowTheGraphKind)
@@ -566,6 +625,12 @@ protected:
         action->trigger();
     }
 };
+
+TEST_F(ScopeGraphWindowTest, AScopeChannelIsCaptionedByItsSocket)
+{
+    const qint32 socket = ds->channelInfo(1).scopeBncNr.value_or(-1);
+    EXPECT_EQ(window(1).subWindow()->windowTitle(), QStringLiteral("gw - Scope %1").arg(socket));
+}
 
 TEST_F(ScopeGraphWindowTest, OffsetClickZeroesThePointAndRemoveOffsetTakesItBack)
 {

@@ -82,7 +82,9 @@ TEST_F(Toolbar, EachButtonSendsItsMessageToTheCurrentGraphOnly)
         EXPECT_EQ(button->toolTip(), tooltip);
         EXPECT_FALSE(button->icon().isNull());
         QTest::mouseClick(button, Qt::LeftButton);
+        // The keys go back to the graph after every press.
         sent.push_back(code);
+        sent.push_back(GraphMessage::Focus);
     }
     const std::vector<GraphMessage> &received = view(ds, 2).messages();
     ASSERT_GE(received.size(), sent.size());
