@@ -57,8 +57,10 @@ std::optional<MeasurementResult> Graph::measure(MeasurementMethod method, QPoint
         }
         if (!line.success || !std::isfinite(line.slope) || !std::isfinite(line.intercept))
             return std::nullopt;
-        // The fit does not report how many samples it took.
-        r.pointsUsed.reset();
+        r.pointsUsed = line.n;
+        r.rSquared = line.r2;
+        if (line.slopeU95)
+            r.u95 = *line.slopeU95 * 1000.0;
         r.y1 = line.slope * r.t1Ms + line.intercept;
         r.y2 = line.slope * r.t2Ms + line.intercept;
         r.value = line.slope * 1000.0;

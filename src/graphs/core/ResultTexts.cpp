@@ -53,6 +53,13 @@ QString resultValueText(const MeasurementResult &r, const QString &timePattern)
 {
     if (!std::isfinite(r.value))
         return QStringLiteral("?");
+    if (r.method == MeasurementMethod::VodRegression && r.rSquared && r.pointsUsed) {
+        QString text = format(r.value, QStringLiteral("0"));
+        if (r.u95)
+            text += QStringLiteral(" \u00b1 ") + format(*r.u95, QStringLiteral("0"));
+        return text + u' ' + r.units + QStringLiteral(", R\u00b2 ") + format(*r.rSquared, QStringLiteral("0.0000"))
+               + QStringLiteral(", n ") + QString::number(*r.pointsUsed);
+    }
     QString pattern = QStringLiteral("#0.0");
     if (r.method == MeasurementMethod::Delay)
         pattern = timePattern;
@@ -71,12 +78,9 @@ QString resultLabel(const MeasurementResult &r, const QString &timePattern)
         return QStringLiteral("Y = ") + value;
     case MeasurementMethod::VodTwoPoints:
         return QStringLiteral("VOD = ") + value;
-    case MeasurementMethod::VodRegression: {
-        QString text = QStringLiteral("VOD (fit) = ") + value;
-        if (r.rSquared)
-            text += QStringLiteral(", R\u00b2 = ") + format(*r.rSquared, QStringLiteral("0.00000"));
-        return text;
-    }
+    case MeasurementMethod::VodRegression:
+        // The chart keeps its plain regression text; the panel gives the fit's statistics.
+        return std::isfinite(r.value) ? format(r.value, QStringLiteral("#0.0")) + u' ' + r.units : value;
     }
     return value;
 }

@@ -119,7 +119,16 @@ TEST_F(GraphResultsTest, EachMethodKeepsItsValueUnitsAndLineWithTheGraph)
     // The drawn line is the fitted one, from the first picked time to the second.
     EXPECT_DOUBLE_EQ(fit.y1, line.slope * a.x() + line.intercept);
     EXPECT_DOUBLE_EQ(fit.y2, line.slope * b.x() + line.intercept);
-    EXPECT_FALSE(fit.rSquared.has_value());
+    // The fit's statistics go with it, and the panel shows them in one line.
+    EXPECT_EQ(fit.pointsUsed, line.n);
+    EXPECT_EQ(fit.rSquared, line.r2);
+    ASSERT_TRUE(line.slopeU95.has_value());
+    EXPECT_DOUBLE_EQ(*fit.u95, *line.slopeU95 * 1000.0);
+    EXPECT_EQ(resultValueText(fit, QStringLiteral("0.000")),
+              QStringLiteral("%1 \u00b1 %2 m/s, R\u00b2 %3, n %4")
+                  .arg(format(fit.value, "0"), format(*fit.u95, "0"), format(line.r2, "0.0000"))
+                  .arg(line.n));
+    EXPECT_EQ(g.resultLabel(fit), format(fit.value, QStringLiteral("#0.0")) + QStringLiteral(" m/s"));
 
     const std::vector<MeasurementResult> kept = GraphResults(*ds).results(2);
     ASSERT_EQ(kept.size(), 4u);
@@ -179,9 +188,9 @@ TEST_F(GraphResultsTest, AnEditPutsEarlierResultsOutOfDateAndReopeningKeepsItSo)
     EXPECT_TRUE(rows[3].outOfDate);
     EXPECT_FALSE(rows[4].outOfDate);
     EXPECT_EQ(rows[4].method, "VOD by linear regression");
-    EXPECT_TRUE(rows[4].value.endsWith(" m/s")) << rows[4].value.toStdString();
+    EXPECT_TRUE(rows[4].value.contains(" m/s, R\u00b2 ")) << rows[4].value.toStdString();
     EXPECT_EQ(rows[2].points, "2");
-    EXPECT_EQ(rows[4].points, "");
+    EXPECT_TRUE(rows[4].value.endsWith(", n " + rows[4].points)) << rows[4].value.toStdString();
     const QString pattern = ds->displayTimePattern();
     EXPECT_EQ(rows[2].timeRange, format(first, pattern) + " to " + format(last, pattern) + " ms");
 
