@@ -29,7 +29,7 @@ private:
 GraphHub::GraphHub(UserInterface &ui, GraphViewFactory viewFactory, HubWindows *windows,
                      PointsBoxView *pointsBox)
     : m_ui(ui), m_viewFactory(std::move(viewFactory)), m_windows(windows ? windows : &m_noWindows),
-      m_pointsBox(pointsBox ? pointsBox : &m_noPointsBox), m_picks(ui, *m_pointsBox, [this](qint32 dataSetNr, qint32) { return pickTimeFormat(dataSetNr); }), m_dataSets(1), m_open(1, false)
+      m_pointsBox(pointsBox ? pointsBox : &m_noPointsBox), m_picks(ui, *m_pointsBox, [this](qint32 dataSetNr, qint32 graphNr) { return pickTimeFormat(dataSetNr, graphNr); }), m_dataSets(1), m_open(1, false)
 {
     if (!m_viewFactory)
         m_viewFactory = [](GraphHub &hub) { return std::make_unique<HeadlessGraphView>(hub); };
@@ -134,12 +134,15 @@ void GraphHub::exitToOpenDialog()
     m_windows->showOpenSetDialog();
 }
 
-PickedPoints::TimeFormat GraphHub::pickTimeFormat(qint32 dataSetNr) const
+PickedPoints::TimeFormat GraphHub::pickTimeFormat(qint32 dataSetNr, qint32 graphNr) const
 {
     const DataSet *dataSet = this->dataSet(dataSetNr);
     if (!dataSet)
         return {};
-    return {dataSet->timeUnits(), dataSet->displayTimePattern()};
+    PickedPoints::TimeFormat time{dataSet->timeUnits(), dataSet->displayTimePattern()};
+    if (const Graph *graph = graphNr >= 1 && graphNr <= dataSet->graphCount() ? graphOf(*dataSet, graphNr) : nullptr)
+        time.valueUnits = graph->yUnits();
+    return time;
 }
 
 DataSet *GraphHub::dataSet(qint32 dataSetNr) const

@@ -109,7 +109,7 @@ public:
 
 private:
     // Times of the picked points, as the data set shows them.
-    PickedPoints::TimeFormat pickTimeFormat(qint32 dataSetNr) const;
+    PickedPoints::TimeFormat pickTimeFormat(qint32 dataSetNr, qint32 graphNr) const;
     UserInterface &m_ui;
     GraphViewFactory m_viewFactory;
     HubWindows m_noWindows;

@@ -21,14 +21,27 @@ PickedPoints::TimeFormat PickedPoints::currentTimeFormat() const
     return m_timeFormat ? m_timeFormat(m_current.first, m_current.second) : TimeFormat();
 }
 
+namespace {
+
+// "0.0490 ms, 0.35625 m": a point read without the chart beside it.
+QString pointText(const PickedPoints::TimeFormat &time, double x, double y, const QString &valuePattern)
+{
+    QString text = format(x, time.pattern) + u' ' + time.units + QStringLiteral(", ") + format(y, valuePattern);
+    if (!time.valueUnits.isEmpty())
+        text += u' ' + time.valueUnits;
+    return text;
+}
+
+} // namespace
+
 QString PickedPoints::pickedPointText(double x, double y) const
 {
-    return format(x, currentTimeFormat().pattern) + u',' + format(y, QStringLiteral("0.00000"));
+    return pointText(currentTimeFormat(), x, y, QStringLiteral("0.00000"));
 }
 
 QString PickedPoints::selectedPointText(double x, double y) const
 {
-    return format(x, currentTimeFormat().pattern) + u',' + format(y, QStringLiteral("0.000000"));
+    return pointText(currentTimeFormat(), x, y, QStringLiteral("0.000000"));
 }
 
 PickedPoints::Record &PickedPoints::currentRecord()

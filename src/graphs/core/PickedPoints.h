@@ -36,6 +36,7 @@ public:
     {
         QString units = QStringLiteral("ms");
         QString pattern = QStringLiteral("0.0000");
+        QString valueUnits = {}; // the graph's Y units; none when unknown
     };
     // The time format of a graph (data set, graph); without one, times are in ms.
     using TimeFormatSource = std::function<TimeFormat(qint32 dataSetNr, qint32 graphNr)>;

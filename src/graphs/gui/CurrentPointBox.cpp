@@ -1,5 +1,7 @@
 #include "graphs/gui/CurrentPointBox.h"
 
+#include <QMainWindow>
+
 #include "graphs/core/Graph.h"
 #include "graphs/core/GraphHub.h"
 #include "graphs/gui/ToolbarIcons.h"
@@ -120,10 +122,14 @@ void CurrentPointBox::placeByOwner()
     const QWidget *owner = parentWidget();
     if (!owner)
         return;
-    // Low on the left, away from the toolbar at the top right.
-    const QRect frame = owner->frameGeometry();
+    // High on the left, below the graph's titles: a VOD trace starts low on the
+    // left and rises to the right, so that corner of the plot stays empty.
+    QRect area = owner->frameGeometry();
+    if (const auto *main = qobject_cast<const QMainWindow *>(owner); main && main->centralWidget())
+        area = QRect(main->centralWidget()->mapToGlobal(QPoint(0, 0)), main->centralWidget()->size());
     const int margin = 16;
-    move(frame.left() + margin, std::max(frame.top(), frame.bottom() - frameGeometry().height() - 3 * margin));
+    const int belowTitles = 110;
+    move(area.left() + 4 * margin, std::min(area.top() + belowTitles, std::max(area.top(), area.bottom() - frameGeometry().height())));
     m_placed = true;
 }
 

@@ -52,13 +52,13 @@ TEST_F(PointPicking, TwoClicksGiveTwoPoints)
     picks.selectPickGraph(2, 1);
     picks.setPickedPoint(1.25, 3.5);
     EXPECT_TRUE(box.visible);
-    EXPECT_EQ(box.clicked, "1.2500,3.50000");
+    EXPECT_EQ(box.clicked, "1.2500 ms, 3.50000");
     picks.selectPoint(1);
     picks.setPickedPoint(-0.5, 10.0);
     picks.selectPoint(2);
     picks.selectPoint(3); // no such point
-    EXPECT_EQ(box.selected1, "1.2500,3.500000");
-    EXPECT_EQ(box.selected2, "-0.5000,10.000000");
+    EXPECT_EQ(box.selected1, "1.2500 ms, 3.500000");
+    EXPECT_EQ(box.selected2, "-0.5000 ms, 10.000000");
 
     const auto points = picks.twoPoints();
     ASSERT_TRUE(points.has_value());

@@ -73,16 +73,16 @@ TEST_F(PointsBox, PickedAndSelectedPointsShowAndTheMeasurementsGoToTheCurrentGra
 
     hub.picks().setPickedPoint(1.5, 2.25);
     ASSERT_TRUE(box.isVisible());
-    EXPECT_EQ(field("txtClickedPt"), "1.5000,2.25000");
+    EXPECT_EQ(field("txtClickedPt"), "1.5000 ms, 2.25000 m");
     click("cmdSelectPt1");
-    EXPECT_EQ(field("txtSelectedPt_1"), "1.5000,2.250000");
+    EXPECT_EQ(field("txtSelectedPt_1"), "1.5000 ms, 2.250000 m");
     click("cmdDeltaY");
     EXPECT_EQ(ui.messages.size(), 3u);
 
     hub.picks().setPickedPoint(3.125, -4.5);
     click("cmdSelectPt2");
-    EXPECT_EQ(field("txtSelectedPt_2"), "3.1250,-4.500000");
-    EXPECT_EQ(field("txtSelectedPt_1"), "1.5000,2.250000");
+    EXPECT_EQ(field("txtSelectedPt_2"), "3.1250 ms, -4.500000 m");
+    EXPECT_EQ(field("txtSelectedPt_1"), "1.5000 ms, 2.250000 m");
 
     const size_t before = view(ds, 1).messages().size();
     for (const char *name : {"cmdVod2pt", "cmdVodLR", "cmdDeltaT", "cmdDeltaY"})
@@ -144,7 +144,7 @@ TEST_F(PointsBox, ClosingOnlyHidesUntilClosingIsAllowed)
     hub.openPointsWindow();
     ASSERT_TRUE(box.isVisible());
     EXPECT_EQ(field("txtClickedPt"), "");
-    EXPECT_EQ(field("txtSelectedPt_1"), "1.5000,2.250000");
+    EXPECT_EQ(field("txtSelectedPt_1"), "1.5000 ms, 2.250000 m");
 
     hub.picks().setAllowCloseShowPts(true);
     EXPECT_TRUE(box.close());
