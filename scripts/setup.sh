@@ -6,13 +6,16 @@ set -euo pipefail
 # metafile reader and the fonts it draws with (with no recommended packages it
 # finds none), the fonts of the offscreen windows and of the manual, unzip for
 # the workbook cells and poppler-utils to read the manual back; clang builds
-# the fuzz targets (its libFuzzer and sanitizer runtimes come with it).
+# the fuzz targets (its libFuzzer and sanitizer runtimes come with it); the
+# smoke test drives the program with xdotool under openbox, reads the
+# clipboard with xclip and the screen with imagemagick.
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev zlib1g-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libzstd-dev libxxhash-dev libboost-dev
   xvfb xauth libwmf-bin fonts-urw-base35 fonts-dejavu-core unzip poppler-utils
   clang
+  xdotool openbox xclip imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

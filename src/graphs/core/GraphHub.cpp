@@ -6,6 +6,7 @@
 #include "common/KvError.h"
 #include "common/UserInterface.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -107,6 +108,7 @@ void GraphHub::closeAllDataSets()
     m_open.resize(1);
     m_ui.showToolbar(false);
     m_count = 0;
+    m_foundRows.clear();
     resultsChanged();
 }
 
@@ -116,10 +118,25 @@ std::vector<ResultRow> GraphHub::resultRows() const
     for (qint32 n = 1; n <= m_count; ++n) {
         if (DataSet *set = dataSet(n)) {
             std::vector<ResultRow> more = ::resultRows(*set);
+            for (const auto &[key, found] : m_foundRows)
+                if (key.dataSetNr == n && key.graphNr <= set->graphCount() && set->graph(key.graphNr))
+                    more.insert(more.end(), found.begin(), found.end());
+            std::stable_sort(more.begin(), more.end(),
+                             [](const ResultRow &a, const ResultRow &b) { return a.graphNr < b.graphNr; });
             rows.insert(rows.end(), more.begin(), more.end());
         }
     }
     return rows;
+}
+
+void GraphHub::setFoundRows(qint32 dataSetNr, qint32 graphNr, FoundKind kind, std::vector<ResultRow> rows)
+{
+    const FoundKey key{dataSetNr, graphNr, kind};
+    if (rows.empty())
+        m_foundRows.erase(key);
+    else
+        m_foundRows[key] = std::move(rows);
+    resultsChanged();
 }
 
 void GraphHub::exitToIntro()

@@ -9,6 +9,7 @@
 #include "graphs/core/ResultTexts.h"
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -104,8 +105,13 @@ public:
     void setWorkbookOutput(WorkbookOutput *output) { m_workbookOutput = output; }
     WorkbookOutput *workbooks() const override { return m_workbookOutput; }
     void resultsChanged() override { m_windows->resultsChanged(); }
-    // The measurements of every open data set, set by set.
+    // The measurements of every open data set, set by set, with the rows of
+    // what was found on its graphs for the moment after each graph's own.
     std::vector<ResultRow> resultRows() const;
+    // Replaces what a kind of search found on a graph: listed, never stored,
+    // dropped with the set.
+    enum class FoundKind { SteadySegments, RecordChecks };
+    void setFoundRows(qint32 dataSetNr, qint32 graphNr, FoundKind kind, std::vector<ResultRow> rows);
 
 private:
     // Times of the picked points, as the data set shows them.
@@ -127,4 +133,12 @@ private:
     bool m_busy = false;
     QString m_pendingPlotName;
     QString m_lastOpenFailure;
+    struct FoundKey
+    {
+        qint32 dataSetNr = 0;
+        qint32 graphNr = 0;
+        FoundKind kind = FoundKind::SteadySegments;
+        auto operator<=>(const FoundKey &) const = default;
+    };
+    std::map<FoundKey, std::vector<ResultRow>> m_foundRows;
 };

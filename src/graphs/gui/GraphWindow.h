@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphs/core/GraphView.h"
+#include "platform/chart/ChartAnnotation.h"
 #include "platform/chart/ChartTypes.h"
 
 #include <QMdiSubWindow>
@@ -78,6 +79,9 @@ public:
     void menuMakeDataFile();
     void menuExportToExcel();
     void menuRemoveNegativeDistanceChanges();
+    // Draw and list what they find; nothing of it is kept in the set.
+    void menuFindSteadySegments();
+    void menuCheckRecord();
     void copyDataToClipboard(int copyType);
     void copyGraphToClipboard();
     void imageToClipboard(ChartImageFormat format);
@@ -155,6 +159,9 @@ private:
     void drawResultLine(double x1, double y1, double x2, double y2, const QString &text, bool regression);
     void placeText(double x, double y);
 
+    // Steady segments and record checks over the curve (GraphWindowFindings.cpp)
+    void showFoundMarks();
+
     // Annotations, titles and labels under the mouse (GraphWindowAnnotations.cpp)
     void onAnnotationClicked(qint32 number, bool doubleClick);
     void onTitleClicked(ChartTitleKind which, bool doubleClick);
@@ -200,6 +207,8 @@ private:
     QAction *MenuVODLR_ = nullptr;
     QAction *MenuVOD2pt_ = nullptr;
     QAction *MenuRemoveDownSpikes = nullptr;
+    QAction *MenuFindSteadySegments = nullptr;
+    QAction *MenuCheckRecord = nullptr;
     QAction *MenuSaveCurrentStartEndTimes = nullptr;
     QAction *MenuRename = nullptr;
     QAction *MenuGraphDelete = nullptr;
@@ -239,6 +248,8 @@ private:
     QString m_deviceStr;
     qint32 m_activationDepth = 0;
     PrinterChooser m_choosePrinter;
+    QVector<ChartAnnotationShape> m_segmentMarks;
+    QVector<ChartAnnotationShape> m_checkMarks;
 };
 
 // The graph windows of the program: each in a child window of the area.

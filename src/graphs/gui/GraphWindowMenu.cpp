@@ -150,6 +150,12 @@ void GraphWindow::makeMenus()
           "MenuDeltaY");
     named(analyze->addAction(QStringLiteral("Calculate Delay"), this, [this] { menuCalcDelay(); }),
           "MenuCalculateDelay");
+    analyze->addSeparator();
+    MenuFindSteadySegments = named(analyze->addAction(QStringLiteral("Find Steady Segments"), this,
+                                                      [this] { menuFindSteadySegments(); }),
+                                   "MenuFindSteadySegments");
+    MenuCheckRecord = named(analyze->addAction(QStringLiteral("Check Record"), this, [this] { menuCheckRecord(); }),
+                            "MenuCheckRecord");
 
     QMenu *window = bar->addMenu(QStringLiteral("&Window"));
     UserInterface &ui = m_hub.userInterface();
@@ -173,6 +179,8 @@ void GraphWindow::updateMenusForGraph()
     MenuVODLR_->setVisible(vod);
     MenuVOD2pt_->setVisible(vod);
     MenuRemoveDownSpikes->setVisible(vod);
+    MenuFindSteadySegments->setVisible(vod);
+    MenuCheckRecord->setVisible(vod);
     MenuOffset->setVisible(!vod);
     MenuRemoveOffset->setVisible(!vod);
     MenuUnitResistance->setVisible(vod);

@@ -245,7 +245,15 @@ void Chart::setShowAnnotations(bool on)
 
 void Chart::syncAnnotations()
 {
-    m_annotationLayer->show(annotationShapes(m_annotations, m_showAnnotations));
+    m_annotationLayer->show(annotationShapes(m_annotations, m_showAnnotations) + m_marks);
+}
+
+void Chart::setMarks(const QVector<ChartAnnotationShape> &marks)
+{
+    m_marks = marks;
+    for (ChartAnnotationShape &mark : m_marks)
+        mark.startNr = mark.endNr = -1;
+    redrawAnnotations();
 }
 
 // ---- Markers and redraws

@@ -81,6 +81,11 @@ public:
     const ChartAnnotations &annotations() const { return m_annotations; }
     void setShowAnnotations(bool on);
     bool showAnnotations() const { return m_showAnnotations; }
+    // Shapes drawn over the curve for the moment, such as what a search found
+    // on it: shown whatever the annotations' display, in pictures and prints,
+    // never in the stored state and never reported by a click.
+    void setMarks(const QVector<ChartAnnotationShape> &marks);
+    const QVector<ChartAnnotationShape> &marks() const { return m_marks; }
 
     // ---- Mouse
     // While on, a click near a point reports it by dataPointClicked.
@@ -215,6 +220,7 @@ private:
     std::vector<double> m_x; // as given, null values kept
     std::vector<double> m_y;
     ChartAnnotations m_annotations;
+    QVector<ChartAnnotationShape> m_marks;
     bool m_showAnnotations = true;
     ChartBox m_zoomBox;
 

@@ -102,6 +102,8 @@ qint32 ChartAnnotationLayer::numberAt(const QPointF &pixel, double tolerance) co
     const QCPVector2D at(pixel);
     for (qsizetype i = m_shapes.size() - 1; i >= 0; --i) {
         const ChartAnnotationShape &s = m_shapes[i];
+        if (s.startNr < 0)
+            continue;
         if (s.kind == ChartAnnotationShape::Kind::Text) {
             const auto *text = static_cast<const QCPItemText *>(m_items[i]);
             const QRectF box = QRectF(text->topLeft->pixelPosition(), text->bottomRight->pixelPosition()).normalized();

@@ -18,7 +18,7 @@ public:
 
     // The number of the drawn annotation under a pixel, or -1: a text by its
     // box, a line or arrow by whichever of its two ends is nearer. The one
-    // drawn last lies on top and wins.
+    // drawn last lies on top and wins. Shapes numbered below 0 are not clickable.
     qint32 numberAt(const QPointF &pixel, double tolerance) const;
 
 private:
