@@ -18,12 +18,15 @@ std::vector<QString> patternsUnderTest()
                                   "0.00000", "000", "00", "0", "#", "#.#", "0.", "000.00#", "#,##0.0"};
     for (int decimals = 0; decimals <= 12; ++decimals)
         patterns.push_back(resolutionPattern(std::pow(10.0, -decimals), 0));
+    // Long enough to reach the exact digits of a double, and past them.
+    for (int decimals : {20, 54, 64, 70})
+        patterns.push_back("0." + QString(decimals, u'#'));
     return patterns;
 }
 
 std::vector<double> valuesUnderTest()
 {
-    std::vector<double> values{0.0, -0.0, 1.0, -1.0, 0.5, 1.5, 2.5, -2.5, 9.5, 99.5, 999.95, 0.05, 0.25,
+    std::vector<double> values{0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3.0, 0.3, 0.5, 1.5, 2.5, -2.5, 9.5, 99.5, 999.95, 0.05, 0.25,
                                0.125, -0.125, 0.375, 2.675, 1.0005, 0.00005, 0.0000005, -0.0000005, 0.0000004,
                                -0.00004, 4.5e-7, 123456.7890125, 0.99999995, 9.9999995, 1e15, 1e17, 1e22, -3.3e25,
                                1e300, std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
