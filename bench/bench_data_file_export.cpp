@@ -2,7 +2,8 @@
 // (record time and value a line, read through the graph's sample reader,
 // written through the safe-write path and synced), against plain loops that
 // read the same samples the same way and write the same lines with
-// std::to_chars or snprintf into a buffered file, synced too.
+// std::to_chars or snprintf into a buffered file, synced too; and the same
+// loop formatting each number through format(), as the export once did.
 #include "RatioReporter.h"
 
 #include "DatasetGenerator.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +114,15 @@ size_t snprintfLine(char *line, double time, double value, int timeDecimals)
     return size_t(std::snprintf(line, 128, "%.*f,%.6f\r\n", timeDecimals, time, value));
 }
 
+size_t formatLine(char *line, double time, double value, int timeDecimals)
+{
+    static const QString timePattern = QStringLiteral("0.") + QString(timeDecimals, u'0');
+    const QByteArray text = format(time, timePattern, QLocale::c()).toLatin1() + ','
+                            + format(value, QStringLiteral("0.000000"), QLocale::c()).toLatin1() + "\r\n";
+    std::memcpy(line, text.constData(), size_t(text.size()));
+    return size_t(text.size());
+}
+
 void BM_DataFileExport_1MPoints(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -140,8 +151,17 @@ void BM_PlainSnprintf_1MPoints(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
+void BM_FormatPerValue_1MPoints(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        writePlainFile(f, "format.txt", formatLine);
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
 BENCHMARK(BM_PlainToChars_1MPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSnprintf_1MPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatPerValue_1MPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataFileExport_1MPoints)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -150,7 +170,8 @@ int main(int argc, char **argv)
 {
     const int result = runBenchmarksWithRatios(argc, argv,
                                                {{"BM_DataFileExport_1MPoints", "BM_PlainToChars_1MPoints"},
-                                                {"BM_DataFileExport_1MPoints", "BM_PlainSnprintf_1MPoints"}});
+                                                {"BM_DataFileExport_1MPoints", "BM_PlainSnprintf_1MPoints"},
+                                                {"BM_DataFileExport_1MPoints", "BM_FormatPerValue_1MPoints"}});
     // The loops are a fair baseline only while they write what the export writes.
     Fixture &f = fixture();
     QFile exported(f.path("export.txt")), plain(f.path("to_chars.txt"));
