@@ -23,8 +23,13 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def numpy_available():
-    return subprocess.run([sys.executable, "-c", "import numpy"], capture_output=True).returncode == 0
+def numpy_python():
+    """The interpreter that has numpy: this one, or Debian's (where python3-numpy goes)."""
+    for python in (sys.executable, "/usr/bin/python3"):
+        if os.access(python, os.X_OK) and subprocess.run([python, "-c", "import numpy"],
+                                                         capture_output=True).returncode == 0:
+            return python
+    return None
 
 
 def install_numpy():
@@ -97,10 +102,14 @@ def main():
     parser.add_argument("--install-numpy", action="store_true", help="apt-get install python3-numpy when missing")
     args = parser.parse_args()
 
-    if not numpy_available():
+    python = numpy_python()
+    if not python:
         if not args.install_numpy:
             sys.exit("side_by_side: numpy is missing; run again with --install-numpy")
         install_numpy()
+        python = numpy_python()
+        if not python:
+            sys.exit("side_by_side: numpy was installed but no python3 imports it")
     cli = os.path.join(args.build, "app", "korvalis-cli", "korvalis-cli")
     gen = os.path.join(args.build, "tools", "datasetgen", "korvalis-gen")
     for tool in (cli, gen):
@@ -119,7 +128,7 @@ def main():
         last = (info["start_time_ms"] + (info["points_per_channel"] - 1) * info["time_step_ms"]) / factor
         span = ["--graph", "1", "--from", repr(first), "--to", repr(last)]
         out = os.path.join(work, "numpy.txt")
-        me = [sys.executable, os.path.abspath(__file__), "--numpy"]
+        me = [python, os.path.abspath(__file__), "--numpy"]
         jobs = [
             ("info", [cli, "info", settings], me + ["info", settings, out]),
             ("fit (whole record, channel 1)", [cli, "fit", settings] + span, me + ["fit", settings, out]),
