@@ -83,7 +83,7 @@ def numpy_job(job, settings_path, out_path):
     if job == "fit":
         n = float(points)
         sx, sy = t.sum(), values.sum()
-        sxx, sxy = (t * t).sum(), (t * values).sum()
+        sxx, sxy = t @ t, t @ values
         slope = (n * sxy - sx * sy) / (n * sxx - sx * sx)
         print(slope, (sy - slope * sx) / n, values.min(), values.max())
     elif job == "export":
@@ -99,6 +99,7 @@ def main():
     parser.add_argument("--mib", type=int, default=400, help="size of the generated set")
     parser.add_argument("--channels", type=int, default=5)
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--jobs", default="info,fit,export", help="which of info, fit, export to run")
     parser.add_argument("--install-numpy", action="store_true", help="apt-get install python3-numpy when missing")
     args = parser.parse_args()
 
@@ -130,11 +131,13 @@ def main():
         out = os.path.join(work, "numpy.txt")
         me = [python, os.path.abspath(__file__), "--numpy"]
         jobs = [
-            ("info", [cli, "info", settings], me + ["info", settings, out]),
-            ("fit (whole record, channel 1)", [cli, "fit", settings] + span, me + ["fit", settings, out]),
-            ("export data file (channel 1)", [cli, "export", settings] + span + ["--file"],
+            ("info", "info", [cli, "info", settings], me + ["info", settings, out]),
+            ("fit", "fit (whole record, channel 1)", [cli, "fit", settings] + span, me + ["fit", settings, out]),
+            ("export", "export data file (channel 1)", [cli, "export", settings] + span + ["--file"],
              me + ["export", settings, out]),
         ]
+        wanted = args.jobs.split(",")
+        jobs = [(name, ours, theirs) for key, name, ours, theirs in jobs if key in wanted]
         print(f"set: {args.mib} MiB, {args.channels} channels, {info['points_per_channel']} points a channel")
         print(f"{'job':34} {'korvalis-cli s':>15} {'numpy s':>10} {'ratio':>7}")
         for name, ours, theirs in jobs:
