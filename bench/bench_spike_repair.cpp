@@ -2,12 +2,14 @@
 // settings file for the "Moved" counter, against storing points one at a time
 // with the counter written for each (the first 2,048 of the same points: the
 // whole set takes most of a minute). Both start from empty files in a fresh
-// folder; figures are per point.
+// folder; figures are per point. The repair also runs as one operation of
+// the user's, its files synced to disk once at the end, as the data set runs it.
 #include "RatioReporter.h"
 
 #include "analysis/SpikeRepair.h"
 #include "datafiles/MovedPointStore.h"
 #include "datafiles/SettingsFile.h"
+#include "common/DurabilityScope.h"
 #include "common/UserInterface.h"
 
 #include <QFile>
@@ -108,6 +110,25 @@ void BM_SpikeRepair_Move(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kSpikes);
 }
 
+void BM_SpikeRepair_MoveOneSync(benchmark::State &state)
+{
+    SilentUserInterface ui;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<Folder>();
+        RepairGraph graph(*folder);
+        state.ResumeTiming();
+        {
+            const DurabilityScope operation;
+            benchmark::DoNotOptimize(repairSpikes(graph, 1, kSamples, kSpikes, kMoveSpikes, ui));
+        }
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kSpikes);
+}
+
 // The same points, each stored on its own with its own counter update.
 void BM_SpikeRepair_OneAtATime(benchmark::State &state)
 {
@@ -126,6 +147,7 @@ void BM_SpikeRepair_OneAtATime(benchmark::State &state)
 }
 
 BENCHMARK(BM_SpikeRepair_Move)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpikeRepair_MoveOneSync)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SpikeRepair_OneAtATime)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -135,5 +157,7 @@ int main(int argc, char **argv)
     // Read as how many times longer a point takes when stored on its own.
     return runBenchmarksWithRatios(argc, argv,
                                    {{"BM_SpikeRepair_OneAtATime/iterations:1/real_time",
+                                     "BM_SpikeRepair_Move/iterations:3/real_time"},
+                                    {"BM_SpikeRepair_MoveOneSync/iterations:3/real_time",
                                      "BM_SpikeRepair_Move/iterations:3/real_time"}});
 }

@@ -1,5 +1,7 @@
 #include "common/SafeFileWriter.h"
 
+#include "common/DurabilityScope.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -225,6 +227,11 @@ void SafeFileWriter::setFaultHookForTesting(FaultHook hook)
     faultHook() = std::move(hook);
 }
 
+int SafeFileWriter::faultForTesting(SafeWriteStep step)
+{
+    return injectedFault(step);
+}
+
 bool SafeFileWriter::fail(const QString &what, int errorNumber)
 {
     if (m_error.isEmpty())
@@ -380,6 +387,8 @@ bool SafeFileWriter::moveIntoPlace(const QString &from)
         return fail(what, error);
     m_temporary.clear();
     m_committed = true;
+    if (DurabilityScope::defer(m_target))
+        return true;
 #ifdef Q_OS_UNIX
     // The new contents are in place; only their lasting a power cut is in doubt.
     if (const int error = syncFolderOf(m_target)) {
@@ -399,10 +408,12 @@ bool SafeFileWriter::commit()
     if (failed())
         return false;
     const QString what = QStringLiteral("Cannot write %1").arg(native(m_target));
-    if (const int injected = injectedFault(SafeWriteStep::Sync))
+    // Inside a scope the rename still makes the change whole; the scope's end syncs it.
+    const bool syncNow = !DurabilityScope::isOpen();
+    if (const int injected = syncNow ? injectedFault(SafeWriteStep::Sync) : 0)
         return fail(what, injected);
 #ifdef Q_OS_UNIX
-    if (::fsync(m_fd) != 0)
+    if (syncNow && ::fsync(m_fd) != 0)
         return fail(what, errno);
     const int fd = m_fd;
     m_fd = -1;
@@ -412,7 +423,7 @@ bool SafeFileWriter::commit()
     QFile file(m_temporary);
     if (!file.open(QIODevice::ReadWrite))
         return fail(what + QStringLiteral(": ") + file.errorString(), 0);
-    if (const int error = syncFile(file))
+    if (const int error = syncNow ? syncFile(file) : 0)
         return fail(what, error);
     file.close();
 #endif
@@ -479,7 +490,8 @@ bool SafeFileWriter::publish(const QString &finishedFile, const QString &target,
         return failWith(finished.isMissing() ? QStringLiteral("Cannot write %1: the file was not made").arg(native(target))
                                              : finished.refusal);
     const QString what = QStringLiteral("Cannot write %1").arg(native(target));
-    if (const int injected = injectedFault(SafeWriteStep::Sync))
+    const bool syncNow = !DurabilityScope::isOpen();
+    if (const int injected = syncNow ? injectedFault(SafeWriteStep::Sync) : 0)
         return failWith(QStringLiteral("%1: %2").arg(what, reason(injected)));
 #ifdef Q_OS_UNIX
     QFile file;
@@ -491,7 +503,7 @@ bool SafeFileWriter::publish(const QString &finishedFile, const QString &target,
     if (!file.open(QIODevice::ReadWrite))
         return failWith(QStringLiteral("%1: %2").arg(what, file.errorString()));
 #endif
-    if (const int syncError = syncFile(file))
+    if (const int syncError = syncNow ? syncFile(file) : 0)
         return failWith(QStringLiteral("%1: %2").arg(what, reason(syncError)));
     file.close();
     if (!writer.moveIntoPlace(finishedFile)) {
@@ -568,15 +580,16 @@ bool SafeFileWriter::writeInPlace(const QString &target, qint64 offset, QByteArr
     // A file that grew is synced with its new length; bytes overwritten in
     // place had their room on disk already, and a sync for each of the
     // thousands a repair stores would cost seconds.
-    if (const int injected = injectedFault(SafeWriteStep::Sync))
+    const bool deferred = grows && DurabilityScope::defer(target);
+    if (const int injected = deferred ? 0 : injectedFault(SafeWriteStep::Sync))
         return failWith(injected);
-    if (grows && ::fsync(fd) != 0)
+    if (grows && !deferred && ::fsync(fd) != 0)
         return failWith(errno);
     if (::close(fd) != 0) {
         error = QStringLiteral("%1: %2").arg(what, reason(errno));
         return false;
     }
-    if (oldSize == 0 && status.isMissing()) {
+    if (oldSize == 0 && status.isMissing() && !deferred) {
         if (const int syncError = syncFolderOf(target)) {
             error = QStringLiteral("Cannot sync the folder of %1: %2").arg(native(target), reason(syncError));
             return false;

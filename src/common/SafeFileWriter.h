@@ -34,7 +34,8 @@ enum class SafeWriteStep { Create, Write, Sync, Rename };
 
 // The one way the program writes a file: into a new temporary file beside the
 // target, every write checked, synced to disk, then renamed over the target
-// and the folder synced. Until commit() succeeds the target stays as it was;
+// and the folder synced (inside a DurabilityScope the two syncs wait for the
+// scope's end). Until commit() succeeds the target stays as it was;
 // on any failure the temporary file is removed. Only a regular file is ever
 // replaced: a link, FIFO, device or folder at the target is refused.
 class SafeFileWriter
@@ -89,6 +90,8 @@ public:
     // For tests: the hook returns an errno value to make that step fail, 0 to let it run.
     using FaultHook = std::function<int(SafeWriteStep)>;
     static void setFaultHookForTesting(FaultHook hook);
+    // The hook's answer for a step; 0 without a hook.
+    static int faultForTesting(SafeWriteStep step);
 
 private:
     bool fail(const QString &what, int errorNumber);

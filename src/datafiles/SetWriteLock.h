@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DurabilityScope.h"
+
 #include <QString>
 
 // Holds the write lock of one data set: a lock file beside its settings file
@@ -9,7 +11,8 @@
 // be written at all, before anything of it changes; a lock left by a process
 // that died is taken over. Raises KvError (FileAccess) with kInUseMsg when
 // another program holds it longer than the wait, or with the reason when the
-// set cannot be written.
+// set cannot be written. The files written under the lock are synced to disk
+// once, when the outermost lock (or DurabilityScope) of the thread ends.
 class SetWriteLock
 {
 public:
@@ -29,5 +32,6 @@ public:
     static void setWaitMs(int ms);
 
 private:
+    DurabilityScope m_durable;
     QString m_key;
 };

@@ -3,6 +3,7 @@
 #include "dataset/DataSet.h"
 #include "analysis/LineFit.h"
 #include "analysis/SpikeRepair.h"
+#include "common/DurabilityScope.h"
 #include "common/KvError.h"
 
 #include <algorithm>
@@ -69,5 +70,7 @@ void CurveAnalysis::removeSpikes(qint32 graph, double start, double stop, qint32
     const qint32 first = m_dataSet.timeToSampleIndex(start);
     const qint32 last = spikeWindowLast(m_dataSet.timeToSampleIndex(stop), m_dataSet.pointsPerChannel());
     GraphSpikeSamples samples(m_dataSet, graph);
+    // Stored batch by batch, synced to disk once.
+    const DurabilityScope durable;
     count = repairSpikes(samples, first, last, count, mode, m_dataSet.userInterface());
 }

@@ -9,6 +9,7 @@
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/PathUtils.h"
+#include "common/DurabilityScope.h"
 #include "common/SafeFileWriter.h"
 #include "common/UserInterface.h"
 
@@ -55,6 +56,8 @@ void DataSet::ShowProgress(qint32 graph) const
 
 bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, SetAccess access)
 {
+    // What opening writes into the set's files reaches the disk once, at the end.
+    const DurabilityScope durable;
     UserInterface &ui = userInterface();
     m_silent = silent;
     m_access = access;

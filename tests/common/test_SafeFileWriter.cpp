@@ -1,4 +1,5 @@
 #include "common/SafeFileWriter.h"
+#include "common/DurabilityScope.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -148,6 +149,71 @@ TEST_F(SafeFileWriterTest, AFailedWriteInPlaceLeavesTheLengthAsItWas)
     QString error;
     ASSERT_TRUE(SafeFileWriter::writeInPlace(target, kOriginal.size() + 2, "end", error)) << error.toStdString();
     EXPECT_EQ(TempDir::read(target), kOriginal + QByteArray(2, '\0') + "end");
+}
+
+// Counts the syncs a writer asks for, failing them with errorNumber when set.
+class SyncCounter
+{
+public:
+    explicit SyncCounter(int errorNumber = 0)
+    {
+        SafeFileWriter::setFaultHookForTesting([this, errorNumber](SafeWriteStep step) {
+            if (step != SafeWriteStep::Sync)
+                return 0;
+            ++syncs;
+            return errorNumber;
+        });
+    }
+    ~SyncCounter() { SafeFileWriter::setFaultHookForTesting({}); }
+    int syncs = 0;
+};
+
+// Inside a scope every write still replaces its file whole at once, with
+// nothing left beside it; the syncs of all of them, nested scopes and
+// in-place stores included, come once, when the outermost scope ends.
+TEST_F(SafeFileWriterTest, ADurabilityScopeSyncsItsWritesOnceAtItsEnd)
+{
+    const QString points = dir.path("set/KV1.ml1");
+    const QString fresh = dir.path("set/KV1.r01");
+    SyncCounter counter;
+    QString error;
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(SafeFileWriter::writeWhole(target, "alone", error)) << error.toStdString();
+    EXPECT_EQ(counter.syncs, 3) << "without a scope each write syncs";
+
+    counter.syncs = 0;
+    {
+        const DurabilityScope operation;
+        for (int n = 1; n <= 5; ++n) {
+            const QByteArray contents = "settings " + QByteArray::number(n);
+            ASSERT_TRUE(SafeFileWriter::writeWhole(target, contents, error)) << error.toStdString();
+            EXPECT_EQ(TempDir::read(target), contents);
+            ASSERT_TRUE(SafeFileWriter::writeInPlace(points, 8 * (n - 1), "8 bytes!", error)) << error.toStdString();
+        }
+        {
+            const DurabilityScope inner;
+            ASSERT_TRUE(SafeFileWriter::writeWhole(fresh, "new", error)) << error.toStdString();
+        }
+        EXPECT_EQ(counter.syncs, 0) << "an inner scope's end syncs nothing";
+        EXPECT_EQ(entries(dir.path("set")), QStringList({"KV1.kvp", "KV1.ml1", "KV1.r01"}));
+    }
+    EXPECT_EQ(counter.syncs, 1);
+    EXPECT_TRUE(DurabilityScope::lastFailure().isEmpty());
+    EXPECT_EQ(TempDir::read(points).size(), 40);
+
+    // A failing sync at the end is told; the files are in place all the same.
+    SyncCounter failing(EIO);
+    {
+        const DurabilityScope operation;
+        ASSERT_TRUE(SafeFileWriter::writeWhole(target, "kept", error)) << error.toStdString();
+    }
+    EXPECT_TRUE(DurabilityScope::lastFailure().contains(QString::fromLocal8Bit(std::strerror(EIO))));
+    EXPECT_EQ(TempDir::read(target), "kept");
+    {
+        const DurabilityScope nothingWritten;
+    }
+    EXPECT_EQ(failing.syncs, 1) << "a scope without writes syncs nothing";
+    EXPECT_TRUE(DurabilityScope::lastFailure().isEmpty());
 }
 
 // A link, a FIFO or a folder where a file should be: refused at once with

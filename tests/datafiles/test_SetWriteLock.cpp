@@ -4,6 +4,8 @@
 #include "datafiles/SetWriteLock.h"
 
 #include "common/KvError.h"
+#include "common/SafeFileWriter.h"
+#include "datafiles/SettingsFile.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -62,6 +64,30 @@ TEST_F(SetWriteLockTest, NestsInOneProcessAndGoesWithTheOutermost)
         EXPECT_TRUE(QFile::exists(SetWriteLock::lockFileName(set)));
     }
     EXPECT_FALSE(QFile::exists(SetWriteLock::lockFileName(set)));
+}
+
+// Each edit of the settings file under an outer lock replaces the file at
+// once, but the disk is synced when the outermost lock goes.
+TEST_F(SetWriteLockTest, EditsUnderOneLockAreSyncedOnceAtItsRelease)
+{
+    int syncs = 0;
+    SafeFileWriter::setFaultHookForTesting([&syncs](SafeWriteStep step) {
+        syncs += step == SafeWriteStep::Sync;
+        return 0;
+    });
+    SettingsFile settings;
+    settings.setup(set);
+    {
+        const SetWriteLock operation(set);
+        for (int n = 1; n <= 5; ++n)
+            EXPECT_EQ(settings.incrementCounter(QStringLiteral("Event1"), QStringLiteral("Moved")), n);
+        EXPECT_EQ(syncs, 0);
+        EXPECT_TRUE(TempDir::read(set).contains("Moved=5"));
+    }
+    EXPECT_EQ(syncs, 1);
+    settings.writeString(QStringLiteral("Event1"), QStringLiteral("Moved"), QStringLiteral("0"));
+    EXPECT_EQ(syncs, 2) << "a lone edit is its own operation";
+    SafeFileWriter::setFaultHookForTesting({});
 }
 
 TEST_F(SetWriteLockTest, LocksOfDeadProcessesAreTakenOver)

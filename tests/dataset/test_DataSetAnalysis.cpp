@@ -5,6 +5,7 @@
 
 #include "analysis/LineFit.h"
 #include "analysis/SpikeRepair.h"
+#include "common/SafeFileWriter.h"
 #include "datafiles/SettingsFile.h"
 
 #include <QDir>
@@ -234,7 +235,14 @@ TEST_F(DataSetSpikes, RepairOverSeveralBatchesAddsEveryBatchToTheCounter)
 
     qint32 moved = count(ds, 2, 1.0, stop);
     ASSERT_EQ(moved, kSpikes);
+    int syncs = 0;
+    SafeFileWriter::setFaultHookForTesting([&syncs](SafeWriteStep step) {
+        syncs += step == SafeWriteStep::Sync;
+        return 0;
+    });
     CurveAnalysis(ds).removeSpikes(2, 1.0, stop, moved, kMoveSpikes);
+    SafeFileWriter::setFaultHookForTesting({});
+    EXPECT_EQ(syncs, 1) << "the whole repair reaches the disk at once";
     EXPECT_EQ(moved, kSpikes);
     EXPECT_EQ(key(ds.settingsFileName(), "Event1", "Moved"), QString::number(kSpikes));
 

@@ -3,6 +3,7 @@
 #include "graphs/core/HubFixture.h"
 
 #include "common/GeneralUtils.h"
+#include "common/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -268,6 +269,24 @@ TEST_F(OpenDataSet, EventGraphsSkipDeletedOnesButCountThem)
     // An event graph's window spans its stored times, not its data's.
     EXPECT_NEAR(view(ds, 2).graphValuePE(GraphValue::XStart), spec.events[0].startDisplayTime, 1e-15);
     EXPECT_NEAR(view(ds, 2).graphValuePE(GraphValue::XEnd), spec.events[0].endDisplayTime, 1e-15);
+}
+
+// Whatever an opening writes into the set's files reaches the disk in one go.
+TEST_F(OpenDataSet, WritesOfAnOpeningAreSyncedOnce)
+{
+    DatasetSpec spec = kindSpec("osv", 3);
+    spec.events = DatasetGen::autoEvents(spec, 3);
+    const auto gen = generate(spec);
+    int renames = 0, syncs = 0;
+    SafeFileWriter::setFaultHookForTesting([&](SafeWriteStep step) {
+        renames += step == SafeWriteStep::Rename;
+        syncs += step == SafeWriteStep::Sync;
+        return 0;
+    });
+    open(gen.settingsFile);
+    SafeFileWriter::setFaultHookForTesting({});
+    ASSERT_GT(renames, 1) << "this opening writes the settings file several times";
+    EXPECT_EQ(syncs, 1);
 }
 
 TEST_F(OpenDataSet, ChangeTimeFactorIsAWholeNumberAndNeedsUnits)

@@ -4,6 +4,7 @@
 #include "export/core/ExportSamples.h"
 #include "common/GeneralUtils.h"
 #include "common/NumberFormat.h"
+#include "common/NumberPattern.h"
 #include "common/UserInterface.h"
 
 #include <QLocale>
@@ -14,19 +15,29 @@ namespace {
 constexpr qint64 kAskAbove = 32767;
 constexpr qint64 kLinesPerProgress = 1025;
 
-QString line(ExportSamples &samples, qint32 i, qint32 copyType)
+// A comma separates the columns, so the decimal point is always ".".
+struct LinePatterns
 {
-    // A comma separates the columns, so the decimal point is always ".".
-    const QLocale c = QLocale::c();
+    NumberPattern time{QStringLiteral("0.0###"), QLocale::c()};
+    NumberPattern value{QStringLiteral("0.0#####"), QLocale::c()};
+    NumberPattern pairValue{QStringLiteral("0.0###"), QLocale::c()};
+};
+
+void appendLine(QByteArray &text, const LinePatterns &patterns, ExportSamples &samples, qint32 i, qint32 copyType)
+{
     switch (copyType) {
     case kCopyTimes:
-        return format(samples.displayTime(i), QStringLiteral("0.0###"), c);
+        patterns.time.appendTo(text, samples.displayTime(i));
+        break;
     case kCopyValues:
-        return format(samples.pointValue(i), QStringLiteral("0.0#####"), c);
+        patterns.value.appendTo(text, samples.pointValue(i));
+        break;
     default:
-        return format(samples.displayTime(i), QStringLiteral("0.0###"), c) + u',' +
-               format(samples.pointValue(i), QStringLiteral("0.0###"), c);
+        patterns.time.appendTo(text, samples.displayTime(i));
+        text += ',';
+        patterns.pairValue.appendTo(text, samples.pointValue(i));
     }
+    text += "\r\n";
 }
 
 } // namespace
@@ -47,13 +58,13 @@ bool copyPointsToClipboard(ExportSamples &samples, qint32 index1, qint32 index2,
         return false;
 
     try {
-        QString text;
+        const LinePatterns patterns;
+        QByteArray text;
         qint64 lines = 0;
         for (qint64 i = start; i <= end; ++i) {
             if (samples.pointRemoved(qint32(i)))
                 continue;
-            text += line(samples, qint32(i), copyType);
-            text += QLatin1String("\r\n");
+            appendLine(text, patterns, samples, qint32(i), copyType);
             ++lines;
             if (lines % kLinesPerProgress == 0 || i >= end - 2) {
                 progress.showProgressText(format(double(lines) / double(count) * 100.0, QStringLiteral("##0.0")) +
@@ -62,7 +73,7 @@ bool copyPointsToClipboard(ExportSamples &samples, qint32 index1, qint32 index2,
             }
         }
         progress.showProgressText(QStringLiteral("100 % done"));
-        ui.setClipboardText(text);
+        ui.setClipboardText(QString::fromLatin1(text));
         showMessage(ui, QStringLiteral("Data copied to clipboard"));
         progress.hideProgressText();
         return true;

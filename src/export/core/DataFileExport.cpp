@@ -5,6 +5,7 @@
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/NumberFormat.h"
+#include "common/NumberPattern.h"
 #include "common/SafeFileWriter.h"
 #include "common/UserInterface.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr qint64 kLinesPerBlock = 33;
 constexpr qint64 kProgressEvery = 512;
+// A system call per few lines would cost more than formatting them.
+constexpr qint64 kBytesPerWrite = 1 << 16;
 const QString kSource = QStringLiteral("Data File Export");
 
 [[noreturn]] void throwWriteError(const SafeFileWriter &file)
@@ -26,22 +29,19 @@ const QString kSource = QStringLiteral("Data File Export");
 }
 
 // Record times in ms: four decimals, more when the samples lie closer, so
-// that neighbouring samples never share a time.
-QString timePatternOf(ExportSamples &samples, qint32 index1, qint32 index2)
+// that neighbouring samples never share a time. "," separates the columns,
+// so the numbers never use a decimal comma.
+NumberPattern timePatternOf(ExportSamples &samples, qint32 index1, qint32 index2)
 {
     const qint32 first = std::min(index1, index2);
-    return resolutionPattern(std::abs(samples.recordTimeMs(first + 1) - samples.recordTimeMs(first)), 4);
+    return NumberPattern(resolutionPattern(std::abs(samples.recordTimeMs(first + 1) - samples.recordTimeMs(first)), 4),
+                         QLocale::c());
 }
 
-// "," separates the columns, so the numbers never use a decimal comma.
-void appendTime(QByteArray &line, double timeMs, const QString &pattern)
+const NumberPattern &valuePattern()
 {
-    line += format(timeMs, pattern, QLocale::c()).toLatin1();
-}
-
-void appendValue(QByteArray &line, double value)
-{
-    line += format(value, QStringLiteral("0.000000"), QLocale::c()).toLatin1();
+    static const NumberPattern pattern(QStringLiteral("0.000000"), QLocale::c());
+    return pattern;
 }
 
 // appendLine(index, block) adds the index's line, CR LF ended, or nothing.
@@ -51,14 +51,17 @@ void writeLines(qint32 start, qint32 end, SafeFileWriter &file, UserInterface &u
 {
     const double count = double(qint64(end) - start + 1);
     QByteArray block;
+    block.reserve(kBytesPerWrite + 4096);
     for (qint64 i = start; i <= end; ++i) {
         appendLine(qint32(i), block);
         const qint64 done = i - start + 1;
         if (done % kLinesPerBlock != 0 && i != end)
             continue;
-        if (!file.write(block))
-            throwWriteError(file);
-        block.clear();
+        if (block.size() >= kBytesPerWrite || i == end) {
+            if (!file.write(block))
+                throwWriteError(file);
+            block.clear();
+        }
         if (i == end || i % kProgressEvery == 0) {
             progress.showProgressText(format(double(done) / count * 100.0, QStringLiteral("0.0")) +
                                       QStringLiteral(" % done"));
@@ -104,14 +107,15 @@ bool writeDataFile(const QByteArray &header, qint32 index1, qint32 index2, const
 bool writePointsToDataFile(ExportSamples &samples, qint32 index1, qint32 index2, const QString &fileName,
                            UserInterface &ui, ExportProgress &progress)
 {
-    const QString timePattern = timePatternOf(samples, index1, index2);
+    const NumberPattern timePattern = timePatternOf(samples, index1, index2);
+    const NumberPattern &value = valuePattern();
     return writeDataFile(QByteArray(), index1, index2, fileName, ui, progress,
-                         [&samples, &timePattern](qint32 i, QByteArray &block) {
+                         [&samples, &timePattern, &value](qint32 i, QByteArray &block) {
                              if (samples.pointRemoved(i))
                                  return;
-                             appendTime(block, samples.recordTimeMs(i), timePattern);
+                             timePattern.appendTo(block, samples.recordTimeMs(i));
                              block += ',';
-                             appendValue(block, samples.pointValue(i));
+                             value.appendTo(block, samples.pointValue(i));
                              block += "\r\n";
                          });
 }
@@ -126,17 +130,18 @@ bool writeColumnsToDataFile(const std::vector<DataFileColumn> &columns, qint32 i
         header += ',' + heading.replace(u',', u';').toLatin1();
     }
     header += "\r\n";
-    const QString timePattern =
-        columns.empty() ? QString() : timePatternOf(*columns.front().samples, index1, index2);
+    const NumberPattern timePattern = columns.empty() ? NumberPattern(QString(), QLocale::c())
+                                                      : timePatternOf(*columns.front().samples, index1, index2);
+    const NumberPattern &value = valuePattern();
     return writeDataFile(header, index1, index2, fileName, ui, progress,
-                         [&columns, &timePattern](qint32 i, QByteArray &block) {
+                         [&columns, &timePattern, &value](qint32 i, QByteArray &block) {
                              if (columns.empty())
                                  throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("No columns"), kSource);
-                             appendTime(block, columns.front().samples->recordTimeMs(i), timePattern);
+                             timePattern.appendTo(block, columns.front().samples->recordTimeMs(i));
                              for (const DataFileColumn &column : columns) {
                                  block += ',';
                                  if (!column.samples->pointRemoved(i))
-                                     appendValue(block, column.samples->pointValue(i));
+                                     value.appendTo(block, column.samples->pointValue(i));
                              }
                              block += "\r\n";
                          });
