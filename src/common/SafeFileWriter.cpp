@@ -408,8 +408,10 @@ bool SafeFileWriter::commit()
     if (failed())
         return false;
     const QString what = QStringLiteral("Cannot write %1").arg(native(m_target));
-    // Inside a scope the rename still makes the change whole; the scope's end syncs it.
-    const bool syncNow = !DurabilityScope::isOpen();
+    // Inside a scope the rename over an old file still makes the change whole
+    // and the scope's end syncs it; a new file's bytes go to disk before its
+    // name does, or a crash could leave the name with no contents.
+    const bool syncNow = !DurabilityScope::isOpen() || regularFileStatus(m_target).isMissing();
     if (const int injected = syncNow ? injectedFault(SafeWriteStep::Sync) : 0)
         return fail(what, injected);
 #ifdef Q_OS_UNIX
@@ -490,7 +492,8 @@ bool SafeFileWriter::publish(const QString &finishedFile, const QString &target,
         return failWith(finished.isMissing() ? QStringLiteral("Cannot write %1: the file was not made").arg(native(target))
                                              : finished.refusal);
     const QString what = QStringLiteral("Cannot write %1").arg(native(target));
-    const bool syncNow = !DurabilityScope::isOpen();
+    // As in commit(): a new file is synced before it gets its name.
+    const bool syncNow = !DurabilityScope::isOpen() || regularFileStatus(target).isMissing();
     if (const int injected = syncNow ? injectedFault(SafeWriteStep::Sync) : 0)
         return failWith(QStringLiteral("%1: %2").arg(what, reason(injected)));
 #ifdef Q_OS_UNIX
