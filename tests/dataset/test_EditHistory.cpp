@@ -104,20 +104,29 @@ TEST_F(EditHistoryTest, EachKindOfEditComesBackByteForByteAndGoesAgain)
 
 TEST_F(EditHistoryTest, TheGraphShowsWhatTheFilesGiveBack)
 {
-    DataSet &ds = openTwoChannels();
-    Graph *g = graphOf(ds, kScopeSub);
-    const double y = g->Y()[9];
-    g->removePt(g->X()[9], 10);
+    DataSet &ds = openSpiky();
+    const auto plotted = [&ds](qint32 graph) {
+        const Graph &g = *graphOf(ds, graph);
+        return std::vector<double>(g.Y().begin(), g.Y().begin() + g.pointCount());
+    };
+    const std::vector<double> original = plotted(2);
+    Graph *g = graphOf(ds, 2);
+    g->removePt(g->X()[4], 5);
+    // As the set's files give the edited graph.
+    g->replotWithNewTable(1.0);
+    const std::vector<double> edited = plotted(2);
+    ASSERT_NE(edited, original);
     ds.undoEdit();
-    EXPECT_EQ(graphOf(ds, kScopeSub)->Y()[9], y);
+    EXPECT_EQ(plotted(2), original);
     ds.redoEdit();
-    EXPECT_EQ(graphOf(ds, kScopeSub)->Y()[9], Graph::MISSING_POINT_VALUE);
+    EXPECT_EQ(plotted(2), edited);
 
     // A deleted sub-graph comes back in a window of its own, and goes again.
-    graphOf(ds, kScopeSub)->deleteCurGraph();
+    graphOf(ds, 2)->deleteCurGraph();
     const qint32 back = ds.undoEdit();
-    ASSERT_GT(back, 4);
-    EXPECT_NE(graphOf(ds, back), nullptr);
+    ASSERT_GT(back, 2);
+    ASSERT_NE(graphOf(ds, back), nullptr);
+    EXPECT_EQ(plotted(back), edited);
     EXPECT_EQ(ds.redoEdit(), 0);
     EXPECT_TRUE(ds.settings().isTrue(SettingsFile::eventSection(1), QStringLiteral("Graph Deleted")));
 }

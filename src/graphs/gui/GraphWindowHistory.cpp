@@ -2,6 +2,7 @@
 #include "graphs/core/Graph.h"
 #include "graphs/core/GraphHub.h"
 #include "graphs/gui/GraphWindow.h"
+#include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/UserInterface.h"
 
