@@ -19,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -103,6 +104,15 @@ TEST_F(GraphWindowUndo, EditMenuUndoesARemovalWithItsKeysAndRedoesIt)
     ASSERT_EQ(w.chart().pointY(5), Chart::kNullValue);
     const auto after = filesOf(dir);
     ASSERT_NE(after, before);
+    // The window as the set's files give it after the removal.
+    const auto shown = [&w] {
+        std::vector<double> y;
+        for (qint32 i = 0; i < w.chart().pointCount(); ++i)
+            y.push_back(w.chart().pointY(i));
+        return y;
+    };
+    graphOf(*ds, 2)->replotWithNewTable(1.0);
+    const std::vector<double> edited = shown();
 
     emit edit->aboutToShow();
     EXPECT_TRUE(undo->isEnabled());
@@ -126,7 +136,7 @@ TEST_F(GraphWindowUndo, EditMenuUndoesARemovalWithItsKeysAndRedoesIt)
 
     QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(filesOf(dir), after);
-    EXPECT_EQ(w.chart().pointY(5), Chart::kNullValue);
+    EXPECT_EQ(shown(), edited);
 }
 
 TEST_F(GraphWindowUndo, AChangeByAnotherProgramIsRefusedWithItsReason)
