@@ -67,6 +67,11 @@ void CurveAnalysis::removeSpikes(qint32 graph, double start, double stop, qint32
     requireSamples(m_dataSet);
     if (mode == kMoveSpikes)
         m_dataSet.movedStore(graph); // refuses a channel graph before anything is shown or moved
+    if (mode == kMoveSpikes && m_dataSet.editHistory().isIdle()) {
+        // One repair is one step, however many batches it writes.
+        m_dataSet.recordEdit(graph, [&] { removeSpikes(graph, start, stop, count, mode); });
+        return;
+    }
     const qint32 first = m_dataSet.timeToSampleIndex(start);
     const qint32 last = spikeWindowLast(m_dataSet.timeToSampleIndex(stop), m_dataSet.pointsPerChannel());
     GraphSpikeSamples samples(m_dataSet, graph);

@@ -11,9 +11,11 @@
 #include "dataset/GraphSampleReader.h"
 #include "dataset/DataSetGraph.h"
 #include "dataset/DataSetHost.h"
+#include "dataset/EditHistory.h"
 #include "dataset/GraphSettings.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -223,6 +225,19 @@ public:
     void processCurGraphEditTitle(qint32 graph, const AnnotationEdit &edit, bool vibrationMode);
     void saveFile();
 
+    // ---- Taking edits back (DataSetHistory.cpp)
+
+    // The set's point edits, offsets, annotation writes and sub-graph deletions.
+    EditHistory &editHistory() { return m_history; }
+    // Records an edit of the graph as one step of the history.
+    void recordEdit(qint32 graph, const std::function<void()> &edit);
+    // Puts the set's files back as they were before the last edit, or after
+    // the last one taken back, and shows the graph so: its points read
+    // afresh, a sub-graph deleted or brought back. Returns the graph's number
+    // (0 when it has none now); raises KvError with the reason of a refusal.
+    qint32 undoEdit();
+    qint32 redoEdit();
+
     DataSetHost &host() const { return m_host; }
     UserInterface &userInterface() const;
 
@@ -277,4 +292,9 @@ private:
     double m_timeFactor = 1.0;
     QString m_timeUnits;
     bool m_closed = false;
+    EditHistory m_history;
+
+    bool eventDeleted(qint32 event) const;
+    // Shows the event graph as its files now are, after a step of the history.
+    qint32 showHistoryStep(qint32 event, bool wasDeleted);
 };

@@ -85,9 +85,13 @@ void DataSet::reloadPointStores(qint32 graph)
         m_settings.writeAll(counts);
 }
 
-void DataSet::storeRemovedPt(double time, qint32 graph, qint32)
+void DataSet::storeRemovedPt(double time, qint32 graph, qint32 channel)
 {
     removedStore(graph);
+    if (m_history.isIdle()) {
+        recordEdit(graph, [&] { storeRemovedPt(time, graph, channel); });
+        return;
+    }
     const SetWriteLock lock(m_settings.filePath());
     reloadPointStores(graph);
     RemovedPointStore &store = removedStore(graph);
@@ -113,6 +117,10 @@ void DataSet::storeMovedPtAtIndex(qint32 graph, qint32 sample, double newValue)
 void DataSet::storeMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &points)
 {
     movedStore(graph);
+    if (m_history.isIdle()) {
+        recordEdit(graph, [&] { storeMovedPtsAtIndices(graph, points); });
+        return;
+    }
     const qint32 n = m_rawLoaded ? m_pointsPerChannel : 0;
     for (const MovedPt &point : points)
         if (point.location < 1 || point.location > n)

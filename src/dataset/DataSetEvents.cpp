@@ -227,11 +227,15 @@ void DataSet::deleteTempPlotFile()
 // The section's mark is the commit point; the files go after it.
 void DataSet::deleteGraph(qint32 graph)
 {
-    const SetWriteLock lock(m_settings.filePath());
     const qint32 event = graphEntry(graph).event;
     if (event < 1)
         throw KvError(kErrOriginalGraph, QStringLiteral("This function can not be used with an Original graph."),
                       kSource);
+    if (m_history.isIdle()) {
+        recordEdit(graph, [&] { deleteGraph(graph); });
+        return;
+    }
+    const SetWriteLock lock(m_settings.filePath());
     m_graphSettings.writeString(graph, QStringLiteral("Graph Deleted"), QStringLiteral("T"));
     for (int kind : kPointFileKinds) {
         const QString file = m_settings.customFileName(kind, event);

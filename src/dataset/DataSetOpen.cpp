@@ -72,6 +72,8 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
         m_dataSetNr = dataSetNr;
 
         m_settings.setup(settingsFile);
+        // A set opened only to be read records nothing.
+        m_history.setSettingsFile(access == SetAccess::Edit ? settingsFile : QString());
         if (const FileStatus status = regularFileStatus(settingsFile); !status.isUsable())
             throw KvError(KvErrorNr::FileAccess, status.refusal, kSource);
         if (const qint64 bytes = QFileInfo(settingsFile).size(); bytes > IniProfile::kMaxFileBytes)
@@ -265,6 +267,7 @@ void DataSet::closeAll()
     for (qint32 g = 1; g <= graphCount(); ++g)
         closeGraphNr(g);
     m_graphs.clear();
+    m_history.setSettingsFile(QString());
     if (m_map)
         m_map->release();
     m_map = std::make_unique<RawDataFile>();

@@ -32,6 +32,10 @@ void SubGraphOffset::setGraphOffset(qint32 graph, double offset)
     const double change = offset - graphOffset(graph);
     if (change == 0.0)
         return;
+    if (m_dataSet.editHistory().isIdle()) {
+        m_dataSet.recordEdit(graph, [&] { setGraphOffset(graph, offset); });
+        return;
+    }
 
     const SetWriteLock lock(m_dataSet.settingsFileName());
     // Everything is read before the first write, so that a broken setting changes nothing.

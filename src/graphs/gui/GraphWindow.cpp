@@ -340,7 +340,11 @@ void GraphWindow::closeEvent(QCloseEvent *event)
     }
     // A set opened only to be read keeps its plot files as they are.
     const bool inspected = m_graph->dataSet() && m_graph->dataSet()->access() == SetAccess::Inspect;
-    if (!m_beingDeleted && !inspected) {
+    // A sub-graph deleted by a redo keeps no plot file.
+    const bool deleted = m_graph->dataSet()
+                         && m_graph->dataSet()->settings().isTrue(SettingsFile::eventSection(m_graph->eventNr()),
+                                                                  QStringLiteral("Graph Deleted"));
+    if (!m_beingDeleted && !inspected && !deleted) {
         if (m_sub)
             m_sub->showMinimized();
         storeChartState();

@@ -82,6 +82,9 @@ public:
     // Draw and list what they find; nothing of it is kept in the set.
     void menuFindSteadySegments();
     void menuCheckRecord();
+    // Takes the set's last edit back, or makes the last one taken back again.
+    void menuUndo() { stepEditHistory(false); }
+    void menuRedo() { stepEditHistory(true); }
     void copyDataToClipboard(int copyType);
     void copyGraphToClipboard();
     void imageToClipboard(ChartImageFormat format);
@@ -213,6 +216,11 @@ private:
     QAction *MenuRename = nullptr;
     QAction *MenuGraphDelete = nullptr;
     QAction *MenuKorvalisManual = nullptr;
+    QAction *MenuUndo = nullptr;
+    QAction *MenuRedo = nullptr;
+    void stepEditHistory(bool redo);
+    // Greys out what there is nothing of while the menu shows; the keys always reach the window.
+    void showEditHistoryItems(bool menuOpen);
     QMenu *MenuGraphList = nullptr;
 
     ClickMode m_clickMode = ClickMode::None;

@@ -80,6 +80,16 @@ void GraphWindow::makeMenus()
     named(graph->addAction(QStringLiteral("Print"), this, [this] { menuPrint(); }), "MenuPrint");
 
     QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
+    // Ctrl+Z is Zoom's.
+    MenuUndo = named(edit->addAction(QStringLiteral("Undo"), QKeySequence(Qt::ALT | Qt::Key_Backspace), this,
+                                     [this] { menuUndo(); }),
+                     "MenuUndo");
+    MenuRedo = named(edit->addAction(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), this,
+                                     [this] { menuRedo(); }),
+                     "MenuRedo");
+    connect(edit, &QMenu::aboutToShow, this, [this] { showEditHistoryItems(true); });
+    connect(edit, &QMenu::aboutToHide, this, [this] { showEditHistoryItems(false); });
+    edit->addSeparator();
     named(edit->addAction(QStringLiteral("Copy Graph"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
                           [this] { copyGraphToClipboard(); }),
           "MenuCopyGraph");

@@ -1,0 +1,163 @@
+#include "dataset/EditHistory.h"
+
+#include "common/KvError.h"
+#include "common/SafeFileWriter.h"
+#include "datafiles/SetWriteLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+std::optional<QByteArray> readState(const QString &path)
+{
+    if (regularFileStatus(path).isMissing())
+        return std::nullopt;
+    QFile file;
+    QString error;
+    if (!openRegularFileForReading(file, path, error))
+        throw KvError(KvErrorNr::FileAccess, error, EditHistory::kSource);
+    return file.readAll();
+}
+
+void writeState(const QString &path, const std::optional<QByteArray> &bytes)
+{
+    QString error;
+    if (bytes) {
+        if (!SafeFileWriter::writeWhole(path, *bytes, error))
+            throw KvError(KvErrorNr::FileAccess, error, EditHistory::kSource);
+    } else if (!regularFileStatus(path).isMissing() && !QFile::remove(path)) {
+        throw KvError(KvErrorNr::FileAccess, QStringLiteral("Can't remove ") + path, EditHistory::kSource);
+    }
+}
+
+} // namespace
+
+void EditHistory::setSettingsFile(const QString &settingsFile)
+{
+    m_settingsFile = settingsFile.isEmpty() ? QString() : QFileInfo(settingsFile).absoluteFilePath();
+    clear();
+}
+
+void EditHistory::clear()
+{
+    m_undo.clear();
+    m_redo.clear();
+}
+
+EditHistory::Snapshot EditHistory::snapshot() const
+{
+    Snapshot files;
+    if (m_settingsFile.isEmpty())
+        return files;
+    const QFileInfo settings(m_settingsFile);
+    files[m_settingsFile] = readState(m_settingsFile);
+    // Point files of each event graph and their plot files; event 0's plot is
+    // the scratch file of a save, no edit of its own.
+    const QString stem = settings.fileName().section(u'.', 0, 0);
+    const QRegularExpression pattern(QStringLiteral("^%1\\.(?:[rst]\\d\\d|m[lv]\\d\\d|plot(?!000$)\\d{3})$")
+                                         .arg(QRegularExpression::escape(stem)));
+    const QDir folder = settings.absoluteDir();
+    for (const QString &name : folder.entryList({stem + QStringLiteral(".*")}, QDir::Files | QDir::System)) {
+        if (pattern.match(name).hasMatch()) {
+            const QString path = folder.absoluteFilePath(name);
+            files[path] = readState(path);
+        }
+    }
+    return files;
+}
+
+void EditHistory::record(qint32 event, const std::function<void()> &edit)
+{
+    struct Depth
+    {
+        int &depth;
+        explicit Depth(int &d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    };
+    if (m_depth > 0 || m_settingsFile.isEmpty()) {
+        const Depth inside(m_depth);
+        edit();
+        return;
+    }
+    const SetWriteLock lock(m_settingsFile);
+    const Snapshot before = snapshot();
+    const auto keep = [&] {
+        Snapshot after = snapshot();
+        Step step;
+        step.event = event;
+        for (auto &[path, bytes] : after) {
+            const auto was = before.find(path);
+            const std::optional<QByteArray> old = was == before.end() ? std::nullopt : was->second;
+            if (old != bytes)
+                step.files[path] = FileChange{old, std::move(bytes)};
+        }
+        for (const auto &[path, bytes] : before)
+            if (!after.contains(path) && bytes)
+                step.files[path] = FileChange{bytes, std::nullopt};
+        if (step.files.empty())
+            return;
+        for (const auto &[path, change] : step.files)
+            step.bytes += (change.before ? change.before->size() : 0) + (change.after ? change.after->size() : 0);
+        m_undo.push_back(std::move(step));
+        m_redo.clear();
+        trim();
+    };
+    try {
+        const Depth inside(m_depth);
+        edit();
+    } catch (...) {
+        keep();
+        throw;
+    }
+    keep();
+}
+
+void EditHistory::trim()
+{
+    qint64 total = 0;
+    for (const Step &step : m_undo)
+        total += step.bytes;
+    for (const Step &step : m_redo)
+        total += step.bytes;
+    while (!m_undo.empty() && (qsizetype(m_undo.size()) > kMaxSteps || total > kByteBudget)) {
+        total -= m_undo.front().bytes;
+        m_undo.pop_front();
+    }
+}
+
+void EditHistory::apply(const Step &step, bool forward) const
+{
+    const SetWriteLock lock(m_settingsFile);
+    for (const auto &[path, change] : step.files)
+        if (readState(path) != (forward ? change.before : change.after))
+            throw KvError(KvErrorNr::FileAccess, kChangedMsg, kSource);
+    // The settings file last: its counters are the commit point of the point files.
+    for (const auto &[path, change] : step.files)
+        if (path != m_settingsFile)
+            writeState(path, forward ? change.after : change.before);
+    if (const auto settings = step.files.find(m_settingsFile); settings != step.files.end())
+        writeState(m_settingsFile, forward ? settings->second.after : settings->second.before);
+}
+
+qint32 EditHistory::undo()
+{
+    if (m_undo.empty())
+        throw KvError(KvErrorNr::FileAccess, kNothingToUndoMsg, kSource);
+    apply(m_undo.back(), false);
+    m_redo.push_back(std::move(m_undo.back()));
+    m_undo.pop_back();
+    return m_redo.back().event;
+}
+
+qint32 EditHistory::redo()
+{
+    if (m_redo.empty())
+        throw KvError(KvErrorNr::FileAccess, kNothingToRedoMsg, kSource);
+    apply(m_redo.back(), true);
+    m_undo.push_back(std::move(m_redo.back()));
+    m_redo.pop_back();
+    return m_undo.back().event;
+}

@@ -1,0 +1,160 @@
+// Undo and Redo in a graph window's Edit menu, offscreen: a removed point
+// comes back in the window and in the set's files, and goes again.
+
+#include "DatasetGenerator.h"
+#include "dataset/DataSet.h"
+#include "graphs/core/Graph.h"
+#include "graphs/core/GraphHub.h"
+#include "graphs/gui/GraphWindow.h"
+#include "platform/chart/Chart.h"
+#include "support/RecordingUserInterface.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+#include <vector>
+#include <memory>
+
+namespace {
+
+std::map<QString, QByteArray> filesOf(const TempDir &dir)
+{
+    std::map<QString, QByteArray> files;
+    const QDir folder(dir.path());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (!name.endsWith(QLatin1String(".lock")))
+            files[name] = TempDir::read(folder.absoluteFilePath(name));
+    return files;
+}
+
+class GraphWindowUndo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        area.resize(1000, 700);
+        area.show();
+        DatasetGen::DatasetSpec spec;
+        spec.channels[0].vod = 6500;
+        spec.events = DatasetGen::autoEvents(spec, 1);
+        set = DatasetGen::generateDataset(dir.path(), QStringLiteral("undo"), spec);
+        hub = std::make_unique<GraphHub>(ui, makeGraphViewFactory(&area));
+        ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->lastOpenFailure().toStdString();
+        ds = hub->dataSet(hub->dataSetCount());
+        ASSERT_NE(ds, nullptr);
+        ASSERT_EQ(ds->graphCount(), 2);
+    }
+
+    GraphWindow &window(qint32 nr)
+    {
+        auto *w = dynamic_cast<GraphWindow *>(graphOf(*ds, nr)->view());
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    static QMenu *editMenu(GraphWindow &w)
+    {
+        for (QMenu *menu : w.findChildren<QMenu *>())
+            if (menu->title() == QStringLiteral("&Edit"))
+                return menu;
+        return nullptr;
+    }
+
+    QMdiArea area;
+    TempDir dir;
+    RecordingUserInterface ui;
+    DatasetGen::GeneratedDataset set;
+    std::unique_ptr<GraphHub> hub;
+    DataSet *ds = nullptr;
+};
+
+TEST_F(GraphWindowUndo, EditMenuUndoesARemovalWithItsKeysAndRedoesIt)
+{
+    GraphWindow &w = window(2);
+    QAction *undo = w.findChild<QAction *>(QStringLiteral("MenuUndo"));
+    QAction *redo = w.findChild<QAction *>(QStringLiteral("MenuRedo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(undo->text(), "Undo");
+    EXPECT_EQ(redo->text(), "Redo");
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QMenu *edit = editMenu(w);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->actions().contains(undo));
+    EXPECT_TRUE(edit->actions().contains(redo));
+    // Zoom keeps its key.
+    EXPECT_EQ(w.findChild<QAction *>(QStringLiteral("MenuZoom"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+    emit edit->aboutToShow();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    emit edit->aboutToHide();
+
+    const auto before = filesOf(dir);
+    const double y = w.chart().pointY(5);
+    w.menuRemoveBadPt();
+    emit w.chart().dataPointClicked(5);
+    ASSERT_EQ(w.chart().pointY(5), Chart::kNullValue);
+    const auto after = filesOf(dir);
+    ASSERT_NE(after, before);
+    // The window as the set's files give it after the removal.
+    const auto shown = [&w] {
+        std::vector<double> y;
+        for (qint32 i = 0; i < w.chart().pointCount(); ++i)
+            y.push_back(w.chart().pointY(i));
+        return y;
+    };
+    graphOf(*ds, 2)->replotWithNewTable(1.0);
+    const std::vector<double> edited = shown();
+
+    emit edit->aboutToShow();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    emit edit->aboutToHide();
+
+    // The keys, as a user presses them in the window.
+    w.subWindow()->resize(900, 600);
+    area.setActiveSubWindow(w.subWindow());
+    w.activateWindow();
+    w.setFocus();
+    QApplication::setActiveWindow(&area);
+    QApplication::processEvents();
+    QTest::keyClick(&w, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(filesOf(dir), before);
+    EXPECT_EQ(w.chart().pointY(5), y);
+    emit edit->aboutToShow();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    emit edit->aboutToHide();
+
+    QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(filesOf(dir), after);
+    EXPECT_EQ(shown(), edited);
+}
+
+TEST_F(GraphWindowUndo, AChangeByAnotherProgramIsRefusedWithItsReason)
+{
+    GraphWindow &w = window(2);
+    w.menuRemoveBadPt();
+    emit w.chart().dataPointClicked(5);
+    const QString settings = ds->settingsFileName();
+    QByteArray text = TempDir::read(settings);
+    text.append("\r\n[Other]\r\nKey=1\r\n");
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    w.findChild<QAction *>(QStringLiteral("MenuUndo"))->trigger();
+    ASSERT_FALSE(ui.messageTexts().isEmpty());
+    EXPECT_EQ(ui.messageTexts().last(), EditHistory::kChangedMsg);
+    EXPECT_EQ(TempDir::read(settings), text);
+}
+
+} // namespace
