@@ -194,10 +194,12 @@ TEST_F(SafeFileWriterTest, ADurabilityScopeSyncsItsWritesOnceAtItsEnd)
             const DurabilityScope inner;
             ASSERT_TRUE(SafeFileWriter::writeWhole(fresh, "new", error)) << error.toStdString();
         }
-        EXPECT_EQ(counter.syncs, 0) << "an inner scope's end syncs nothing";
+        // A new file is synced before it gets its name, or a crash could leave
+        // the name with no contents; an inner scope's end syncs nothing.
+        EXPECT_EQ(counter.syncs, 1);
         EXPECT_EQ(entries(dir.path("set")), QStringList({"KV1.kvp", "KV1.ml1", "KV1.r01"}));
     }
-    EXPECT_EQ(counter.syncs, 1);
+    EXPECT_EQ(counter.syncs, 2) << "the outermost scope's end syncs once";
     EXPECT_TRUE(DurabilityScope::lastFailure().isEmpty());
     EXPECT_EQ(TempDir::read(points).size(), 40);
 
