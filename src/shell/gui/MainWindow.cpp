@@ -292,6 +292,23 @@ void MainWindow::arrangeOpenedGraphs()
     m_menus->refresh();
 }
 
+void MainWindow::keepWindowsInside()
+{
+    // When the area shrinks (the Results strip appears, the window gets
+    // smaller), a graph window's lower part, with its time axis, must not end
+    // up hidden: it gets shorter, down to what it needs at the least.
+    const int bottom = m_mdiArea->viewport()->height();
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList()) {
+        if (!window->isVisible() || window->isMinimized() || window->isMaximized())
+            continue;
+        const QRect frame = window->geometry();
+        if (frame.bottom() < bottom || frame.top() >= bottom)
+            continue;
+        const int height = std::max(window->minimumSizeHint().height(), bottom - frame.top());
+        window->resize(frame.width(), height);
+    }
+}
+
 void MainWindow::openManual()
 {
     openDocument(m_ui, programDir() + kManual, m_options.documents);
@@ -321,6 +338,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         background.setColorAt(0, QColor(0x8e, 0xa2, 0xb5));
         background.setColorAt(1, QColor(0x5f, 0x73, 0x86));
         m_mdiArea->setBackground(background);
+        keepWindowsInside();
         arrangeIcons();
         if (m_intro->isVisible())
             centreIntroBox();

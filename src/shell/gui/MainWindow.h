@@ -77,6 +77,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Shortens graph windows that would reach below the area.
+    void keepWindowsInside();
     void createMenus();
     void createStatusStrip();
     void writeInstallSettings() const;
