@@ -16,8 +16,6 @@ namespace {
 
 constexpr char kSegmentsUsage[] = "SET --graph G [--from T1 --to T2] [--min-ms M]";
 constexpr char kDiagnoseUsage[] = "SET [--graph G]";
-constexpr double kSteadyMinVodMetres = 300.0;
-constexpr double kSteadyMinVodFeet = 984.0;
 
 QString checkSegments(const CliArguments &arguments)
 {
@@ -35,8 +33,7 @@ QString lengthUnitOf(DataSet &ds)
 
 SegmentationOptions segmentationOptions(DataSet &ds, const CliArguments &arguments)
 {
-    SegmentationOptions options;
-    options.steadyMinVod = lengthUnitOf(ds) == QLatin1String("ft") ? kSteadyMinVodFeet : kSteadyMinVodMetres;
+    SegmentationOptions options = segmentationOptionsFor(lengthUnitOf(ds));
     if (arguments.isSet("min-ms"))
         options.minSamples = qint32(std::min(std::ceil(arguments.number("min-ms") / ds.timeStepMs()), 1e9));
     return options;
@@ -120,8 +117,7 @@ int runDiagnose(const CliArguments &arguments, CliSession &session)
                 graphs.push_back(g);
     }
     const DiagnosticLimits limits = diagnosticLimits(lengthUnitOf(ds));
-    SegmentationOptions options;
-    options.steadyMinVod = lengthUnitOf(ds) == QLatin1String("ft") ? kSteadyMinVodFeet : kSteadyMinVodMetres;
+    const SegmentationOptions options = segmentationOptionsFor(lengthUnitOf(ds));
     QList<QByteArray> findings;
     for (const qint32 g : graphs) {
         session.graph(g);

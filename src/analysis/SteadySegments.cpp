@@ -374,3 +374,10 @@ Segmentation findSegments(const SampledTrace &trace, const SegmentationOptions &
     result.cutOff = findCutOff(trace, result.segments, noise);
     return result;
 }
+
+SegmentationOptions segmentationOptionsFor(const QString &lengthUnit)
+{
+    SegmentationOptions options;
+    options.steadyMinVod = lengthUnit == QLatin1String("ft") ? 984.0 : 300.0;
+    return options;
+}

@@ -3,6 +3,7 @@
 #include "analysis/LineFit.h"
 #include "analysis/SampledTrace.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -29,6 +30,10 @@ struct SegmentationOptions
     qint32 minSamples = 20;     // the shortest piece
     double steadyMinVod = 300.0; // value units per second
 };
+
+// The options for a probe measured in that length unit ("m" or "ft"): a
+// steady piece runs at 300 m/s (984 ft/s) at the least.
+SegmentationOptions segmentationOptionsFor(const QString &lengthUnit);
 
 struct Segmentation
 {

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr double kSteadyMinVodMetres = 300.0;
-constexpr double kSteadyMinVodFeet = 984.0;
-
 QString lengthUnitOf(DataSet &dataSet)
 {
     return UnitsAndNames(dataSet).distanceUnitVOD().value_or(QStringLiteral("m"));
@@ -22,9 +19,7 @@ QString lengthUnitOf(DataSet &dataSet)
 
 SegmentationOptions steadyOptions(DataSet &dataSet)
 {
-    SegmentationOptions options;
-    options.steadyMinVod = lengthUnitOf(dataSet) == QLatin1String("ft") ? kSteadyMinVodFeet : kSteadyMinVodMetres;
-    return options;
+    return segmentationOptionsFor(lengthUnitOf(dataSet));
 }
 
 // The row of a graph, before its method and values.
