@@ -8,7 +8,8 @@ set -euo pipefail
 # the workbook cells and poppler-utils to read the manual back; clang builds
 # the fuzz targets (its libFuzzer and sanitizer runtimes come with it); the
 # smoke test drives the program with xdotool under openbox, reads the
-# clipboard with xclip and the screen with imagemagick.
+# clipboard with xclip and the screen with imagemagick; the install test
+# checks the menu entry and the file type and builds the Debian package.
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libxlsxwriter-dev zlib1g-dev
@@ -16,6 +17,7 @@ packages=(
   xvfb xauth libwmf-bin fonts-urw-base35 fonts-dejavu-core unzip poppler-utils
   clang
   xdotool openbox xclip imagemagick
+  desktop-file-utils shared-mime-info dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -73,5 +74,10 @@ int main(int argc, char **argv)
     shell.installGraphWindows(graphWindows);
     installDownloadDialog(shell.mainWindow(), shell.userInterface());
     shell.start();
+    // Sets named on the command line (as the desktop passes opened files) open at once.
+    QStringList sets = app.arguments().mid(1);
+    sets.removeIf([](const QString &argument) { return argument.startsWith(u'-'); });
+    if (!sets.isEmpty())
+        QTimer::singleShot(0, &shell.mainWindow(), [&shell, sets] { shell.mainWindow().openSetFiles(sets); });
     return app.exec();
 }

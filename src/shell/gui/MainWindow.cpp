@@ -14,6 +14,9 @@
 #include "shell/gui/AboutBox.h"
 #include "shell/gui/IntroBox.h"
 #include "shell/gui/OpenSetDialog.h"
+#include "shell/gui/RecentSetsMenu.h"
+#include "shell/gui/SetDropTarget.h"
+#include "shell/gui/SetOpening.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -57,6 +60,13 @@ MainWindow::MainWindow(GraphHub &hub, UserInterface &ui, GraphWindowsSeam &seam,
     layout->addWidget(messagePanel);
     createMenus();
     m_menus = new MdiMenuMerge(*this, *m_mdiArea);
+    // A graph window's File menu takes the place of this one's while it is current.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        if (auto *bar = window && window->widget() ? window->widget()->findChild<QMenuBar *>() : nullptr)
+            if (!bar->actions().isEmpty() && bar->actions().first()->menu())
+                m_recentSets->addTo(*bar->actions().first()->menu());
+    });
+    new SetDropTarget(*this, [this](const QStringList &files) { openSetFiles(files); });
 
     m_intro = new IntroBox(m_mdiArea);
     m_intro->hide();
@@ -80,6 +90,8 @@ void MainWindow::createMenus()
     MenuFile->setObjectName(QStringLiteral("MenuFile"));
     MenuExit = MenuFile->addAction(QStringLiteral("E&xit"), this, &MainWindow::exitProgram);
     MenuExit->setObjectName(QStringLiteral("MenuExit"));
+    m_recentSets = new RecentSetsMenu(m_hub, m_ui, *this);
+    m_recentSets->addTo(*MenuFile);
 
     MenuAnalyze = menuBar()->addAction(QStringLiteral("&Analyze"));
     MenuAnalyze->setObjectName(QStringLiteral("MenuAnalyze"));
@@ -151,6 +163,13 @@ void MainWindow::unloadIntroBox()
 {
     m_intro->hide();
     m_introLoaded = false;
+}
+
+void MainWindow::openSetFiles(const QStringList &settingsFiles)
+{
+    if (m_openSet && m_openSet->isVisible())
+        m_openSet->hide();
+    ::openSetFiles(m_hub, m_ui, *this, settingsFiles);
 }
 
 void MainWindow::returnToIntro()

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class GraphWindowsSeam;
@@ -16,6 +17,7 @@ class UserInterface;
 class AboutBox;
 class IntroBox;
 class OpenSetDialog;
+class RecentSetsMenu;
 class GraphHub;
 class MdiMenuMerge;
 
@@ -61,6 +63,8 @@ public:
     void arrangeOpenedGraphs();
     void openManual();
     void showAbout();
+    // Opens the sets named (the command line, a drop, the recent list) beside those open.
+    void openSetFiles(const QStringList &settingsFiles);
 
     // While a data set opens, nothing may start another or close the window.
     void setBusy(bool busy);
@@ -98,6 +102,7 @@ private:
     IntroBox *m_intro = nullptr;
     QPointer<OpenSetDialog> m_openSet;
     QPointer<AboutBox> m_about;
+    RecentSetsMenu *m_recentSets = nullptr;
 
     QMenu *MenuFile = nullptr;
     QAction *MenuExit = nullptr;

@@ -11,6 +11,7 @@
 #include "shell/gui/DirectoryLists.h"
 #include "shell/gui/ExampleSets.h"
 #include "shell/gui/MainWindow.h"
+#include "shell/gui/SetOpening.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,19 +32,6 @@ namespace {
 
 const QString kSettings = QStringLiteral("settings");
 const QString kNameTooShort = QStringLiteral("File name must have more than one character.");
-
-// While it lives, nothing in the main window may start another opening.
-class BusyMainWindow
-{
-public:
-    explicit BusyMainWindow(MainWindow &main) : m_main(main) { m_main.setBusy(true); }
-    ~BusyMainWindow() { m_main.setBusy(false); }
-    BusyMainWindow(const BusyMainWindow &) = delete;
-    BusyMainWindow &operator=(const BusyMainWindow &) = delete;
-
-private:
-    MainWindow &m_main;
-};
 
 } // namespace
 
@@ -331,36 +319,12 @@ void OpenSetDialog::openClicked()
         return;
     }
     const QString settingsFile = stripTrailingBackslash(currentDirectory()) + u'/' + name;
-    const QString dataFile =
-        changeExtension(settingsFile, rawFileIsCompressed(settingsFile) ? QStringLiteral("cmp") : QStringLiteral("raw"));
-    if (!fileExists(settingsFile)) {
-        showMessage(m_ui, QStringLiteral("File not found."));
+    if (!confirmSetCanOpen(m_ui, settingsFile)) {
         openButton->setEnabled(true);
         return;
     }
-    if (!fileExists(dataFile)) {
-        showMessage(m_ui, QStringLiteral("The data file, ") + QDir::toNativeSeparators(dataFile)
-                              + QStringLiteral(" was not found. [nl][nl]This file may not have been transferred "
-                                               "from another computer."));
-        openButton->setEnabled(true);
-        return;
-    }
-    if (iniFlag(settingsFile, kSettings, QStringLiteral("Errors"))
-        && !m_ui.ask(kMessageTitle, QStringLiteral("Errors were detected during the download of this data.\r\n"
-                                                   "                   Open file?"))) {
-        openButton->setEnabled(true);
-        return;
-    }
-    const BusyMainWindow busy(m_main);
-    m_ui.letEventsRun();
     hide();
-    try {
-        // A failed opening has told the person why and brought back the intro box.
-        if (m_hub.OpenDataSet(settingsFile, false))
-            m_main.arrangeOpenedGraphs();
-    } catch (...) {
-        showMessage(m_ui, QStringLiteral("Error - cannot open file."));
-    }
+    openConfirmedSet(m_hub, m_ui, m_main, settingsFile);
 }
 
 void OpenSetDialog::reject()

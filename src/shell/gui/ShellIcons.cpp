@@ -1,4 +1,5 @@
 #include "shell/gui/ShellIcons.h"
+#include "ProgramIconSvg.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -8,20 +9,12 @@
 namespace {
 
 // Drawn on a 64 by 64 grid. Kept here rather than in a resource file so that
-// the library carries its pictures without a resource compiler step.
+// the library carries its pictures without a resource compiler step; the
+// program's own comes from the file the desktop's icons are made of.
 const QHash<QString, QByteArray> &pictures()
 {
     static const QHash<QString, QByteArray> svgs = {
-        {QStringLiteral("korvalis"), R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">
-  <defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">
-    <stop offset="0" stop-color="#2f6ea8"/><stop offset="1" stop-color="#173f66"/></linearGradient></defs>
-  <rect x="3" y="3" width="58" height="58" rx="11" fill="url(#g)"/>
-  <path d="M12 50 L30 32 L52 12" stroke="#ffffff" stroke-width="5" stroke-linecap="round" fill="none"/>
-  <path d="M12 50 L30 32" stroke="#8fb4d8" stroke-width="5" stroke-linecap="round" fill="none"/>
-  <circle cx="30" cy="32" r="7" fill="#f08a2c"/>
-  <path d="M30 20 L32 27 L39 25 L34 30 L42 33 L34 35 L38 41 L31 38 L29 45 L27 38 L20 41 L24 35 L17 32 L25 30 L21 24 L28 27 Z"
-        fill="#ffc04d" opacity="0.85"/>
-</svg>)svg"},
+        {QStringLiteral("korvalis"), QByteArray(kProgramIconSvg)},
         {QStringLiteral("retrieve"), R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">
   <rect x="6" y="6" width="26" height="40" rx="5" fill="#5b6670"/>
   <rect x="10" y="11" width="18" height="12" rx="2" fill="#b9e0a5"/>
