@@ -1,6 +1,7 @@
 #include "common/GeneralUtils.h"
 #include "download/gui/InstallDownloadDialog.h"
 #include "graphs/gui/GraphDialogs.h"
+#include "graphs/gui/CompareWindow.h"
 #include "graphs/gui/CurrentPointBox.h"
 #include "graphs/gui/ToolsWindow.h"
 #include "graphs/gui/GraphWindow.h"
@@ -71,6 +72,9 @@ int main(int argc, char **argv)
     shell.mainWindow().addDockWidget(Qt::BottomDockWidgetArea, results);
     results->hide();
     installResultsPanel(graphWindows, *results);
+    graphWindows.compare = [&shell] {
+        openCompareWindow(shell.hub(), shell.userInterface(), *shell.mainWindow().mdiArea());
+    };
     shell.installGraphWindows(graphWindows);
     installDownloadDialog(shell.mainWindow(), shell.userInterface());
     shell.start();

@@ -40,6 +40,8 @@ public:
     virtual void arrangeMinimizedWindows() {}
     virtual void tileWindows(bool /*horizontally*/) {}
     virtual void cascadeWindows() {}
+    // A window drawing chosen graphs of the open sets together.
+    virtual void compareGraphs() {}
     virtual void openManual() {}
     virtual void showAbout() {}
 

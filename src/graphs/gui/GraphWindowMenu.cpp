@@ -175,6 +175,8 @@ void GraphWindow::makeMenus()
           "MenuTileVertically");
     named(window->addAction(QStringLiteral("Cascade"), this, [&ui] { ui.cascadeWindows(); }), "MenuCascade");
     named(window->addAction(QStringLiteral("Arrange"), this, [&ui] { ui.arrangeMinimizedWindows(); }), "MenuArrange");
+    window->addSeparator();
+    named(window->addAction(QStringLiteral("Compare..."), this, [&ui] { ui.compareGraphs(); }), "MenuCompare");
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     MenuKorvalisManual = named(help->addAction(QStringLiteral("Korvalis Operations Manual.pdf"), this,

@@ -54,6 +54,10 @@ public:
     double pointY(qint32 index) const;
     bool setPointY(qint32 index, double y); // false outside the points
 
+    // ---- Curves drawn beside the points, each in its colour and named in a
+    // legend (a chart comparing graphs); none hides the legend.
+    void setCurves(const std::vector<ChartCurve> &curves);
+
     // ---- Axes. The view shows the manual ranges; the zoom box is the last
     // box dragged (or set) and does not move the view by itself.
     bool setAxisRange(ChartAxis axis, double min, double max); // false for an empty or non-finite range
@@ -215,6 +219,7 @@ private:
     QCPTextElement *m_subtitle = nullptr;
     std::unique_ptr<ChartAnnotationLayer> m_annotationLayer;
     std::unique_ptr<ChartSeries> m_series;
+    std::vector<QCPGraph *> m_curves;
     ChartOverlay *m_overlay = nullptr;
 
     std::vector<double> m_x; // as given, null values kept

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QMetaType>
 #include <QString>
 #include <utility>
+#include <vector>
 
 // The words the chart's operations speak, free of the plotting library.
 
@@ -24,6 +26,15 @@ struct ChartTitle
 };
 
 // A rectangle in graph units: a dragged zoom box or a view.
+// A named curve of its own colour; x ascending.
+struct ChartCurve
+{
+    QString name;
+    std::vector<double> x;
+    std::vector<double> y;
+    QColor colour;
+};
+
 struct ChartBox
 {
     double dXMin = 0.0;

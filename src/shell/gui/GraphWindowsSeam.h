@@ -24,6 +24,8 @@ struct GraphWindows
     // show-points, title and axis dialogs after the open-set dialog.
     std::function<void()> unloadToolbar;
     std::function<void()> unloadDialogs;
+    // Window > Compare.
+    std::function<void()> compare;
 };
 
 // The hub is made before any window, so it is given this seam, which passes
@@ -47,6 +49,11 @@ public:
     void showToolbar(bool visible);
     void unloadToolbar();
     void unloadDialogs();
+    void compare()
+    {
+        if (m_windows.compare)
+            m_windows.compare();
+    }
 
     void setToolbarToVibMode(bool on) override { Toolbar().setToolbarToVibMode(on); }
     void setZoomCursorOn() override { Toolbar().setZoomCursorOn(); }

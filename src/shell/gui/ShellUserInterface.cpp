@@ -83,3 +83,8 @@ void ShellUserInterface::showAbout()
     if (m_main)
         m_main->showAbout();
 }
+
+void ShellUserInterface::compareGraphs()
+{
+    m_seam.compare();
+}

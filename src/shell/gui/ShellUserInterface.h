@@ -41,6 +41,7 @@ public:
     void showIntroBox() override;
     void arrangeMinimizedWindows() override;
     void tileWindows(bool horizontally) override;
+    void compareGraphs() override;
     void cascadeWindows() override;
     void openManual() override;
     void showAbout() override;
