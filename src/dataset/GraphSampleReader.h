@@ -55,6 +55,7 @@ public:
     static quint16 codeAt(const uchar *word) { return qFromLittleEndian<quint16>(word); }
 
     double valueOfCode(quint16 code) const { return m_table->valueOfCode(code, false); }
+    const ConversionTable &table() const { return *m_table; }
     double tableValue(qint32 s) const { return valueOfCode(code(s)); }
 
     // Whether sample s is removed (false at once on a graph without removed

@@ -64,8 +64,39 @@ void widenBucket(const GraphSampleReader &r, Bucket &b, qint32 from, qint32 to)
     if (directFrom <= directTo) {
         const uchar *word = r.wordPointer(directFrom);
         const qint64 step = r.wordStep();
-        for (; s <= directTo; ++s, word += step)
-            take(s, GraphSampleReader::codeAt(word));
+        const std::optional<ConversionTable::CodeOrder> &order = r.table().codeOrder();
+        if (!OpenClosed && order) {
+            // The stretch's extremes among its codes, each at its first
+            // sample, then their two values against the bucket's: as if taken
+            // one by one, since a larger value never is a smaller one.
+            int high = -1, low = 65536;
+            qint32 highS = 0, lowS = 0;
+            for (; s <= directTo; ++s, word += step) {
+                const int code = std::clamp<int>(GraphSampleReader::codeAt(word), order->first, order->last);
+                if (code > high) {
+                    high = code;
+                    highS = s;
+                }
+                if (code < low) {
+                    low = code;
+                    lowS = s;
+                }
+            }
+            const std::vector<double> &values = r.table().entries();
+            const double largest = values[size_t(order->falling ? low : high)];
+            const double smallest = values[size_t(order->falling ? high : low)];
+            if (largest > maxV) {
+                maxV = largest;
+                maxS = order->falling ? lowS : highS;
+            }
+            if (smallest < minV) {
+                minV = smallest;
+                minS = order->falling ? highS : lowS;
+            }
+        } else {
+            for (; s <= directTo; ++s, word += step)
+                take(s, GraphSampleReader::codeAt(word));
+        }
     }
     for (; s <= to; ++s)
         take(s, r.code(s));
