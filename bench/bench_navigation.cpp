@@ -80,11 +80,12 @@ Fixture &fixture()
 
 struct BigFixture
 {
-    BigSet set{"navbig", 1, BigSet::kPointsPerChannel};
     ConsoleUserInterface ui;
     QMdiArea area;
     std::unique_ptr<GraphHub> hub;
     GraphWindow *window = nullptr;
+    // Last, so that it goes first: the generated files leave with it however the rest ends.
+    BigSet set{"navbig", 1, BigSet::kPointsPerChannel};
 
     BigFixture()
     {
