@@ -4,6 +4,10 @@
 // each from the mouse event to the chart redrawn with the points of the new
 // range, against a plain redraw of the same chart. Each case also reports its
 // median in milliseconds (the goal is under 50 for both steps).
+// On a one-channel record of 41.9 million samples: Reset To Full Range after
+// a zoom, from the menu command to the chart redrawn, against a plain redraw of
+// the full view (the goal is under 50 ms).
+#include "BigSet.h"
 #include "RatioReporter.h"
 
 #include "DatasetGenerator.h"
@@ -74,6 +78,38 @@ Fixture &fixture()
     return f;
 }
 
+struct BigFixture
+{
+    ConsoleUserInterface ui;
+    QMdiArea area;
+    std::unique_ptr<GraphHub> hub;
+    GraphWindow *window = nullptr;
+    // Last, so that it goes first: the generated files leave with it however the rest ends.
+    BigSet set{"navbig", 1, BigSet::kPointsPerChannel};
+
+    BigFixture()
+    {
+        area.resize(1280, 900);
+        area.show();
+        hub = std::make_unique<GraphHub>(ui, makeGraphViewFactory(&area));
+        if (!hub->OpenDataSet(set.settingsFile, true))
+            die("cannot open the large set");
+        window = dynamic_cast<GraphWindow *>(graphOf(*hub->dataSet(1), 1)->view());
+        if (!window)
+            die("no graph window");
+        window->subWindow()->resize(1000, 700);
+        QCoreApplication::processEvents();
+        std::fprintf(stderr, "large set: %d samples, %d points plotted\n", hub->dataSet(1)->pointsPerChannel(),
+                     window->chart().pointCount());
+    }
+};
+
+BigFixture &bigFixture()
+{
+    static BigFixture f;
+    return f;
+}
+
 // Times each iteration and reports the median beside the mean.
 class Timed
 {
@@ -88,6 +124,7 @@ public:
     }
     void start() { m_timer.start(); }
     void stop() { m_ms.push_back(double(m_timer.nsecsElapsed()) / 1e6); }
+    double last() const { return m_ms.back(); }
 
 private:
     benchmark::State &m_state;
@@ -177,9 +214,52 @@ void BM_Window_PanStep(benchmark::State &state)
         state.SkipWithError("the drag did not move the view");
 }
 
+void BM_Big_Baseline_Redraw(benchmark::State &state)
+{
+    GraphWindow &window = *bigFixture().window;
+    window.menuResetToFullRange();
+    QCoreApplication::processEvents();
+    Timed timed(state);
+    for (auto _ : state) {
+        timed.start();
+        window.chart().redraw();
+        QCoreApplication::processEvents();
+        timed.stop();
+        state.SetIterationTime(timed.last() / 1e3);
+    }
+}
+
+void BM_Big_Window_ResetToFullRange(benchmark::State &state)
+{
+    GraphWindow &window = *bigFixture().window;
+    Chart &chart = window.chart();
+    window.menuResetToFullRange();
+    QCoreApplication::processEvents();
+    const QPoint centre = chart.plotAreaRect().center();
+    ulong timestamp = 1000;
+    Timed timed(state);
+    for (auto _ : state) {
+        // Zoomed in, untimed: a gesture of its own each time.
+        sendWheel(chart, centre, 2 * 120, timestamp);
+        QCoreApplication::processEvents();
+        timestamp += 10000;
+        if (window.zoomLevel() != 1) {
+            state.SkipWithError("the wheel did not zoom in");
+            break;
+        }
+        timed.start();
+        window.menuResetToFullRange();
+        QCoreApplication::processEvents();
+        timed.stop();
+        state.SetIterationTime(timed.last() / 1e3);
+    }
+}
+
 BENCHMARK(BM_Baseline_Redraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_WheelZoomStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_PanStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Big_Baseline_Redraw)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Big_Window_ResetToFullRange)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
@@ -190,5 +270,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return runBenchmarksWithRatios(argc, argv,
                                    {{"BM_Window_WheelZoomStep", "BM_Baseline_Redraw"},
-                                    {"BM_Window_PanStep", "BM_Baseline_Redraw"}});
+                                    {"BM_Window_PanStep", "BM_Baseline_Redraw"},
+                                    {"BM_Big_Window_ResetToFullRange/manual_time", "BM_Big_Baseline_Redraw/manual_time"}});
 }

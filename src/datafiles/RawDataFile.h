@@ -23,6 +23,12 @@ public:
     // How many leading samples lie in the first 288 words, whose bit 14
     // carries the settings block rather than data.
     qint64 samplesInSettingsBlock() const;
+    // Samples firstWhole() to lastWhole() lie wholly in the file: a pass may
+    // read their words in a row, from wordPointer(first) on, step() bytes apart.
+    qint64 firstWhole() const;
+    qint64 lastWhole() const;
+    const uchar *wordPointer(qint64 n) const;
+    qint64 step() const;
 
 private:
     friend class RawDataFile;
@@ -102,6 +108,29 @@ private:
 inline quint16 RawChannel::sample(qint64 n) const
 {
     return m_file->wordAt((n - 1) * m_file->m_frameBytes + m_byteOffset);
+}
+
+inline qint64 RawChannel::firstWhole() const
+{
+    if (m_byteOffset >= 0)
+        return 1;
+    return (-m_byteOffset + m_file->m_frameBytes - 1) / m_file->m_frameBytes + 1;
+}
+
+inline qint64 RawChannel::lastWhole() const
+{
+    const qint64 room = m_file->m_readableEnd - 1 - m_byteOffset;
+    return room < 0 ? 0 : room / m_file->m_frameBytes + 1;
+}
+
+inline const uchar *RawChannel::wordPointer(qint64 n) const
+{
+    return m_file->m_data + (n - 1) * m_file->m_frameBytes + m_byteOffset;
+}
+
+inline qint64 RawChannel::step() const
+{
+    return m_file->m_frameBytes;
 }
 
 inline qint64 RawChannel::samplesInSettingsBlock() const

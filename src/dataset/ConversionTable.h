@@ -2,7 +2,9 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,7 +23,22 @@ public:
         if (m_entries.empty())
             m_entries.assign(1, 0.0);
         m_last = m_entries.size() - 1;
+        m_order = findCodeOrder();
     }
+
+    // Where the codes themselves order the values: codes clamped to
+    // [first, last] compare as their values do (the other way round when the
+    // table falls) and are equal only when their values are, so that a pass
+    // may find a stretch's extremes among codes and look up two values.
+    // Tables of a level stretch, a strictly rising or falling one and another
+    // level stretch have one; none for any other table.
+    struct CodeOrder
+    {
+        int first = 0;
+        int last = 0;
+        bool falling = false;
+    };
+    const std::optional<CodeOrder> &codeOrder() const { return m_order; }
 
     int highestIndex() const { return int(m_last); }
     const std::vector<double> &entries() const { return m_entries; }
@@ -37,6 +54,30 @@ public:
     }
 
 private:
+    std::optional<CodeOrder> findCodeOrder() const
+    {
+        const std::vector<double> &e = m_entries;
+        const std::size_t n = e.size();
+        if (n > 65536)
+            return std::nullopt;
+        // Level means the very same bits: 0 and -0 differ on output.
+        const auto same = [](double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); };
+        std::size_t first = 0;
+        while (first + 1 < n && same(e[first + 1], e[0]))
+            ++first;
+        std::size_t last = n - 1;
+        while (last > first && same(e[last - 1], e[n - 1]))
+            --last;
+        if (e[0] != e[0] || e[n - 1] != e[n - 1])
+            return std::nullopt;
+        const bool falling = last > first && e[first + 1] < e[first];
+        for (std::size_t i = first; i < last; ++i)
+            if (!(falling ? e[i + 1] < e[i] : e[i + 1] > e[i]))
+                return std::nullopt;
+        return CodeOrder{int(first), int(last), falling};
+    }
+
     std::vector<double> m_entries;
     std::size_t m_last = 0;
+    std::optional<CodeOrder> m_order;
 };

@@ -13,6 +13,7 @@
 #include "dataset/DataSetHost.h"
 #include "dataset/EditHistory.h"
 #include "dataset/GraphSettings.h"
+#include "dataset/PlotPointBuilder.h"
 
 #include <QString>
 #include <functional>
@@ -137,6 +138,15 @@ public:
     // A pass over the samples of a graph; see GraphSampleReader. Reads the
     // graph's "Removed" and "Moved" counters and the record timing once.
     GraphSampleReader sampleReader(qint32 graph);
+    // Moves on whenever anything the graph's plot points are made from may
+    // have changed (its table, its point stores, the record's times): points
+    // built under one stamp stay the points of their samples while it holds.
+    quint64 plotStamp(qint32 graph) const;
+    // While the set opens, the first channel graph drawn has the points of
+    // every channel graph built in one pass over the file, and each takes its
+    // own; none at any other time, or for a sub-graph.
+    std::optional<BuiltPlot> takeOpeningPlot(qint32 graph, qint32 budget, std::vector<double> &x,
+                                             std::vector<double> &y);
     // A pass over the channel's own values: no sub-graph's edits or offset.
     GraphSampleReader channelSampleReader(qint32 channel);
     SampleTiming timing() const;
@@ -252,6 +262,7 @@ private:
         bool removedReady = false;
         std::unique_ptr<MovedPointStore> moved;
         bool movedReady = false;
+        quint64 plotStamp = 0; // moves on with each change of the table or the point stores
     };
 
     GraphEntry &graphEntry(qint32 graph) const;
@@ -280,6 +291,8 @@ private:
     std::unique_ptr<RawDataFile> m_map;
     bool m_rawLoaded = false;
     std::vector<ConversionTable> m_channelTables; // channel c at c - 1
+    // Engaged while the channel graphs are set up at opening: their plots once built.
+    std::optional<std::vector<ChannelPlot>> m_openingPlots;
     std::vector<std::unique_ptr<GraphEntry>> m_graphs; // graph g at g - 1
 
     qint32 m_nrChannels = 0;
@@ -288,6 +301,7 @@ private:
     QString m_rawFileName;
     qint32 m_graphTotal = 0;
 
+    quint64 m_plotStamp = 0; // moves on with each change of the record or its times
     bool m_customTime = false;
     double m_timeFactor = 1.0;
     QString m_timeUnits;

@@ -98,6 +98,7 @@ void DataSet::storeRemovedPt(double time, qint32 graph, qint32 channel)
     const qint32 sample = timeToSampleIndex(time);
     if (store.isRemoved(sample))
         return;
+    ++graphEntry(graph).plotStamp;
     store.storeRemoved(sample);
     m_graphSettings.writeString(graph, QStringLiteral("Removed"), QString::number(store.storedCount()));
     GraphResults(*this).markOutOfDate(graph);
@@ -139,6 +140,7 @@ void DataSet::storeMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &p
             m_graphSettings.writeString(graph, key, QString::number(count));
     };
     qint32 newlyMoved = 0;
+    ++graphEntry(graph).plotStamp;
     try {
         store.storeMovedBatch(points, newlyMoved);
     } catch (...) {
@@ -155,6 +157,7 @@ void DataSet::prepareRemovedStore(qint32 event, qint32 graph)
     GraphEntry &entry = graphEntry(graph);
     if (entry.removedReady)
         return;
+    ++entry.plotStamp;
     auto store = std::make_unique<RemovedPointStore>();
     store->setup(m_settings.customFileName(SettingsFile::kRemovedPtsFile, event));
     entry.removed = std::move(store);
@@ -166,6 +169,7 @@ void DataSet::prepareMovedStore(qint32 event, qint32 graph)
     GraphEntry &entry = graphEntry(graph);
     if (entry.movedReady)
         return;
+    ++entry.plotStamp;
     auto store = std::make_unique<MovedPointStore>();
     store->setup(m_settings.customFileName(SettingsFile::kMovedPtsLocationFile, event),
                  m_settings.customFileName(SettingsFile::kMovedPtsValueFile, event));

@@ -202,6 +202,7 @@ void DataSet::prepareGraphValues(qint32 graph, qint32 channel)
         }
     }
     graphEntry(graph).table = ConversionTable(std::move(entries));
+    ++graphEntry(graph).plotStamp;
 }
 
 void DataSet::closeGraphNr(qint32 graph)

@@ -108,6 +108,7 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
         }
 
         counter = 5;
+        m_openingPlots.emplace();
         for (qint32 c = 1; c <= m_nrChannels; ++c) {
             if (m_settings.skipsChannel(c))
                 continue;
@@ -121,6 +122,7 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
             graphObject(graph).setup(*this, settingsFile);
             ui.letEventsRun();
         }
+        m_openingPlots.reset();
 
         counter = 6;
         loadEventGraphs(events);
@@ -176,6 +178,7 @@ void DataSet::loadRawData()
 {
     UserInterface &ui = userInterface();
     m_map = std::make_unique<RawDataFile>();
+    ++m_plotStamp;
     m_expandedRaw.reset();
     m_rawLoaded = false;
     m_pointsPerChannel = 0;
@@ -307,6 +310,7 @@ void DataSet::useChannelTables(std::vector<ConversionTable> tables, double yScal
             prepareGraphValues(g, c);
         else
             graphEntry(g).table = m_channelTables[size_t(c - 1)];
+        ++graphEntry(g).plotStamp;
         graph->replotWithNewTable(showsOpenClosedCircuit(g) || !std::isfinite(yScale) ? 1.0 : yScale);
         GraphResults(*this).markOutOfDate(g);
     }

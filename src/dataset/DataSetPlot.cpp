@@ -21,6 +21,7 @@ QString DataSet::timeUnits() const
 
 void DataSet::setNewTimeMultiplier(double factor, const QString &units)
 {
+    ++m_plotStamp;
     m_timeFactor = factor;
     m_timeUnits = units;
     m_customTime = true;
@@ -55,6 +56,36 @@ SampleTiming DataSet::timing() const
     timing.startMs = m_startTimeMs;
     timing.factor = timeFactor();
     return timing;
+}
+
+quint64 DataSet::plotStamp(qint32 graph) const
+{
+    return m_plotStamp + graphEntry(graph).plotStamp;
+}
+
+std::optional<BuiltPlot> DataSet::takeOpeningPlot(qint32 graph, qint32 budget, std::vector<double> &x,
+                                                 std::vector<double> &y)
+{
+    if (!m_openingPlots || graphIsEvent(graph))
+        return std::nullopt;
+    const qint32 channel = graphChannel(graph);
+    // Every channel graph gets its channel's table, as the first one has.
+    if (m_openingPlots->empty()) {
+        for (qint32 c = 1; c <= m_nrChannels; ++c)
+            if (!m_settings.skipsChannel(c))
+                m_openingPlots->push_back(ChannelPlot{c, {}, {}, {}});
+        PlotPointBuilder(*this).buildChannelPlots(*m_openingPlots, budget);
+    }
+    for (ChannelPlot &p : *m_openingPlots) {
+        if (p.channel != channel || p.x.empty())
+            continue;
+        x.swap(p.x);
+        y.swap(p.y);
+        p.x = {};
+        p.y = {};
+        return p.plot;
+    }
+    return std::nullopt;
 }
 
 GraphSampleReader DataSet::sampleReader(qint32 graph)

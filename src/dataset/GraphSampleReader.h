@@ -31,6 +31,8 @@ public:
           m_displayStep(timing.stepMs / timing.factor), m_displayStart(timing.startMs / timing.factor)
     {
         m_blockEnd = qint32(std::min<qint64>(m_samples.samplesInSettingsBlock() + 1, INT32_MAX));
+        m_directFirst = qint32(std::min<qint64>(std::max<qint64>(m_blockEnd, m_samples.firstWhole()), INT32_MAX));
+        m_directLast = qint32(std::min<qint64>(m_samples.lastWhole(), INT32_MAX));
     }
 
     qint32 pointsPerChannel() const { return m_timing.pointsPerChannel; }
@@ -43,7 +45,17 @@ public:
         const quint16 word = m_samples.sample(s);
         return s < m_blockEnd ? quint16(word & ~ConversionTable::kSettingsBlockBit) : word;
     }
+    // Samples directFirst() to directLast() need neither the settings block's
+    // mask nor the end-of-file test: their codes are the words from
+    // wordPointer(first) on, wordStep() bytes apart.
+    qint32 directFirst() const { return m_directFirst; }
+    qint32 directLast() const { return m_directLast; }
+    const uchar *wordPointer(qint32 s) const { return m_samples.wordPointer(s); }
+    qint64 wordStep() const { return m_samples.step(); }
+    static quint16 codeAt(const uchar *word) { return qFromLittleEndian<quint16>(word); }
+
     double valueOfCode(quint16 code) const { return m_table->valueOfCode(code, false); }
+    const ConversionTable &table() const { return *m_table; }
     double tableValue(qint32 s) const { return valueOfCode(code(s)); }
 
     // Whether sample s is removed (false at once on a graph without removed
@@ -59,6 +71,20 @@ public:
         }
         return s == m_nextRemoved;
     }
+    // The first removed sample from s on; none (INT32_MAX) on a graph without removed points.
+    qint32 nextRemovedAt(qint32 s)
+    {
+        removed(s);
+        return m_nextRemoved;
+    }
+    // The first moved sample from s on (INT32_MAX when none) and its moved value.
+    qint32 nextMovedAt(qint32 s)
+    {
+        movedOr(s, 0.0);
+        return m_nextMoved;
+    }
+    double nextMovedValue() const { return m_nextMovedValue; }
+
     // The moved value of sample s when it was moved, else v.
     double movedOr(qint32 s, double v)
     {
@@ -89,6 +115,8 @@ private:
     double m_displayStep;
     double m_displayStart;
     qint32 m_blockEnd = 1;
+    qint32 m_directFirst = 1;
+    qint32 m_directLast = 0;
     // No removed (moved) sample lies in [m_removedFrom, m_nextRemoved) ([m_movedFrom, m_nextMoved)).
     qint32 m_removedFrom = kNoneAfter;
     qint32 m_nextRemoved = kNoneAfter;

@@ -5,6 +5,19 @@
 #include <vector>
 
 class DataSet;
+class GraphSampleReader;
+
+// Sample numbers of a record, first to last, both included.
+struct SampleRange
+{
+    qint32 first = 1;
+    qint32 last = 0;
+};
+
+inline bool operator==(const SampleRange &a, const SampleRange &b)
+{
+    return a.first == b.first && a.last == b.last;
+}
 
 // What a plot build gives besides its points: how many there are, whether
 // buckets thinned the samples, and the extent they span (Y padded a little).
@@ -16,13 +29,16 @@ struct BuiltPlot
     double xMax = 0.0;
     double yMin = 0.0;
     double yMax = 0.0;
+    SampleRange samples; // the samples the points were made from
 };
 
-// Sample numbers of a record, first to last, both included.
-struct SampleRange
+// One channel's plot in a build of several: its points from index 0 and what
+// the build gave besides.
+struct ChannelPlot
 {
-    qint32 first = 1;
-    qint32 last = 0;
+    qint32 channel = 0;
+    std::vector<double> x, y;
+    BuiltPlot plot;
 };
 
 // Builds the points a graph window plots from a graph's samples: the sample
@@ -42,9 +58,16 @@ public:
                                      double start, double stop);
     BuiltPlot buildPlotPoints(qint32 graph, std::vector<double> &x, std::vector<double> &y, qint32 budget,
                               SampleRange samples);
+    // The points setPlotDataMaxMinAll gives the graphs of these channels as
+    // they are recorded (no edits), in one pass over the file: the channels
+    // take turns bucket by bucket over the same stretch of it.
+    void buildChannelPlots(std::vector<ChannelPlot> &plots, qint32 budget);
     // The samples that setPlotDataMaxMinTimes plots; none when the record has fewer than two samples.
     std::optional<SampleRange> plotSampleRange(double start, double stop) const;
 
 private:
+    // The samples setPlotDataMaxMinAll plots.
+    SampleRange wholeRecordRange() const;
+
     DataSet &m_dataSet;
 };

@@ -2,9 +2,11 @@
 // buckets, the order of a bucket's two points, the Y range, removed, moved
 // and open/closed samples, and windows at the end of the record.
 #include "dataset/PlotPointBuilder.h"
+#include "dataset/SubGraphOffset.h"
 #include "graphs/core/HubFixture.h"
 
 #include <algorithm>
+#include <random>
 
 using namespace hubtest;
 
@@ -343,3 +345,242 @@ TEST_F(PlotPoints, SampleReadersOfDifferentChannelsReadTheirOwnInTurn)
 }
 
 } // namespace
+
+namespace {
+
+// The builder as it was before it widened whole runs: every sample asks
+// whether it is removed, moved, the last one or over the budget.
+Plot referencePlot(DataSet &ds, qint32 graph, qint32 budget, qint32 first, qint32 last)
+{
+    GraphSampleReader r = ds.sampleReader(graph);
+    const bool openClosed = ds.showsOpenClosedCircuit(graph);
+    const qint64 count = qint64(last) - first + 1;
+    Plot p;
+    p.decimated = count > budget - 1;
+    qint32 bucketSize = 2;
+    qint32 limit = budget;
+    qint64 capacity = count + 1;
+    if (p.decimated) {
+        limit = budget & ~1;
+        bucketSize = qint32(std::max<qint64>(2, 2 * count / limit + 1));
+        capacity = limit;
+    }
+    p.x.assign(size_t(capacity), 0.0);
+    p.y.assign(size_t(capacity), 0.0);
+    qint32 i = 1, j = 0;
+    bool anyUsed = false;
+    double maxV = 0, minV = 0, ymin = 0, ymax = 0;
+    qint32 maxS = 0, minS = 0;
+    const auto put = [&](qint32 s, double v) {
+        p.x[size_t(i - 1)] = r.displayTime(s);
+        p.y[size_t(i - 1)] = v;
+        p.count = i++;
+    };
+    const auto emitOne = [&] {
+        if (i <= capacity)
+            put(maxS, maxV);
+    };
+    const auto emitPair = [&] {
+        if (i + 1 > capacity)
+            return;
+        if (minS < maxS) {
+            put(minS, minV);
+            put(maxS, maxV);
+        } else {
+            put(maxS, maxV);
+            put(minS, minV);
+        }
+        ymax = std::max(ymax, maxV);
+        ymin = std::min(ymin, minV);
+    };
+    bool ended = false;
+    for (qint32 s = first; s <= last && !ended; ++s) {
+        if (r.removed(s))
+            continue;
+        ++j;
+        const quint16 code = r.code(s);
+        double v = r.movedOr(s, r.valueOfCode(code));
+        if (openClosed)
+            v = code > 16382 ? 0.0 : 1.0;
+        if (j == 1) {
+            maxV = v;
+            maxS = s;
+            if (!anyUsed) {
+                anyUsed = true;
+                ymin = v - 1e-8;
+                ymax = v + 1e-8;
+            }
+        } else if (j == 2 && v > maxV) {
+            minV = maxV;
+            minS = maxS;
+            maxV = v;
+            maxS = s;
+        } else if (j == 2) {
+            minV = v;
+            minS = s;
+        } else if (v > maxV) {
+            maxV = v;
+            maxS = s;
+        } else if (v < minV) {
+            minV = v;
+            minS = s;
+        }
+        const bool end = i > limit - 1 || s == last;
+        if (j == 1 && end) {
+            emitOne();
+            ended = true;
+        } else if ((j > 1 && end) || j == bucketSize) {
+            emitPair();
+            j = 0;
+            ended = end;
+        }
+    }
+    if (!ended && j == 1)
+        emitOne();
+    else if (!ended && j > 1)
+        emitPair();
+    if (p.count > 0) {
+        p.xMin = p.x[0];
+        p.xMax = p.x[size_t(p.count - 1)];
+        p.yMin = ymin - 1e-8;
+        p.yMax = ymax + 1e-8;
+    }
+    return p;
+}
+
+} // namespace
+
+TEST_F(PlotPoints, RunsWidenedAtOnceGiveThePointsOfTheSampleBySampleBuilder)
+{
+    // Codes from a narrow band, so that buckets hold ties, a few beyond the
+    // table's end, and settings-block bits in the first words.
+    constexpr qint32 kSamples = 3000;
+    std::mt19937 random(11);
+    std::vector<quint16> codes(kSamples);
+    for (quint16 &c : codes)
+        c = quint16(480 + random() % 40);
+    for (size_t k = 0; k < 200; k += 7)
+        codes[k] |= 0x4000;
+    for (size_t k : {size_t(500), size_t(1700), size_t(2999)})
+        codes[k] = 0xFFF0;
+    std::fill(codes.begin() + 900, codes.begin() + 960, quint16(500)); // a flat stretch
+
+    struct Edit
+    {
+        const char *name;
+        std::vector<qint32> removed;
+        std::vector<std::pair<qint32, double>> moved;
+        QByteArray eventLines;
+    };
+    std::vector<qint32> removedRun;
+    for (qint32 s = 1; s <= 40; ++s)
+        removedRun.push_back(s);
+    for (qint32 s = 2950; s <= kSamples - 1; ++s)
+        removedRun.push_back(s);
+    std::vector<std::pair<qint32, double>> movedMany;
+    for (qint32 s = 3; s < kSamples; s += 97)
+        movedMany.push_back({s, (s % 2 ? -1.0 : 1.0) * s});
+    const Edit edits[] = {
+        {"none", {}, {}, {}},
+        {"removed here and there", {2, 3, 57, 58, 59, 1000, 1001, 2998, 2999}, {}, {}},
+        {"removed at both ends", removedRun, {}, {}},
+        {"moved", {}, movedMany, {}},
+        {"moved and removed", {3, 100, 1167, 2000}, movedMany, {}},
+        {"open and closed", {10}, {{11, 1e6}}, "ShowOC=1\r\n"},
+    };
+    const SampleRange ranges[] = {{1, kSamples - 1}, {1, 1}, {5, 6},    {17, 19},
+                                  {1, 41},           {2949, 2999}, {123, 2876}, {999, 1003}};
+    const qint32 budgets[] = {2, 3, 4, 7, 64, 1001, 2999, 3000, 1 << 20};
+    const auto compare = [&](DataSet &ds, std::initializer_list<qint32> graphs) {
+        for (qint32 graph : graphs) {
+            for (const SampleRange &range : ranges) {
+                for (qint32 budget : budgets) {
+                    SCOPED_TRACE(testing::Message() << "graph " << graph << ", samples " << range.first << ".."
+                                                    << range.last << ", budget " << budget);
+                    const Plot expected = referencePlot(ds, graph, budget, range.first, range.last);
+                    if (expected.count == 0) {
+                        EXPECT_THROW(build(ds, graph, budget, range.first, range.last), KvError);
+                        continue;
+                    }
+                    const Plot p = build(ds, graph, budget, range.first, range.last);
+                    ASSERT_EQ(p.count, expected.count);
+                    EXPECT_EQ(p.decimated, expected.decimated);
+                    EXPECT_EQ(p.xs(), expected.xs());
+                    EXPECT_EQ(p.ys(), expected.ys());
+                    EXPECT_EQ(p.x.size(), expected.x.size());
+                    EXPECT_EQ(p.yMin, expected.yMin);
+                    EXPECT_EQ(p.yMax, expected.yMax);
+                }
+            }
+        }
+    };
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.name);
+        DataSet &ds = openCodes(codes, e.eventLines);
+        for (qint32 s : e.removed)
+            ds.storeRemovedPt(double(s), 2, 1);
+        for (const auto &[s, value] : e.moved)
+            ds.storeMovedPt(2, 1, double(s), value);
+        compare(ds, {1, 2});
+        hub.closeAllDataSets();
+    }
+
+    // An offset shifts a scope sub-graph's table under the removed and moved samples.
+    SCOPED_TRACE("offset");
+    DatasetGen::DatasetSpec spec;
+    spec.kind = "osv";
+    spec.pointsPerChannel = kSamples;
+    spec.channels[0].scope = true;
+    spec.events = {{1, -1.0, 10.0, -3.0, 3.0, true, "pulse", false}};
+    DataSet &ds = open(generate(spec).settingsFile);
+    const SampleTiming timing = ds.timing();
+    const auto timeOf = [&](qint32 s) { return s * timing.stepMs + timing.startMs; };
+    for (qint32 s : {2, 57, 58, 1000, 2999})
+        ds.storeRemovedPt(timeOf(s), 2, 1);
+    ds.storeMovedPt(2, 1, timeOf(60), 7.0);
+    ds.storeMovedPt(2, 1, timeOf(1001), -7.0);
+    SubGraphOffset(ds).setGraphOffset(2, 2.5);
+    compare(ds, {2});
+}
+
+TEST_F(PlotPoints, ChannelPlotsBuiltInOnePassAreThoseOfEachChannelAlone)
+{
+    DatasetGen::DatasetSpec spec;
+    spec.kind = "osv";
+    spec.pointsPerChannel = 30000;
+    spec.channels.assign(3, DatasetGen::ChannelSpec{});
+    spec.channels[1].scope = true;
+    spec.channels[2].scope = true;
+    spec.channels[2].scopeAmplitude = -1.5;
+    spec.astopChannel = 2; // rotated: the last frame runs past the file's end
+    spec.spikes = 10;
+    for (const bool dirSettings : {false, true}) {
+        SCOPED_TRACE(dirSettings ? "directory settings" : "whole record");
+        spec.dirSettings = dirSettings;
+        spec.dirTime1 = -0.05;
+        spec.dirTime2 = 0.3;
+        DataSet &ds = open(DatasetGen::generateDataset(dir.path(), dirSettings ? "dir" : "whole", spec).settingsFile);
+        for (const qint32 budget : {2, 5, 1000, 29999, 130384}) {
+            SCOPED_TRACE(budget);
+            std::vector<ChannelPlot> plots{{3, {}, {}, {}}, {1, {}, {}, {}}, {2, {}, {}, {}}};
+            PlotPointBuilder(ds).buildChannelPlots(plots, budget);
+            for (const ChannelPlot &p : plots) {
+                SCOPED_TRACE(p.channel);
+                Plot alone;
+                static_cast<BuiltPlot &>(alone) =
+                    PlotPointBuilder(ds).setPlotDataMaxMinAll(p.channel, alone.x, alone.y, budget);
+                ASSERT_GT(alone.count, 0);
+                EXPECT_EQ(p.x, alone.x);
+                EXPECT_EQ(p.y, alone.y);
+                EXPECT_EQ(p.plot.count, alone.count);
+                EXPECT_EQ(p.plot.decimated, alone.decimated);
+                EXPECT_EQ(p.plot.xMin, alone.xMin);
+                EXPECT_EQ(p.plot.xMax, alone.xMax);
+                EXPECT_EQ(p.plot.yMin, alone.yMin);
+                EXPECT_EQ(p.plot.yMax, alone.yMax);
+                EXPECT_TRUE(p.plot.samples == alone.samples);
+            }
+        }
+        hub.closeAllDataSets();
+    }
+}

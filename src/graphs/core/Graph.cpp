@@ -121,8 +121,11 @@ void Graph::ensurePlotted() const
 
 void Graph::plotChannelGraph() const
 {
-    const BuiltPlot plot = PlotPointBuilder(DS()).setPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget);
+    std::optional<BuiltPlot> opening = DS().takeOpeningPlot(m_graphNr, kChannelGraphBudget, m_x, m_y);
+    const BuiltPlot plot =
+        opening ? *opening : PlotPointBuilder(DS()).setPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget);
     m_nrPts = plot.count;
+    keepFullView(plot, kChannelGraphBudget);
     viewAsIs().setData(m_x, m_y, plot.count, plot.xMin, plot.xMax, plot.yMin, plot.yMax);
 }
 
@@ -136,6 +139,7 @@ void Graph::initEventGraph()
 
     const BuiltPlot plot = PlotPointBuilder(ds).setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, start, end);
     m_nrPts = plot.count;
+    keepFullView(plot, kEventGraphBudget);
     double ymin = plot.yMin, ymax = plot.yMax;
     if (ds.graphSettings().isTrue(m_graphNr, QStringLiteral("YS"))) {
         ymin = ds.graphSettings().readDouble(m_graphNr, QStringLiteral("Y1"));
@@ -180,7 +184,13 @@ void Graph::resetPlotPtsChannel(double start, double stop, bool forceReplot, boo
         return;
     }
     const qint32 budget = m_isEvent ? kEventGraphBudget : kChannelGraphBudget;
-    const BuiltPlot plot = PlotPointBuilder(DS()).setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, start, stop);
+    PlotPointBuilder builder(DS());
+    const std::optional<SampleRange> samples = builder.plotSampleRange(start, stop);
+    std::optional<BuiltPlot> kept = samples ? restoreFullView(*samples, budget) : std::nullopt;
+    const BuiltPlot plot = kept ? *kept : builder.setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, start, stop);
+    // The full view built again after an edit is the one kept from now on.
+    if (!kept && m_fullView.budget == budget && plot.samples == m_fullView.plot.samples)
+        keepFullView(plot, budget);
     m_nrPts = plot.count;
     m_cache.plotDecimated = plot.decimated;
     Window().reSetData(m_x, m_y, plot.count, refreshGraph);
@@ -188,6 +198,26 @@ void Graph::resetPlotPtsChannel(double start, double stop, bool forceReplot, boo
     m_cache.plotStart = start;
     m_cache.plotStop = stop;
     m_cache.plotValid = true;
+}
+
+void Graph::keepFullView(const BuiltPlot &plot, qint32 budget) const
+{
+    m_fullView.x = m_x;
+    m_fullView.y = m_y;
+    m_fullView.plot = plot;
+    m_fullView.budget = budget;
+    m_fullView.stamp = DS().plotStamp(m_graphNr);
+    m_fullView.valid = true;
+}
+
+std::optional<BuiltPlot> Graph::restoreFullView(SampleRange samples, qint32 budget)
+{
+    if (!m_fullView.valid || m_fullView.budget != budget || !(m_fullView.plot.samples == samples)
+        || m_fullView.stamp != DS().plotStamp(m_graphNr))
+        return std::nullopt;
+    m_x = m_fullView.x;
+    m_y = m_fullView.y;
+    return m_fullView.plot;
 }
 
 void Graph::checkIndex(qint32 index) const

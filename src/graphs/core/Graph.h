@@ -3,6 +3,7 @@
 #include "analysis/LineFit.h"
 #include "dataset/DataSetGraph.h"
 #include "dataset/MeasurementResult.h"
+#include "dataset/PlotPointBuilder.h"
 #include "graphs/core/GraphView.h"
 
 #include <QPointF>
@@ -159,6 +160,11 @@ private:
     void initEventGraph();
     void setFileInfo(const QString &settingsFile);
     void checkIndex(qint32 index) const;
+    // Keeps the points just built as the full view's, to be shown again
+    // while the data set's plot stamp stays; restores them when they are
+    // the points of these samples.
+    void keepFullView(const BuiltPlot &plot, qint32 budget) const;
+    std::optional<BuiltPlot> restoreFullView(SampleRange samples, qint32 budget);
 
     GraphHub &m_hub;
     std::unique_ptr<GraphView> m_view;
@@ -174,6 +180,15 @@ private:
     mutable std::vector<double> m_y;
     mutable qint32 m_nrPts = 0;
     mutable bool m_plotPending = false;
+    struct KeptPlot
+    {
+        std::vector<double> x, y;
+        BuiltPlot plot;
+        qint32 budget = 0;
+        quint64 stamp = 0;
+        bool valid = false;
+    };
+    mutable KeptPlot m_fullView;
     DataSet *m_dataSet = nullptr;
     PlotCache m_cache;
 };

@@ -1,6 +1,10 @@
 // The graph model: its plot cache, numbered values, what it forwards to its
 // window and how it closes.
+#include "dataset/PlotPointBuilder.h"
+#include "dataset/SubGraphOffset.h"
 #include "graphs/core/HubFixture.h"
+
+#include <functional>
 
 using namespace hubtest;
 
@@ -91,6 +95,99 @@ TEST_F(GraphModel, ZoomsReuseOnlyASmallCompletePlotThatCoversThem)
     // A channel graph gets the larger budget.
     graphOf(ds, 1)->resetPlotPtsChannel(-1e9, 1e9, false, true);
     EXPECT_EQ(graphOf(ds, 1)->pointCount(), 69999);
+}
+
+class FullView : public ::testing::Test, public HubFixture
+{
+};
+
+TEST_F(FullView, ComesBackAsKeptUntilAnEditChangesTheGraph)
+{
+    constexpr qint32 kScopeSub = 2; // "Event1", a sub-graph of the scope channel
+    DatasetGen::DatasetSpec spec;
+    spec.kind = "osv";
+    spec.pointsPerChannel = 200000;
+    spec.channels[0].scope = true;
+    spec.spikes = 20;
+    spec.events = {{1, -0.5, 150.0, -3.0, 3.0, true, "pulse", false}};
+    DataSet &ds = open(generate(spec).settingsFile);
+    ASSERT_EQ(ds.graphCount(), 2);
+    Graph &g = *graphOf(ds, kScopeSub);
+    const double start = view(ds, kScopeSub).graphValuePE(GraphValue::XStart);
+    const double end = view(ds, kScopeSub).graphValuePE(GraphValue::XEnd);
+    using Points = std::pair<std::vector<double>, std::vector<double>>;
+    const auto shown = [&] {
+        return Points{{g.X().begin(), g.X().begin() + g.pointCount()}, {g.Y().begin(), g.Y().begin() + g.pointCount()}};
+    };
+    const auto built = [&] {
+        std::vector<double> x, y;
+        const BuiltPlot plot =
+            PlotPointBuilder(ds).setPlotDataMaxMinTimes(kScopeSub, x, y, Graph::kEventGraphBudget, start, end);
+        return Points{{x.begin(), x.begin() + plot.count}, {y.begin(), y.begin() + plot.count}};
+    };
+    // In, then back out to the sub-graph's own times, as an unzoom does.
+    const auto zoomInAndOut = [&] {
+        g.resetPlotPtsChannel(start + 0.4 * (end - start), start + 0.5 * (end - start), false, true);
+        g.resetPlotPtsChannel(start, end, true, true);
+    };
+    const Points opened = shown();
+    zoomInAndOut();
+    EXPECT_EQ(shown(), opened);
+
+    struct Edit
+    {
+        const char *name;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"removal", [&] { ds.storeRemovedPt(g.X()[0], kScopeSub, 1); }},
+        {"move", [&] { ds.storeMovedPt(kScopeSub, 1, g.X()[3], 1e6); }},
+        {"offset", [&] { SubGraphOffset(ds).setGraphOffset(kScopeSub, 0.75); }},
+        {"undo", [&] { ds.undoEdit(); }},
+    };
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.name);
+        const Points before = shown();
+        e.apply();
+        zoomInAndOut();
+        const Points after = shown();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, built());
+        zoomInAndOut();
+        EXPECT_EQ(shown(), after);
+    }
+}
+
+TEST(GraphOpening, WindowsThatDrawAtOnceGetThePointsOfEachChannelAlone)
+{
+    // A window that draws as soon as it is set up, as the program's do.
+    class EagerView : public HeadlessGraphView
+    {
+    public:
+        using HeadlessGraphView::HeadlessGraphView;
+        bool plotsOnDemand() const override { return false; }
+    };
+    TempDir dir;
+    RecordingUserInterface ui;
+    GraphHub hub{ui, [](GraphHub &h) { return std::make_unique<EagerView>(h); }};
+    DatasetGen::DatasetSpec spec;
+    spec.kind = "osv";
+    spec.pointsPerChannel = 300000;
+    spec.channels.assign(4, DatasetGen::ChannelSpec{});
+    spec.channels[2].scope = true;
+    spec.astopChannel = 3;
+    const auto gen = DatasetGen::generateDataset(dir.path(), "four", spec);
+    ASSERT_TRUE(hub.OpenDataSet(gen.settingsFile, true)) << hub.lastOpenFailure().toStdString();
+    DataSet &ds = *hub.dataSet(1);
+    for (qint32 graph = 1; graph <= 4; ++graph) {
+        SCOPED_TRACE(graph);
+        const Graph &g = *graphOf(ds, graph);
+        std::vector<double> x, y;
+        const BuiltPlot alone = PlotPointBuilder(ds).setPlotDataMaxMinAll(graph, x, y, Graph::kChannelGraphBudget);
+        ASSERT_EQ(g.pointCount(), alone.count);
+        EXPECT_EQ(g.X(), x);
+        EXPECT_EQ(g.Y(), y);
+    }
 }
 
 TEST_F(GraphModel, AxisLimitsGoToTheWindowAndThePoints)
