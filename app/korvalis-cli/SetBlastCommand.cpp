@@ -2,6 +2,7 @@
 #include "CliDataSetCommand.h"
 
 #include "dataset/BlastInfo.h"
+#include "dataset/DataSet.h"
 #include "common/ConsoleUserInterface.h"
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"

@@ -18,7 +18,7 @@ const std::array<BlastFieldInfo, kBlastFieldCount> kFields{{
     {BlastField::Blast, "Blast", "blast", "blast", "Blast", Text},
     {BlastField::Hole, "Hole", "hole", "hole", "Hole", Text},
     {BlastField::Explosive, "Explosive", "explosive", "explosive", "Explosive product", Text},
-    {BlastField::Diameter, "Hole diameter", "diameter", "diameter", "Hole diameter (mm)", Number},
+    {BlastField::Diameter, "Hole diameter", "diameter", "diameter", "Hole diameter", Number},
     {BlastField::ChargeLength, "Charge length", "charge-length", "charge_length", "Charge length", Number},
     {BlastField::Primer, "Primer", "primer", "primer", "Primer / booster", Text},
     {BlastField::Decks, "Decks", "decks", "decks", "Decks", Text},

@@ -58,7 +58,7 @@ run report "$set1" "$set2" --out "$work/r.pdf" --summary "$work/s.csv"
 pdftotext -layout "$work/r.pdf" "$work/r.txt"
 text=$(tr -s ' ' <"$work/r.txt")
 for want in "VOD test report: KV2026Dec001" "VOD test report: KV2026Dec006" "North pit" "Emulsion 1.15" \
-  "Hole diameter (mm) 102" "Steady segments" "Diagnostics" "No blast information"; do
+  "Hole diameter 102 mm" "Steady segments" "Diagnostics" "No blast information"; do
   grep -qF "$want" <<<"$text" || fail "the report lacks \"$want\""
 done
 [ "$(head -n 1 "$work/s.csv")" = "set,hole,graph,start,end,vod,u,r2" ] || fail "summary heading: $(head -n 1 "$work/s.csv")"

@@ -45,12 +45,13 @@ public:
 
     void startSet(const QString &setName)
     {
-        if (m_pages > 0)
-            newPage();
-        else
-            m_pages = 1;
         m_setName = setName;
-        drawFooter();
+        if (m_pages > 0) {
+            newPage();
+        } else {
+            m_pages = 1;
+            drawFooter();
+        }
     }
 
     void title(const QString &text, const QString &subtitle)
@@ -98,7 +99,7 @@ public:
         setFont(9, false);
         const double row = lineHeight() * 1.5;
         const double half = m_page.width() / 2;
-        const double labelWidth = half * 0.38;
+        const double labelWidth = half * 0.44;
         const size_t rows = (pairs.size() + 1) / 2;
         for (size_t r = 0; r < rows; ++r) {
             ensureRoom(row);
@@ -171,6 +172,9 @@ public:
     }
 
     void gap(double millimetres) { m_y += mm(millimetres); }
+    // A heading stays on the page of what it heads.
+    void keepTogether(double millimetres) { ensureRoom(mm(millimetres)); }
+    double pageWidthMm() const { return m_page.width() * 25.4 / kDpi; }
 
 private:
     void setFont(double points, bool bold)
@@ -243,6 +247,8 @@ std::vector<std::pair<QString, QString>> blastFacts(const ReportSet &set)
         QString value = set.blast.value(f.field);
         if (value.isEmpty())
             continue;
+        if (f.field == BlastField::Diameter)
+            value += QStringLiteral(" mm");
         if (f.field == BlastField::ChargeLength)
             value += u' ' + set.lengthUnit;
         pairs.emplace_back(QString::fromLatin1(f.label), value);
@@ -252,6 +258,8 @@ std::vector<std::pair<QString, QString>> blastFacts(const ReportSet &set)
 
 void drawGraph(ReportPainter &out, const ReportSet &set, const ReportGraph &graph, const QImage &chart)
 {
+    if (!chart.isNull())
+        out.keepTogether(12 + out.pageWidthMm() * chart.height() / std::max(1, chart.width()));
     out.heading(QStringLiteral("Graph %1: %2").arg(graph.graph).arg(graph.caption));
     if (!chart.isNull())
         out.image(chart);

@@ -24,6 +24,8 @@ BlastInfoDialog::BlastInfoDialog(const QString &settingsFile, const QString &len
         edit->setReadOnly(readOnly);
         edit->setMaxLength(int(IniProfile::kMaxValueLength));
         QString label = QString::fromLatin1(f.label);
+        if (f.field == BlastField::Diameter)
+            label += QStringLiteral(" (mm)");
         if (f.field == BlastField::ChargeLength)
             label += QStringLiteral(" (%1)").arg(lengthUnit);
         if (f.field == BlastField::Date)

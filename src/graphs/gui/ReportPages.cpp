@@ -6,8 +6,9 @@
 
 namespace {
 
-// Wide enough for the page at print resolution, in the shape of a screen chart.
-const QSize kChartSize(2000, 1150);
+// The size of a graph window on a screen, so that its titles and labels keep
+// their proportions; about 170 dpi across the page.
+const QSize kChartSize(1150, 660);
 
 } // namespace
 

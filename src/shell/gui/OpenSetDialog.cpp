@@ -314,7 +314,8 @@ void OpenSetDialog::fileListClicked()
         const BlastInfo blast = BlastInfo::read(fullName);
         for (const BlastFieldInfo &f : blastFields())
             if (const QString value = blast.value(f.field); !value.isEmpty())
-                facts << QString::fromLatin1(f.label) + QStringLiteral(": ") + value;
+                facts << QString::fromLatin1(f.label) + QStringLiteral(": ") + value
+                             + (f.field == BlastField::Diameter ? QStringLiteral(" mm") : QString());
         showBlastEdit->setPlainText(facts.join(u'\n'));
         QString serial;
         if (findIniString(fullName, kSettings, QStringLiteral("Serial Number"), serial) && !serial.isEmpty())
