@@ -270,14 +270,13 @@ void drawGraph(ReportPainter &out, const ReportSet &set, const ReportGraph &grap
     } else {
         std::vector<QStringList> rows;
         for (const ResultRow &r : graph.results)
-            rows.push_back({r.method, r.timeRange, r.points, r.value, r.rSquared,
-                            r.outOfDate ? QStringLiteral("out of date") : QString()});
-        out.table({{QStringLiteral("Method"), 0.2},
-                   {QStringLiteral("Time range"), 0.26},
-                   {QStringLiteral("n"), 0.08, Qt::AlignRight},
-                   {QStringLiteral("Value"), 0.22, Qt::AlignRight},
-                   {QStringLiteral("R\u00b2"), 0.11, Qt::AlignRight},
-                   {QStringLiteral("State"), 0.13}},
+            rows.push_back({r.method, r.timeRange, r.points,
+                            r.outOfDate ? r.value + QStringLiteral(" (out of date)") : r.value, r.rSquared});
+        out.table({{QStringLiteral("Method"), 0.24},
+                   {QStringLiteral("Time range"), 0.2},
+                   {QStringLiteral("n"), 0.07, Qt::AlignRight},
+                   {QStringLiteral("Value"), 0.37},
+                   {QStringLiteral("R\u00b2"), 0.12, Qt::AlignRight}},
                   rows);
     }
     if (!graph.vod)
