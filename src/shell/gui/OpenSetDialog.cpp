@@ -116,7 +116,6 @@ void OpenSetDialog::createControls()
     showBlastEdit = new QPlainTextEdit(framGFN);
     showBlastEdit->setObjectName(QStringLiteral("txtShowBlast"));
     showBlastEdit->setReadOnly(true);
-    showBlastEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     showBlastEdit->setMaximumHeight(90);
     serialNrLabel = new QLabel(QStringLiteral("Serial #"), framGFN);
     serialNrLabel->setObjectName(QStringLiteral("lblSerialNr"));
