@@ -6,6 +6,9 @@
 #include "common/ConsoleUserInterface.h"
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
+#include "datafiles/SetWriteLock.h"
+
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -47,6 +50,12 @@ int setBlast(const QStringList &args, ConsoleUserInterface &console)
         return refuse(QStringLiteral("give at least one fact to keep"));
 
     CliUserInterface ui(console);
+    // A set that cannot be changed says so once, before the opening's read-only notice.
+    if (const QString refusal = SetWriteLock::writeRefusal(arguments.setPath());
+        QFileInfo(arguments.setPath()).isFile() && !refusal.isEmpty()) {
+        showMessage(ui, refusal);
+        return kExitFailed;
+    }
     try {
         // Opened only to know it is a data set; the facts go straight to its settings file.
         CliSession session(ui);

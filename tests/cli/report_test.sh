@@ -48,6 +48,10 @@ unknown option|unknown option|--colour red
 no fact|at least one|
 CASES
 expect_status 1 set-blast "$work/missing.kvp" --site X
+chmod a-w "$set1"
+expect_status 1 set-blast "$set1" --site X
+[ "$(sums)" = "$before" ] || fail "set-blast changed a read-only set"
+chmod u+w "$set1"
 [ ! -e "$work/missing.kvp" ] || fail "set-blast made a set"
 
 # ---- report of two sets
