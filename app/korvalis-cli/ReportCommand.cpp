@@ -11,7 +11,6 @@
 #include "graphs/core/SegmentSummaryCsv.h"
 #include "graphs/gui/GraphWindow.h"
 #include "graphs/gui/ReportPages.h"
-#include "platform/chart/Chart.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -95,6 +95,10 @@ done
 [ "$(($(wc -l <"$work/s.csv") - 1))" = "$expected" ] || fail "summary has $(wc -l <"$work/s.csv") lines for $expected pieces"
 
 # Usage and failures: nothing written.
+printf 'outside\n' >"$work/outside"
+ln -s "$work/outside" "$work/link.pdf"
+expect_status 1 report "$set1" --out "$work/link.pdf"
+[ "$(cat "$work/outside")" = outside ] || fail "report wrote through a link"
 expect_status 2 report "$set1"
 expect_status 2 report "$set1" --out "$work/r.txt"
 expect_status 1 report "$set1" "$work/missing.kvp" --out "$work/r2.pdf"
