@@ -35,8 +35,11 @@ extern const CliCommand kExportXlsxCommand;
 extern const CliCommand kDownloadCommand;
 extern const CliCommand kProbesCommand;
 extern const CliCommand kSetUnitResistanceCommand;
+extern const CliCommand kSetBlastCommand;
 #ifdef KV_CLI_RENDER
 extern const CliCommand kRenderCommand;
 // render needs widgets: main hands it the process before any application object exists.
 int runRenderCommand(int &argc, char **argv);
+extern const CliCommand kReportCommand;
+int runReportCommand(int &argc, char **argv);
 #endif

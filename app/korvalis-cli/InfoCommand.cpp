@@ -2,12 +2,14 @@
 #include "CliDataSetCommand.h"
 #include "JsonText.h"
 
+#include "dataset/BlastInfo.h"
 #include "dataset/DataSet.h"
 #include "dataset/UnitsAndNames.h"
 #include "graphs/core/Graph.h"
 #include "common/KvError.h"
 
 #include <QDir>
+#include <QLocale>
 
 namespace {
 
@@ -22,6 +24,24 @@ QByteArray graphJson(DataSet &ds, qint32 g, const Graph &graph)
         .addString("y_units", graph.yUnits())
         .addString("title", ds.graphSettings().stringOr(g, QStringLiteral("EventTitle"), QString()))
         .text();
+}
+
+// The filled facts only; the number facts as numbers.
+QByteArray blastJson(const BlastInfo &blast)
+{
+    JsonObjectText object;
+    for (const BlastFieldInfo &f : blastFields()) {
+        const QString value = blast.value(f.field);
+        if (value.isEmpty())
+            continue;
+        bool isNumber = false;
+        const double number = QLocale::c().toDouble(value, &isNumber);
+        if (f.kind == BlastValueKind::Number && isNumber)
+            object.addNumber(f.json, number);
+        else
+            object.addString(f.json, value);
+    }
+    return object.text();
 }
 
 int runInfo(const CliArguments &, CliSession &session)
@@ -57,6 +77,7 @@ int runInfo(const CliArguments &, CliSession &session)
         .addString("length_unit", lengthUnit)
         .addBool("read_only", !ds.isSettingsFileWritable())
         .addJson("graphs", jsonArray(graphs));
+    info.addJson("blast", blastJson(BlastInfo::read(ds.settingsFileName())));
     printLine(info.text());
     return kExitOk;
 }

@@ -24,8 +24,10 @@ const CliCommand *const kCommands[] = {
     &kDownloadCommand,
     &kProbesCommand,
     &kSetUnitResistanceCommand,
+    &kSetBlastCommand,
 #ifdef KV_CLI_RENDER
     &kRenderCommand,
+    &kReportCommand,
 #endif
 };
 
@@ -41,9 +43,11 @@ void printUsage()
 int main(int argc, char *argv[])
 {
 #ifdef KV_CLI_RENDER
-    // Only render pays for a widget application; the others stay headless.
+    // Only render and report pay for a widget application; the others stay headless.
     if (argc > 1 && std::strcmp(argv[1], kRenderCommand.name) == 0)
         return runRenderCommand(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], kReportCommand.name) == 0)
+        return runReportCommand(argc, argv);
 #endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Korvalis"));

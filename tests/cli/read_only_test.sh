@@ -43,6 +43,8 @@ for set in "${sets[@]}"; do
   done
   run diagnose "$path"
 done
+# One report of every kind of set.
+if $has_render; then run report "${sets[@]/#/$work/sets/}" --out "$out/all.pdf" --summary "$out/all.csv"; fi
 run probes --unit ft
 $has_render || [ -n "${KV_NO_RENDER:-}" ] || fail "korvalis-cli has no render command"
 

@@ -75,6 +75,8 @@ public:
     void menuRenameGraph();
     void menuDeleteGraph();
     void menuPrint();
+    void menuBlastInformation(); // GraphWindowReport.cpp
+    void menuReport();
     void menuChangeAxes();
     void menuMakeDataFile();
     void menuExportToExcel();

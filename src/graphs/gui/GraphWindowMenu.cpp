@@ -41,6 +41,9 @@ void GraphWindow::makeMenus()
     MenuDeviceInformation = named(current->addAction(QString()), "MenuDeviceInformation");
     MenuDeviceInformation->setVisible(false);
     named(file->addAction(QStringLiteral("Save as"), this, [this] { menuSaveDataSet(); }), "MenuSaveAs");
+    named(file->addAction(QStringLiteral("Blast Information"), this, [this] { menuBlastInformation(); }),
+          "MenuBlastInformation");
+    named(file->addAction(QStringLiteral("Report..."), this, [this] { menuReport(); }), "MenuReport");
     named(file->addAction(QStringLiteral("Exit"), this, later(&GraphHub::exitToIntro)), "MenuFileExit");
 
     QMenu *graph = bar->addMenu(QStringLiteral("&Graph"));

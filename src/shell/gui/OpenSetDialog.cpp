@@ -1,5 +1,7 @@
 #include "shell/gui/OpenSetDialog.h"
 
+#include "dataset/BlastInfo.h"
+
 #include "datafiles/ProgramConfig.h"
 #include "datafiles/IniValues.h"
 #include "graphs/core/GraphHub.h"
@@ -97,6 +99,12 @@ void OpenSetDialog::createControls()
     showCommentEdit->setReadOnly(true);
     showCommentEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     showCommentEdit->setMaximumHeight(90);
+    blastLabel = new QLabel(QStringLiteral("Blast Information:"), framGFN);
+    blastLabel->setObjectName(QStringLiteral("lblBlast"));
+    showBlastEdit = new QPlainTextEdit(framGFN);
+    showBlastEdit->setObjectName(QStringLiteral("txtShowBlast"));
+    showBlastEdit->setReadOnly(true);
+    showBlastEdit->setMaximumHeight(90);
     serialNrLabel = new QLabel(QStringLiteral("Serial #"), framGFN);
     serialNrLabel->setObjectName(QStringLiteral("lblSerialNr"));
     serialNrEdit = new QLineEdit(framGFN);
@@ -133,8 +141,15 @@ void OpenSetDialog::layOutControls()
     right->addWidget(patternCombo, 2, 0, 1, 3);
     right->addWidget(nameLabel, 3, 0);
     right->addWidget(newNameEdit, 3, 1, 1, 2);
-    right->addWidget(commentsLabel, 4, 0, 1, 3);
-    right->addWidget(showCommentEdit, 5, 0, 1, 3);
+    // The blast's facts beside the comment: both describe the test.
+    auto *notes = new QGridLayout;
+    notes->addWidget(commentsLabel, 0, 0);
+    notes->addWidget(showCommentEdit, 1, 0);
+    notes->addWidget(blastLabel, 0, 1);
+    notes->addWidget(showBlastEdit, 1, 1);
+    notes->setColumnStretch(0, 1);
+    notes->setColumnStretch(1, 1);
+    right->addLayout(notes, 4, 0, 2, 3);
     right->addWidget(serialNrLabel, 6, 0);
     right->addWidget(serialNrEdit, 6, 1);
     right->addWidget(fileErrorLabel, 6, 2);
@@ -231,6 +246,7 @@ void OpenSetDialog::driveListChanged(const QString &root)
 {
     fileErrorLabel->hide();
     showCommentEdit->clear();
+    showBlastEdit->clear();
     newNameEdit->clear();
     if (m_loading)
         return;
@@ -259,6 +275,7 @@ QStringList OpenSetDialog::patterns() const
 void OpenSetDialog::clearChoice()
 {
     showCommentEdit->clear();
+    showBlastEdit->clear();
     newNameEdit->clear();
     serialNrEdit->clear();
     fileErrorLabel->hide();
@@ -271,6 +288,7 @@ void OpenSetDialog::fileListClicked()
     if (!item)
         return;
     showCommentEdit->clear();
+    showBlastEdit->clear();
     // A set without a serial number must not show the one chosen before it.
     serialNrEdit->clear();
     newNameEdit->setText(item->text());
@@ -279,6 +297,13 @@ void OpenSetDialog::fileListClicked()
         QString comment;
         if (findIniMultiLineString(fullName, kSettings, QStringLiteral("FileComment"), comment))
             showCommentEdit->setPlainText(comment.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        QStringList facts;
+        const BlastInfo blast = BlastInfo::read(fullName);
+        for (const BlastFieldInfo &f : blastFields())
+            if (const QString value = blast.value(f.field); !value.isEmpty())
+                facts << QString::fromLatin1(f.label) + QStringLiteral(": ") + value
+                             + (f.field == BlastField::Diameter ? QStringLiteral(" mm") : QString());
+        showBlastEdit->setPlainText(facts.join(u'\n'));
         QString serial;
         if (findIniString(fullName, kSettings, QStringLiteral("Serial Number"), serial) && !serial.isEmpty())
             serialNrEdit->setText(serial);

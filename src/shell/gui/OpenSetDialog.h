@@ -76,6 +76,8 @@ private:
     QLineEdit *newNameEdit = nullptr;
     QLabel *commentsLabel = nullptr;
     QPlainTextEdit *showCommentEdit = nullptr;
+    QLabel *blastLabel = nullptr;
+    QPlainTextEdit *showBlastEdit = nullptr;
     QLabel *serialNrLabel = nullptr;
     QLineEdit *serialNrEdit = nullptr;
     QLabel *fileErrorLabel = nullptr;

@@ -6,6 +6,8 @@
 #include "dataset/DataSet.h"
 #include "graphs/core/Graph.h"
 #include "graphs/core/GraphHub.h"
+#include "graphs/core/ReportContent.h"
+#include "dataset/GraphResults.h"
 #include "graphs/gui/GraphWindow.h"
 #include "graphs/gui/ResultsPanel.h"
 #include "platform/chart/Chart.h"
@@ -14,6 +16,8 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QFile>
+#include <QProcess>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTest>
@@ -219,4 +223,37 @@ TEST_F(GraphWindowFindingsTest, NothingIsStoredInTheSet)
         const auto it = after.find(path);
         EXPECT_TRUE(it != after.end() && it->second == bytes) << path.toStdString() << " changed";
     }
+}
+
+// File > Report...: the PDF holds both windows, a stored result and the steady
+// pieces (read back with pdftotext); a cancelled name writes nothing.
+TEST_F(GraphWindowFindingsTest, ReportHoldsEveryWindowItsResultsAndSteadyPieces)
+{
+    GraphResults(*ds).add(1, MeasurementResult{.method = MeasurementMethod::VodRegression, .t1Ms = 0.1, .t2Ms = 0.3,
+                                               .value = 6512.25, .units = QStringLiteral("m/s"), .pointsUsed = 201,
+                                               .rSquared = 0.999876});
+    const QString pdf = dir.path() + QStringLiteral("/out/report.pdf");
+    QDir().mkpath(dir.path() + QStringLiteral("/out"));
+    ui.inputs = {std::nullopt, pdf};
+    QAction *report = menuItem(1, "MenuReport");
+    ASSERT_NE(report, nullptr);
+    report->trigger();
+    EXPECT_FALSE(QFile::exists(pdf));
+    report->trigger();
+    ASSERT_TRUE(QFile::exists(pdf)) << ui.messageTexts().join(u'\n').toStdString();
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const ReportSet content = reportContent(*ds, {1, 2});
+    for (const ReportGraph &g : content.graphs) {
+        EXPECT_TRUE(shown.contains(QStringLiteral("Graph %1: %2").arg(g.graph).arg(g.caption))) << g.graph;
+        ASSERT_FALSE(g.segments.empty());
+        for (const ReportSegment &s : g.segments)
+            EXPECT_TRUE(shown.contains(QString::number(s.vod, 'f', 0) + u' ' + QString::number(*s.u95, 'f', 0)))
+                << s.vod;
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("VOD by linear regression"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("201 6512 m/s"))) << shown.toStdString();
 }
