@@ -53,13 +53,19 @@ qint32 DataSet::showHistoryStep(qint32 event, bool wasDeleted)
     }
     if (shown == 0)
         return 0;
+    rereadGraphEdits(shown);
+    return shown;
+}
+
+void DataSet::rereadGraphEdits(qint32 graph)
+{
     // The point files and the offset may differ from what the graph last read.
-    GraphEntry &entry = graphEntry(shown);
+    GraphEntry &entry = graphEntry(graph);
     entry.removedReady = false;
     entry.movedReady = false;
-    prepareRemovedStore(event, shown);
-    prepareMovedStore(event, shown);
-    prepareGraphValues(shown, graphChannel(shown));
-    entry.graph->replotWithNewTable(1.0);
-    return shown;
+    prepareRemovedStore(entry.event, graph);
+    prepareMovedStore(entry.event, graph);
+    prepareGraphValues(graph, graphChannel(graph));
+    if (entry.graph)
+        entry.graph->replotWithNewTable(1.0);
 }

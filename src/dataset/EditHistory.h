@@ -30,7 +30,8 @@ public:
 
     // Runs the edit under the set's write lock and keeps what it changed as
     // one step for the event graph; a recording inside another joins it. An
-    // edit that fails part-way is kept too, so that its half can be taken back.
+    // edit that fails part-way is kept too, so that its half can be taken back;
+    // one cancelled (WorkCancelled) is put back at once and kept nowhere.
     void record(qint32 event, const std::function<void()> &edit);
 
     // No recording runs: an edit that starts now is a step of its own.

@@ -1,5 +1,6 @@
 #include "shell/gui/MainWindow.h"
 
+#include "shell/gui/WorkProgressStrip.h"
 #include "datafiles/ProgramConfig.h"
 #include "graphs/core/GraphHub.h"
 #include "common/GeneralUtils.h"
@@ -14,6 +15,7 @@
 #include "shell/gui/AboutBox.h"
 #include "shell/gui/IntroBox.h"
 #include "shell/gui/OpenSetDialog.h"
+#include "shell/gui/WorkProgressStrip.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -110,6 +112,8 @@ void MainWindow::createStatusStrip()
     messageLabel->setObjectName(QStringLiteral("lblMessage"));
     messageLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(messageLabel, 1);
+    m_workStrip = new WorkProgressStrip(messagePanel);
+    layout->addWidget(m_workStrip);
     positionLabel = new QLabel(messagePanel);
     positionLabel->setObjectName(QStringLiteral("lblPosition"));
     positionLabel->setTextFormat(Qt::PlainText);
