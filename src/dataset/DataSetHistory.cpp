@@ -2,6 +2,8 @@
 
 #include "common/KvError.h"
 
+#include <QFileInfo>
+
 void DataSet::recordEdit(qint32 graph, const std::function<void()> &edit)
 {
     m_history.record(graphEntry(graph).event, edit);
@@ -54,6 +56,8 @@ qint32 DataSet::showHistoryStep(qint32 event, bool wasDeleted)
     if (shown == 0)
         return 0;
     rereadGraphEdits(shown);
+    if (m_history.lastStepChanged(QFileInfo(eventPlotName(event)).absoluteFilePath()))
+        graphEntry(shown).graph->reloadDrawing();
     return shown;
 }
 

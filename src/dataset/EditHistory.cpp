@@ -137,8 +137,11 @@ void EditHistory::trim()
     }
 }
 
-void EditHistory::apply(const Step &step, bool forward) const
+void EditHistory::apply(const Step &step, bool forward)
 {
+    m_lastApplied.clear();
+    for (const auto &[path, change] : step.files)
+        m_lastApplied << path;
     const SetWriteLock lock(m_settingsFile);
     for (const auto &[path, change] : step.files)
         if (readState(path) != (forward ? change.before : change.after))

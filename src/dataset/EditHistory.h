@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <map>
@@ -46,6 +47,8 @@ public:
     // KvError (FileAccess) with kChangedMsg, or the reason of a failed write.
     qint32 undo();
     qint32 redo();
+    // Whether the step last undone or redone changed the file.
+    bool lastStepChanged(const QString &path) const { return m_lastApplied.contains(path); }
 
     // The files a step can hold, as they are now.
     using Snapshot = std::map<QString, std::optional<QByteArray>>;
@@ -64,11 +67,12 @@ private:
         qint64 bytes = 0;
     };
 
-    void apply(const Step &step, bool forward) const;
+    void apply(const Step &step, bool forward);
     void trim();
 
     QString m_settingsFile;
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;
     int m_depth = 0;
+    QStringList m_lastApplied;
 };
