@@ -1,6 +1,7 @@
 #include "analysis/SpikeRepair.h"
 
 #include "common/UserInterface.h"
+#include "common/WorkProgress.h"
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@ namespace {
 // times per repair, small enough that a failure loses little.
 constexpr size_t kBatchSize = 4096;
 constexpr qint32 kProgressEvery = 25;
+constexpr qint64 kStepEvery = 4096;
 
 } // namespace
 
@@ -36,16 +38,20 @@ qint32 repairSpikes(SpikeRepairSamples &samples, qint32 first, qint32 last, qint
         batch.clear();
     };
 
+    WorkProgress work(ui, moving ? QStringLiteral("Moving spikes") : QStringLiteral("Counting spikes"));
     if (moving) {
         ui.showBottomMsg(QString());
         ui.setNrPts2move(expected);
     }
+    const qint64 total = qint64(last) - first + 1;
     try {
         ui.setNrPtsMoved(0);
         bool haveReference = false;
         double reference = 0.0;
         for (qint64 s = first; s <= last; ++s) {
             const qint32 sample = qint32(s);
+            if ((s - first) % kStepEvery == 0)
+                work.stepOrCancel(s - first, total);
             if (samples.pointRemoved(sample))
                 continue;
             const double value = samples.pointValue(sample);
@@ -60,12 +66,17 @@ qint32 repairSpikes(SpikeRepairSamples &samples, qint32 first, qint32 last, qint
                         flush();
                     if (moved % kProgressEvery == 0) {
                         ui.setNrPtsMoved(moved);
-                        ui.letEventsRun();
+                        work.stepOrCancel(s - first, total);
                     }
                 }
             }
         }
         flush();
+    } catch (const WorkCancelled &) {
+        // The caller puts back the batches already stored.
+        if (moving)
+            ui.closeBottomMsg();
+        throw;
     } catch (...) {
         if (moving) {
             // A failed read leaves the points found so far to be stored.

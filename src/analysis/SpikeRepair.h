@@ -36,5 +36,7 @@ qint32 spikeWindowLast(qint32 stopIndex, qint32 nrSamples);
 // move). Points are stored in batches, so a failure (which ends the repair
 // quietly: no error escapes, the status strip stays open) leaves every
 // stored point counted, and the count returned is then the number stored.
+// The person may cancel (WorkCancelled escapes, the batches stored stay for
+// the caller to put back).
 qint32 repairSpikes(SpikeRepairSamples &samples, qint32 first, qint32 last, qint32 expected,
                      qint32 mode, UserInterface &ui);

@@ -27,6 +27,17 @@ public:
     virtual void letEventsRun() = 0;
     virtual void setClipboardText(const QString &text) = 0;
 
+    // Long work (see WorkProgress): the task shown with its progress and a
+    // Cancel button. workStep lets events run and answers false once Cancel
+    // was pressed; interfaces without a window never cancel.
+    virtual void beginWork(const QString & /*task*/) {}
+    virtual bool workStep(qint64 /*done*/, qint64 /*total*/)
+    {
+        letEventsRun();
+        return true;
+    }
+    virtual void endWork() {}
+
     // The main window's status strip. Work without a window ignores them.
     virtual void setGraphProgress(int /*graphNr*/, int /*graphTotal*/, int /*deletedGraphs*/) {}
     virtual void closeBottomMsg() {}

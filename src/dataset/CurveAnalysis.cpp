@@ -5,6 +5,7 @@
 #include "analysis/SpikeRepair.h"
 #include "common/DurabilityScope.h"
 #include "common/KvError.h"
+#include "common/WorkProgress.h"
 
 #include <algorithm>
 
@@ -68,8 +69,14 @@ void CurveAnalysis::removeSpikes(qint32 graph, double start, double stop, qint32
     if (mode == kMoveSpikes)
         m_dataSet.movedStore(graph); // refuses a channel graph before anything is shown or moved
     if (mode == kMoveSpikes && m_dataSet.editHistory().isIdle()) {
-        // One repair is one step, however many batches it writes.
-        m_dataSet.recordEdit(graph, [&] { removeSpikes(graph, start, stop, count, mode); });
+        // One repair is one step, however many batches it writes; a
+        // cancelled one is put back whole.
+        try {
+            m_dataSet.recordEdit(graph, [&] { removeSpikes(graph, start, stop, count, mode); });
+        } catch (const WorkCancelled &) {
+            m_dataSet.rereadGraphEdits(graph);
+            throw;
+        }
         return;
     }
     const qint32 first = m_dataSet.timeToSampleIndex(start);

@@ -241,6 +241,9 @@ public:
     EditHistory &editHistory() { return m_history; }
     // Records an edit of the graph as one step of the history.
     void recordEdit(qint32 graph, const std::function<void()> &edit);
+    // The graph reads its point files and offset again and redraws, after
+    // they were put back behind its back.
+    void rereadGraphEdits(qint32 graph);
     // Puts the set's files back as they were before the last edit, or after
     // the last one taken back, and shows the graph so: its points read
     // afresh, a sub-graph deleted or brought back. Returns the graph's number

@@ -40,4 +40,6 @@ public:
     virtual void replotWithNewTable(double yScale) = 0;
     virtual void processEdit(const AnnotationEdit &edit) = 0;
     virtual void processEditTitle(const AnnotationEdit &edit) = 0;
+    // After the plot file was put back: the window draws what it holds.
+    virtual void reloadDrawing() {}
 };

@@ -2,6 +2,8 @@
 
 #include "common/KvError.h"
 
+#include <QFileInfo>
+
 void DataSet::recordEdit(qint32 graph, const std::function<void()> &edit)
 {
     m_history.record(graphEntry(graph).event, edit);
@@ -53,13 +55,21 @@ qint32 DataSet::showHistoryStep(qint32 event, bool wasDeleted)
     }
     if (shown == 0)
         return 0;
+    rereadGraphEdits(shown);
+    if (m_history.lastStepChanged(QFileInfo(eventPlotName(event)).absoluteFilePath()))
+        graphEntry(shown).graph->reloadDrawing();
+    return shown;
+}
+
+void DataSet::rereadGraphEdits(qint32 graph)
+{
     // The point files and the offset may differ from what the graph last read.
-    GraphEntry &entry = graphEntry(shown);
+    GraphEntry &entry = graphEntry(graph);
     entry.removedReady = false;
     entry.movedReady = false;
-    prepareRemovedStore(event, shown);
-    prepareMovedStore(event, shown);
-    prepareGraphValues(shown, graphChannel(shown));
-    entry.graph->replotWithNewTable(1.0);
-    return shown;
+    prepareRemovedStore(entry.event, graph);
+    prepareMovedStore(entry.event, graph);
+    prepareGraphValues(graph, graphChannel(graph));
+    if (entry.graph)
+        entry.graph->replotWithNewTable(1.0);
 }

@@ -6,6 +6,7 @@
 #include "datafiles/IniValues.h"
 #include "export/core/ProcessRawPacker.h"
 #include "export/core/RawExpansion.h"
+#include "common/WorkProgress.h"
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/PathUtils.h"
@@ -66,9 +67,10 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
     m_closed = false;
     int counter = 1;
     try {
+        WorkProgress work(ui, QStringLiteral("Opening ") + QFileInfo(settingsFile).completeBaseName());
         m_host.setCurrentGraph(dataSetNr, 1);
         ui.showToolbar(true);
-        ui.letEventsRun();
+        work.stepOrCancel(0, 1);
         m_dataSetNr = dataSetNr;
 
         m_settings.setup(settingsFile);
@@ -120,12 +122,13 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
             // The same settings give the same table as the channel's.
             graphEntry(graph).table = m_channelTables[size_t(c - 1)];
             graphObject(graph).setup(*this, settingsFile);
-            ui.letEventsRun();
+            work.stepOrCancel(c, m_graphTotal);
         }
         m_openingPlots.reset();
 
         counter = 6;
         loadEventGraphs(events);
+        work.stepOrCancel(m_graphTotal, m_graphTotal);
 
         counter = 7;
         resetChannelAnnotationCounts();
@@ -144,6 +147,14 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
         m_openFailureCause = QStringLiteral("Out of memory");
     } catch (const std::exception &e) {
         m_openFailureCause = QString::fromLocal8Bit(e.what());
+    } catch (const WorkCancelled &) {
+        // The person stopped it: the set closes without a word.
+        ui.closeBottomMsg();
+        closeAll();
+        ui.showToolbar(false);
+        if (!silent)
+            ui.showIntroBox();
+        return false;
     }
 
     m_openFailure = QStringLiteral("Error %1 : Graphs not shown.").arg(counter);

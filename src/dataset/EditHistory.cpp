@@ -2,6 +2,7 @@
 
 #include "common/KvError.h"
 #include "common/SafeFileWriter.h"
+#include "common/WorkProgress.h"
 #include "datafiles/SetWriteLock.h"
 
 #include <QDir>
@@ -84,7 +85,7 @@ void EditHistory::record(qint32 event, const std::function<void()> &edit)
     }
     const SetWriteLock lock(m_settingsFile);
     const Snapshot before = snapshot();
-    const auto keep = [&] {
+    const auto changes = [&] {
         Snapshot after = snapshot();
         Step step;
         step.event = event;
@@ -97,6 +98,10 @@ void EditHistory::record(qint32 event, const std::function<void()> &edit)
         for (const auto &[path, bytes] : before)
             if (!after.contains(path) && bytes)
                 step.files[path] = FileChange{bytes, std::nullopt};
+        return step;
+    };
+    const auto keep = [&] {
+        Step step = changes();
         if (step.files.empty())
             return;
         for (const auto &[path, change] : step.files)
@@ -108,6 +113,10 @@ void EditHistory::record(qint32 event, const std::function<void()> &edit)
     try {
         const Depth inside(m_depth);
         edit();
+    } catch (const WorkCancelled &) {
+        // A cancelled edit leaves the files as they were and no step.
+        apply(changes(), false);
+        throw;
     } catch (...) {
         keep();
         throw;
@@ -128,8 +137,11 @@ void EditHistory::trim()
     }
 }
 
-void EditHistory::apply(const Step &step, bool forward) const
+void EditHistory::apply(const Step &step, bool forward)
 {
+    m_lastApplied.clear();
+    for (const auto &[path, change] : step.files)
+        m_lastApplied << path;
     const SetWriteLock lock(m_settingsFile);
     for (const auto &[path, change] : step.files)
         if (readState(path) != (forward ? change.before : change.after))

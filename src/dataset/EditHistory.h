@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <map>
@@ -30,7 +31,8 @@ public:
 
     // Runs the edit under the set's write lock and keeps what it changed as
     // one step for the event graph; a recording inside another joins it. An
-    // edit that fails part-way is kept too, so that its half can be taken back.
+    // edit that fails part-way is kept too, so that its half can be taken back;
+    // one cancelled (WorkCancelled) is put back at once and kept nowhere.
     void record(qint32 event, const std::function<void()> &edit);
 
     // No recording runs: an edit that starts now is a step of its own.
@@ -45,6 +47,8 @@ public:
     // KvError (FileAccess) with kChangedMsg, or the reason of a failed write.
     qint32 undo();
     qint32 redo();
+    // Whether the step last undone or redone changed the file.
+    bool lastStepChanged(const QString &path) const { return m_lastApplied.contains(path); }
 
     // The files a step can hold, as they are now.
     using Snapshot = std::map<QString, std::optional<QByteArray>>;
@@ -63,11 +67,12 @@ private:
         qint64 bytes = 0;
     };
 
-    void apply(const Step &step, bool forward) const;
+    void apply(const Step &step, bool forward);
     void trim();
 
     QString m_settingsFile;
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;
     int m_depth = 0;
+    QStringList m_lastApplied;
 };

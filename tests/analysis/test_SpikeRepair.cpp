@@ -1,4 +1,5 @@
 #include "analysis/SpikeRepair.h"
+#include "common/WorkProgress.h"
 #include "common/KvError.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
@@ -122,12 +123,25 @@ TEST(SpikeRepair, MovingShowsProgressEveryTwentyFifthSampleAndClosesTheStrip)
     FakeGraph graph(spikes(60));
     StripRecorder ui;
     EXPECT_EQ(repairSpikes(graph, 1, 120, 60, kMoveSpikes, ui), 60);
-    EXPECT_EQ(ui.calls, QStringList({"show ''", "to move 60", "moved 0", "moved 25", "events", "moved 50", "events",
-                                     "moved 60", "events", "close"}));
+    EXPECT_EQ(ui.calls, QStringList({"show ''", "to move 60", "moved 0", "moved 25", "moved 50", "moved 60", "events",
+                                     "close"}));
+    EXPECT_EQ(ui.workTasks, QStringList({"Moving spikes"}));
+    EXPECT_EQ(ui.workEnds, 1);
 
     StripRecorder counting;
     repairSpikes(graph, 1, 120, 0, kCountSpikes, counting);
     EXPECT_EQ(counting.calls, QStringList({"moved 0", "events"})) << "counting leaves the strip alone";
+}
+
+TEST(SpikeRepair, CancelStopsTheRepairAndLeavesTheStoredBatchesToTheCaller)
+{
+    FakeGraph graph(spikes(10000));
+    StripRecorder ui;
+    ui.cancelAtStep = 200; // a step every 25 moves: after the first batch of 4096 went to the store
+    EXPECT_THROW(repairSpikes(graph, 1, 20000, 10000, kMoveSpikes, ui), WorkCancelled);
+    EXPECT_EQ(graph.batches.size(), 1u);
+    EXPECT_EQ(ui.calls.back(), QStringLiteral("close"));
+    EXPECT_EQ(ui.workEnds, 1);
 }
 
 TEST(SpikeRepair, PointsGoToTheStoreInBatches)

@@ -135,6 +135,27 @@ TEST_F(OpenDataSet, FailuresReportHowFarTheOpeningGot)
     }
 }
 
+// Cancel at the first step, after a channel or at the last: the set stays
+// closed, its files as they were, and nothing is said.
+TEST_F(OpenDataSet, CancelledOpeningLeavesTheSetClosedAndUnchanged)
+{
+    for (const int step : {1, 2, 3}) {
+        SCOPED_TRACE(step);
+        const auto gen = generate(kindSpec("osv", 2), QStringLiteral("cancelled"));
+        const QByteArray settingsBefore = TempDir::read(gen.settingsFile);
+        ui = RecordingUserInterface();
+        ui.cancelAtStep = step;
+        EXPECT_FALSE(hub.OpenDataSet(gen.settingsFile, false));
+        EXPECT_EQ(ui.workSteps, step);
+        EXPECT_EQ(ui.workEnds, 1);
+        EXPECT_EQ(TempDir::read(gen.settingsFile), settingsBefore);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join(u' ').toStdString();
+        EXPECT_EQ(ui.introBoxShown, 1);
+        EXPECT_EQ(hub.dataSetCount(), 0);
+        EXPECT_FALSE(hub.anyDataSetOpen());
+    }
+}
+
 TEST_F(OpenDataSet, EmptyRawFileSaysSo)
 {
     const auto gen = generate(kindSpec("kvp", 1));

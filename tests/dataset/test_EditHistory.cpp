@@ -6,6 +6,7 @@
 
 #include "analysis/SpikeRepair.h"
 #include "common/SafeFileWriter.h"
+#include "common/WorkProgress.h"
 
 #include <QDir>
 #include <map>
@@ -170,6 +171,38 @@ TEST_F(EditHistoryTest, ANewEditDropsWhatWasUndoneAndOldStepsGo)
         ++undone;
     }
     EXPECT_EQ(undone, EditHistory::kMaxSteps);
+}
+
+// A cancelled edit puts back what it had already written, keeps no step and
+// leaves the step that was undone before it to be redone.
+TEST_F(EditHistoryTest, ACancelledEditLeavesTheFilesAndTheHistoryAsTheyWere)
+{
+    DataSet &ds = openSpiky();
+    ds.storeMovedPtAtIndex(2, 2, 0.5);
+    ds.undoEdit();
+    const Files before = filesOf(dir);
+    const std::vector<double> plottedBefore(graphOf(ds, 2)->Y().begin(),
+                                            graphOf(ds, 2)->Y().begin() + graphOf(ds, 2)->pointCount());
+
+    EXPECT_THROW(ds.recordEdit(2,
+                               [&ds] {
+                                   ds.storeMovedPtAtIndex(2, 3, 0.75);
+                                   ds.storeMovedPtAtIndex(2, 4, 0.75);
+                                   throw WorkCancelled{};
+                               }),
+                 WorkCancelled);
+    EXPECT_EQ(filesOf(dir), before);
+    EXPECT_FALSE(ds.editHistory().canUndo());
+    EXPECT_TRUE(ds.editHistory().canRedo());
+
+    // The spike repair, cancelled at its first step: nothing moved, nothing shown moved.
+    ui.cancelAtStep = 1;
+    qint32 count = 1;
+    EXPECT_THROW(CurveAnalysis(ds).removeSpikes(2, 1.0, 7.0, count, kMoveSpikes), WorkCancelled);
+    EXPECT_EQ(filesOf(dir), before);
+    const Graph &g = *graphOf(ds, 2);
+    EXPECT_EQ(std::vector<double>(g.Y().begin(), g.Y().begin() + g.pointCount()), plottedBefore);
+    EXPECT_TRUE(ds.editHistory().canRedo());
 }
 
 } // namespace

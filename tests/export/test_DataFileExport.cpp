@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +145,40 @@ TEST_F(DataFileExportTest, AFullDiskOrALinkLeavesTheEarlierFile)
     EXPECT_EQ(ui.messageTexts(), QStringList(2, "Error - while copying data to a file"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3)
         << "no temporary file left behind";
+}
+
+// Cancel at the first step or part-way, over an earlier file or none: no
+// file, no temporary, no message, the earlier file byte for byte.
+TEST_F(DataFileExportTest, CancelLeavesNoFileAndTheEarlierOneAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        int cancelAtStep;
+        std::optional<QByteArray> earlier;
+    };
+    const Case cases[] = {
+        {"first step, no earlier file", 1, std::nullopt},
+        {"part-way, earlier file", 3, QByteArray("earlier export\r\n")}, // a step each 64 KiB written
+    };
+    for (const Case &c : cases) {
+        TempDir scratch;
+        const QString target = scratch.path(QStringLiteral("blast_Ch1G01.txt"));
+        if (c.earlier)
+            scratch.write(QStringLiteral("blast_Ch1G01.txt"), *c.earlier);
+        RecordingUserInterface cancelling;
+        cancelling.cancelAtStep = c.cancelAtStep;
+        EXPECT_FALSE(writePointsToDataFile(samples, 1, 50000, target, cancelling, progress)) << c.name;
+        EXPECT_EQ(cancelling.workSteps, c.cancelAtStep) << c.name;
+        EXPECT_EQ(cancelling.workEnds, 1) << c.name;
+        EXPECT_TRUE(cancelling.messages.empty()) << c.name;
+        EXPECT_TRUE(cancelling.clipboard.isEmpty()) << c.name;
+        const QStringList left = QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_EQ(left, c.earlier ? QStringList({"blast_Ch1G01.txt"}) : QStringList()) << c.name;
+        if (c.earlier) {
+            EXPECT_EQ(TempDir::read(target), *c.earlier) << c.name;
+        }
+    }
 }
 
 } // namespace

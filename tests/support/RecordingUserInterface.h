@@ -52,6 +52,10 @@ public:
     void showPointerPosition(const QString &text) override { pointerPositions << text; }
     void showToolbar(bool visible) override { toolbarVisible = visible; }
     void showIntroBox() override { ++introBoxShown; }
+    void beginWork(const QString &task) override { workTasks << task; }
+    // Cancel is pressed at step cancelAtStep (counted from 1); 0: never.
+    bool workStep(qint64, qint64) override { return cancelAtStep == 0 || ++workSteps < cancelAtStep; }
+    void endWork() override { ++workEnds; }
 
     QStringList messageTexts() const
     {
@@ -73,4 +77,8 @@ public:
     std::vector<qint32> ptsMovedReports;
     bool toolbarVisible = false;
     int introBoxShown = 0;
+    QStringList workTasks;
+    int cancelAtStep = 0;
+    int workSteps = 0;
+    int workEnds = 0;
 };

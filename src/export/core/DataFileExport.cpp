@@ -8,6 +8,7 @@
 #include "common/NumberPattern.h"
 #include "common/SafeFileWriter.h"
 #include "common/UserInterface.h"
+#include "common/WorkProgress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,7 +47,7 @@ const NumberPattern &valuePattern()
 
 // appendLine(index, block) adds the index's line, CR LF ended, or nothing.
 template <typename AppendLine>
-void writeLines(qint32 start, qint32 end, SafeFileWriter &file, UserInterface &ui, ExportProgress &progress,
+void writeLines(qint32 start, qint32 end, SafeFileWriter &file, WorkProgress &work, ExportProgress &progress,
                 AppendLine appendLine)
 {
     const double count = double(qint64(end) - start + 1);
@@ -61,11 +62,11 @@ void writeLines(qint32 start, qint32 end, SafeFileWriter &file, UserInterface &u
             if (!file.write(block))
                 throwWriteError(file);
             block.clear();
+            work.stepOrCancel(done, qint64(count));
         }
         if (i == end || i % kProgressEvery == 0) {
             progress.showProgressText(format(double(done) / count * 100.0, QStringLiteral("0.0")) +
                                       QStringLiteral(" % done"));
-            ui.letEventsRun();
         }
     }
 }
@@ -77,15 +78,21 @@ bool writeDataFile(const QByteArray &header, qint32 index1, qint32 index2, const
     const auto [start, end] = std::minmax(index1, index2);
     SafeFileWriter file(fileName);
     try {
+        WorkProgress work(ui, QStringLiteral("Writing ") + QDir::toNativeSeparators(fileName));
         if (start < 1)
             throw KvError(KvErrorNr::SubscriptOutOfRange, QStringLiteral("No points to write"), kSource);
         if (!file.open())
             throwWriteError(file);
         if (!file.write(header))
             throwWriteError(file);
-        writeLines(start, end, file, ui, progress, appendLine);
+        writeLines(start, end, file, work, progress, appendLine);
         if (!file.commit())
             throwWriteError(file);
+    } catch (const WorkCancelled &) {
+        // Cancelled: the temporary goes, any earlier file stays as it was.
+        file.cancel();
+        progress.hideProgressText();
+        return false;
     } catch (...) {
         file.cancel();
         showMessage(ui, QStringLiteral("Error - while copying data to a file"));

@@ -4,9 +4,11 @@
 #include "export/core/WorkbookOutput.h"
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
+#include "common/WorkProgress.h"
 
 #include <QDir>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,8 +35,10 @@ void writeBlock(WorksheetWriter &sheet, qint32 timeCol, const WorksheetHeaders &
 } // namespace
 
 void writePointsToWorksheet(ExportSamples &samples, qint32 start, qint32 end, const WorksheetHeaders &headers,
-                            WorksheetWriter &sheet)
+                            WorksheetWriter &sheet, const std::function<void(double)> &report)
 {
+    constexpr qint64 kReportEvery = 4096;
+    const double count = double(qint64(end) - start + 1);
     std::vector<std::array<double, 2>> rows;
     rows.reserve(size_t(std::clamp<qint64>(qint64(end) - start + 1, 0, kExcelRowsPerBlock)));
     qint32 timeCol = 2;
@@ -42,6 +46,8 @@ void writePointsToWorksheet(ExportSamples &samples, qint32 start, qint32 end, co
     bool endFilledPair = false;
     for (qint64 i = start; i <= end; ++i) {
         endFilledPair = false;
+        if (report && (i - start) % kReportEvery == 0)
+            report(double(i - start) / count);
         if (samples.pointRemoved(qint32(i)))
             continue;
         rows.push_back({samples.displayTime(qint32(i)), samples.pointValue(qint32(i))});
@@ -81,12 +87,24 @@ QString copyPointsToWorkbook(ExportSamples &samples, qint32 index1, qint32 index
         return QString();
     }
 
+    // Half the bar for reading the points, half for writing the file.
+    std::optional<WorkProgress> work(std::in_place, ui, QStringLiteral("Writing ") + QDir::toNativeSeparators(book->fileName()));
+    const auto reportFrom = [&work](double offset) {
+        return [&work, offset](double share) {
+            constexpr qint64 kSteps = 1000;
+            work->stepOrCancel(qint64((offset + share / 2.0) * kSteps), kSteps);
+        };
+    };
     bool complete = true;
     try {
-        writePointsToWorksheet(samples, start, end, headers, *book);
+        writePointsToWorksheet(samples, start, end, headers, *book, reportFrom(0.0));
+    } catch (const WorkCancelled &) {
+        // The unsaved workbook takes its reserved name with it.
+        return QString();
     } catch (...) {
         complete = false;
     }
+    book->setSaveProgress(reportFrom(0.5));
     // What reached the sheet is kept, even after a failure.
     const QString path = book->fileName();
     failure = QDir::toNativeSeparators(path);
@@ -94,11 +112,14 @@ QString copyPointsToWorkbook(ExportSamples &samples, qint32 index1, qint32 index
     try {
         book->save();
         saved = true;
+    } catch (const WorkCancelled &) {
+        return QString();
     } catch (const KvError &e) {
         failure = e.description();
     } catch (...) {
         // Reported below: an unsaved workbook names the file.
     }
+    work.reset();
     if (!saved) {
         showMessage(ui, complete ? cannotCreate(failure) : kExcelCopyFailedMsg);
         return QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class ExportSamples;
 class WorkbookOutput;
@@ -27,13 +28,14 @@ constexpr qint32 kExcelRowsPerBlock = 65000;
 // (display time, value), each with the graph information in row 5 and the
 // headers in row 6. A pair holding headers only is written when every point
 // after the last full pair is removed. Raises when the sheet fails; the pairs
-// written before stay.
+// written before stay. report, when given, is told the share done now and then.
 void writePointsToWorksheet(ExportSamples &samples, qint32 start, qint32 end, const WorksheetHeaders &headers,
-                            WorksheetWriter &sheet);
+                            WorksheetWriter &sheet, const std::function<void(double)> &report = {});
 
 // The export of the points from one index to the other (in either order)
 // into a new workbook for wantedPath, which is then shown to the person.
-// Every outcome is told by message, except a workbook that was shown.
+// Every outcome is told by message, except a workbook that was shown and a
+// cancelled export, which leaves no file.
 // Returns the path of the saved workbook; empty when none was saved.
 QString copyPointsToWorkbook(ExportSamples &samples, qint32 index1, qint32 index2,
                              const WorksheetHeaders &headers, WorkbookOutput *output, const QString &wantedPath,

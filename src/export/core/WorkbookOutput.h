@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     virtual QString fileName() const = 0;
     // Writes the file; raises when it cannot. Nothing may be set afterwards.
     virtual void save() = 0;
+    // Told the share of the save done (0 to 1) now and then; whatever it
+    // raises ends the save with no file written.
+    virtual void setSaveProgress(std::function<void(double)> /*report*/) {}
 };
 
 // Where exported workbooks go and how the person gets to see them. The

@@ -275,6 +275,11 @@ void Graph::processEditTitle(const AnnotationEdit &edit)
     Window().processEditTitle(edit);
 }
 
+void Graph::reloadDrawing()
+{
+    Window().reloadDrawing();
+}
+
 bool Graph::graphSetting(GraphSetting code) const
 {
     return code == GraphSetting::IsVod && isVodGraph();

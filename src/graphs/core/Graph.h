@@ -83,6 +83,7 @@ public:
     void deleteCurGraph();
     void processEdit(const AnnotationEdit &edit) override;
     void processEditTitle(const AnnotationEdit &edit) override;
+    void reloadDrawing() override;
 
     // ---- Numbered values
     bool graphSetting(GraphSetting code) const override;

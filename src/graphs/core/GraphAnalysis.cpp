@@ -7,6 +7,7 @@
 #include "dataset/CurveAnalysis.h"
 #include "dataset/GraphResults.h"
 #include "graphs/core/ResultTexts.h"
+#include "common/WorkProgress.h"
 #include "common/KvError.h"
 #include "export/core/ExcelExport.h"
 #include "graphs/core/GraphHub.h"
@@ -99,7 +100,12 @@ void Graph::removeSpikesInCurGraph(double start, double stop, bool &pointsMoved)
         return;
     }
     qint32 count = 0;
-    CurveAnalysis(DS()).removeSpikes(m_graphNr, start, stop, count, 1);
+    try {
+        CurveAnalysis(DS()).removeSpikes(m_graphNr, start, stop, count, 1);
+    } catch (const WorkCancelled &) {
+        pointsMoved = false;
+        return;
+    }
     if (count == 0) {
         showMessage(ui, QStringLiteral("No negative distance changes found."));
         return;
@@ -115,7 +121,13 @@ void Graph::removeSpikesInCurGraph(double start, double stop, bool &pointsMoved)
         pointsMoved = false;
         return;
     }
-    CurveAnalysis(DS()).removeSpikes(m_graphNr, start, stop, count, 2);
+    try {
+        CurveAnalysis(DS()).removeSpikes(m_graphNr, start, stop, count, 2);
+    } catch (const WorkCancelled &) {
+        // The graph is as it was before the command.
+        pointsMoved = false;
+        return;
+    }
     pointsMoved = true;
 }
 

@@ -48,6 +48,8 @@ public:
     // An edit of a type the window does not answer changes nothing.
     virtual void processEdit(const AnnotationEdit &edit) = 0;
     virtual void processEditTitle(const AnnotationEdit &edit) = 0;
+    // The titles, labels and annotations as the graph's plot file now has them.
+    virtual void reloadDrawing() {}
 };
 
 // Makes the window of a new graph; the hub holds one, so that the program

@@ -11,7 +11,9 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
+struct ChartState;
 class QAction;
 class QMenu;
 class QLineEdit;
@@ -58,6 +60,7 @@ public:
     void setGraphStrPE(GraphText code, const QString &text) override;
     void processEdit(const AnnotationEdit &edit) override;
     void processEditTitle(const AnnotationEdit &edit) override;
+    void reloadDrawing() override;
 
     // ---- Commands of the graph's menu
     void menuZoom();
@@ -221,6 +224,11 @@ private:
     QAction *MenuUndo = nullptr;
     QAction *MenuRedo = nullptr;
     void stepEditHistory(bool redo);
+    // A change of the drawing (annotations, titles, labels) as one step of
+    // the set's history: the plot file keeps the drawing after it.
+    void recordDrawingEdit(const std::function<void()> &edit);
+    void applyEdit(const AnnotationEdit &edit);
+    void applyEditTitle(const AnnotationEdit &edit);
     // Greys out what there is nothing of while the menu shows; the keys always reach the window.
     void showEditHistoryItems(bool menuOpen);
     QMenu *MenuGraphList = nullptr;
@@ -245,6 +253,8 @@ private:
     double m_initialXStart = 0.0;
     double m_initialXEnd = 0.0;
     bool m_dragging = false;
+    // The drawing before the first recorded change of a graph without a plot file.
+    std::shared_ptr<const ChartState> m_drawingWithoutFile;
     qint32 m_dragAnnotationNr = 0;
     bool m_dragGuard = false;
     qint32 m_previewOrientation = 0;

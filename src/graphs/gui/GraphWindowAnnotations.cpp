@@ -4,6 +4,7 @@
 #include "platform/chart/Chart.h"
 
 #include <QMdiSubWindow>
+#include <utility>
 
 namespace {
 
@@ -110,10 +111,17 @@ void GraphWindow::onMouseMoved(QPoint pixel)
 
 void GraphWindow::onMouseReleased()
 {
-    m_dragging = false;
+    // The text dragged about is in its place: the plot file takes the move.
+    if (std::exchange(m_dragging, false))
+        recordDrawingEdit([] {});
 }
 
 void GraphWindow::processEdit(const AnnotationEdit &edit)
+{
+    recordDrawingEdit([&] { applyEdit(edit); });
+}
+
+void GraphWindow::applyEdit(const AnnotationEdit &edit)
 {
     // A line of no known thickness becomes a text.
     const AnnotationKind lineStart = lineStartOfThickness(edit.thickness).value_or(AnnotationKind::Text);
@@ -186,6 +194,11 @@ void GraphWindow::deleteAnnotationGroup(qint32 number)
 }
 
 void GraphWindow::processEditTitle(const AnnotationEdit &edit)
+{
+    recordDrawingEdit([&] { applyEditTitle(edit); });
+}
+
+void GraphWindow::applyEditTitle(const AnnotationEdit &edit)
 {
     if (edit.type != AnnotationEditType::MainTitle && edit.type != AnnotationEditType::SubTitle)
         return;

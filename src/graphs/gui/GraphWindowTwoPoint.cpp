@@ -84,17 +84,21 @@ qint32 GraphWindow::addAnnotation(AnnotationKind kind, double x, double y, qint3
 
 void GraphWindow::DrawLine(double x1, double y1, double x2, double y2)
 {
-    m_chart->setShowAnnotations(true);
-    addAnnotation(AnnotationKind::MediumLineStart, x1, y1, ChartColor::kRed);
-    addAnnotation(AnnotationKind::LineEnd, x2, y2, ChartColor::kRed);
+    recordDrawingEdit([&] {
+        m_chart->setShowAnnotations(true);
+        addAnnotation(AnnotationKind::MediumLineStart, x1, y1, ChartColor::kRed);
+        addAnnotation(AnnotationKind::LineEnd, x2, y2, ChartColor::kRed);
+    });
     pointModeOff();
     m_chart->redrawAnnotations();
 }
 
 void GraphWindow::drawArrow(double x1, double y1, double x2, double y2)
 {
-    addAnnotation(AnnotationKind::Text, x1, y1, ChartColor::kBlack, QStringLiteral(" "));
-    addAnnotation(AnnotationKind::ArrowHead, x2, y2, ChartColor::kRed);
+    recordDrawingEdit([&] {
+        addAnnotation(AnnotationKind::Text, x1, y1, ChartColor::kBlack, QStringLiteral(" "));
+        addAnnotation(AnnotationKind::ArrowHead, x2, y2, ChartColor::kRed);
+    });
     pointModeOff();
     m_chart->redrawAnnotations();
 }
@@ -116,7 +120,8 @@ void GraphWindow::drawResultLine(double x1, double y1, double x2, double y2, con
 void GraphWindow::placeText(double x, double y)
 {
     const QString text = m_pendingText;
-    const qint32 number = addAnnotation(AnnotationKind::Text, x, y, ChartColor::kBlack, text);
+    qint32 number = 0;
+    recordDrawingEdit([&] { number = addAnnotation(AnnotationKind::Text, x, y, ChartColor::kBlack, text); });
     m_chart->redraw();
     const QPoint corner = editorCornerTwips();
     const AnnotationEdit placed{.type = AnnotationEditType::Text,

@@ -138,6 +138,12 @@ public:
     // that fails leaves the chart as it was.
     ChartResult saveState(const QString &path) const;
     ChartResult loadState(const QString &path);
+    // Only the drawing of a stored state: titles, axis labels and the
+    // annotations; the points, ranges and zoom stay as they are.
+    ChartResult loadDrawing(const QString &path);
+    // The drawing kept aside and put back, for one that no plot file holds.
+    ChartState drawing() const;
+    void setDrawing(const ChartState &state);
 
 signals:
     // Clicks are reported as the left button goes down, so that a drag can
@@ -206,6 +212,8 @@ private:
     // Stored state (ChartStoredState.cpp)
     ChartState currentState() const;
     void applyState(const ChartState &state);
+    void applyDrawing(const ChartState &state);
+    static ChartResult readState(const QString &path, ChartState &state);
 
     QCPTextElement *titleElement(ChartTitleKind which) const;
     void updateTitleRows();

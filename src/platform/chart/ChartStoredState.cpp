@@ -62,6 +62,15 @@ ChartState Chart::currentState() const
 
 void Chart::applyState(const ChartState &s)
 {
+    applyDrawing(s);
+    m_plot->xAxis->setRange(s.xAxis.minValue, s.xAxis.maxValue);
+    m_plot->yAxis->setRange(s.yAxis.minValue, s.yAxis.maxValue);
+    m_zoomBox = s.zoomBox;
+    setPoints(s.x, s.y, qint32(s.x.size()));
+}
+
+void Chart::applyDrawing(const ChartState &s)
+{
     const auto applyTitle = [](QCPTextElement *element, const ChartTextState &t) {
         element->setText(t.text);
         element->setFont(fontOfState(t, element->font()));
@@ -70,18 +79,15 @@ void Chart::applyState(const ChartState &s)
     applyTitle(m_title, s.mainTitle);
     applyTitle(m_subtitle, s.subtitle);
     updateTitleRows();
-    const auto applyAxis = [](QCPAxis *axis, const ChartAxisState &a) {
-        axis->setLabel(a.label.text);
-        axis->setLabelFont(fontOfState(a.label, axis->labelFont()));
-        axis->setLabelColor(ChartColor::colorOfValue(a.label.color));
-        axis->setRange(a.minValue, a.maxValue);
+    const auto applyLabel = [](QCPAxis *axis, const ChartTextState &t) {
+        axis->setLabel(t.text);
+        axis->setLabelFont(fontOfState(t, axis->labelFont()));
+        axis->setLabelColor(ChartColor::colorOfValue(t.color));
     };
-    applyAxis(m_plot->xAxis, s.xAxis);
-    applyAxis(m_plot->yAxis, s.yAxis);
-    m_zoomBox = s.zoomBox;
+    applyLabel(m_plot->xAxis, s.xAxis.label);
+    applyLabel(m_plot->yAxis, s.yAxis.label);
     m_showAnnotations = s.showAnnotations;
     m_annotations = s.annotations;
-    setPoints(s.x, s.y, qint32(s.x.size()));
 }
 
 ChartResult Chart::saveState(const QString &path) const
@@ -89,7 +95,7 @@ ChartResult Chart::saveState(const QString &path) const
     return writeWholeFile(path, chartStateToJson(currentState()));
 }
 
-ChartResult Chart::loadState(const QString &path)
+ChartResult Chart::readState(const QString &path, ChartState &state)
 {
     QFile file;
     QString error;
@@ -102,11 +108,36 @@ ChartResult Chart::loadState(const QString &path)
     if (bytes.size() > ChartState::kMaxFileBytes)
         return ChartResult::Failed(
             QStringLiteral("%1 is too large to be a stored chart.").arg(QDir::toNativeSeparators(path)));
+    return chartStateFromJson(bytes, state);
+}
 
+ChartResult Chart::loadState(const QString &path)
+{
     ChartState state;
-    if (ChartResult r = chartStateFromJson(bytes, state); !r)
+    if (ChartResult r = readState(path, state); !r)
         return r;
     applyState(state);
     redraw();
     return ChartResult::ok();
+}
+
+ChartResult Chart::loadDrawing(const QString &path)
+{
+    ChartState state;
+    if (ChartResult r = readState(path, state); !r)
+        return r;
+    applyDrawing(state);
+    redraw();
+    return ChartResult::ok();
+}
+
+ChartState Chart::drawing() const
+{
+    return currentState();
+}
+
+void Chart::setDrawing(const ChartState &state)
+{
+    applyDrawing(state);
+    redraw();
 }

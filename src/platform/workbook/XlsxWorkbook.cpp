@@ -108,6 +108,10 @@ void XlsxWorkbook::save()
     std::vector<const Block *> active;
     auto text = m_texts.cbegin();
     constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+    qint64 lastRow = 1;
+    for (const Block &block : m_blocks)
+        lastRow = std::max(lastRow, qint64(block.firstRow) + qint64(block.rows.size()) - 1);
+    constexpr qint64 kReportEvery = 4096;
     qint64 row = 0;
     while (text != m_texts.cend() || !pending.empty() || !active.empty()) {
         if (active.empty())
@@ -128,6 +132,8 @@ void XlsxWorkbook::save()
                                                  nullptr));
         }
         std::erase_if(active, [row](const Block *b) { return row == qint64(b->firstRow) + qint64(b->rows.size()) - 1; });
+        if (m_report && row % kReportEvery == 0)
+            m_report(double(row) / double(lastRow));
         ++row;
     }
 

@@ -24,6 +24,7 @@ public:
     void setNumberBlock(qint32 firstRow, qint32 col, const std::vector<std::array<double, 2>> &rows) override;
     QString fileName() const override { return m_fileName; }
     void save() override;
+    void setSaveProgress(std::function<void(double)> report) override { m_report = std::move(report); }
 
 private:
     struct Block
@@ -39,4 +40,5 @@ private:
     bool m_saved = false;
     std::map<std::pair<qint32, qint32>, QByteArray> m_texts; // (row, col): UTF-8
     std::vector<Block> m_blocks;
+    std::function<void(double)> m_report;
 };

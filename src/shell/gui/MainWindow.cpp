@@ -1,5 +1,6 @@
 #include "shell/gui/MainWindow.h"
 
+#include "shell/gui/WorkProgressStrip.h"
 #include "datafiles/ProgramConfig.h"
 #include "graphs/core/GraphHub.h"
 #include "common/GeneralUtils.h"
@@ -17,6 +18,7 @@
 #include "shell/gui/RecentSetsMenu.h"
 #include "shell/gui/SetDropTarget.h"
 #include "shell/gui/SetOpening.h"
+#include "shell/gui/WorkProgressStrip.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -122,6 +124,8 @@ void MainWindow::createStatusStrip()
     messageLabel->setObjectName(QStringLiteral("lblMessage"));
     messageLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(messageLabel, 1);
+    m_workStrip = new WorkProgressStrip(messagePanel);
+    layout->addWidget(m_workStrip);
     positionLabel = new QLabel(messagePanel);
     positionLabel->setObjectName(QStringLiteral("lblPosition"));
     positionLabel->setTextFormat(Qt::PlainText);

@@ -20,6 +20,7 @@ class OpenSetDialog;
 class RecentSetsMenu;
 class GraphHub;
 class MdiMenuMerge;
+class WorkProgressStrip;
 
 // The frame of the program: the graph windows of the open data sets inside
 // it, the menus, the status strip at the bottom, and the intro box while no
@@ -50,6 +51,8 @@ public:
     void setNrPtsMoved(qint32 count);
     // The time and value under the mouse, at the strip's right end.
     void showPointerPosition(const QString &text);
+    // The bar with Cancel for long work, in the strip.
+    WorkProgressStrip *workStrip() const { return m_workStrip; }
 
     void showIntroBox();
     void unloadIntroBox();
@@ -99,6 +102,7 @@ private:
     QFrame *messagePanel = nullptr;
     QLabel *messageLabel = nullptr;
     QLabel *positionLabel = nullptr;
+    WorkProgressStrip *m_workStrip = nullptr;
     IntroBox *m_intro = nullptr;
     QPointer<OpenSetDialog> m_openSet;
     QPointer<AboutBox> m_about;

@@ -2,6 +2,7 @@
 
 #include "shell/gui/GraphWindowsSeam.h"
 #include "shell/gui/MainWindow.h"
+#include "shell/gui/WorkProgressStrip.h"
 
 void ShellUserInterface::showBottomMsg(const QString &text)
 {
@@ -87,4 +88,29 @@ void ShellUserInterface::showAbout()
 void ShellUserInterface::compareGraphs()
 {
     m_seam.compare();
+}
+
+void ShellUserInterface::beginWork(const QString &task)
+{
+    if (!m_main)
+        return;
+    m_main->showBottomMsg(task);
+    m_main->workStrip()->begin();
+    m_boxes.letEventsRun();
+}
+
+bool ShellUserInterface::workStep(qint64 done, qint64 total)
+{
+    const bool goOn = !m_main || m_main->workStrip()->step(done, total);
+    m_boxes.letEventsRun();
+    return goOn && (!m_main || !m_main->workStrip()->cancelled());
+}
+
+void ShellUserInterface::endWork()
+{
+    if (!m_main)
+        return;
+    m_main->workStrip()->end();
+    if (!m_main->workStrip()->working())
+        m_main->closeBottomMsg();
 }

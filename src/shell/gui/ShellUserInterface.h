@@ -37,6 +37,9 @@ public:
     void setNrPts2move(qint32 count) override;
     void setNrPtsMoved(qint32 count) override;
     void showPointerPosition(const QString &text) override;
+    void beginWork(const QString &task) override;
+    bool workStep(qint64 done, qint64 total) override;
+    void endWork() override;
     void showToolbar(bool visible) override;
     void showIntroBox() override;
     void arrangeMinimizedWindows() override;

@@ -6,6 +6,8 @@
 #include "graphs/core/Graph.h"
 #include "graphs/core/GraphHub.h"
 #include "graphs/gui/GraphWindow.h"
+#include "dataset/Annotation.h"
+#include "dataset/GraphMessage.h"
 #include "platform/chart/Chart.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <vector>
 #include <memory>
@@ -155,6 +158,68 @@ TEST_F(GraphWindowUndo, AChangeByAnotherProgramIsRefusedWithItsReason)
     ASSERT_FALSE(ui.messageTexts().isEmpty());
     EXPECT_EQ(ui.messageTexts().last(), EditHistory::kChangedMsg);
     EXPECT_EQ(TempDir::read(settings), text);
+}
+
+// The drawing as a person sees it: titles, axis labels and the shown annotations.
+QString drawingOf(const Chart &chart)
+{
+    QString text = chart.title(ChartTitleKind::Main).text + u'|' + chart.axisLabel(ChartAxis::X) + u'|';
+    for (auto it = chart.annotations().cbegin(); it != chart.annotations().cend(); ++it)
+        if (it->shown)
+            text += QStringLiteral("%1:%2:%3:%4;").arg(it.key()).arg(int(it->kind)).arg(it->text).arg(it->color);
+    return text;
+}
+
+// Each annotation edit is a step: undo gives the set's files byte for byte
+// and the drawing as it was, redo both as they were after it.
+TEST_F(GraphWindowUndo, AnnotationEditsAreUndoneAndRedone)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(GraphWindow &)> edit;
+    };
+    const Case cases[] = {
+        {"line drawn",
+         [](GraphWindow &w) {
+             w.processMsg(GraphMessage::DrawLine);
+             emit w.chart().plotAreaClicked();
+             emit w.chart().plotAreaClicked();
+         }},
+        {"text changed", [](GraphWindow &w) {
+             w.processEdit({.type = AnnotationEditType::Text, .number = w.chart().annotations().lastKey(), .text = QStringLiteral("Probe A"), .color = 255});
+         }},
+        {"title changed",
+         [](GraphWindow &w) {
+             w.processEditTitle({.type = AnnotationEditType::MainTitle, .text = QStringLiteral("Shot 7"), .bold = true});
+         }},
+        {"axis label changed",
+         [](GraphWindow &w) { w.processEdit({.type = AnnotationEditType::XAxisLabel, .text = QStringLiteral("t")}); }},
+        {"annotation deleted",
+         [](GraphWindow &w) { w.processEdit({.type = AnnotationEditType::Delete, .number = w.chart().annotations().lastKey()}); }},
+    };
+    GraphWindow &w = window(2);
+    QAction *undo = w.findChild<QAction *>(QStringLiteral("MenuUndo"));
+    QAction *redo = w.findChild<QAction *>(QStringLiteral("MenuRedo"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto filesBefore = filesOf(dir);
+        const QString drawnBefore = drawingOf(w.chart());
+        c.edit(w);
+        ui.messages.clear(); // drawing a line tells how
+        const auto filesAfter = filesOf(dir);
+        const QString drawnAfter = drawingOf(w.chart());
+        ASSERT_NE(drawnAfter, drawnBefore);
+        ASSERT_NE(filesAfter, filesBefore);
+
+        undo->trigger();
+        EXPECT_EQ(filesOf(dir), filesBefore);
+        EXPECT_EQ(drawingOf(w.chart()), drawnBefore);
+        redo->trigger();
+        EXPECT_EQ(filesOf(dir), filesAfter);
+        EXPECT_EQ(drawingOf(w.chart()), drawnAfter);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join(u'\n').toStdString();
+    }
 }
 
 } // namespace

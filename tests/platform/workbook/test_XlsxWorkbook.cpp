@@ -2,6 +2,9 @@
 
 #include "common/KvError.h"
 #include "common/SafeFileWriter.h"
+#include "export/ExportFakes.h"
+#include "export/core/ExcelExport.h"
+#include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -90,6 +93,38 @@ TEST(XlsxWorkbook, NothingIsLeftBehindWithoutASaveAndAMissingFolderRaises)
             << e.description().toStdString();
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Cancel while the points are read or while the file is written: no
+// workbook, no temporary, no message, and the earlier workbook untouched.
+TEST(XlsxWorkbook, CancelledExportLeavesOnlyTheEarlierWorkbook)
+{
+    struct Case
+    {
+        const char *name;
+        int cancelAtStep;
+    };
+    // 100 000 points: 25 steps while reading them, then steps while writing.
+    for (const Case &c : {Case{"reading", 2}, Case{"writing", 30}}) {
+        TempDir dir;
+        const QString wanted = dir.path(QStringLiteral("blast_C1G01.xlsx"));
+        dir.write(QStringLiteral("blast_C1G01.xlsx"), "earlier");
+        XlsxWorkbookOutput output([](const QString &) { return true; });
+        FakeExportSamples samples;
+        RecordingUserInterface ui;
+        ui.cancelAtStep = c.cancelAtStep;
+        const QString saved =
+            copyPointsToWorkbook(samples, 1, 100000, {QStringLiteral("info"), QStringLiteral("ms"), QStringLiteral("m")},
+                                 &output, wanted, ui);
+        EXPECT_TRUE(saved.isEmpty()) << c.name;
+        EXPECT_EQ(ui.workSteps, c.cancelAtStep) << c.name;
+        EXPECT_EQ(ui.workEnds, 1) << c.name;
+        EXPECT_TRUE(ui.messages.empty()) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList({"blast_C1G01.xlsx"}))
+            << c.name;
+        EXPECT_EQ(TempDir::read(wanted), QByteArray("earlier")) << c.name;
+    }
 }
 
 // The library writes beside the workbook; what it wrote replaces the held

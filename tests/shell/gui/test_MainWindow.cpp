@@ -1,15 +1,20 @@
 #include "ShellFixture.h"
 
 #include "datafiles/ProgramConfig.h"
+#include "dataset/DataSet.h"
+#include "dataset/GraphDataExport.h"
+#include "dataset/GraphWorkbookExport.h"
 #include "graphs/core/HeadlessGraphView.h"
 #include "graphs/core/GraphHub.h"
 #include "common/PathUtils.h"
+#include "platform/workbook/XlsxWorkbookOutput.h"
 #include "shell/gui/OpenSetDialog.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -227,4 +232,63 @@ TEST_F(ShellTest, GraphWindowsPlugInThroughTheSeam)
     ASSERT_NE(main().openSetDialog(), nullptr);
     EXPECT_TRUE(main().openSetDialog()->isVisible());
     EXPECT_FALSE(intro().isVisible());
+}
+
+// Long work shows its task, a bar and Cancel in the status strip; Cancel
+// there leaves no file, no temporary and the earlier file byte for byte, for
+// the data file and for the workbook.
+TEST_F(ShellTest, LongWorkShowsABarWithCancelInTheStripAndCancelLeavesNoFile)
+{
+    TempDir sets;
+    for (const char *name : {"KV2026Dec001.kvp", "KV2026Dec001.raw"})
+        ASSERT_TRUE(QFile::copy(examplesFolder() + "/" + name, sets.path(name)));
+    GraphHub &hub = shell->hub();
+    main().setupForAnalysis();
+    main().openSetDialog()->hide();
+    ASSERT_TRUE(hub.OpenDataSet(sets.path("KV2026Dec001.kvp"), true));
+    DataSet &ds = *hub.dataSet(1);
+    XlsxWorkbookOutput workbooks([](const QString &) { return true; });
+    hub.setWorkbookOutput(&workbooks);
+    auto *cancel = main().findChild<QPushButton *>("workCancel");
+    auto *bar = main().findChild<QProgressBar *>("workBar");
+    ASSERT_TRUE(cancel && bar);
+    EXPECT_FALSE(cancel->isVisible());
+
+    struct Case
+    {
+        const char *name;
+        QString target;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"data file", ds.asciiFileName(1), [&ds] { GraphDataExport(ds).copyGraphNrDataToFile(1, -1e9, 1e9); }},
+        {"workbook", ds.graphFileName(1, ".xlsx"),
+         [&ds] { GraphWorkbookExport(ds).copyDataToExcel(1, "Distance (m)", -1e9, 1e9, "info"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString earlier = QFileInfo(c.target).fileName();
+        sets.write(earlier, "earlier\r\n");
+        const QStringList filesBefore = QDir(sets.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QString shownTask;
+        bool barShown = false;
+        int runs = 0;
+        ui.onEventsRun = [&] {
+            // A step, then the person presses Cancel.
+            if (!cancel->isVisible() || ++runs < 2)
+                return;
+            barShown = bar->isVisible() && cancel->isEnabled();
+            shownTask = stripText();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        };
+        ui.messages.clear();
+        c.run();
+        ui.onEventsRun = nullptr;
+        EXPECT_TRUE(barShown);
+        EXPECT_TRUE(shownTask.startsWith("Writing ")) << shownTask.toStdString();
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(QDir(sets.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), filesBefore);
+        EXPECT_EQ(TempDir::read(c.target), QByteArray("earlier\r\n"));
+        EXPECT_FALSE(cancel->isVisible());
+    }
 }

@@ -104,9 +104,11 @@ TEST_F(OpenSetTest, StartsInTheDataFolderAndOffersTheExamplesWithCommentAndSeria
 TEST_F(OpenSetTest, OpensTheChosenSetThroughTheHubCountingGraphsInTheStatusStrip)
 {
     QStringList seen;
+    bool cancelShown = false;
     ui.onEventsRun = [&] {
         if (stripShown())
             seen << stripText();
+        cancelShown = cancelShown || main().findChild<QPushButton *>("workCancel")->isVisible();
         EXPECT_FALSE(main().menuBar()->isEnabled()) << "a second opening could start";
     };
     child<QPushButton>("cmdExamples")->click();
@@ -118,8 +120,10 @@ TEST_F(OpenSetTest, OpensTheChosenSetThroughTheHubCountingGraphsInTheStatusStrip
     ASSERT_EQ(shell->hub().dataSetCount(), 1);
     EXPECT_EQ(shell->hub().dataSet(1)->settingsFileName(), ProgramConfig::dataFolder() + "/Examples/KV2026Dec006.kvp");
     ASSERT_FALSE(seen.isEmpty());
-    EXPECT_EQ(seen.first(), "Graph 1 of 4");
+    EXPECT_EQ(seen.first(), "Opening KV2026Dec006");
+    EXPECT_TRUE(seen.contains("Graph 1 of 4")) << seen.join(" | ").toStdString();
     EXPECT_TRUE(seen.contains("Graph 4 of 4")) << seen.join(" | ").toStdString();
+    EXPECT_TRUE(cancelShown);
     EXPECT_FALSE(stripShown());
     EXPECT_EQ(ui.messageTexts(), QStringList({"All graphs drawn."}));
     EXPECT_TRUE(main().menuBar()->isEnabled());
