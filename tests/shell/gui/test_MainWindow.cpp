@@ -38,7 +38,7 @@ TEST_F(ShellTest, StartUpShowsTheIntroBoxCentredAndWritesThePerUserSettings)
 {
     EXPECT_EQ(main().windowTitle(), "Korvalis");
     EXPECT_EQ(captions(main().menuBar()->actions()), QStringList({"&File", "&Analyze", "&Retrieve", "&Help"}));
-    EXPECT_EQ(captions(main().findChild<QMenu *>("MenuFile")->actions()), QStringList({"E&xit"}));
+    EXPECT_EQ(captions(main().findChild<QMenu *>("MenuFile")->actions()), QStringList({"Recent Sets", "", "E&xit"}));
     EXPECT_EQ(captions(main().findChild<QMenu *>("MenuHelp")->actions()),
               QStringList({"Korvalis Operations Manual.pdf", "About"}));
 
