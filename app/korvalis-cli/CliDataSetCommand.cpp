@@ -126,7 +126,7 @@ int runDataSetCommand(const CliDataSetCommand &command, const QStringList &args,
 
     CliUserInterface ui(console);
     CliSession session(ui);
-    try {
+    return runShowingErrors(ui, [&] {
         const SetAccess access = command.access ? command.access(arguments) : SetAccess::Edit;
         // An edit reads the set and writes it back: no other program may write between.
         std::optional<SetWriteLock> lock;
@@ -138,6 +138,13 @@ int runDataSetCommand(const CliDataSetCommand &command, const QStringList &args,
         // What was read from a raw file cut short meanwhile is not the record.
         session.dataSet().checkRawIntact();
         return status;
+    });
+}
+
+int runShowingErrors(CliUserInterface &ui, const std::function<int()> &work)
+{
+    try {
+        return work();
     } catch (const KvError &error) {
         ui.releaseMessages();
         showMessage(ui, error.description());

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class DataSet;
@@ -95,3 +96,7 @@ int runDataSetCommand(const CliDataSetCommand &command, const QStringList &args,
 
 // A line on stdout.
 void printLine(const QByteArray &line);
+
+// Runs a command's work; an error escaping it becomes the command's message
+// and exit 1.
+int runShowingErrors(CliUserInterface &ui, const std::function<int()> &work);

@@ -1,5 +1,6 @@
 // render: a graph drawn by its own window, offscreen, into an image file.
 #include "CliDataSetCommand.h"
+#include "WidgetApplication.h"
 
 #include "dataset/DataSet.h"
 #include "graphs/core/Graph.h"
@@ -117,16 +118,7 @@ int render(const QStringList &args, ConsoleUserInterface &console)
         return kExitUsage;
     }
     CliUserInterface ui(console);
-    try {
-        return renderGraph(arguments, ui);
-    } catch (const KvError &error) {
-        showMessage(ui, error.description());
-    } catch (const std::bad_alloc &) {
-        showMessage(ui, QStringLiteral("Out of memory"));
-    } catch (const std::exception &error) {
-        showMessage(ui, QString::fromLocal8Bit(error.what()));
-    }
-    return kExitFailed;
+    return runShowingErrors(ui, [&] { return renderGraph(arguments, ui); });
 }
 
 } // namespace
@@ -135,11 +127,5 @@ const CliCommand kRenderCommand = {"render", kRenderUsage, render};
 
 int runRenderCommand(int &argc, char **argv)
 {
-    // Widgets need a QApplication; without a screen they draw offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Korvalis"));
-    ConsoleUserInterface console;
-    return render(QCoreApplication::arguments().mid(2), console);
+    return runWithWidgets(argc, argv, render);
 }

@@ -1,6 +1,7 @@
 // report: the report File > Report... writes, for many sets at once, and a
 // spreadsheet line per steady piece.
 #include "CliDataSetCommand.h"
+#include "WidgetApplication.h"
 
 #include "common/ConsoleUserInterface.h"
 #include "common/GeneralUtils.h"
@@ -111,19 +112,7 @@ int report(const QStringList &args, ConsoleUserInterface &console)
         return kExitUsage;
     }
     CliUserInterface ui(console);
-    try {
-        return writeReport(arguments, ui);
-    } catch (const KvError &error) {
-        ui.releaseMessages();
-        showMessage(ui, error.description());
-    } catch (const std::bad_alloc &) {
-        ui.releaseMessages();
-        showMessage(ui, QStringLiteral("Out of memory"));
-    } catch (const std::exception &error) {
-        ui.releaseMessages();
-        showMessage(ui, QString::fromLocal8Bit(error.what()));
-    }
-    return kExitFailed;
+    return runShowingErrors(ui, [&] { return writeReport(arguments, ui); });
 }
 
 } // namespace
@@ -132,11 +121,5 @@ const CliCommand kReportCommand = {"report", kReportUsage, report};
 
 int runReportCommand(int &argc, char **argv)
 {
-    // Charts are drawn by widgets; without a screen they draw offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Korvalis"));
-    ConsoleUserInterface console;
-    return report(QCoreApplication::arguments().mid(2), console);
+    return runWithWidgets(argc, argv, report);
 }

@@ -66,6 +66,7 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
     m_openFailureCause.clear();
     m_closed = false;
     int counter = 1;
+    bool cancelled = false;
     try {
         WorkProgress work(ui, QStringLiteral("Opening ") + QFileInfo(settingsFile).completeBaseName());
         m_host.setCurrentGraph(dataSetNr, 1);
@@ -149,17 +150,14 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
         m_openFailureCause = QString::fromLocal8Bit(e.what());
     } catch (const WorkCancelled &) {
         // The person stopped it: the set closes without a word.
-        ui.closeBottomMsg();
-        closeAll();
-        ui.showToolbar(false);
-        if (!silent)
-            ui.showIntroBox();
-        return false;
+        cancelled = true;
     }
 
-    m_openFailure = QStringLiteral("Error %1 : Graphs not shown.").arg(counter);
-    if (!silent)
-        showMessage(ui, m_openFailure);
+    if (!cancelled) {
+        m_openFailure = QStringLiteral("Error %1 : Graphs not shown.").arg(counter);
+        if (!silent)
+            showMessage(ui, m_openFailure);
+    }
     ui.closeBottomMsg();
     closeAll();
     ui.showToolbar(false);
