@@ -85,7 +85,9 @@ for set in "$set1" "$set2"; do
       [ "$h" = "$hole" ] || fail "hole of $line"
       awk -v a="$e,$v,$uu,$r" -v b="$end,$vod,$u,$r2" 'BEGIN { split(a, x, ","); split(b, y, ",");
         for (i = 1; i <= 4; i++) if (x[i] + 0 != y[i] + 0) exit 1 }' || fail "summary $line, segments $end $vod $u $r2"
-      rounded=$(printf '%.0f %.0f %.5f' "$vod" "$u" "$r2")
+      # U keeps two significant digits below 10 m/s.
+      udigits=$(awk -v u="$u" 'BEGIN { print (u < 1 ? 2 : (u < 10 ? 1 : 0)) }')
+      rounded=$(printf "%.0f %.${udigits}f %.5f" "$vod" "$u" "$r2")
       grep -qF "$rounded" <<<"$text" || fail "the PDF lacks \"$rounded\" ($name graph $g)"
     done < <(grep -o '{"start[^}]*"kind":"steady"}' "$work/out" | grep -v '"vod":null' |
       sed -nE 's/.*"start":([^,]*),"end":([^,]*),.*"vod":([^,]*),"vod_u95":([^,]*),"r2":([^,]*),.*/\1 \2 \3 \4 \5/p')

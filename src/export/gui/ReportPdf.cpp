@@ -240,6 +240,12 @@ QString fixed(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
+// An uncertainty keeps two significant digits while it is below 10: 0.11, 2.4, 12.
+int uncertaintyDecimals(double u)
+{
+    return u < 1.0 ? 2 : (u < 10.0 ? 1 : 0);
+}
+
 std::vector<std::pair<QString, QString>> blastFacts(const ReportSet &set)
 {
     std::vector<std::pair<QString, QString>> pairs;
@@ -290,7 +296,7 @@ void drawGraph(ReportPainter &out, const ReportSet &set, const ReportGraph &grap
         int index = 0;
         for (const ReportSegment &s : graph.segments)
             rows.push_back({QString::number(++index), format(s.start, set.timePattern), format(s.end, set.timePattern),
-                            QString::number(s.n), fixed(s.vod, 0), s.u95 ? fixed(*s.u95, 0) : QStringLiteral("-"),
+                            QString::number(s.n), fixed(s.vod, 0), s.u95 ? fixed(*s.u95, uncertaintyDecimals(*s.u95)) : QStringLiteral("-"),
                             fixed(s.r2, 5)});
         out.table({{QStringLiteral("#"), 0.06},
                    {QStringLiteral("Start (%1)").arg(set.timeUnits), 0.16, Qt::AlignRight},
