@@ -3,6 +3,7 @@
 #include "dataset/ProbeUnitResistance.h"
 
 #include "datafiles/IniProfile.h"
+#include "datafiles/IniReadScope.h"
 #include "datafiles/IniValues.h"
 #include "export/core/ProcessRawPacker.h"
 #include "export/core/RawExpansion.h"
@@ -59,6 +60,8 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
 {
     // What opening writes into the set's files reaches the disk once, at the end.
     const DurabilityScope durable;
+    // Its many lookups read the settings file once.
+    const IniReadScope settingsRead;
     UserInterface &ui = userInterface();
     m_silent = silent;
     m_access = access;

@@ -1,4 +1,5 @@
 #include "datafiles/IniProfile.h"
+#include "datafiles/IniReadScope.h"
 #include "datafiles/IniValues.h"
 #include "support/TempDir.h"
 
@@ -163,4 +164,25 @@ TEST(IniProfileWrite, LeavesAReadOnlyFileAlone)
     EXPECT_FALSE(IniProfile::write(file, "Settings", "Write", "a"));
     EXPECT_EQ(TempDir::read(file), kSample);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ro.kvp"}); // no temporary left behind
+}
+
+TEST(IniReadScope, AnOperationReadsTheFileOnceAndSeesItsOwnWrites)
+{
+    TempDir dir;
+    const QString file = dir.write("s.kvp", "[S]\r\nk=1\r\n");
+    const auto k = [&] { return IniProfile::read(file, "S", "k"); };
+    {
+        const IniReadScope operation;
+        EXPECT_EQ(k(), QStringLiteral("1"));
+        {
+            const IniReadScope nested;
+            dir.write("s.kvp", "[S]\r\nk=2\r\n"); // another program, meanwhile
+            EXPECT_EQ(k(), QStringLiteral("1"));
+        }
+        EXPECT_EQ(k(), QStringLiteral("1")); // the outer scope still keeps its text
+        ASSERT_TRUE(IniProfile::write(file, "S", "k", "3"));
+        EXPECT_EQ(k(), QStringLiteral("3"));
+    }
+    dir.write("s.kvp", "[S]\r\nk=4\r\n");
+    EXPECT_EQ(k(), QStringLiteral("4")); // without a scope every read reads anew
 }
