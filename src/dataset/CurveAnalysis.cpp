@@ -85,14 +85,19 @@ LineFitResult CurveAnalysis::slopeInterceptAverage(double t1, double t2, qint32 
     if (directFrom <= directTo) {
         const uchar *words = reader.wordPointer(directFrom);
         const qint64 step = reader.wordStep();
-        const ConversionTable &table = reader.table();
-        fit.addSamples(directFrom, directTo, [&](qint32 s, double &x, double &y) {
+        // In locals, so that the loop keeps them in registers: the block
+        // merges it calls now and then might change what they point to.
+        const double stepMs = reader.timing().stepMs;
+        const double startMs = reader.timing().startMs;
+        const double *values = reader.table().entries().data();
+        const size_t highest = reader.table().entries().size() - 1;
+        fit.addSamples(directFrom, directTo, [=](qint32 s, double &x, double &y) {
             const uchar *word = words + qint64(s - directFrom) * step;
             // The loop is long enough that the processor alone would wait on
             // the file's memory: ask for the words a few lines ahead.
             prefetch(word + kPrefetchSamples * step);
-            x = reader.recordTimeMs(s);
-            y = table.valueOfCode(GraphSampleReader::codeAt(word), false);
+            x = s * stepMs + startMs; // as recordTimeMs and valueOfCode
+            y = values[std::min<size_t>(GraphSampleReader::codeAt(word), highest)];
             return true;
         });
     }
