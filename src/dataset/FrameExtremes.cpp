@@ -103,17 +103,20 @@ LaneExtremes FrameExtremes::find(int lane, qint32 from, qint32 to, int lowest, i
         }
     }
     // The first sample of its block that reaches the bound: the block is the
-    // first one that does.
+    // first one that does. A bound at the clamp's own end is reached by the
+    // first sample; any other is reached by the same raw codes as clamped.
     const auto firstReaching = [&](qint64 block, auto reaches) {
         const qint32 start = qint32(from + block * kBlockFrames);
         const qint32 end = std::min<qint32>(to, start + kBlockFrames - 1);
         const uchar *word = frame(start) + 2 * lane;
         for (qint32 s = start; s < end; ++s, word += m_frameBytes)
-            if (reaches(std::clamp<int>(qFromLittleEndian<quint16>(word), lowest, highest)))
+            if (reaches(qFromLittleEndian<quint16>(word)))
                 return s;
         return end;
     };
-    found.highSample = firstReaching(highBlock, [&](int code) { return code >= found.high; });
-    found.lowSample = firstReaching(lowBlock, [&](int code) { return code <= found.low; });
+    found.highSample = found.high <= lowest ? from
+                                            : firstReaching(highBlock, [&](int code) { return code >= found.high; });
+    found.lowSample = found.low >= highest ? from
+                                           : firstReaching(lowBlock, [&](int code) { return code <= found.low; });
     return found;
 }

@@ -48,6 +48,8 @@ TEST(FrameExtremes, EachLaneGivesTheExtremesOfASampleBySampleScan)
         {1, 17, 1040, 0, 65535, 1000},   // one lane
         {4, 511, 1537, 1, 65534, 65536}, // codes 0 and 65535 clamp
         {5, 1, 7, 0, 65535, 65536},      // fewer frames than one group
+        {2, 5, 600, 50, 60, 40},         // every code below the clamp
+        {3, 5, 600, 7, 7, 40},           // a clamp of one code
     };
     std::mt19937 random(7);
     for (const Stretch &c : cases) {
