@@ -1,7 +1,7 @@
 #include "datafiles/IniProfile.h"
 
 #include "datafiles/AnsiText.h"
-#include "datafiles/IniReadScope.h"
+#include "common/FileReadScope.h"
 #include "common/SafeFileWriter.h"
 
 #include <QDir>
@@ -184,10 +184,10 @@ namespace IniProfile {
 std::optional<QString> read(const QString &file, const QString &section, const QString &key)
 {
     QByteArray text;
-    if (const QByteArray *kept = IniReadScope::text(file))
+    if (const QByteArray *kept = FileReadScope::text(file))
         text = *kept;
     else if (readFile(file, text))
-        IniReadScope::keep(file, text);
+        FileReadScope::keep(file, text);
     else
         return std::nullopt;
     const bool utf8 = hasUtf8Mark(text);
@@ -210,7 +210,7 @@ bool write(const QString &file, const QString &section, const QString &key, cons
 
 bool writeAll(const QString &file, const std::vector<Entry> &entries, QString &error)
 {
-    IniReadScope::forget(file);
+    FileReadScope::forget(file);
     QByteArray text;
     const FileStatus status = regularFileStatus(file);
     if (!status.isUsable()) {

@@ -1,6 +1,7 @@
 #include "datafiles/IniProfile.h"
-#include "datafiles/IniReadScope.h"
 #include "datafiles/IniValues.h"
+#include "common/FileReadScope.h"
+#include "common/SafeFileWriter.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -166,22 +167,25 @@ TEST(IniProfileWrite, LeavesAReadOnlyFileAlone)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ro.kvp"}); // no temporary left behind
 }
 
-TEST(IniReadScope, AnOperationReadsTheFileOnceAndSeesItsOwnWrites)
+TEST(FileReadScope, AnOperationReadsTheFileOnceAndSeesItsOwnWrites)
 {
     TempDir dir;
     const QString file = dir.write("s.kvp", "[S]\r\nk=1\r\n");
     const auto k = [&] { return IniProfile::read(file, "S", "k"); };
     {
-        const IniReadScope operation;
+        const FileReadScope operation;
         EXPECT_EQ(k(), QStringLiteral("1"));
         {
-            const IniReadScope nested;
+            const FileReadScope nested;
             dir.write("s.kvp", "[S]\r\nk=2\r\n"); // another program, meanwhile
             EXPECT_EQ(k(), QStringLiteral("1"));
         }
         EXPECT_EQ(k(), QStringLiteral("1")); // the outer scope still keeps its text
         ASSERT_TRUE(IniProfile::write(file, "S", "k", "3"));
         EXPECT_EQ(k(), QStringLiteral("3"));
+        QString error;
+        ASSERT_TRUE(SafeFileWriter::writeWhole(file, "[S]\r\nk=5\r\n", error)) << error.toStdString();
+        EXPECT_EQ(k(), QStringLiteral("5")); // any write through the one safe path
     }
     dir.write("s.kvp", "[S]\r\nk=4\r\n");
     EXPECT_EQ(k(), QStringLiteral("4")); // without a scope every read reads anew

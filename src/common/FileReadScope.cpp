@@ -1,4 +1,4 @@
-#include "datafiles/IniReadScope.h"
+#include "common/FileReadScope.h"
 
 #include <QHash>
 
@@ -14,18 +14,18 @@ thread_local KeptTexts t_kept;
 
 } // namespace
 
-IniReadScope::IniReadScope()
+FileReadScope::FileReadScope()
 {
     ++t_kept.depth;
 }
 
-IniReadScope::~IniReadScope()
+FileReadScope::~FileReadScope()
 {
     if (--t_kept.depth == 0)
         t_kept.texts.clear();
 }
 
-const QByteArray *IniReadScope::text(const QString &file)
+const QByteArray *FileReadScope::text(const QString &file)
 {
     if (t_kept.depth == 0)
         return nullptr;
@@ -33,13 +33,13 @@ const QByteArray *IniReadScope::text(const QString &file)
     return found == t_kept.texts.cend() ? nullptr : &found.value();
 }
 
-void IniReadScope::keep(const QString &file, const QByteArray &text)
+void FileReadScope::keep(const QString &file, const QByteArray &text)
 {
     if (t_kept.depth > 0)
         t_kept.texts.insert(file, text);
 }
 
-void IniReadScope::forget(const QString &file)
+void FileReadScope::forget(const QString &file)
 {
     t_kept.texts.remove(file);
 }
