@@ -51,9 +51,16 @@ TEST(IniProfileRead, MatchesNamesWithoutCaseAndIgnoresBlanks)
         {"Channel2", "VS0", std::nullopt},
         {"Settings", "without equals", std::nullopt},
     };
-    for (const ReadCase &c : cases)
-        EXPECT_EQ(IniProfile::read(file, c.section, c.key), c.expected) << c.section << "/" << c.key;
-    EXPECT_EQ(IniProfile::read(dir.path("absent.kvp"), "Settings", "DataCollector"), std::nullopt);
+    // Read anew each time, and from the one parse an operation's scope keeps.
+    for (const bool scoped : {false, true}) {
+        std::optional<FileReadScope> scope;
+        if (scoped)
+            scope.emplace();
+        for (const ReadCase &c : cases)
+            EXPECT_EQ(IniProfile::read(file, c.section, c.key), c.expected)
+                << c.section << "/" << c.key << (scoped ? " in a scope" : "");
+        EXPECT_EQ(IniProfile::read(dir.path("absent.kvp"), "Settings", "DataCollector"), std::nullopt);
+    }
 }
 
 TEST(IniProfileRead, NoDataInAnyCaseReadsAsAbsent)
