@@ -51,7 +51,7 @@ TEST(IniProfileRead, MatchesNamesWithoutCaseAndIgnoresBlanks)
         {"Channel2", "VS0", std::nullopt},
         {"Settings", "without equals", std::nullopt},
     };
-    // Read anew each time, and from the one parse an operation's scope keeps.
+    // Read anew each time, and from the text an operation's scope keeps.
     for (const bool scoped : {false, true}) {
         std::optional<FileReadScope> scope;
         if (scoped)
