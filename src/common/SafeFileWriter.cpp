@@ -1,6 +1,7 @@
 #include "common/SafeFileWriter.h"
 
 #include "common/DurabilityScope.h"
+#include "common/FileReadScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -387,6 +388,7 @@ bool SafeFileWriter::moveIntoPlace(const QString &from)
         return fail(what, error);
     m_temporary.clear();
     m_committed = true;
+    FileReadScope::forget(m_target);
     if (DurabilityScope::defer(m_target))
         return true;
 #ifdef Q_OS_UNIX

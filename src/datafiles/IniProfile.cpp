@@ -1,6 +1,7 @@
 #include "datafiles/IniProfile.h"
 
 #include "datafiles/AnsiText.h"
+#include "common/FileReadScope.h"
 #include "common/SafeFileWriter.h"
 
 #include <QDir>
@@ -183,7 +184,11 @@ namespace IniProfile {
 std::optional<QString> read(const QString &file, const QString &section, const QString &key)
 {
     QByteArray text;
-    if (!readFile(file, text))
+    if (const QByteArray *kept = FileReadScope::text(file))
+        text = *kept;
+    else if (readFile(file, text))
+        FileReadScope::keep(file, text);
+    else
         return std::nullopt;
     const bool utf8 = hasUtf8Mark(text);
     const Lookup found = find(text, encoded(section, utf8), encoded(key, utf8));
@@ -205,6 +210,7 @@ bool write(const QString &file, const QString &section, const QString &key, cons
 
 bool writeAll(const QString &file, const std::vector<Entry> &entries, QString &error)
 {
+    FileReadScope::forget(file);
     QByteArray text;
     const FileStatus status = regularFileStatus(file);
     if (!status.isUsable()) {

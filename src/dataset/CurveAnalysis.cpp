@@ -41,6 +41,19 @@ void requireSamples(const DataSet &dataSet)
                       DataSet::kSource);
 }
 
+// How far ahead of a pass over one channel its words are asked for.
+constexpr qint64 kPrefetchSamples = 96;
+
+// A hint that the memory at where is read soon; it never faults.
+inline void prefetch(const uchar *where)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(where);
+#else
+    Q_UNUSED(where);
+#endif
+}
+
 } // namespace
 
 CurveAnalysis::CurveAnalysis(DataSet &dataSet) : m_dataSet(dataSet) {}
@@ -53,13 +66,42 @@ LineFitResult CurveAnalysis::slopeInterceptAverage(double t1, double t2, qint32 
         return LineFitResult{};
     GraphSampleReader reader = m_dataSet.sampleReader(graph);
     LineFit fit;
-    fit.addSamples(first, last, [&reader](qint32 s, double &x, double &y) {
+    const auto readSample = [&reader](qint32 s, double &x, double &y) {
         if (reader.removed(s))
             return false;
         x = reader.recordTimeMs(s);
         y = reader.value(s);
         return true;
-    });
+    };
+    if (reader.hasRemovedPts() || reader.hasMovedPts()) {
+        fit.addSamples(first, last, readSample);
+        return fit.result();
+    }
+    // A graph without edits reads the samples that lie in a row straight from
+    // their words: the same values in the same order, without a test a sample.
+    const qint32 directFrom = std::clamp(reader.directFirst(), first, last + 1);
+    const qint32 directTo = std::clamp(reader.directLast(), directFrom - 1, last);
+    fit.addSamples(first, directFrom - 1, readSample);
+    if (directFrom <= directTo) {
+        const uchar *words = reader.wordPointer(directFrom);
+        const qint64 step = reader.wordStep();
+        // In locals, so that the loop keeps them in registers: the block
+        // merges it calls now and then might change what they point to.
+        const double stepMs = reader.timing().stepMs;
+        const double startMs = reader.timing().startMs;
+        const double *values = reader.table().entries().data();
+        const size_t highest = reader.table().entries().size() - 1;
+        fit.addSamples(directFrom, directTo, [=](qint32 s, double &x, double &y) {
+            const uchar *word = words + qint64(s - directFrom) * step;
+            // The loop is long enough that the processor alone would wait on
+            // the file's memory: ask for the words a few lines ahead.
+            prefetch(word + kPrefetchSamples * step);
+            x = s * stepMs + startMs; // as recordTimeMs and valueOfCode
+            y = values[std::min<size_t>(GraphSampleReader::codeAt(word), highest)];
+            return true;
+        });
+    }
+    fit.addSamples(directTo + 1, last, readSample);
     return fit.result();
 }
 

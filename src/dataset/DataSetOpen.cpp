@@ -11,6 +11,7 @@
 #include "common/KvError.h"
 #include "common/PathUtils.h"
 #include "common/DurabilityScope.h"
+#include "common/FileReadScope.h"
 #include "common/SafeFileWriter.h"
 #include "common/UserInterface.h"
 
@@ -59,6 +60,8 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
 {
     // What opening writes into the set's files reaches the disk once, at the end.
     const DurabilityScope durable;
+    // Its many lookups read the settings file once.
+    const FileReadScope settingsRead;
     UserInterface &ui = userInterface();
     m_silent = silent;
     m_access = access;

@@ -1,6 +1,7 @@
 #include "dataset/PlotPointBuilder.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/FrameExtremes.h"
 #include "common/KvError.h"
 
 #include <algorithm>
@@ -37,23 +38,39 @@ double valueOf(const GraphSampleReader &r, quint16 code)
         return r.valueOfCode(code);
 }
 
+// Takes the extremes of a stretch's codes, each at its first sample, into a
+// bucket: their two values against the bucket's, as if taken one by one,
+// since a larger value never is a smaller one.
+void takeCodeExtremes(const GraphSampleReader &r, const ConversionTable::CodeOrder &order, const LaneExtremes &e,
+                      Bucket &b)
+{
+    const std::vector<double> &values = r.table().entries();
+    const double largest = values[size_t(order.falling ? e.low : e.high)];
+    const double smallest = values[size_t(order.falling ? e.high : e.low)];
+    if (largest > b.maxV) {
+        b.maxV = largest;
+        b.maxS = order.falling ? e.lowSample : e.highSample;
+    }
+    if (smallest < b.minV) {
+        b.minV = smallest;
+        b.minS = order.falling ? e.highSample : e.lowSample;
+    }
+}
+
 // Widens a bucket that holds two samples or more by samples from..to. The
 // words of the file are read in a row where they need no mask or end test.
 template <bool OpenClosed>
 void widenBucket(const GraphSampleReader &r, Bucket &b, qint32 from, qint32 to)
 {
-    double maxV = b.maxV;
-    double minV = b.minV;
-    qint32 maxS = b.maxS;
-    qint32 minS = b.minS;
+    Bucket c = b;
     const auto take = [&](qint32 s, quint16 code) {
         const double v = valueOf<OpenClosed>(r, code);
-        if (v > maxV) {
-            maxV = v;
-            maxS = s;
-        } else if (v < minV) {
-            minV = v;
-            minS = s;
+        if (v > c.maxV) {
+            c.maxV = v;
+            c.maxS = s;
+        } else if (v < c.minV) {
+            c.minV = v;
+            c.minS = s;
         }
     };
     const qint32 directFrom = std::max(from, r.directFirst());
@@ -66,33 +83,19 @@ void widenBucket(const GraphSampleReader &r, Bucket &b, qint32 from, qint32 to)
         const qint64 step = r.wordStep();
         const std::optional<ConversionTable::CodeOrder> &order = r.table().codeOrder();
         if (!OpenClosed && order) {
-            // The stretch's extremes among its codes, each at its first
-            // sample, then their two values against the bucket's: as if taken
-            // one by one, since a larger value never is a smaller one.
-            int high = -1, low = 65536;
-            qint32 highS = 0, lowS = 0;
+            LaneExtremes e;
             for (; s <= directTo; ++s, word += step) {
                 const int code = std::clamp<int>(GraphSampleReader::codeAt(word), order->first, order->last);
-                if (code > high) {
-                    high = code;
-                    highS = s;
+                if (code > e.high) {
+                    e.high = code;
+                    e.highSample = s;
                 }
-                if (code < low) {
-                    low = code;
-                    lowS = s;
+                if (code < e.low) {
+                    e.low = code;
+                    e.lowSample = s;
                 }
             }
-            const std::vector<double> &values = r.table().entries();
-            const double largest = values[size_t(order->falling ? low : high)];
-            const double smallest = values[size_t(order->falling ? high : low)];
-            if (largest > maxV) {
-                maxV = largest;
-                maxS = order->falling ? lowS : highS;
-            }
-            if (smallest < minV) {
-                minV = smallest;
-                minS = order->falling ? highS : lowS;
-            }
+            takeCodeExtremes(r, *order, e, c);
         } else {
             for (; s <= directTo; ++s, word += step)
                 take(s, GraphSampleReader::codeAt(word));
@@ -100,7 +103,7 @@ void widenBucket(const GraphSampleReader &r, Bucket &b, qint32 from, qint32 to)
     }
     for (; s <= to; ++s)
         take(s, r.code(s));
-    b = Bucket{maxV, minV, maxS, minS};
+    b = c;
 }
 
 // Fills buckets of bucketSize samples not removed and emits the extremes of
@@ -116,6 +119,14 @@ public:
     BucketPass(GraphSampleReader &r, qint32 first, qint32 last, qint32 bucketSize, qint32 budget, BuildOutput &out)
         : m_r(&r), m_s(first), m_last(last), m_bucketSize(bucketSize), m_budget(budget), m_out(&out)
     {
+    }
+
+    // Lets the pass take its stretches' extremes from the lane of frames
+    // shared with the passes over the other channels.
+    void shareFrames(FrameExtremes *frames, int lane)
+    {
+        m_frames = frames;
+        m_lane = lane;
     }
 
     // Fills and emits the next bucket; false once the plot is complete.
@@ -169,12 +180,21 @@ private:
                 ++s;
             }
             if (s <= runEnd) {
-                widenBucket<OpenClosed>(r, m_b, s, runEnd);
+                widen(s, runEnd);
                 m_j += runEnd - s + 1;
                 s = runEnd + 1;
             }
         }
         m_s = s;
+    }
+
+    void widen(qint32 from, qint32 to)
+    {
+        const std::optional<ConversionTable::CodeOrder> &order = m_r->table().codeOrder();
+        if (!Removed && !Moved && !OpenClosed && m_frames && order && m_frames->covers(from, to))
+            takeCodeExtremes(*m_r, *order, m_frames->find(m_lane, from, to, order->first, order->last), m_b);
+        else
+            widenBucket<OpenClosed>(*m_r, m_b, from, to);
     }
 
     void takeOne(qint32 s, double v)
@@ -246,6 +266,8 @@ private:
     qint32 m_j = 0; // samples in the current bucket
     bool m_anyUsed = false;
     Bucket m_b;
+    FrameExtremes *m_frames = nullptr;
+    int m_lane = 0;
 };
 
 template <bool Removed, bool Moved, bool OpenClosed>
@@ -301,6 +323,33 @@ double roundedWithin(double value, double low, double high)
     if (std::isnan(value))
         throw KvError(KvErrorNr::Overflow, QStringLiteral("Invalid time"), DataSet::kSource);
     return std::clamp(std::nearbyint(value), low, high);
+}
+
+// The frames of the file when the readers cover every word of them, one lane
+// each, over the samples all of them read in a row.
+std::optional<FrameExtremes> sharedFrames(const std::vector<GraphSampleReader> &readers)
+{
+    if (readers.empty() || readers.size() > size_t(FrameExtremes::kMaxLanes)
+        || readers.front().wordStep() != qint64(2 * readers.size()))
+        return std::nullopt;
+    qint32 first = 1, last = INT32_MAX;
+    for (const GraphSampleReader &r : readers) {
+        first = std::max(first, r.directFirst());
+        last = std::min(last, r.directLast());
+    }
+    if (last < first)
+        return std::nullopt;
+    const uchar *frame = readers.front().wordPointer(first);
+    for (const GraphSampleReader &r : readers)
+        frame = std::min(frame, r.wordPointer(first));
+    std::vector<bool> seen(readers.size(), false);
+    for (const GraphSampleReader &r : readers) {
+        const qint64 bytes = r.wordPointer(first) - frame;
+        if (bytes % 2 != 0 || bytes / 2 >= qint64(readers.size()) || seen[size_t(bytes / 2)])
+            return std::nullopt;
+        seen[size_t(bytes / 2)] = true;
+    }
+    return FrameExtremes(frame, int(readers.size()), first, last);
 }
 
 } // namespace
@@ -370,6 +419,10 @@ void PlotPointBuilder::buildChannelPlots(std::vector<ChannelPlot> &plots, qint32
         outs.push_back(BuildOutput{p.x.data(), p.y.data(), qint32(layout.capacity)});
         passes.emplace_back(readers.back(), samples.first, samples.last, layout.bucketSize, layout.limit, outs.back());
     }
+    std::optional<FrameExtremes> frames = sharedFrames(readers);
+    if (frames)
+        for (size_t k = 0; k < passes.size(); ++k)
+            passes[k].shareFrames(&*frames, int((readers[k].wordPointer(frames->firstSample()) - frames->firstFrame()) / 2));
     for (bool more = !passes.empty(); more;) {
         more = false;
         for (auto &pass : passes)

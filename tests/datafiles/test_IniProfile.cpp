@@ -1,5 +1,7 @@
 #include "datafiles/IniProfile.h"
 #include "datafiles/IniValues.h"
+#include "common/FileReadScope.h"
+#include "common/SafeFileWriter.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -49,9 +51,16 @@ TEST(IniProfileRead, MatchesNamesWithoutCaseAndIgnoresBlanks)
         {"Channel2", "VS0", std::nullopt},
         {"Settings", "without equals", std::nullopt},
     };
-    for (const ReadCase &c : cases)
-        EXPECT_EQ(IniProfile::read(file, c.section, c.key), c.expected) << c.section << "/" << c.key;
-    EXPECT_EQ(IniProfile::read(dir.path("absent.kvp"), "Settings", "DataCollector"), std::nullopt);
+    // Read anew each time, and from the text an operation's scope keeps.
+    for (const bool scoped : {false, true}) {
+        std::optional<FileReadScope> scope;
+        if (scoped)
+            scope.emplace();
+        for (const ReadCase &c : cases)
+            EXPECT_EQ(IniProfile::read(file, c.section, c.key), c.expected)
+                << c.section << "/" << c.key << (scoped ? " in a scope" : "");
+        EXPECT_EQ(IniProfile::read(dir.path("absent.kvp"), "Settings", "DataCollector"), std::nullopt);
+    }
 }
 
 TEST(IniProfileRead, NoDataInAnyCaseReadsAsAbsent)
@@ -163,4 +172,28 @@ TEST(IniProfileWrite, LeavesAReadOnlyFileAlone)
     EXPECT_FALSE(IniProfile::write(file, "Settings", "Write", "a"));
     EXPECT_EQ(TempDir::read(file), kSample);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ro.kvp"}); // no temporary left behind
+}
+
+TEST(FileReadScope, AnOperationReadsTheFileOnceAndSeesItsOwnWrites)
+{
+    TempDir dir;
+    const QString file = dir.write("s.kvp", "[S]\r\nk=1\r\n");
+    const auto k = [&] { return IniProfile::read(file, "S", "k"); };
+    {
+        const FileReadScope operation;
+        EXPECT_EQ(k(), QStringLiteral("1"));
+        {
+            const FileReadScope nested;
+            dir.write("s.kvp", "[S]\r\nk=2\r\n"); // another program, meanwhile
+            EXPECT_EQ(k(), QStringLiteral("1"));
+        }
+        EXPECT_EQ(k(), QStringLiteral("1")); // the outer scope still keeps its text
+        ASSERT_TRUE(IniProfile::write(file, "S", "k", "3"));
+        EXPECT_EQ(k(), QStringLiteral("3"));
+        QString error;
+        ASSERT_TRUE(SafeFileWriter::writeWhole(file, "[S]\r\nk=5\r\n", error)) << error.toStdString();
+        EXPECT_EQ(k(), QStringLiteral("5")); // any write through the one safe path
+    }
+    dir.write("s.kvp", "[S]\r\nk=4\r\n");
+    EXPECT_EQ(k(), QStringLiteral("4")); // without a scope every read reads anew
 }

@@ -120,6 +120,40 @@ TEST_F(DataSetLine, ChannelGraphGivesTheLineThroughItsTableValues)
     }
 }
 
+TEST_F(DataSetLine, AnUneditedGraphGivesTheBitsOfASampleBySampleFit)
+{
+    // Three channels rotated so that channel 3's last frame runs past the
+    // file's end; the first samples lie under the settings block.
+    DatasetGen::DatasetSpec spec;
+    spec.kind = "osv";
+    spec.pointsPerChannel = 3000;
+    spec.channels.assign(3, DatasetGen::ChannelSpec{});
+    spec.channels[1].scope = true;
+    spec.astopChannel = 2;
+    spec.spikes = 10;
+    DataSet &ds = open(generate(spec).settingsFile);
+    const SampleTiming timing = ds.timing();
+    const auto timeOf = [&](qint32 s) { return (s * timing.stepMs + timing.startMs) / timing.factor; };
+    for (qint32 channel = 1; channel <= 3; ++channel) {
+        for (const auto &[first, last] : {std::pair{1, 2999}, {2, 200}, {150, 2999}}) {
+            SCOPED_TRACE(testing::Message() << "channel " << channel << ", samples " << first << " to " << last);
+            GraphSampleReader reader = ds.sampleReader(channel);
+            LineFit bySample;
+            bySample.addSamples(first, last, [&](qint32 s, double &x, double &y) {
+                x = reader.recordTimeMs(s);
+                y = reader.value(s);
+                return true;
+            });
+            const LineFitResult want = bySample.result();
+            const Line l = fit(ds, channel, timeOf(first), timeOf(last));
+            ASSERT_TRUE(l.success);
+            EXPECT_EQ(l.slope, want.slope);
+            EXPECT_EQ(l.intercept, want.intercept);
+            EXPECT_EQ(l.average, want.average);
+        }
+    }
+}
+
 TEST_F(DataSetLine, ChangedTimePicksSamplesByDisplayTimeAndKeepsTheSlopePerMs)
 {
     const QByteArray event = "[Event1]\r\nEventChannelNr=1\r\nStartTimeInMilliSec=0.001\r\nEndTimeMilliSec=0.007\r\n"
