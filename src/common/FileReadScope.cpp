@@ -6,7 +6,7 @@ namespace {
 
 struct KeptTexts
 {
-    int depth = 0;
+    QHash<QString, int> scopes; // the files scoped, and how deep
     QHash<QString, QByteArray> texts;
 };
 
@@ -14,20 +14,22 @@ thread_local KeptTexts t_kept;
 
 } // namespace
 
-FileReadScope::FileReadScope()
+FileReadScope::FileReadScope(const QString &file) : m_file(file)
 {
-    ++t_kept.depth;
+    ++t_kept.scopes[m_file];
 }
 
 FileReadScope::~FileReadScope()
 {
-    if (--t_kept.depth == 0)
-        t_kept.texts.clear();
+    if (--t_kept.scopes[m_file] == 0) {
+        t_kept.scopes.remove(m_file);
+        t_kept.texts.remove(m_file);
+    }
 }
 
 const QByteArray *FileReadScope::text(const QString &file)
 {
-    if (t_kept.depth == 0)
+    if (t_kept.texts.isEmpty())
         return nullptr;
     const auto found = t_kept.texts.constFind(file);
     return found == t_kept.texts.cend() ? nullptr : &found.value();
@@ -35,7 +37,7 @@ const QByteArray *FileReadScope::text(const QString &file)
 
 void FileReadScope::keep(const QString &file, const QByteArray &text)
 {
-    if (t_kept.depth > 0)
+    if (t_kept.scopes.contains(file))
         t_kept.texts.insert(file, text);
 }
 

@@ -61,7 +61,7 @@ bool DataSet::open(const QString &settingsFile, qint32 dataSetNr, bool silent, S
     // What opening writes into the set's files reaches the disk once, at the end.
     const DurabilityScope durable;
     // Its many lookups read the settings file once.
-    const FileReadScope settingsRead;
+    const FileReadScope settingsRead(settingsFile);
     UserInterface &ui = userInterface();
     m_silent = silent;
     m_access = access;

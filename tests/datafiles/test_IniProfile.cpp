@@ -55,7 +55,7 @@ TEST(IniProfileRead, MatchesNamesWithoutCaseAndIgnoresBlanks)
     for (const bool scoped : {false, true}) {
         std::optional<FileReadScope> scope;
         if (scoped)
-            scope.emplace();
+            scope.emplace(file);
         for (const ReadCase &c : cases)
             EXPECT_EQ(IniProfile::read(file, c.section, c.key), c.expected)
                 << c.section << "/" << c.key << (scoped ? " in a scope" : "");
@@ -179,11 +179,15 @@ TEST(FileReadScope, AnOperationReadsTheFileOnceAndSeesItsOwnWrites)
     TempDir dir;
     const QString file = dir.write("s.kvp", "[S]\r\nk=1\r\n");
     const auto k = [&] { return IniProfile::read(file, "S", "k"); };
+    const QString other = dir.write("shared.ini", "[S]\r\nk=a\r\n");
     {
-        const FileReadScope operation;
+        const FileReadScope operation(file);
         EXPECT_EQ(k(), QStringLiteral("1"));
+        EXPECT_EQ(IniProfile::read(other, "S", "k"), QStringLiteral("a"));
+        dir.write("shared.ini", "[S]\r\nk=b\r\n"); // another program answering through its own file
+        EXPECT_EQ(IniProfile::read(other, "S", "k"), QStringLiteral("b"));
         {
-            const FileReadScope nested;
+            const FileReadScope nested(file);
             dir.write("s.kvp", "[S]\r\nk=2\r\n"); // another program, meanwhile
             EXPECT_EQ(k(), QStringLiteral("1"));
         }
