@@ -235,8 +235,9 @@ TEST_F(GraphWindowUndo, AnnotationEditsAndMeasurementsAreUndoneAndRedone)
             const QString drawnAfter = drawingOf(w.chart());
             ASSERT_NE(drawnAfter, drawnBefore);
             // A channel graph's text or title lives in its window alone.
-            if (graph == 2 || c.newResults > 0)
+            if (graph == 2 || c.newResults > 0) {
                 ASSERT_NE(filesAfter, filesBefore);
+            }
             ASSERT_EQ(results(), resultsBefore + size_t(c.newResults));
 
             undo->trigger();
