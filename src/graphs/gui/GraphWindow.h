@@ -229,6 +229,7 @@ private:
     // the set's history: the plot file keeps the drawing after it.
     void recordDrawingEdit(const std::function<void()> &edit);
     void recordChannelDrawingEdit(DataSet &ds, const std::function<void()> &edit);
+    std::shared_ptr<const ChartState> drawingToUndo() const;
     void applyEdit(const AnnotationEdit &edit);
     void applyEditTitle(const AnnotationEdit &edit);
     // Greys out what there is nothing of while the menu shows; the keys always reach the window.
@@ -257,6 +258,8 @@ private:
     bool m_dragging = false;
     // The drawing before the first recorded change of a graph without a plot file.
     std::shared_ptr<const ChartState> m_drawingWithoutFile;
+    // A channel graph's drawing as it was when a text began to be dragged.
+    std::shared_ptr<const ChartState> m_drawingBeforeDrag;
     qint32 m_dragAnnotationNr = 0;
     bool m_dragGuard = false;
     qint32 m_previewOrientation = 0;

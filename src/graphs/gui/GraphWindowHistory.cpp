@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QPointer>
 #include <memory>
+#include <utility>
 
 void GraphWindow::stepEditHistory(bool redo)
 {
@@ -65,16 +66,27 @@ void GraphWindow::recordDrawingEdit(const std::function<void()> &edit)
     }
 }
 
+std::shared_ptr<const ChartState> GraphWindow::drawingToUndo() const
+{
+    ChartState state = m_chart->drawing();
+    // Undo puts back titles, labels and annotations; the points stay the graph's.
+    state.x.clear();
+    state.y.clear();
+    return std::make_shared<const ChartState>(std::move(state));
+}
+
 void GraphWindow::recordChannelDrawingEdit(DataSet &ds, const std::function<void()> &edit)
 {
     // A channel graph keeps no plot file: its drawing lives in the window, and
     // the step keeps it before and after beside the set's files it changed
     // (the counter of its annotations, a measurement's result).
+    // A text dragged about changed the drawing before its step is recorded.
+    std::shared_ptr<const ChartState> beforeDrag = std::exchange(m_drawingBeforeDrag, nullptr);
     try {
         ds.recordEdit(m_graph->graphNr(), [&] {
-            auto before = std::make_shared<const ChartState>(m_chart->drawing());
+            auto before = beforeDrag ? beforeDrag : drawingToUndo();
             edit();
-            auto after = std::make_shared<const ChartState>(m_chart->drawing());
+            auto after = drawingToUndo();
             if (*after == *before)
                 return;
             const qint64 bytes = qint64(sizeof(ChartState)) * 2 +

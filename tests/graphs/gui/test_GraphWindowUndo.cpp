@@ -168,7 +168,13 @@ QString drawingOf(const Chart &chart)
     QString text = chart.title(ChartTitleKind::Main).text + u'|' + chart.axisLabel(ChartAxis::X) + u'|';
     for (auto it = chart.annotations().cbegin(); it != chart.annotations().cend(); ++it)
         if (it->shown)
-            text += QStringLiteral("%1:%2:%3:%4;").arg(it.key()).arg(int(it->kind)).arg(it->text).arg(it->color);
+            text += QStringLiteral("%1:%2:%3:%4@%5,%6;")
+                        .arg(it.key())
+                        .arg(int(it->kind))
+                        .arg(it->text)
+                        .arg(it->color)
+                        .arg(it->dX)
+                        .arg(it->dY);
     return text;
 }
 
@@ -218,6 +224,14 @@ TEST_F(GraphWindowUndo, AnnotationEditsAndMeasurementsAreUndoneAndRedone)
          0},
         {"delay measured", measure(GraphMessage::DeltaT), 1},
         {"Y difference measured", measure(GraphMessage::DeltaY), 1},
+        {"result text dragged",
+         [](GraphWindow &w) {
+             emit w.chart().annotationClicked(w.chart().annotations().lastKey(), false);
+             const QPoint to = w.chart().plotAreaRect().center() + QPoint(40, -30);
+             emit w.chart().mouseMoved(to);
+             emit w.chart().mouseReleased(to);
+         },
+         0},
     };
     for (const qint32 graph : {2, 1}) {
         GraphWindow &w = window(graph);
@@ -234,7 +248,7 @@ TEST_F(GraphWindowUndo, AnnotationEditsAndMeasurementsAreUndoneAndRedone)
             const auto filesAfter = filesOf(dir);
             const QString drawnAfter = drawingOf(w.chart());
             ASSERT_NE(drawnAfter, drawnBefore);
-            // A channel graph's text or title lives in its window alone.
+            // A channel graph's texts, titles and their places live in its window alone.
             if (graph == 2 || c.newResults > 0) {
                 ASSERT_NE(filesAfter, filesBefore);
             }
