@@ -264,7 +264,7 @@ TEST_F(ChartImages, ALargeBitmapShowsItsBandsAndFinishesDecodableAtTheAskedSize)
         EXPECT_EQ(steps[i].second, 0);
     const QImage image = QImageReader(path).read().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(image.size(), size);
-    // Every band holds its part of the chart: the curve and the red annotation line cross them all.
+    // Every band holds its rows of the chart: the red annotation line crosses them all.
     for (qint64 band = 0; band < bands; ++band) {
         const QRect rows(0, int(size.height() * band / bands), size.width(), int(size.height() / bands));
         SCOPED_TRACE(band);
