@@ -22,7 +22,8 @@ public:
     WorkProgress(const WorkProgress &) = delete;
     WorkProgress &operator=(const WorkProgress &) = delete;
 
-    // Lets events run now and then; false once the person has cancelled.
+    // Lets events run now and then; false once the person has cancelled. A
+    // total of 0 says that no measure is known.
     bool step(qint64 done, qint64 total);
     // As step, but raises WorkCancelled.
     void stepOrCancel(qint64 done, qint64 total);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,16 @@ void EditHistory::clear()
 {
     m_undo.clear();
     m_redo.clear();
+    m_pendingInMemory.clear();
+    m_pendingBytes = 0;
+}
+
+void EditHistory::keepInMemory(std::function<void(bool forward)> apply, qint64 bytes)
+{
+    if (m_depth == 0)
+        return;
+    m_pendingInMemory.push_back(std::move(apply));
+    m_pendingBytes += bytes;
 }
 
 EditHistory::Snapshot EditHistory::snapshot() const
@@ -85,6 +96,8 @@ void EditHistory::record(qint32 event, const std::function<void()> &edit)
     }
     const SetWriteLock lock(m_settingsFile);
     const Snapshot before = snapshot();
+    m_pendingInMemory.clear();
+    m_pendingBytes = 0;
     const auto changes = [&] {
         Snapshot after = snapshot();
         Step step;
@@ -98,11 +111,13 @@ void EditHistory::record(qint32 event, const std::function<void()> &edit)
         for (const auto &[path, bytes] : before)
             if (!after.contains(path) && bytes)
                 step.files[path] = FileChange{bytes, std::nullopt};
+        step.inMemory = std::exchange(m_pendingInMemory, {});
+        step.bytes = std::exchange(m_pendingBytes, 0);
         return step;
     };
     const auto keep = [&] {
         Step step = changes();
-        if (step.files.empty())
+        if (step.files.empty() && step.inMemory.empty())
             return;
         for (const auto &[path, change] : step.files)
             step.bytes += (change.before ? change.before->size() : 0) + (change.after ? change.after->size() : 0);
@@ -152,6 +167,12 @@ void EditHistory::apply(const Step &step, bool forward)
             writeState(path, forward ? change.after : change.before);
     if (const auto settings = step.files.find(m_settingsFile); settings != step.files.end())
         writeState(m_settingsFile, forward ? settings->second.after : settings->second.before);
+    if (forward)
+        for (const auto &change : step.inMemory)
+            change(true);
+    else
+        for (auto change = step.inMemory.rbegin(); change != step.inMemory.rend(); ++change)
+            (*change)(false);
 }
 
 qint32 EditHistory::undo()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 // The edits of one data set that can be taken back. Each step keeps the bytes
 // that its edit changed, before and after, of the settings file and the
@@ -34,6 +35,12 @@ public:
     // edit that fails part-way is kept too, so that its half can be taken back;
     // one cancelled (WorkCancelled) is put back at once and kept nowhere.
     void record(qint32 event, const std::function<void()> &edit);
+
+    // A change of the recording edit kept outside the files (a channel graph's
+    // drawing lives in its window alone): undo calls apply(false) after the
+    // files are put back, redo apply(true) after they are written again.
+    // Ignored when no recording runs.
+    void keepInMemory(std::function<void(bool forward)> apply, qint64 bytes);
 
     // No recording runs: an edit that starts now is a step of its own.
     bool isIdle() const { return m_depth == 0; }
@@ -64,6 +71,7 @@ private:
     {
         qint32 event = 0;
         std::map<QString, FileChange> files;
+        std::vector<std::function<void(bool forward)>> inMemory;
         qint64 bytes = 0;
     };
 
@@ -74,5 +82,8 @@ private:
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;
     int m_depth = 0;
+    // The in-memory changes of the recording that runs.
+    std::vector<std::function<void(bool forward)>> m_pendingInMemory;
+    qint64 m_pendingBytes = 0;
     QStringList m_lastApplied;
 };

@@ -205,4 +205,54 @@ TEST_F(EditHistoryTest, ACancelledEditLeavesTheFilesAndTheHistoryAsTheyWere)
     EXPECT_TRUE(ds.editHistory().canRedo());
 }
 
+// A change kept in memory beside the files: a step of its own even without
+// files, put back after the files on undo and made again after them on redo,
+// put back at once when its edit is cancelled, and nothing outside a recording.
+TEST_F(EditHistoryTest, ChangesKeptInMemoryFollowTheirStep)
+{
+    DataSet &ds = openSpiky();
+    EditHistory &history = ds.editHistory();
+    std::vector<std::pair<char, bool>> calls;
+    Files filesAtCall;
+    const auto change = [&](char name) {
+        return [&, name](bool forward) {
+            calls.emplace_back(name, forward);
+            filesAtCall = filesOf(dir);
+        };
+    };
+    history.keepInMemory(change('x'), 1);
+    EXPECT_FALSE(history.canUndo());
+
+    const Files before = filesOf(dir);
+    ds.recordEdit(2, [&] {
+        history.keepInMemory(change('a'), 1);
+        ds.storeMovedPtAtIndex(2, 2, 0.5);
+        history.keepInMemory(change('b'), 1);
+    });
+    const Files after = filesOf(dir);
+    ds.recordEdit(2, [&] { history.keepInMemory(change('c'), 1); });
+    EXPECT_TRUE(calls.empty());
+
+    ds.undoEdit();
+    EXPECT_EQ(calls, (std::vector<std::pair<char, bool>>{{'c', false}}));
+    calls.clear();
+    ds.undoEdit();
+    EXPECT_EQ(calls, (std::vector<std::pair<char, bool>>{{'b', false}, {'a', false}}));
+    EXPECT_EQ(filesAtCall, before);
+    calls.clear();
+    ds.redoEdit();
+    EXPECT_EQ(calls, (std::vector<std::pair<char, bool>>{{'a', true}, {'b', true}}));
+    EXPECT_EQ(filesAtCall, after);
+    calls.clear();
+
+    EXPECT_THROW(ds.recordEdit(2,
+                               [&] {
+                                   history.keepInMemory(change('d'), 1);
+                                   throw WorkCancelled{};
+                               }),
+                 WorkCancelled);
+    EXPECT_EQ(calls, (std::vector<std::pair<char, bool>>{{'d', false}}));
+    EXPECT_TRUE(history.canRedo());
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "WmfReader.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -241,6 +242,71 @@ TEST_F(ChartImages, AnAbsurdSizeOrAnUnwritablePlaceFailWithAReasonAndWriteNothin
         EXPECT_FALSE(QFileInfo::exists(path));
     }
     EXPECT_TRUE(chart.renderImage({0, 0}).isNull());
+}
+
+TEST_F(ChartImages, ALargeBitmapShowsItsBandsAndFinishesDecodableAtTheAskedSize)
+{
+    const QSize size(5000, 4000);
+    const QString path = dir.path(QStringLiteral("large.jpg"));
+    std::vector<std::pair<qint64, qint64>> steps;
+    const ChartResult r = chart.saveImage(path, ChartImageFormat::Jpeg, size, [&steps](qint64 done, qint64 total) {
+        steps.emplace_back(done, total);
+        return true;
+    });
+    ASSERT_TRUE(r.success) << r.reason.toStdString();
+    // The bands count up to their total before the encoding, which has no measure.
+    ASSERT_FALSE(steps.empty());
+    const qint64 bands = steps.front().second;
+    ASSERT_GT(bands, 1);
+    for (qint64 band = 1; band <= bands; ++band)
+        EXPECT_EQ(steps[size_t(band - 1)], std::make_pair(band, bands));
+    for (size_t i = size_t(bands); i < steps.size(); ++i)
+        EXPECT_EQ(steps[i].second, 0);
+    const QImage image = QImageReader(path).read().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), size);
+    // Every band holds its rows of the chart: the red annotation line crosses them all.
+    for (qint64 band = 0; band < bands; ++band) {
+        const QRect rows(0, int(size.height() * band / bands), size.width(), int(size.height() / bands));
+        SCOPED_TRACE(band);
+        EXPECT_GT(countPixels(image, rows, isRed), 100);
+    }
+    EXPECT_LT(meanDifference(image, chart.renderImage(size)), 3.0);
+}
+
+TEST_F(ChartImages, ACancelledBitmapWritesNothingAndLeavesAnEarlierFile)
+{
+    enum class CancelAt { Drawing, Encoding };
+    struct Case
+    {
+        const char *file;
+        ChartImageFormat format;
+        CancelAt when;
+    };
+    const Case cases[] = {
+        {"cancel.png", ChartImageFormat::Png, CancelAt::Drawing},
+        {"cancel.png", ChartImageFormat::Png, CancelAt::Encoding},
+        {"cancel.jpg", ChartImageFormat::Jpeg, CancelAt::Encoding},
+        {"cancel.bmp", ChartImageFormat::Bitmap, CancelAt::Encoding},
+    };
+    const QByteArray earlier("an earlier picture");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.when == CancelAt::Drawing ? " drawing" : " encoding"));
+        const QString path = dir.write(QString::fromLatin1(c.file), earlier);
+        int calls = 0;
+        const ChartResult r =
+            chart.saveImage(path, c.format, {6000, 5000}, [&calls, &c](qint64 done, qint64 total) {
+                ++calls;
+                return c.when == CancelAt::Drawing ? done < 2 : total != 0;
+            });
+        EXPECT_FALSE(r.success);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_GT(calls, 1);
+        EXPECT_EQ(TempDir::read(path), earlier);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(c.file)});
+        QFile::remove(path);
+    }
+    // The window is laid out for itself again and still draws.
+    EXPECT_GT(countPixels(grabScreen(), QRect(0, 0, 800, 600), isCurve), 100);
 }
 
 TEST_F(ChartImages, TheClipboardGetsTheImageAtTheAskedSizeAndVectorPicturesAsSvgWithABitmap)

@@ -3,9 +3,11 @@
 #include "common/GeneralUtils.h"
 #include "common/KvError.h"
 #include "common/UserInterface.h"
+#include "common/WorkProgress.h"
 #include "platform/chart/Chart.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -153,7 +155,14 @@ bool CompareWindow::savePicture(const QString &path)
         showMessage(m_ui, QStringLiteral("Pictures are saved as .png, .jpg, .bmp, .svg or .wmf files."));
         return false;
     }
-    const ChartResult result = m_chart->saveImage(path, format, m_chart->size().expandedTo(QSize(640, 480)));
+    ChartResult result;
+    {
+        WorkProgress work(m_ui, QStringLiteral("Writing ") + QDir::toNativeSeparators(path));
+        result = m_chart->saveImage(path, format, m_chart->size().expandedTo(QSize(640, 480)),
+                                    [&work](qint64 done, qint64 total) { return work.step(done, total); });
+    }
+    if (result.cancelled)
+        return false;
     if (!result) {
         showMessage(m_ui, QStringLiteral("Error : could not make file ") + path + QStringLiteral("[nl]") + result.reason);
         return false;

@@ -21,6 +21,7 @@ class QMdiArea;
 class QPrinter;
 
 class Chart;
+class DataSet;
 
 // The window of one graph: its chart inside a child window of the main
 // window. Points and limits come from its Graph; every change that must be
@@ -227,6 +228,8 @@ private:
     // A change of the drawing (annotations, titles, labels) as one step of
     // the set's history: the plot file keeps the drawing after it.
     void recordDrawingEdit(const std::function<void()> &edit);
+    void recordChannelDrawingEdit(DataSet &ds, const std::function<void()> &edit);
+    std::shared_ptr<const ChartState> drawingToUndo() const;
     void applyEdit(const AnnotationEdit &edit);
     void applyEditTitle(const AnnotationEdit &edit);
     // Greys out what there is nothing of while the menu shows; the keys always reach the window.
@@ -255,6 +258,8 @@ private:
     bool m_dragging = false;
     // The drawing before the first recorded change of a graph without a plot file.
     std::shared_ptr<const ChartState> m_drawingWithoutFile;
+    // A channel graph's drawing as it was when a text began to be dragged.
+    std::shared_ptr<const ChartState> m_drawingBeforeDrag;
     qint32 m_dragAnnotationNr = 0;
     bool m_dragGuard = false;
     qint32 m_previewOrientation = 0;

@@ -34,6 +34,8 @@ void GraphWindow::onAnnotationClicked(qint32 number, bool doubleClick)
         if (a.kind == AnnotationKind::Text) {
             m_dragging = true;
             m_dragAnnotationNr = number;
+            if (m_graph && !m_graph->isEventGraph())
+                m_drawingBeforeDrag = drawingToUndo();
         }
         return;
     }
@@ -114,6 +116,7 @@ void GraphWindow::onMouseReleased()
     // The text dragged about is in its place: the plot file takes the move.
     if (std::exchange(m_dragging, false))
         recordDrawingEdit([] {});
+    m_drawingBeforeDrag.reset();
 }
 
 void GraphWindow::processEdit(const AnnotationEdit &edit)

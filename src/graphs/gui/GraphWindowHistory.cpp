@@ -10,6 +10,9 @@
 #include "common/UserInterface.h"
 
 #include <QAction>
+#include <QPointer>
+#include <memory>
+#include <utility>
 
 void GraphWindow::stepEditHistory(bool redo)
 {
@@ -39,9 +42,13 @@ void GraphWindow::showEditHistoryItems(bool menuOpen)
 void GraphWindow::recordDrawingEdit(const std::function<void()> &edit)
 {
     DataSet *ds = m_graph ? m_graph->dataSet() : nullptr;
-    // A channel graph keeps no plot file, and a set opened to be read writes none.
-    if (!ds || !m_graph->isEventGraph() || ds->access() == SetAccess::Inspect) {
+    // A set opened to be read writes nothing and keeps no steps.
+    if (!ds || ds->access() == SetAccess::Inspect) {
         edit();
+        return;
+    }
+    if (!m_graph->isEventGraph()) {
+        recordChannelDrawingEdit(*ds, edit);
         return;
     }
     const QString plotFile = m_graph->plotFile();
@@ -55,6 +62,44 @@ void GraphWindow::recordDrawingEdit(const std::function<void()> &edit)
         });
     } catch (const KvError &e) {
         // The drawing stays as changed; the plot file keeps it at the window's close.
+        showMessage(m_hub.userInterface(), e.description());
+    }
+}
+
+std::shared_ptr<const ChartState> GraphWindow::drawingToUndo() const
+{
+    ChartState state = m_chart->drawing();
+    // Undo puts back titles, labels and annotations; the points stay the graph's.
+    state.x.clear();
+    state.y.clear();
+    return std::make_shared<const ChartState>(std::move(state));
+}
+
+void GraphWindow::recordChannelDrawingEdit(DataSet &ds, const std::function<void()> &edit)
+{
+    // A channel graph keeps no plot file: its drawing lives in the window, and
+    // the step keeps it before and after beside the set's files it changed
+    // (the counter of its annotations, a measurement's result).
+    // A text dragged about changed the drawing before its step is recorded.
+    std::shared_ptr<const ChartState> beforeDrag = std::exchange(m_drawingBeforeDrag, nullptr);
+    try {
+        ds.recordEdit(m_graph->graphNr(), [&] {
+            auto before = beforeDrag ? beforeDrag : drawingToUndo();
+            edit();
+            auto after = drawingToUndo();
+            if (*after == *before)
+                return;
+            const qint64 bytes = qint64(sizeof(ChartState)) * 2 +
+                                 (before->annotations.size() + after->annotations.size()) * qint64(sizeof(ChartAnnotation));
+            ds.editHistory().keepInMemory(
+                [window = QPointer<GraphWindow>(this), before, after](bool forward) {
+                    // Once the window is closed its drawing is gone, and there is nothing to put back.
+                    if (window)
+                        window->m_chart->setDrawing(forward ? *after : *before);
+                },
+                bytes);
+        });
+    } catch (const KvError &e) {
         showMessage(m_hub.userInterface(), e.description());
     }
 }

@@ -5,6 +5,9 @@
 #include "platform/chart/Chart.h"
 #include "common/GeneralUtils.h"
 #include "common/UserInterface.h"
+#include "common/WorkProgress.h"
+
+#include <QDir>
 
 namespace {
 
@@ -69,7 +72,15 @@ void GraphWindow::imageToFile(ChartImageFormat format)
         default:
             return;
         }
-        const ChartResult result = m_chart->saveImage(fileName, format, size);
+        ChartResult result;
+        {
+            WorkProgress work(ui, QStringLiteral("Writing ") + QDir::toNativeSeparators(fileName));
+            result = m_chart->saveImage(fileName, format, size,
+                                        [&work](qint64 done, qint64 total) { return work.step(done, total); });
+        }
+        // Cancelled: any earlier file of that name stays as it was.
+        if (result.cancelled)
+            return;
         if (!result) {
             qWarning("Picture file: %s", qUtf8Printable(result.reason));
             showMessage(ui, QStringLiteral("Error : could not make file ") + fileName);

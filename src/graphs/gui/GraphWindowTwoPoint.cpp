@@ -26,14 +26,19 @@ QString GraphWindow::measure(ClickMode mode, double x1, double y1, double x2, do
     default:
         return QString();
     }
-    const std::optional<MeasurementResult> result = m_graph->measure(method, QPointF(x1, y1), QPointF(x2, y2));
-    if (!result)
-        return QString();
-    // The result's line in display time: a delay runs level, a Y difference upright.
-    const double factor = m_graph->currentTimeFactor();
-    const double endX = method == MeasurementMethod::YDifference ? x1 : result->t2Ms / factor;
-    const QString text = m_graph->resultLabel(*result);
-    drawResultLine(result->t1Ms / factor, result->y1, endX, result->y2, text, method == MeasurementMethod::VodRegression);
+    // The stored result and its line are one step: undo takes both away.
+    QString text;
+    recordDrawingEdit([&] {
+        const std::optional<MeasurementResult> result = m_graph->measure(method, QPointF(x1, y1), QPointF(x2, y2));
+        if (!result)
+            return;
+        // The result's line in display time: a delay runs level, a Y difference upright.
+        const double factor = m_graph->currentTimeFactor();
+        const double endX = method == MeasurementMethod::YDifference ? x1 : result->t2Ms / factor;
+        text = m_graph->resultLabel(*result);
+        drawResultLine(result->t1Ms / factor, result->y1, endX, result->y2, text,
+                       method == MeasurementMethod::VodRegression);
+    });
     return text;
 }
 

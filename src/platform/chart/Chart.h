@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -123,8 +124,15 @@ public:
     void redrawAnnotations(); // the annotations alone, over the image as it is
 
     // ---- Pictures and printing, at a size in pixels.
+    // Shows how far a long picture is and lets events run; false once the
+    // person cancelled. A total of 0 means no measure is known.
+    using ImageProgress = std::function<bool(qint64 done, qint64 total)>;
     QImage renderImage(const QSize &size);
-    ChartResult saveImage(const QString &path, ChartImageFormat format, const QSize &size);
+    // A bitmap is drawn in bands and encoded and written beside the window
+    // thread, so that a large one can be followed and cancelled; a cancelled
+    // picture writes nothing.
+    ChartResult saveImage(const QString &path, ChartImageFormat format, const QSize &size,
+                          const ImageProgress &progress = {});
     ChartResult copyImageToClipboard(ChartImageFormat format, const QSize &size);
     // The format of a file name's extension (bmp, jpg, jpeg, png, svg, wmf).
     static bool imageFormatOfFileName(const QString &path, ChartImageFormat &format);
@@ -206,7 +214,7 @@ private:
 
     // Pictures (ChartImages.cpp)
     ChartResult renderSvg(const QSize &size, QByteArray &rendered);
-    ChartResult renderRaster(const QSize &size, QImage &rendered);
+    ChartResult renderRaster(const QSize &size, QImage &rendered, const ImageProgress &progress = {});
     void restoreLayout();
 
     // Stored state (ChartStoredState.cpp)

@@ -3,6 +3,7 @@
 #include "platform/chart/ChartFile.h"
 #include "platform/chart/Qcp.h"
 #include "platform/metafile/WmfPaintDevice.h"
+#include "common/SafeFileWriter.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -14,6 +15,9 @@
 #include <QPrinterInfo>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -24,6 +28,11 @@ constexpr int kFallbackBitmapSide = 2000;
 // that fonts and lines keep their proportions on any printer.
 constexpr int kPrintLayoutWidth = 1000;
 constexpr int kJpegQuality = 92;
+// A large bitmap is drawn in bands of about this many pixels, with a step
+// between them; each band lays the plot out anew, so they are not too small.
+constexpr qint64 kPixelsPerBand = 4'000'000;
+// How often the window thread looks at an encoding beside it.
+constexpr std::chrono::milliseconds kEncodingPoll(40);
 
 ChartResult checkSize(const QSize &size, bool raster)
 {
@@ -53,16 +62,64 @@ const char *writerFormat(ChartImageFormat format)
     }
 }
 
-ChartResult encodeImage(const QImage &image, ChartImageFormat format, QByteArray &encoded)
+// Refuses more bytes once the work is cancelled, which stops the encoder at
+// its next output block rather than at the end of a large picture.
+class StoppableBuffer : public QBuffer
 {
-    QBuffer buffer(&encoded);
+public:
+    StoppableBuffer(QByteArray *bytes, const std::atomic_bool &stop) : QBuffer(bytes), m_stop(stop) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        return m_stop ? -1 : QBuffer::writeData(data, length);
+    }
+
+private:
+    const std::atomic_bool &m_stop;
+};
+
+ChartResult encodeImage(const QImage &image, ChartImageFormat format, QByteArray &encoded,
+                        const std::atomic_bool &stop = std::atomic_bool(false))
+{
+    StoppableBuffer buffer(&encoded, stop);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, writerFormat(format));
     if (format == ChartImageFormat::Jpeg)
         writer.setQuality(kJpegQuality);
-    if (!writer.write(image))
+    const bool written = writer.write(image);
+    if (stop)
+        return ChartResult::Cancelled();
+    if (!written)
         return ChartResult::Failed(QStringLiteral("The image could not be encoded: %1").arg(writer.errorString()));
     return ChartResult::ok();
+}
+
+// Runs beside the window thread: touches nothing but its arguments.
+ChartResult encodeAndWrite(const QImage &image, ChartImageFormat format, const QString &path,
+                           const std::atomic_bool &stop)
+{
+    QByteArray bytes;
+    if (ChartResult r = encodeImage(image, format, bytes, stop); !r)
+        return r;
+    SafeFileWriter file(path);
+    if (!file.open() || !file.write(bytes)) {
+        file.cancel();
+        return ChartResult::Failed(file.errorString());
+    }
+    // A cancel that comes once the bytes are ready still leaves the earlier file.
+    if (stop) {
+        file.cancel();
+        return ChartResult::Cancelled();
+    }
+    if (!file.commit())
+        return ChartResult::Failed(file.errorString());
+    return ChartResult::ok();
+}
+
+int bandCount(const QSize &size)
+{
+    return int(std::clamp<qint64>(qint64(size.width()) * size.height() / kPixelsPerBand + 1, 1, size.height()));
 }
 
 // The plot as a placeable metafile of the asked size in units. The plot is
@@ -103,7 +160,7 @@ void Chart::restoreLayout()
     m_plot->replot(QCustomPlot::rpQueuedRefresh);
 }
 
-ChartResult Chart::renderRaster(const QSize &size, QImage &rendered)
+ChartResult Chart::renderRaster(const QSize &size, QImage &rendered, const ImageProgress &progress)
 {
     if (ChartResult r = checkSize(size, true); !r)
         return r;
@@ -113,9 +170,24 @@ ChartResult Chart::renderRaster(const QSize &size, QImage &rendered)
             QStringLiteral("There is not enough memory for an image of %1 by %2 pixels.").arg(size.width()).arg(size.height()));
     image.fill(Qt::white);
     syncAnnotations();
-    QCPPainter painter(&image);
-    m_plot->toPainter(&painter, size.width(), size.height());
-    painter.end();
+    const int bands = bandCount(size);
+    const qsizetype lineBytes = image.bytesPerLine();
+    uchar *bits = image.bits();
+    for (int band = 0; band < bands; ++band) {
+        const int top = int(qint64(size.height()) * band / bands);
+        const int bottom = int(qint64(size.height()) * (band + 1) / bands);
+        // The band's rows of the image itself: the plot drawn shifted up, what
+        // falls outside the band is clipped away by the device.
+        QImage rows(bits + top * lineBytes, size.width(), bottom - top, lineBytes, QImage::Format_RGB32);
+        QCPPainter painter(&rows);
+        painter.translate(0, -top);
+        m_plot->toPainter(&painter, size.width(), size.height());
+        painter.end();
+        if (progress && !progress(band + 1, bands)) {
+            restoreLayout();
+            return ChartResult::Cancelled();
+        }
+    }
     restoreLayout();
     rendered = std::move(image);
     return ChartResult::ok();
@@ -172,7 +244,8 @@ bool Chart::imageFormatOfFileName(const QString &path, ChartImageFormat &format)
     return true;
 }
 
-ChartResult Chart::saveImage(const QString &path, ChartImageFormat format, const QSize &size)
+ChartResult Chart::saveImage(const QString &path, ChartImageFormat format, const QSize &size,
+                             const ImageProgress &progress)
 {
     QByteArray bytes;
     if (format == ChartImageFormat::Metafile) {
@@ -188,10 +261,17 @@ ChartResult Chart::saveImage(const QString &path, ChartImageFormat format, const
             return r;
     } else {
         QImage image;
-        if (ChartResult r = renderRaster(size, image); !r)
+        if (ChartResult r = renderRaster(size, image, progress); !r)
             return r;
-        if (ChartResult r = encodeImage(image, format, bytes); !r)
-            return r;
+        // Painting stays in this thread; compressing and writing, most of
+        // the time for a large picture, go beside it while events run.
+        std::atomic_bool stop(false);
+        std::future<ChartResult> done =
+            std::async(std::launch::async, encodeAndWrite, std::cref(image), format, std::cref(path), std::cref(stop));
+        while (done.wait_for(kEncodingPoll) != std::future_status::ready)
+            if (progress && !stop && !progress(0, 0))
+                stop = true;
+        return done.get();
     }
     return writeWholeFile(path, bytes);
 }

@@ -51,9 +51,12 @@ struct ChartResult
 {
     bool success = false;
     QString reason;
+    // The person stopped the work: nothing was written, and nothing needs saying.
+    bool cancelled = false;
 
     static ChartResult ok() { return {true, {}}; }
     static ChartResult Failed(QString reason) { return {false, std::move(reason)}; }
+    static ChartResult Cancelled() { return {false, QStringLiteral("Cancelled"), true}; }
     explicit operator bool() const { return success; }
 };
 

@@ -56,6 +56,7 @@ void WorkProgressStrip::begin()
     if (m_depth++ > 0)
         return;
     m_cancelled = false;
+    m_bar->setRange(0, kBarSteps);
     m_bar->setValue(0);
     m_cancel->setEnabled(true);
     show();
@@ -64,8 +65,13 @@ void WorkProgressStrip::begin()
 
 bool WorkProgressStrip::step(qint64 done, qint64 total)
 {
-    if (total > 0)
+    if (total > 0) {
+        m_bar->setRange(0, kBarSteps);
         m_bar->setValue(int(std::clamp<qint64>(done * kBarSteps / total, 0, kBarSteps)));
+    } else {
+        // Work without a measure: the bar runs to and fro.
+        m_bar->setRange(0, 0);
+    }
     return !m_cancelled;
 }
 

@@ -17,7 +17,7 @@ public:
 
     // Work may nest; the outermost shows and ends the bar.
     void begin();
-    // The bar at done of total; false once Cancel was pressed.
+    // The bar at done of total (busy for a total of 0); false once Cancel was pressed.
     bool step(qint64 done, qint64 total);
     void end();
     bool working() const { return m_depth > 0; }

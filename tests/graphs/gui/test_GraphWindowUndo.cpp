@@ -8,6 +8,8 @@
 #include "graphs/gui/GraphWindow.h"
 #include "dataset/Annotation.h"
 #include "dataset/GraphMessage.h"
+#include "dataset/GraphResults.h"
+#include "graphs/core/PickedPoints.h"
 #include "platform/chart/Chart.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
@@ -166,18 +168,37 @@ QString drawingOf(const Chart &chart)
     QString text = chart.title(ChartTitleKind::Main).text + u'|' + chart.axisLabel(ChartAxis::X) + u'|';
     for (auto it = chart.annotations().cbegin(); it != chart.annotations().cend(); ++it)
         if (it->shown)
-            text += QStringLiteral("%1:%2:%3:%4;").arg(it.key()).arg(int(it->kind)).arg(it->text).arg(it->color);
+            text += QStringLiteral("%1:%2:%3:%4@%5,%6;")
+                        .arg(it.key())
+                        .arg(int(it->kind))
+                        .arg(it->text)
+                        .arg(it->color)
+                        .arg(it->dX)
+                        .arg(it->dY);
     return text;
 }
 
-// Each annotation edit is a step: undo gives the set's files byte for byte
-// and the drawing as it was, redo both as they were after it.
-TEST_F(GraphWindowUndo, AnnotationEditsAreUndoneAndRedone)
+// Each annotation edit and each measurement is a step, on a sub-graph (its
+// drawing in its plot file) and on a channel graph (its drawing in the window
+// alone): undo gives the set's files byte for byte, the drawing and the
+// results as they were, redo all three as they were after it.
+TEST_F(GraphWindowUndo, AnnotationEditsAndMeasurementsAreUndoneAndRedone)
 {
+    const auto measure = [this](GraphMessage method) {
+        return [this, method](GraphWindow &w) {
+            const double t = w.chart().pointX(20), later = w.chart().pointX(60);
+            hub->picks().setPickedPoint(t, w.chart().pointY(20));
+            hub->picks().selectPoint(1);
+            hub->picks().setPickedPoint(later, w.chart().pointY(60));
+            hub->picks().selectPoint(2);
+            w.processMsg(method);
+        };
+    };
     struct Case
     {
         const char *name;
         std::function<void(GraphWindow &)> edit;
+        int newResults;
     };
     const Case cases[] = {
         {"line drawn",
@@ -185,40 +206,64 @@ TEST_F(GraphWindowUndo, AnnotationEditsAreUndoneAndRedone)
              w.processMsg(GraphMessage::DrawLine);
              emit w.chart().plotAreaClicked();
              emit w.chart().plotAreaClicked();
-         }},
+         },
+         0},
         {"text changed", [](GraphWindow &w) {
              w.processEdit({.type = AnnotationEditType::Text, .number = w.chart().annotations().lastKey(), .text = QStringLiteral("Probe A"), .color = 255});
-         }},
+         }, 0},
         {"title changed",
          [](GraphWindow &w) {
              w.processEditTitle({.type = AnnotationEditType::MainTitle, .text = QStringLiteral("Shot 7"), .bold = true});
-         }},
+         },
+         0},
         {"axis label changed",
-         [](GraphWindow &w) { w.processEdit({.type = AnnotationEditType::XAxisLabel, .text = QStringLiteral("t")}); }},
+         [](GraphWindow &w) { w.processEdit({.type = AnnotationEditType::XAxisLabel, .text = QStringLiteral("t")}); },
+         0},
         {"annotation deleted",
-         [](GraphWindow &w) { w.processEdit({.type = AnnotationEditType::Delete, .number = w.chart().annotations().lastKey()}); }},
+         [](GraphWindow &w) { w.processEdit({.type = AnnotationEditType::Delete, .number = w.chart().annotations().lastKey()}); },
+         0},
+        {"delay measured", measure(GraphMessage::DeltaT), 1},
+        {"Y difference measured", measure(GraphMessage::DeltaY), 1},
+        {"result text dragged",
+         [](GraphWindow &w) {
+             emit w.chart().annotationClicked(w.chart().annotations().lastKey(), false);
+             const QPoint to = w.chart().plotAreaRect().center() + QPoint(40, -30);
+             emit w.chart().mouseMoved(to);
+             emit w.chart().mouseReleased(to);
+         },
+         0},
     };
-    GraphWindow &w = window(2);
-    QAction *undo = w.findChild<QAction *>(QStringLiteral("MenuUndo"));
-    QAction *redo = w.findChild<QAction *>(QStringLiteral("MenuRedo"));
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto filesBefore = filesOf(dir);
-        const QString drawnBefore = drawingOf(w.chart());
-        c.edit(w);
-        ui.messages.clear(); // drawing a line tells how
-        const auto filesAfter = filesOf(dir);
-        const QString drawnAfter = drawingOf(w.chart());
-        ASSERT_NE(drawnAfter, drawnBefore);
-        ASSERT_NE(filesAfter, filesBefore);
+    for (const qint32 graph : {2, 1}) {
+        GraphWindow &w = window(graph);
+        QAction *undo = w.findChild<QAction *>(QStringLiteral("MenuUndo"));
+        QAction *redo = w.findChild<QAction *>(QStringLiteral("MenuRedo"));
+        const auto results = [this, graph] { return GraphResults(*ds).results(graph).size(); };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (graph == 1 ? " on the channel graph" : " on the sub-graph"));
+            const auto filesBefore = filesOf(dir);
+            const QString drawnBefore = drawingOf(w.chart());
+            const size_t resultsBefore = results();
+            c.edit(w);
+            ui.messages.clear(); // drawing a line tells how
+            const auto filesAfter = filesOf(dir);
+            const QString drawnAfter = drawingOf(w.chart());
+            ASSERT_NE(drawnAfter, drawnBefore);
+            // A channel graph's texts, titles and their places live in its window alone.
+            if (graph == 2 || c.newResults > 0) {
+                ASSERT_NE(filesAfter, filesBefore);
+            }
+            ASSERT_EQ(results(), resultsBefore + size_t(c.newResults));
 
-        undo->trigger();
-        EXPECT_EQ(filesOf(dir), filesBefore);
-        EXPECT_EQ(drawingOf(w.chart()), drawnBefore);
-        redo->trigger();
-        EXPECT_EQ(filesOf(dir), filesAfter);
-        EXPECT_EQ(drawingOf(w.chart()), drawnAfter);
-        EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join(u'\n').toStdString();
+            undo->trigger();
+            EXPECT_EQ(filesOf(dir), filesBefore);
+            EXPECT_EQ(drawingOf(w.chart()), drawnBefore);
+            EXPECT_EQ(results(), resultsBefore);
+            redo->trigger();
+            EXPECT_EQ(filesOf(dir), filesAfter);
+            EXPECT_EQ(drawingOf(w.chart()), drawnAfter);
+            EXPECT_EQ(results(), resultsBefore + size_t(c.newResults));
+            EXPECT_TRUE(ui.messages.empty()) << ui.messageTexts().join(u'\n').toStdString();
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include "graphs/core/HeadlessGraphView.h"
 #include "graphs/core/GraphHub.h"
 #include "common/PathUtils.h"
+#include "common/WorkProgress.h"
+#include "platform/chart/Chart.h"
 #include "platform/workbook/XlsxWorkbookOutput.h"
 #include "shell/gui/OpenSetDialog.h"
 
@@ -236,7 +238,7 @@ TEST_F(ShellTest, GraphWindowsPlugInThroughTheSeam)
 
 // Long work shows its task, a bar and Cancel in the status strip; Cancel
 // there leaves no file, no temporary and the earlier file byte for byte, for
-// the data file and for the workbook.
+// the data file, the workbook and a picture.
 TEST_F(ShellTest, LongWorkShowsABarWithCancelInTheStripAndCancelLeavesNoFile)
 {
     TempDir sets;
@@ -264,6 +266,15 @@ TEST_F(ShellTest, LongWorkShowsABarWithCancelInTheStripAndCancelLeavesNoFile)
         {"data file", ds.asciiFileName(1), [&ds] { GraphDataExport(ds).copyGraphNrDataToFile(1, -1e9, 1e9); }},
         {"workbook", ds.graphFileName(1, ".xlsx"),
          [&ds] { GraphWorkbookExport(ds).copyDataToExcel(1, "Distance (m)", -1e9, 1e9, "info"); }},
+        {"picture", sets.path("graph.png"),
+         [&hub, &sets] {
+             // As a graph window exports one: the chart's steps drive the strip.
+             Chart chart;
+             chart.resize(400, 300);
+             WorkProgress work(hub.userInterface(), "Writing " + sets.path("graph.png"));
+             chart.saveImage(sets.path("graph.png"), ChartImageFormat::Png, {4000, 3000},
+                             [&work](qint64 done, qint64 total) { return work.step(done, total); });
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
