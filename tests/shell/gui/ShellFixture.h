@@ -7,10 +7,12 @@
 #include "shell/gui/KorvalisShell.h"
 #include "shell/gui/IntroBox.h"
 #include "shell/gui/MainWindow.h"
+#include "shell/gui/OpenSetDialog.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
@@ -76,6 +78,17 @@ protected:
     IntroBox &intro() const { return *main().introBox(); }
     QString stripText() const { return main().findChild<QLabel *>(QStringLiteral("lblMessage"))->text(); }
     bool stripShown() const { return main().findChild<QWidget *>(QStringLiteral("picMessage"))->isVisible(); }
+
+    // Copies the example set KV2026Dec001 into the folder and leaves the open dialog out of the way;
+    // returns its settings file.
+    QString prepareExampleSet(const TempDir &sets)
+    {
+        for (const char *name : {"KV2026Dec001.kvp", "KV2026Dec001.raw"})
+            EXPECT_TRUE(QFile::copy(examplesFolder() + "/" + name, sets.path(name)));
+        main().setupForAnalysis();
+        main().openSetDialog()->hide();
+        return sets.path("KV2026Dec001.kvp");
+    }
 
     TempDir home;
     // Where the manual is looked for; a test sets it before startShell.

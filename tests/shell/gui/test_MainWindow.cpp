@@ -130,13 +130,10 @@ TEST_F(ShellTest, IntroBoxButtonsAndLetters)
 TEST_F(ShellTest, ClosingWithSetsOpenClosesThemAndReturnsToTheIntroBox)
 {
     TempDir sets;
-    for (const char *name : {"KV2026Dec001.kvp", "KV2026Dec001.raw"})
-        ASSERT_TRUE(QFile::copy(examplesFolder() + "/" + name, sets.path(name)));
+    const QString example = prepareExampleSet(sets);
     GraphHub &hub = shell->hub();
-    main().setupForAnalysis();
-    main().openSetDialog()->hide();
-    ASSERT_TRUE(hub.OpenDataSet(sets.path("KV2026Dec001.kvp"), true));
-    ASSERT_TRUE(hub.OpenDataSet(sets.path("KV2026Dec001.kvp"), true));
+    ASSERT_TRUE(hub.OpenDataSet(example, true));
+    ASSERT_TRUE(hub.OpenDataSet(example, true));
     ASSERT_FALSE(intro().isVisible());
 
     main().close();
@@ -150,7 +147,7 @@ TEST_F(ShellTest, ClosingWithSetsOpenClosesThemAndReturnsToTheIntroBox)
 
     // Menu Exit closes the sets first, so the window goes at once.
     startShell();
-    ASSERT_TRUE(shell->hub().OpenDataSet(sets.path("KV2026Dec001.kvp"), true));
+    ASSERT_TRUE(shell->hub().OpenDataSet(example, true));
     main().findChild<QAction *>("MenuExit")->trigger();
     EXPECT_FALSE(shell->hub().anyDataSetOpen());
     EXPECT_FALSE(main().isVisible());
@@ -242,12 +239,9 @@ TEST_F(ShellTest, GraphWindowsPlugInThroughTheSeam)
 TEST_F(ShellTest, LongWorkShowsABarWithCancelInTheStripAndCancelLeavesNoFile)
 {
     TempDir sets;
-    for (const char *name : {"KV2026Dec001.kvp", "KV2026Dec001.raw"})
-        ASSERT_TRUE(QFile::copy(examplesFolder() + "/" + name, sets.path(name)));
+    const QString example = prepareExampleSet(sets);
     GraphHub &hub = shell->hub();
-    main().setupForAnalysis();
-    main().openSetDialog()->hide();
-    ASSERT_TRUE(hub.OpenDataSet(sets.path("KV2026Dec001.kvp"), true));
+    ASSERT_TRUE(hub.OpenDataSet(example, true));
     DataSet &ds = *hub.dataSet(1);
     XlsxWorkbookOutput workbooks([](const QString &) { return true; });
     hub.setWorkbookOutput(&workbooks);
