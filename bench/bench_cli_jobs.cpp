@@ -54,6 +54,8 @@ void BM_Info_OpenToInspect(benchmark::State &state)
     }
 }
 
+// Reading the settings file and parsing all of it: every line split into its
+// section, key and value, in place, without copies.
 void BM_Info_Baseline_ReadSettings(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -62,10 +64,24 @@ void BM_Info_Baseline_ReadSettings(benchmark::State &state)
             state.SkipWithError("cannot read the settings file");
             break;
         }
-        benchmark::DoNotOptimize(file.readAll());
-        SettingsFile settings;
-        settings.setup(bigSet().settingsFile);
-        benchmark::DoNotOptimize(recorderOf(settings));
+        const QByteArray text = file.readAll();
+        QByteArrayView section;
+        qsizetype entries = 0, valueBytes = 0;
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype to = text.indexOf('\n', from);
+            if (to < 0)
+                to = text.size();
+            const QByteArrayView line = QByteArrayView(text).sliced(from, to - from).trimmed();
+            if (line.startsWith('[') && line.endsWith(']')) {
+                section = line.sliced(1, line.size() - 2);
+            } else if (const qsizetype equals = line.indexOf('='); equals > 0) {
+                ++entries;
+                valueBytes += line.sliced(equals + 1).trimmed().size() + line.first(equals).trimmed().size();
+            }
+            from = to + 1;
+        }
+        benchmark::DoNotOptimize(section.size());
+        benchmark::DoNotOptimize(entries + valueBytes);
     }
 }
 
