@@ -2,7 +2,7 @@
 // set, offscreen: what they draw, what the Results panel lists, and that the
 // set's files stay as they were.
 
-#include "DatasetGenerator.h"
+#include "GeneratedSetWindows.h"
 #include "dataset/DataSet.h"
 #include "graphs/core/Graph.h"
 #include "graphs/core/GraphHub.h"
@@ -28,16 +28,6 @@
 
 namespace {
 
-struct ForwardResults : HubWindows
-{
-    HubWindows *to = nullptr;
-    void resultsChanged() override
-    {
-        if (to)
-            to->resultsChanged();
-    }
-};
-
 std::map<QString, QByteArray> filesUnder(const QString &folder)
 {
     std::map<QString, QByteArray> files;
@@ -56,42 +46,15 @@ qsizetype countOf(const QVector<ChartAnnotationShape> &shapes, Kind kind)
     return std::count_if(shapes.begin(), shapes.end(), [kind](const ChartAnnotationShape &s) { return s.kind == kind; });
 }
 
-class GraphWindowFindingsTest : public ::testing::Test
+class GraphWindowFindingsTest : public generatedsetwindows::GeneratedSetWindows
 {
 protected:
-    void SetUp() override
+    GraphWindowFindingsTest()
     {
-        area = new QMdiArea;
-        main.setCentralWidget(area);
-        main.resize(1000, 700);
-        DatasetGen::DatasetSpec spec;
-        spec.channels[0].vod = 6500;
         spec.spikes = 3;
         spec.events = DatasetGen::autoEvents(spec, 1);
-        set = DatasetGen::generateDataset(dir.path(), QStringLiteral("gw"), spec);
-        hub = std::make_unique<GraphHub>(ui, makeGraphViewFactory(area), &forward);
-        panel = new ResultsPanel(*hub, &main);
-        main.addDockWidget(Qt::BottomDockWidgetArea, panel);
-        forward.to = panel;
-        main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-        open();
-    }
-    void TearDown() override
-    {
-        hub->closeAllDataSets();
-        forward.to = nullptr;
     }
 
-    void open()
-    {
-        ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->lastOpenFailure().toStdString();
-        ds = hub->dataSet(hub->dataSetCount());
-        ASSERT_NE(ds, nullptr);
-    }
-
-    Graph &graph(qint32 nr) { return *graphOf(*ds, nr); }
-    GraphWindow &window(qint32 nr) { return *dynamic_cast<GraphWindow *>(graph(nr).view()); }
     QAction *menuItem(qint32 nr, const char *name)
     {
         return window(nr).findChild<QAction *>(QString::fromLatin1(name));
@@ -105,16 +68,6 @@ protected:
                 rows.push_back(r);
         return rows;
     }
-
-    QMainWindow main;
-    QMdiArea *area = nullptr;
-    TempDir dir;
-    RecordingUserInterface ui;
-    ForwardResults forward;
-    DatasetGen::GeneratedDataset set;
-    std::unique_ptr<GraphHub> hub;
-    ResultsPanel *panel = nullptr;
-    DataSet *ds = nullptr;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The Results panel and the Tools row in a main window around the graph
 // windows of a generated set, offscreen, with the scripted user interface.
 
-#include "DatasetGenerator.h"
+#include "GeneratedSetWindows.h"
 #include "dataset/DataSet.h"
 #include "graphs/core/Graph.h"
 #include "graphs/core/GraphHub.h"
@@ -23,54 +23,15 @@
 
 namespace {
 
-// The hub is made before the panel that it tells.
-struct ForwardResults : HubWindows
-{
-    HubWindows *to = nullptr;
-    void resultsChanged() override
-    {
-        if (to)
-            to->resultsChanged();
-    }
-};
-
-class ResultsPanelTest : public ::testing::Test
+class ResultsPanelTest : public generatedsetwindows::GeneratedSetWindows
 {
 protected:
     void SetUp() override
     {
-        area = new QMdiArea;
-        main.setCentralWidget(area);
-        main.resize(1000, 700);
-        DatasetGen::DatasetSpec spec;
-        spec.channels[0].vod = 6500;
-        spec.events = DatasetGen::autoEvents(spec, 1);
-        set = DatasetGen::generateDataset(dir.path(), QStringLiteral("gw"), spec);
-        hub = std::make_unique<GraphHub>(ui, makeGraphViewFactory(area), &forward);
-        panel = new ResultsPanel(*hub, &main);
-        main.addDockWidget(Qt::BottomDockWidgetArea, panel);
+        GeneratedSetWindows::SetUp();
         panel->hide();
-        forward.to = panel;
         tools = new ToolsWindow(*hub, &main);
-        main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-        open();
     }
-    void TearDown() override
-    {
-        hub->closeAllDataSets();
-        forward.to = nullptr;
-    }
-
-    void open()
-    {
-        ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->lastOpenFailure().toStdString();
-        ds = hub->dataSet(hub->dataSetCount());
-        ASSERT_NE(ds, nullptr);
-    }
-
-    Graph &graph(qint32 nr) { return *graphOf(*ds, nr); }
-    GraphWindow &window(qint32 nr) { return *dynamic_cast<GraphWindow *>(graph(nr).view()); }
 
     // Two clicked points of a graph, in the mode the menu item chose.
     void measure(qint32 nr, void (GraphWindow::*menuItem)(), qint32 i1, qint32 i2)
@@ -87,16 +48,7 @@ protected:
         return item ? item->text() : QStringLiteral("<none>");
     }
 
-    QMainWindow main;
-    QMdiArea *area = nullptr;
-    TempDir dir;
-    RecordingUserInterface ui;
-    ForwardResults forward;
-    DatasetGen::GeneratedDataset set;
-    std::unique_ptr<GraphHub> hub;
-    ResultsPanel *panel = nullptr;
     ToolsWindow *tools = nullptr;
-    DataSet *ds = nullptr;
 };
 
 enum Column { GraphCol, MethodCol, TimeCol, PointsCol, ValueCol, FitCol, StateCol };
