@@ -1,7 +1,7 @@
 // Picking and moving about a graph window with the mouse and the keys, on a
 // generated set opened through the hub, offscreen.
 
-#include "DatasetGenerator.h"
+#include "GeneratedSetWindows.h"
 #include "dataset/DataSet.h"
 #include "graphs/core/Graph.h"
 #include "graphs/core/GraphHub.h"
@@ -24,32 +24,11 @@ namespace {
 
 const QString kNoPoint = QStringLiteral("No point here: click on the trace to pick one.");
 
-class GraphWindowNavigation : public ::testing::Test
+class GraphWindowNavigation : public generatedsetwindows::GeneratedSetInArea
 {
 protected:
-    void SetUp() override
-    {
-        area.resize(1000, 700);
-        area.show();
-        DatasetGen::DatasetSpec spec;
-        spec.channels[0].vod = 6500;
-        spec.spikes = 0;
-        spec.events = DatasetGen::autoEvents(spec, 1);
-        set = DatasetGen::generateDataset(dir.path(), QStringLiteral("nav"), spec);
-        hub = std::make_unique<GraphHub>(ui, makeGraphViewFactory(&area));
-        ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->lastOpenFailure().toStdString();
-        ds = hub->dataSet(hub->dataSetCount());
-        ASSERT_NE(ds, nullptr);
-        ASSERT_EQ(ds->graphCount(), 2);
-    }
+    GraphWindowNavigation() { spec.spikes = 0; spec.events = DatasetGen::autoEvents(spec, 1); }
 
-    Graph &graph(qint32 nr) { return *graphOf(*ds, nr); }
-    GraphWindow &window(qint32 nr)
-    {
-        auto *w = dynamic_cast<GraphWindow *>(graph(nr).view());
-        EXPECT_NE(w, nullptr);
-        return *w;
-    }
     // Shows a window large and current, as a user's click on it would.
     GraphWindow &use(qint32 nr)
     {
@@ -111,13 +90,6 @@ protected:
         QTest::mouseRelease(w, Qt::MiddleButton, {}, w->mapFrom(&chart, to));
     }
     QPointF picked() const { return {hub->picks().current().pickedX, hub->picks().current().pickedY}; }
-
-    QMdiArea area;
-    TempDir dir;
-    RecordingUserInterface ui;
-    DatasetGen::GeneratedDataset set;
-    std::unique_ptr<GraphHub> hub;
-    DataSet *ds = nullptr;
 };
 
 TEST_F(GraphWindowNavigation, AResultLineAlongTheTraceTakesNoPickNorMoveTargetFromThePoints)

@@ -1,7 +1,7 @@
 // Undo and Redo in a graph window's Edit menu, offscreen: a removed point
 // comes back in the window and in the set's files, and goes again.
 
-#include "DatasetGenerator.h"
+#include "GeneratedSetWindows.h"
 #include "dataset/DataSet.h"
 #include "graphs/core/Graph.h"
 #include "graphs/core/GraphHub.h"
@@ -39,30 +39,9 @@ std::map<QString, QByteArray> filesOf(const TempDir &dir)
     return files;
 }
 
-class GraphWindowUndo : public ::testing::Test
+class GraphWindowUndo : public generatedsetwindows::GeneratedSetInArea
 {
 protected:
-    void SetUp() override
-    {
-        area.resize(1000, 700);
-        area.show();
-        DatasetGen::DatasetSpec spec;
-        spec.channels[0].vod = 6500;
-        spec.events = DatasetGen::autoEvents(spec, 1);
-        set = DatasetGen::generateDataset(dir.path(), QStringLiteral("undo"), spec);
-        hub = std::make_unique<GraphHub>(ui, makeGraphViewFactory(&area));
-        ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->lastOpenFailure().toStdString();
-        ds = hub->dataSet(hub->dataSetCount());
-        ASSERT_NE(ds, nullptr);
-        ASSERT_EQ(ds->graphCount(), 2);
-    }
-
-    GraphWindow &window(qint32 nr)
-    {
-        auto *w = dynamic_cast<GraphWindow *>(graphOf(*ds, nr)->view());
-        EXPECT_NE(w, nullptr);
-        return *w;
-    }
     static QMenu *editMenu(GraphWindow &w)
     {
         for (QMenu *menu : w.findChildren<QMenu *>())
@@ -70,13 +49,6 @@ protected:
                 return menu;
         return nullptr;
     }
-
-    QMdiArea area;
-    TempDir dir;
-    RecordingUserInterface ui;
-    DatasetGen::GeneratedDataset set;
-    std::unique_ptr<GraphHub> hub;
-    DataSet *ds = nullptr;
 };
 
 TEST_F(GraphWindowUndo, EditMenuUndoesARemovalWithItsKeysAndRedoesIt)
