@@ -5,6 +5,7 @@
 // std::to_chars or snprintf into a buffered file, synced too; and the same
 // loop formatting each number through format(), as the export once did.
 #include "RatioReporter.h"
+#include "SetupFailure.h"
 
 #include "DatasetGenerator.h"
 #include "common/ConsoleUserInterface.h"
@@ -26,12 +27,6 @@ namespace {
 
 constexpr qint32 kPoints = 1000000;
 constexpr qint32 kFirst = 1001;
-
-[[noreturn]] void die(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
 
 class QuietUserInterface : public ConsoleUserInterface
 {

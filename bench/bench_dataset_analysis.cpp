@@ -7,6 +7,7 @@
 // - the resident memory that opening a 400 MB 5-channel set adds: all of it
 //   should be the mapped file's pages, none an anonymous copy.
 #include "RatioReporter.h"
+#include "SetupFailure.h"
 
 #include "DatasetGenerator.h"
 #include "analysis/SpikeRepair.h"
@@ -29,12 +30,6 @@ namespace {
 constexpr qint32 kFitSamples = 1000000;
 constexpr qint32 kFitFirst = 1001;
 constexpr qint32 kSpikes = 65536;
-
-[[noreturn]] void die(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
 
 void writeKey(const QString &file, const char *section, const char *key, const QString &value)
 {

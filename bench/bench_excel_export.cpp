@@ -4,6 +4,7 @@
 // the blocks and keeps nothing; against a plain pass over the same samples
 // read the same way (display time and value through the sample reader).
 #include "RatioReporter.h"
+#include "SetupFailure.h"
 
 #include "DatasetGenerator.h"
 #include "dataset/DataSet.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr qint32 kPoints = 1000000;
 constexpr qint32 kFirst = 1001;
-
-[[noreturn]] void die(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
 
 class DiscardingWorkbook : public Workbook
 {
