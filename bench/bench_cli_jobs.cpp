@@ -1,11 +1,13 @@
-// Two jobs of korvalis-cli on the 5-channel 400 MiB set (BigSet.h), in process
-// as the tool runs them:
-// - info: opening the set to inspect it and reading what info prints, against
-//   reading and parsing its settings file alone;
+// Two jobs of korvalis-cli on the 5-channel 400 MiB set (BigSet.h):
+// - info, as a person runs it (a process of korvalis-cli printing its JSON),
+//   against a process that only reads and parses the settings file; and in
+//   process, opening the set to inspect it and reading what info prints,
+//   against reading and parsing the settings file alone;
 // - fit over the whole record of channel 1, against one plain strided pass
 //   over that channel, each sample through the table and added up.
 #include "BigSet.h"
 #include "RatioReporter.h"
+#include "SettingsParsePass.h"
 
 #include "datafiles/RawDataFile.h"
 #include "datafiles/RawSettingsBlock.h"
@@ -18,6 +20,12 @@
 
 #include <QFile>
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -64,25 +72,46 @@ void BM_Info_Baseline_ReadSettings(benchmark::State &state)
             state.SkipWithError("cannot read the settings file");
             break;
         }
-        const QByteArray text = file.readAll();
-        QByteArrayView section;
-        qsizetype entries = 0, valueBytes = 0;
-        for (qsizetype from = 0; from < text.size();) {
-            qsizetype to = text.indexOf('\n', from);
-            if (to < 0)
-                to = text.size();
-            const QByteArrayView line = QByteArrayView(text).sliced(from, to - from).trimmed();
-            if (line.startsWith('[') && line.endsWith(']')) {
-                section = line.sliced(1, line.size() - 2);
-            } else if (const qsizetype equals = line.indexOf('='); equals > 0) {
-                ++entries;
-                valueBytes += line.sliced(equals + 1).trimmed().size() + line.first(equals).trimmed().size();
-            }
-            from = to + 1;
-        }
-        benchmark::DoNotOptimize(section.size());
-        benchmark::DoNotOptimize(entries + valueBytes);
+        benchmark::DoNotOptimize(parseSettingsText(file.readAll()));
     }
+}
+
+// Runs a program on the set's settings file, its output thrown away; false
+// when it could not start or failed.
+bool runOnSettingsFile(const char *program, const char *command)
+{
+    const QByteArray set = QFile::encodeName(bigSet().settingsFile);
+    std::vector<char *> argv{const_cast<char *>(program)};
+    if (command)
+        argv.push_back(const_cast<char *>(command));
+    argv.push_back(const_cast<char *>(set.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawn(&child, program, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return started == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_InfoCommand_Process(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (!runOnSettingsFile(KV_CLI_PROGRAM, "info")) {
+            state.SkipWithError("korvalis-cli info failed");
+            break;
+        }
+}
+
+void BM_InfoCommand_Baseline_ReadSettingsProcess(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (!runOnSettingsFile(KV_READ_SETTINGS_PROGRAM, nullptr)) {
+            state.SkipWithError("kv-read-settings failed");
+            break;
+        }
 }
 
 struct FitFixture
@@ -145,6 +174,8 @@ void BM_Fit_Baseline_StridedPass(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * f.last);
 }
 
+BENCHMARK(BM_InfoCommand_Baseline_ReadSettingsProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfoCommand_Process)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Info_Baseline_ReadSettings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Info_OpenToInspect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fit_Baseline_StridedPass)->Unit(benchmark::kMillisecond);
@@ -155,6 +186,7 @@ BENCHMARK(BM_Fit_WholeRecord)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     return runBenchmarksWithRatios(argc, argv,
-                                   {{"BM_Info_OpenToInspect", "BM_Info_Baseline_ReadSettings"},
+                                   {{"BM_InfoCommand_Process", "BM_InfoCommand_Baseline_ReadSettingsProcess"},
+                                    {"BM_Info_OpenToInspect", "BM_Info_Baseline_ReadSettings"},
                                     {"BM_Fit_WholeRecord", "BM_Fit_Baseline_StridedPass"}});
 }

@@ -4,9 +4,12 @@
 
 #include "datafiles/IniProfile.h"
 #include "datafiles/SettingsFile.h"
+#include "common/FileReadScope.h"
 #include "common/KvError.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,6 +20,27 @@ void tryRead(Read read)
         read();
     } catch (const KvError &) {
     }
+}
+
+// Names to look up: some the program reads, and the first ones the text
+// itself holds, with the section above each, in any case.
+std::vector<std::pair<QString, QString>> namesToRead(QByteArrayView bytes)
+{
+    std::vector<std::pair<QString, QString>> names = {
+        {QStringLiteral("Settings"), QStringLiteral("DataCollector")},
+        {QStringLiteral("settings"), QStringLiteral("nrchannels")},
+        {QStringLiteral("Channel1"), QStringLiteral("VS0")},
+        {QString(), QString()},
+    };
+    QString section;
+    for (const QByteArray &line : bytes.first(std::min<qsizetype>(bytes.size(), 4096)).toByteArray().split('\n')) {
+        const QString text = QString::fromLatin1(line);
+        if (text.trimmed().startsWith(u'['))
+            section = text.trimmed().mid(1).section(u']', 0, 0).trimmed();
+        else if (const qsizetype equals = text.indexOf(u'='); equals >= 0 && names.size() < 12)
+            names.emplace_back(names.size() % 2 ? section.toUpper() : section, text.left(equals).trimmed());
+    }
+    return names;
 }
 
 } // namespace
@@ -39,6 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         settings.channelDoubleOr(channel, QStringLiteral("Unit resistance"), 0.0);
         settings.channelIntOr(channel, QStringLiteral("SelectCode"), 0);
         settings.eventIntOr(channel, QStringLiteral("EventChannelNr"), 1);
+    }
+
+    // An operation's read scope answers as reading the file anew does.
+    const auto names = namesToRead(inputBytes(data, size));
+    std::vector<std::optional<QString>> fresh;
+    for (const auto &[section, key] : names)
+        fresh.push_back(IniProfile::read(path, section, key));
+    {
+        const FileReadScope scope(path);
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < names.size(); ++i)
+                KV_FUZZ_CHECK(IniProfile::read(path, names[i].first, names[i].second) == fresh[i]);
     }
 
     // Writes replace the file (and sync it): not on every input, to keep the pace.

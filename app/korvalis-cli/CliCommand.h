@@ -36,10 +36,7 @@ extern const CliCommand kDownloadCommand;
 extern const CliCommand kProbesCommand;
 extern const CliCommand kSetUnitResistanceCommand;
 extern const CliCommand kSetBlastCommand;
-#ifdef KV_CLI_RENDER
-extern const CliCommand kRenderCommand;
-// render needs widgets: main hands it the process before any application object exists.
+// Run by korvalis-cli-companion (CompanionCommands.h). render and report make
+// their widget application before any other application object exists.
 int runRenderCommand(int &argc, char **argv);
-extern const CliCommand kReportCommand;
 int runReportCommand(int &argc, char **argv);
-#endif

@@ -1,5 +1,7 @@
 #include "CliDataSetCommand.h"
 
+#include "common/FileReadScope.h"
+
 #include "dataset/DataSet.h"
 #include "graphs/core/Graph.h"
 #include "common/GeneralUtils.h"
@@ -132,6 +134,10 @@ int runDataSetCommand(const CliDataSetCommand &command, const QStringList &args,
         std::optional<SetWriteLock> lock;
         if (access == SetAccess::Edit && QFileInfo(arguments.setPath()).isFile())
             lock.emplace(arguments.setPath());
+        // A command that only reads reads its settings file once, and sees one state of it.
+        std::optional<FileReadScope> settingsRead;
+        if (access == SetAccess::Inspect)
+            settingsRead.emplace(QFileInfo(arguments.setPath()).absoluteFilePath());
         if (!session.open(arguments.setPath(), access))
             return kExitFailed;
         const int status = command.run(arguments, session);

@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "CompanionCommands.h"
 
 #include "download/core/ProbeList.h"
 #include "download/core/RetrievalView.h"
@@ -18,8 +19,7 @@
 
 namespace {
 
-const char kUsage[] = "--port DEV --dir DIR --name NAME (--unit-resistance OHMS | --probe K) --unit m|ft "
-                      "[--comment TEXT]";
+constexpr const char *kUsage = kDownloadEntry.usage;
 
 // The download window's choices, taken from the command line.
 class CliRetrievalView : public RetrievalView
@@ -150,4 +150,4 @@ int runDownload(const QStringList &args, ConsoleUserInterface &ui)
 
 } // namespace
 
-const CliCommand kDownloadCommand = {"download", kUsage, runDownload};
+const CliCommand kDownloadCommand = {kDownloadEntry.name, kUsage, runDownload};

@@ -1,5 +1,6 @@
 // export-xlsx: a graph's points into a new workbook beside the set, or at --out.
 #include "CliDataSetCommand.h"
+#include "CompanionCommands.h"
 
 #include "graphs/core/HeadlessGraphView.h"
 #include "graphs/core/Graph.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr char kExportXlsxUsage[] = "SET --graph G --from T1 --to T2 [--out FILE]";
+constexpr const char *kExportXlsxUsage = kExportXlsxEntry.usage;
 
 // Writes at --out when given; a workbook is "shown" by printing its path.
 class CliWorkbookOutput : public XlsxWorkbookOutput
@@ -70,4 +71,4 @@ int exportXlsx(const QStringList &args, ConsoleUserInterface &ui)
 
 } // namespace
 
-const CliCommand kExportXlsxCommand = {"export-xlsx", kExportXlsxUsage, exportXlsx};
+const CliCommand kExportXlsxCommand = {kExportXlsxEntry.name, kExportXlsxUsage, exportXlsx};

@@ -1,5 +1,6 @@
 // render: a graph drawn by its own window, offscreen, into an image file.
 #include "CliDataSetCommand.h"
+#include "CompanionCommands.h"
 #include "WidgetApplication.h"
 
 #include "dataset/DataSet.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr char kRenderUsage[] = "SET --graph G --out FILE [--width W --height H] [--from T1 --to T2]";
+constexpr const char *kRenderUsage = kRenderEntry.usage;
 const QString kSource = QStringLiteral("korvalis-cli render");
 constexpr qint32 kDefaultWidth = 1000;
 constexpr qint32 kDefaultHeight = 700;
@@ -122,8 +123,6 @@ int render(const QStringList &args, ConsoleUserInterface &console)
 }
 
 } // namespace
-
-const CliCommand kRenderCommand = {"render", kRenderUsage, render};
 
 int runRenderCommand(int &argc, char **argv)
 {

@@ -1,6 +1,7 @@
 // report: the report File > Report... writes, for many sets at once, and a
 // spreadsheet line per steady piece.
 #include "CliDataSetCommand.h"
+#include "CompanionCommands.h"
 #include "WidgetApplication.h"
 
 #include "common/ConsoleUserInterface.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr char kReportUsage[] = "SET... --out FILE.pdf [--summary FILE.csv]";
+constexpr const char *kReportUsage = kReportEntry.usage;
 
 struct ReportArguments
 {
@@ -116,8 +117,6 @@ int report(const QStringList &args, ConsoleUserInterface &console)
 }
 
 } // namespace
-
-const CliCommand kReportCommand = {"report", kReportUsage, report};
 
 int runReportCommand(int &argc, char **argv)
 {

@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "CompanionCommands.h"
 #include "common/ConsoleUserInterface.h"
 
 #include <QCoreApplication>
@@ -20,15 +21,9 @@ const CliCommand *const kCommands[] = {
     &kSaveGraphCommand,
     &kDeleteGraphCommand,
     &kExportCommand,
-    &kExportXlsxCommand,
-    &kDownloadCommand,
     &kProbesCommand,
     &kSetUnitResistanceCommand,
     &kSetBlastCommand,
-#ifdef KV_CLI_RENDER
-    &kRenderCommand,
-    &kReportCommand,
-#endif
 };
 
 void printUsage()
@@ -36,20 +31,18 @@ void printUsage()
     std::fprintf(stderr, "usage: korvalis-cli COMMAND ...\n");
     for (const CliCommand *command : kCommands)
         std::fprintf(stderr, "  korvalis-cli %s %s\n", command->name, command->usage);
+    for (const CompanionCommand *command : kCompanionCommands)
+        std::fprintf(stderr, "  korvalis-cli %s %s\n", command->name, command->usage);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-#ifdef KV_CLI_RENDER
-    // Only render and report pay for a widget application; the others stay headless.
-    if (argc > 1 && std::strcmp(argv[1], kRenderCommand.name) == 0)
-        return runRenderCommand(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], kReportCommand.name) == 0)
-        return runReportCommand(argc, argv);
-#endif
     QCoreApplication app(argc, argv);
+    for (const CompanionCommand *command : kCompanionCommands)
+        if (argc > 1 && std::strcmp(argv[1], command->name) == 0)
+            return runInCompanion(argv);
     QCoreApplication::setApplicationName(QStringLiteral("Korvalis"));
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {

@@ -4,10 +4,16 @@
 
 namespace {
 
+struct KeptText
+{
+    QByteArray text;
+    std::any parsed;
+};
+
 struct KeptTexts
 {
     QHash<QString, int> scopes; // the files scoped, and how deep
-    QHash<QString, QByteArray> texts;
+    QHash<QString, KeptText> texts;
 };
 
 thread_local KeptTexts t_kept;
@@ -32,13 +38,21 @@ const QByteArray *FileReadScope::text(const QString &file)
     if (t_kept.texts.isEmpty())
         return nullptr;
     const auto found = t_kept.texts.constFind(file);
-    return found == t_kept.texts.cend() ? nullptr : &found.value();
+    return found == t_kept.texts.cend() ? nullptr : &found.value().text;
+}
+
+std::any *FileReadScope::parsed(const QString &file)
+{
+    if (t_kept.texts.isEmpty())
+        return nullptr;
+    const auto found = t_kept.texts.find(file);
+    return found == t_kept.texts.end() ? nullptr : &found.value().parsed;
 }
 
 void FileReadScope::keep(const QString &file, const QByteArray &text)
 {
     if (t_kept.scopes.contains(file))
-        t_kept.texts.insert(file, text);
+        t_kept.texts.insert(file, KeptText{text, {}});
 }
 
 void FileReadScope::forget(const QString &file)

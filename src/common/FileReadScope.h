@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <any>
 
 // One operation's reads of one file, the file read once. While a scope lives
 // on a thread, IniProfile::read answers every read of its file from the text
@@ -21,6 +22,9 @@ public:
 
     // The text kept for the file, or nullptr when none is (or no scope lives).
     static const QByteArray *text(const QString &file);
+    // Room beside the kept text for what a reader makes of it (an index of
+    // its keys, say), dropped with the text; nullptr when no text is kept.
+    static std::any *parsed(const QString &file);
     // Keeps the text just read from the file while a scope on it lives.
     static void keep(const QString &file, const QByteArray &text);
     // Drops the file's text, as its contents are about to change.

@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -145,6 +149,58 @@ Lookup find(const QByteArray &text, QByteArrayView section, QByteArrayView key)
     return result;
 }
 
+// Every value of a text by section and key, as find() would answer them:
+// names without regard to ASCII case, the first of a repeated key.
+class KeyIndex
+{
+public:
+    explicit KeyIndex(const QByteArray &text) : m_text(text)
+    {
+        LineReader reader(m_text);
+        Line line;
+        std::optional<QByteArrayView> section;
+        while (reader.next(line)) {
+            if (line.kind == LineKind::Section)
+                section = line.name;
+            else if (line.kind == LineKind::Key && section)
+                m_values.try_emplace(nameOf(*section, line.name), line.value);
+        }
+    }
+
+    std::optional<QByteArrayView> find(QByteArrayView section, QByteArrayView key) const
+    {
+        const auto found = m_values.find(nameOf(section, key));
+        if (found == m_values.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+private:
+    // A line break never occurs in a name, so it parts the two.
+    static std::string nameOf(QByteArrayView section, QByteArrayView key)
+    {
+        std::string name;
+        name.reserve(size_t(section.size() + key.size() + 1));
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; };
+        std::transform(section.begin(), section.end(), std::back_inserter(name), lower);
+        name += '\n';
+        std::transform(key.begin(), key.end(), std::back_inserter(name), lower);
+        return name;
+    }
+
+    QByteArray m_text; // the views below point into it
+    std::unordered_map<std::string, QByteArrayView> m_values;
+};
+
+// Within a read scope the kept text is indexed once, on its first lookup.
+const KeyIndex &indexOfKeptText(const QString &file, const QByteArray &text)
+{
+    std::any *parsed = FileReadScope::parsed(file);
+    if (!parsed->has_value())
+        parsed->emplace<KeyIndex>(text);
+    return std::any_cast<const KeyIndex &>(*parsed);
+}
+
 bool readFile(const QString &file, QByteArray &text)
 {
     QFile f;
@@ -184,17 +240,25 @@ namespace IniProfile {
 std::optional<QString> read(const QString &file, const QString &section, const QString &key)
 {
     QByteArray text;
-    if (const QByteArray *kept = FileReadScope::text(file))
+    const KeyIndex *index = nullptr;
+    if (const QByteArray *kept = FileReadScope::text(file)) {
         text = *kept;
-    else if (readFile(file, text))
+        index = &indexOfKeptText(file, text);
+    } else if (readFile(file, text)) {
         FileReadScope::keep(file, text);
-    else
+    } else {
         return std::nullopt;
+    }
     const bool utf8 = hasUtf8Mark(text);
-    const Lookup found = find(text, encoded(section, utf8), encoded(key, utf8));
-    if (found.keyLineBegin < 0)
+    std::optional<QByteArrayView> value;
+    if (index) {
+        value = index->find(encoded(section, utf8), encoded(key, utf8));
+    } else if (const Lookup found = find(text, encoded(section, utf8), encoded(key, utf8)); found.keyLineBegin >= 0) {
+        value = found.value;
+    }
+    if (!value)
         return std::nullopt;
-    return decoded(found.value.first(std::min(found.value.size(), kMaxValueLength)), utf8);
+    return decoded(value->first(std::min(value->size(), kMaxValueLength)), utf8);
 }
 
 bool write(const QString &file, const QString &section, const QString &key, const QString &value)

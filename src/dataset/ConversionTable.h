@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 // One channel's lookup table as LookupTables builds it: entry i is the
-// converted value (distance or sensor quantity) of raw code i.
+// converted value (distance or sensor quantity) of raw code i. Copies share
+// the entries, which never change: a channel and its graphs hold one table.
 class ConversionTable
 {
 public:
@@ -17,12 +19,14 @@ public:
     static constexpr quint16 kSettingsBlockBit = 0x4000;
 
     // A single entry of 0, so that a table not yet built still reads safely.
-    ConversionTable() : m_entries(1, 0.0) {}
-    explicit ConversionTable(std::vector<double> entries) : m_entries(std::move(entries))
+    ConversionTable() : ConversionTable(std::vector<double>()) {}
+    explicit ConversionTable(std::vector<double> entries)
     {
-        if (m_entries.empty())
-            m_entries.assign(1, 0.0);
-        m_last = m_entries.size() - 1;
+        if (entries.empty())
+            entries.assign(1, 0.0);
+        m_last = entries.size() - 1;
+        m_entries = std::make_shared<const std::vector<double>>(std::move(entries));
+        m_values = m_entries->data();
         m_order = findCodeOrder();
     }
 
@@ -41,7 +45,7 @@ public:
     const std::optional<CodeOrder> &codeOrder() const { return m_order; }
 
     int highestIndex() const { return int(m_last); }
-    const std::vector<double> &entries() const { return m_entries; }
+    const std::vector<double> &entries() const { return *m_entries; }
 
     // The value of a sample as its raw file word holds it. inSettingsBlock
     // tells that the word lies in the first 288 words of the file, where bit
@@ -50,13 +54,13 @@ public:
     double valueOfCode(quint16 rawWord, bool inSettingsBlock) const
     {
         const quint16 code = inSettingsBlock ? quint16(rawWord & ~kSettingsBlockBit) : rawWord;
-        return m_entries[std::min<std::size_t>(code, m_last)];
+        return m_values[std::min<std::size_t>(code, m_last)];
     }
 
 private:
     std::optional<CodeOrder> findCodeOrder() const
     {
-        const std::vector<double> &e = m_entries;
+        const std::vector<double> &e = *m_entries;
         const std::size_t n = e.size();
         if (n > 65536)
             return std::nullopt;
@@ -77,7 +81,8 @@ private:
         return CodeOrder{int(first), int(last), falling};
     }
 
-    std::vector<double> m_entries;
+    std::shared_ptr<const std::vector<double>> m_entries;
+    const double *m_values = nullptr; // m_entries' own, read without the extra hop
     std::size_t m_last = 0;
     std::optional<CodeOrder> m_order;
 };

@@ -220,7 +220,9 @@ void DataSet::closeGraphNr(qint32 graph)
 
 void DataSet::deleteTempPlotFile()
 {
-    if (m_settings.filePath().isEmpty())
+    // A set opened only to be read leaves the files alone: another program
+    // may be saving a graph through this one.
+    if (m_settings.filePath().isEmpty() || m_access != SetAccess::Edit)
         return;
     QFile::remove(tempPlotName());
 }

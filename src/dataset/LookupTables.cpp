@@ -47,8 +47,14 @@ struct TableBuilder
     ConversionTable fill(int highestIndex, EntryOfCode entryOf) const
     {
         std::vector<double> entries(std::size_t(highestIndex) + 1);
-        for (int i = 0; i <= highestIndex; ++i)
-            entries[std::size_t(i)] = finite(entryOf(double(i)));
+        // One check after the loop keeps the raise out of the loop's way.
+        bool allFinite = true;
+        for (int i = 0; i <= highestIndex; ++i) {
+            const double entry = entryOf(double(i));
+            entries[std::size_t(i)] = entry;
+            allFinite &= std::isfinite(entry);
+        }
+        finite(allFinite ? 0.0 : std::numeric_limits<double>::quiet_NaN());
         return ConversionTable(std::move(entries));
     }
 

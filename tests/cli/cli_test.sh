@@ -113,6 +113,16 @@ for args in "" "fit" "fit $set --graph 1 --from 0" "fit $set --graph one --from 
   expect_status 2 $args
   grep -q "usage: korvalis-cli" "$work/err" || fail "no usage for '$args'"
 done
+# The commands that need more libraries run in the companion beside korvalis-cli.
+expect_status 2 export-xlsx "$set" --graph 1
+grep -q "usage: korvalis-cli export-xlsx" "$work/err" || fail "export-xlsx usage: $(cat "$work/err")"
+grep -qF "korvalis-cli export-xlsx SET --graph G" <("$cli" 2>&1) || fail "the usage lacks export-xlsx"
+mkdir "$work/alone" && cp "$cli" "$work/alone/"
+status=0; "$work/alone/korvalis-cli" export-xlsx "$set" --graph 1 --from 0 --to 1 > "$work/out" 2> "$work/err" || status=$?
+[ "$status" = 1 ] && grep -qF "needs korvalis-cli-companion beside korvalis-cli" "$work/err" ||
+  fail "without its companion: status $status, $(cat "$work/err")"
+status=0; "$(dirname "$cli")/korvalis-cli-companion" > /dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "the companion alone: status $status"
 expect_status 1 info "$work/none.kvp"
 grep -qF "File not found: $work/none.kvp" "$work/err" || fail "missing set: $(cat "$work/err")"
 expect_status 1 fit "$set" --graph 7 --from 0 --to 1

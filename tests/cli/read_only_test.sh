@@ -14,6 +14,9 @@ run save-graph "$work/sets/KV2026Dec001.kvp" --graph 1 --from -0.05 --to 0.5 --y
 run move-point "$work/sets/KV2026Dec001.kvp" --graph 2 --time 0.102 --value 0.65
 run remove-point "$work/sets/KV2026Dec001.kvp" --graph 2 --time 0.101
 
+# The file an editing program keeps a sub-graph's drawing in while it saves one.
+printf 'saving' > "$work/sets/KV2026Dec001.plot000"
+
 # Path, size, modification time and checksum of every file the sets have now.
 snapshot() { (cd "$work/sets" && find . -type f -printf '%p %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort); }
 # Old timestamps, so that a rewrite within the same second still shows.

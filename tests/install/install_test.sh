@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
 expected=(
-  bin/korvalis bin/korvalis-cli bin/korvalis-rawpacker
+  bin/korvalis bin/korvalis-cli bin/korvalis-cli-companion bin/korvalis-rawpacker
   share/korvalis/kprobes.dat share/korvalis/examples/KV2026Dec001.kvp share/korvalis/examples/KV2026Dec001.raw
   share/applications/korvalis.desktop share/mime/packages/korvalis.xml
   share/icons/hicolor/scalable/apps/korvalis.svg
