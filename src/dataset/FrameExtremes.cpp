@@ -8,8 +8,9 @@
 namespace {
 
 // Frames a block: small enough that finding a sample inside one costs little
-// next to the pass, large enough that the blocks' bounds stay few.
-constexpr qint32 kBlockFrames = 256;
+// next to the pass, large enough that gathering each block's bounds lane by
+// lane costs little next to reading its frames.
+constexpr qint32 kBlockFrames = 1024;
 // Frames whose words one step of the pass compares: eight words a lane, so
 // that each accumulator word always meets the same lane.
 constexpr int kGroupFrames = 8;
@@ -17,8 +18,11 @@ constexpr int kGroupFrames = 8;
 // The bounds of each lane over frames words: plain loops of eight words that
 // the compiler turns into vector maxima and minima, kept in registers for a
 // lane count known when compiling.
+// Unsigned 16-bit maxima and minima are single instructions from SSE4.1 on;
+// the baseline instruction set needs several: a copy for each, chosen when the
+// program starts by what the processor has.
 template <int Lanes>
-void laneBounds(const uchar *words, qint64 frames, quint16 *high, quint16 *low)
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void laneBounds(const uchar *words, qint64 frames, quint16 *high, quint16 *low)
 {
     constexpr int kPeriod = kGroupFrames * Lanes;
     std::array<quint16, kPeriod> accHigh, accLow;

@@ -5,14 +5,20 @@
 #include "platform/chart/ChartLook.h"
 #include "platform/chart/ChartOverlay.h"
 #include "platform/chart/ChartSeries.h"
+#include "platform/chart/ChartTraceGraph.h"
 #include "platform/chart/Qcp.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <algorithm>
 
 Chart::Chart(QWidget *parent) : QWidget(parent), m_series(std::make_unique<ChartSeries>())
 {
     m_plot = new QCustomPlot(this);
+    // The plot queues a replot of itself when made; delivered now, while it is
+    // empty, it costs nothing, where later it would draw the first points a
+    // second time.
+    QCoreApplication::sendPostedEvents(m_plot, QEvent::MetaCall);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_plot);
@@ -30,7 +36,7 @@ Chart::Chart(QWidget *parent) : QWidget(parent), m_series(std::make_unique<Chart
     m_title->setVisible(false);
     m_subtitle->setVisible(false);
 
-    m_graph = m_plot->addGraph();
+    m_graph = new ChartTraceGraph(m_plot->xAxis, m_plot->yAxis);
     m_graph->setPen(ChartLook::curvePen());
     // The points come already thinned to a minimum and a maximum per bucket;
     // the library's own sampling would thin them again and could merge a
@@ -40,6 +46,7 @@ Chart::Chart(QWidget *parent) : QWidget(parent), m_series(std::make_unique<Chart
     m_graph->setLineStyle(QCPGraph::lsLine);
 
     m_annotationLayer = std::make_unique<ChartAnnotationLayer>(*m_plot);
+    connect(m_plot, &QCustomPlot::afterReplot, this, [this] { m_replotWhenShown = false; });
     m_plot->xAxis->setRange(0.0, 1.0);
     m_plot->yAxis->setRange(0.0, 1.0);
     m_overlay = new ChartOverlay(*m_plot);
@@ -273,7 +280,19 @@ void Chart::applyMarkers()
 void Chart::redraw()
 {
     syncAnnotations();
+    if (!isVisible()) {
+        m_replotWhenShown = true;
+        return;
+    }
     m_plot->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void Chart::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The plot's first show replots it on its own (for its size); a later one does not.
+    if (m_replotWhenShown)
+        m_plot->replot(QCustomPlot::rpQueuedRefresh);
 }
 
 void Chart::redrawAnnotations()

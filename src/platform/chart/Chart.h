@@ -188,11 +188,15 @@ signals:
     void pointerLeft();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
+    // A redraw while the chart is hidden waits for it to be shown: a window
+    // being opened draws its points once, not once more at its first show.
+    bool m_replotWhenShown = false;
     // Mouse reports (ChartMouse.cpp)
     void connectMouse();
     void onPress(QMouseEvent *event, bool doubleClick);
