@@ -121,6 +121,7 @@ void Graph::ensurePlotted() const
 
 void Graph::plotChannelGraph() const
 {
+    setAsideFullView();
     std::optional<BuiltPlot> opening = DS().takeOpeningPlot(m_graphNr, kChannelGraphBudget, m_x, m_y);
     const BuiltPlot plot =
         opening ? *opening : PlotPointBuilder(DS()).setPlotDataMaxMinAll(m_graphNr, m_x, m_y, kChannelGraphBudget);
@@ -137,6 +138,7 @@ void Graph::initEventGraph()
     const double end = ds.graphSettings().readDouble(m_graphNr, QStringLiteral("EndTimeMilliSec"));
     const QString title = ds.graphSettings().stringOr(m_graphNr, QStringLiteral("EventTitle"), QString());
 
+    setAsideFullView();
     const BuiltPlot plot = PlotPointBuilder(ds).setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, kEventGraphBudget, start, end);
     m_nrPts = plot.count;
     keepFullView(plot, kEventGraphBudget);
@@ -187,6 +189,8 @@ void Graph::resetPlotPtsChannel(double start, double stop, bool forceReplot, boo
     PlotPointBuilder builder(DS());
     const std::optional<SampleRange> samples = builder.plotSampleRange(start, stop);
     std::optional<BuiltPlot> kept = samples ? restoreFullView(*samples, budget) : std::nullopt;
+    if (!kept)
+        setAsideFullView();
     const BuiltPlot plot = kept ? *kept : builder.setPlotDataMaxMinTimes(m_graphNr, m_x, m_y, budget, start, stop);
     // The full view built again after an edit is the one kept from now on.
     if (!kept && m_fullView.budget == budget && plot.samples == m_fullView.plot.samples)
@@ -200,14 +204,29 @@ void Graph::resetPlotPtsChannel(double start, double stop, bool forceReplot, boo
     m_cache.plotValid = true;
 }
 
+// The points stay where they are, in m_x and m_y, until others replace them:
+// most graphs are never zoomed, and a copy of a large one costs as much as
+// drawing it.
 void Graph::keepFullView(const BuiltPlot &plot, qint32 budget) const
 {
-    m_fullView.x = m_x;
-    m_fullView.y = m_y;
+    m_fullView.x.clear();
+    m_fullView.y.clear();
     m_fullView.plot = plot;
     m_fullView.budget = budget;
     m_fullView.stamp = DS().plotStamp(m_graphNr);
     m_fullView.valid = true;
+    m_fullView.shown = true;
+}
+
+void Graph::setAsideFullView() const
+{
+    if (!m_fullView.shown)
+        return;
+    m_fullView.x = std::move(m_x);
+    m_fullView.y = std::move(m_y);
+    m_x.clear();
+    m_y.clear();
+    m_fullView.shown = false;
 }
 
 std::optional<BuiltPlot> Graph::restoreFullView(SampleRange samples, qint32 budget)
@@ -215,8 +234,13 @@ std::optional<BuiltPlot> Graph::restoreFullView(SampleRange samples, qint32 budg
     if (!m_fullView.valid || m_fullView.budget != budget || !(m_fullView.plot.samples == samples)
         || m_fullView.stamp != DS().plotStamp(m_graphNr))
         return std::nullopt;
-    m_x = m_fullView.x;
-    m_y = m_fullView.y;
+    if (!m_fullView.shown) {
+        m_x = std::move(m_fullView.x);
+        m_y = std::move(m_fullView.y);
+        m_fullView.x.clear();
+        m_fullView.y.clear();
+        m_fullView.shown = true;
+    }
     return m_fullView.plot;
 }
 

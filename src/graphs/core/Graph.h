@@ -183,13 +183,16 @@ private:
     mutable bool m_plotPending = false;
     struct KeptPlot
     {
-        std::vector<double> x, y;
+        std::vector<double> x, y; // set aside only once other points replace them
         BuiltPlot plot;
         qint32 budget = 0;
         quint64 stamp = 0;
         bool valid = false;
+        bool shown = false; // the graph's own m_x and m_y are these points now
     };
     mutable KeptPlot m_fullView;
+    // Called before m_x and m_y are built anew: the full view they hold moves aside.
+    void setAsideFullView() const;
     DataSet *m_dataSet = nullptr;
     PlotCache m_cache;
 };

@@ -10,19 +10,16 @@
 // point that is a gap (NaN value) stays where it is and parts the runs on
 // either side. The drawn line covers the same pixels to the eye; a chart of
 // a large record draws a few points a column instead of hundreds.
-void keepColumnExtremes(QVector<QCPGraphData> &points,
-                        const std::function<int(double key)> &columnOf);
+void keepColumnExtremes(QVector<QCPGraphData> &points, const std::function<int(double key)> &columnOf);
 
-// A graph of the chart drawn with its points kept to their column extremes
-// for drawing; the data it holds, and every search over it, are unchanged.
-class ChartTraceGraph : public QCPGraph {
+// A graph of the chart drawn with its points kept to their column extremes;
+// the data it holds, and every search over it, are unchanged.
+class ChartTraceGraph : public QCPGraph
+{
 public:
-  ChartTraceGraph(QCPAxis *keyAxis, QCPAxis *valueAxis)
-      : QCPGraph(keyAxis, valueAxis) {}
+    ChartTraceGraph(QCPAxis *keyAxis, QCPAxis *valueAxis) : QCPGraph(keyAxis, valueAxis) {}
 
 protected:
-  void getOptimizedLineData(
-      QVector<QCPGraphData> *lineData,
-      const QCPGraphDataContainer::const_iterator &begin,
-      const QCPGraphDataContainer::const_iterator &end) const override;
+    void getOptimizedLineData(QVector<QCPGraphData> *lineData, const QCPGraphDataContainer::const_iterator &begin,
+                              const QCPGraphDataContainer::const_iterator &end) const override;
 };
