@@ -6,6 +6,9 @@
 #include "common/SafeFileWriter.h"
 
 #include <new>
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -127,6 +130,15 @@ RawChannel RawDataFile::channel(int channel)
 quint16 RawDataFile::sample(qint64 n, int channel)
 {
     return wordAt((n - 1) * m_frameBytes + channelByteOffset(channel));
+}
+
+void RawDataFile::bringInWholeFile() const
+{
+#ifdef MADV_POPULATE_READ
+    // A page the file no longer has fails the call: the reads meet it under the guard.
+    if (m_view)
+        madvise(m_view, size_t(m_size), MADV_POPULATE_READ);
+#endif
 }
 
 bool RawDataFile::release()

@@ -65,6 +65,11 @@ public:
     // Sample n of the given channel (1 to 5).
     quint16 sample(qint64 n, int channel);
 
+    // Asks the system to map every page of the file at once, for a reader
+    // about to read all of them: one call instead of a fault every few pages.
+    // Only a hint; nothing changes where the system cannot.
+    void bringInWholeFile() const;
+
     // Releases the mapping or the in-memory copy; false if a mapping could not be released.
     bool release();
 

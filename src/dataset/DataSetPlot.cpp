@@ -74,6 +74,8 @@ std::optional<BuiltPlot> DataSet::takeOpeningPlot(qint32 graph, qint32 budget, s
         for (qint32 c = 1; c <= m_nrChannels; ++c)
             if (!m_settings.skipsChannel(c))
                 m_openingPlots->push_back(ChannelPlot{c, {}, {}, {}});
+        // The pass reads every page of the file.
+        m_map->bringInWholeFile();
         PlotPointBuilder(*this).buildChannelPlots(*m_openingPlots, budget);
     }
     for (ChannelPlot &p : *m_openingPlots) {
