@@ -22,7 +22,8 @@ constexpr int kGroupFrames = 8;
 // the baseline instruction set needs several: a copy for each, chosen when the
 // program starts by what the processor has.
 template <int Lanes>
-__attribute__((target_clones("avx2", "sse4.1", "default"))) void laneBounds(const uchar *words, qint64 frames, quint16 *high, quint16 *low)
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void laneBounds(const uchar *words, qint64 frames,
+                                                                              quint16 *high, quint16 *low)
 {
     constexpr int kPeriod = kGroupFrames * Lanes;
     std::array<quint16, kPeriod> accHigh, accLow;
