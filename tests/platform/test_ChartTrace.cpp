@@ -4,7 +4,9 @@
 #include "ChartFixture.h"
 #include "platform/chart/ChartTraceGraph.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
+#include <QSvgGenerator>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -185,4 +187,33 @@ TEST(ChartTrace, AChartDrawsItsPointsOnceWhenShownAndAgainOnlyWhenRedrawn)
     const QImage shown = chart.grab().toImage();
     const QPoint at = chart.graphToPixel(QPointF(50.0, 10.0)).toPoint();
     EXPECT_GT(countPixels(shown, QRect(0, at.y() - 2, 800, 5), isCurve), 300);
+}
+
+TEST(ChartTrace, AVectorPictureKeepsEveryPoint)
+{
+    // A picture that may be enlarged must not lose what a pixel column hid.
+    QCustomPlot plot;
+    plot.resize(900, 500);
+    auto *graph = new ChartTraceGraph(plot.xAxis, plot.yAxis);
+    graph->setAdaptiveSampling(false);
+    graph->setAntialiased(false);
+    const int n = 20'000;
+    QVector<QCPGraphData> data(n);
+    for (int i = 0; i < n; ++i)
+        data[i] = {double(i) / n, (i % 7) / 7.0};
+    graph->data()->set(data, true);
+    plot.xAxis->setRange(0, 1);
+    plot.yAxis->setRange(0, 1);
+
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(QSize(900, 500));
+    QCPPainter painter(&generator);
+    painter.setMode(QCPPainter::pmVectorized);
+    plot.toPainter(&painter, 900, 500);
+    painter.end();
+    // Each drawn point is one "x,y" pair of a polyline's points.
+    EXPECT_GE(svg.data().count(','), n);
 }

@@ -70,13 +70,19 @@ void keepColumnExtremes(QVector<QCPGraphData> &points, const std::function<int(d
     points = std::move(kept);
 }
 
+void ChartTraceGraph::draw(QCPPainter *painter)
+{
+    m_toPixels = !painter->modes().testFlag(QCPPainter::pmVectorized);
+    QCPGraph::draw(painter);
+}
+
 void ChartTraceGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
                                            const QCPGraphDataContainer::const_iterator &begin,
                                            const QCPGraphDataContainer::const_iterator &end) const
 {
     const QCPAxis *keyAxis = mKeyAxis.data();
     // Only a plain line along a horizontal axis is drawn column by column.
-    if (!lineData || !keyAxis || lineStyle() != lsLine || keyAxis->orientation() != Qt::Horizontal) {
+    if (!m_toPixels || !lineData || !keyAxis || lineStyle() != lsLine || keyAxis->orientation() != Qt::Horizontal) {
         QCPGraph::getOptimizedLineData(lineData, begin, end);
         return;
     }
