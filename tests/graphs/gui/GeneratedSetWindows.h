@@ -3,7 +3,7 @@
 // The graph windows of a generated set (a VOD channel at 6500 m/s and one
 // sub-graph), offscreen, with the scripted user interface: in a bare window
 // area, or in a main window with the Results panel. A test adjusts the set's
-// spec before SetUp.
+// spec in its constructor.
 
 #include "DatasetGenerator.h"
 #include "dataset/DataSet.h"
@@ -22,37 +22,31 @@
 
 namespace generatedsetwindows {
 
-// The hub is made before the panel that it tells.
-struct ForwardResults : HubWindows
-{
-    HubWindows *to = nullptr;
-    void resultsChanged() override
-    {
-        if (to)
-            to->resultsChanged();
-    }
-};
-
-// The windows in an area of their own.
-class GeneratedSetInArea : public ::testing::Test
+// The set and the hub it is opened through; a derived fixture gives the hub
+// the area its windows go to.
+class GeneratedSet : public ::testing::Test
 {
 protected:
-    GeneratedSetInArea()
+    GeneratedSet()
     {
         spec.channels[0].vod = 6500;
         spec.events = DatasetGen::autoEvents(spec, 1);
     }
 
-    void SetUp() override
+    // The graphs go before the windows they are drawn in.
+    void TearDown() override { hub.reset(); }
+
+    void generateWithHub(QMdiArea &area, HubWindows *windows)
     {
-        area.resize(1000, 700);
-        area.show();
         set = DatasetGen::generateDataset(dir.path(), QStringLiteral("gw"), spec);
-        hub = std::make_unique<GraphHub>(ui, makeGraphViewFactory(&area));
+        hub = std::make_unique<GraphHub>(ui, makeGraphViewFactory(&area), windows);
+    }
+
+    void open()
+    {
         ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->lastOpenFailure().toStdString();
         ds = hub->dataSet(hub->dataSetCount());
         ASSERT_NE(ds, nullptr);
-        ASSERT_EQ(ds->graphCount(), 2);
     }
 
     Graph &graph(qint32 nr) { return *graphOf(*ds, nr); }
@@ -64,7 +58,6 @@ protected:
     }
 
     DatasetGen::DatasetSpec spec;
-    QMdiArea area;
     TempDir dir;
     RecordingUserInterface ui;
     DatasetGen::GeneratedDataset set;
@@ -72,23 +65,44 @@ protected:
     DataSet *ds = nullptr;
 };
 
-// The windows in a main window, with the Results panel.
-class GeneratedSetWindows : public ::testing::Test
+// The windows in an area of their own.
+class GeneratedSetInArea : public GeneratedSet
 {
 protected:
-    GeneratedSetWindows()
+    void SetUp() override
     {
-        spec.channels[0].vod = 6500;
-        spec.events = DatasetGen::autoEvents(spec, 1);
+        area.resize(1000, 700);
+        area.show();
+        generateWithHub(area, windows);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_EQ(ds->graphCount(), 2);
     }
 
+    QMdiArea area;
+    HubWindows *windows = nullptr; // what the hub tells of its dialogs and results
+};
+
+// The hub is made before the panel that it tells.
+struct ForwardResults : HubWindows
+{
+    HubWindows *to = nullptr;
+    void resultsChanged() override
+    {
+        if (to)
+            to->resultsChanged();
+    }
+};
+
+// The windows in a main window, with the Results panel.
+class GeneratedSetWindows : public GeneratedSet
+{
+protected:
     void SetUp() override
     {
         area = new QMdiArea;
         main.setCentralWidget(area);
         main.resize(1000, 700);
-        set = DatasetGen::generateDataset(dir.path(), QStringLiteral("gw"), spec);
-        hub = std::make_unique<GraphHub>(ui, makeGraphViewFactory(area), &forward);
+        generateWithHub(*area, &forward);
         panel = new ResultsPanel(*hub, &main);
         main.addDockWidget(Qt::BottomDockWidgetArea, panel);
         forward.to = panel;
@@ -99,30 +113,16 @@ protected:
 
     void TearDown() override
     {
-        hub->closeAllDataSets();
+        if (hub)
+            hub->closeAllDataSets();
         forward.to = nullptr;
+        GeneratedSet::TearDown();
     }
 
-    void open()
-    {
-        ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->lastOpenFailure().toStdString();
-        ds = hub->dataSet(hub->dataSetCount());
-        ASSERT_NE(ds, nullptr);
-    }
-
-    Graph &graph(qint32 nr) { return *graphOf(*ds, nr); }
-    GraphWindow &window(qint32 nr) { return *dynamic_cast<GraphWindow *>(graph(nr).view()); }
-
-    DatasetGen::DatasetSpec spec;
     QMainWindow main;
     QMdiArea *area = nullptr;
-    TempDir dir;
-    RecordingUserInterface ui;
     ForwardResults forward;
-    DatasetGen::GeneratedDataset set;
-    std::unique_ptr<GraphHub> hub;
     ResultsPanel *panel = nullptr;
-    DataSet *ds = nullptr;
 };
 
 } // namespace generatedsetwindows

@@ -1,16 +1,10 @@
 // The graph windows on a generated set opened through the hub, each in a
 // child window of an MDI area, offscreen, with the scripted user interface.
 
-#include "DatasetGenerator.h"
-#include "dataset/DataSet.h"
-#include "graphs/core/Graph.h"
-#include "graphs/core/GraphHub.h"
-#include "graphs/gui/GraphWindow.h"
+#include "GeneratedSetWindows.h"
 #include "platform/chart/ChartColor.h"
 #include "platform/chart/Chart.h"
 #include "common/NumberFormat.h"
-#include "support/RecordingUserInterface.h"
-#include "support/TempDir.h"
 
 #include <QAction>
 #include <QDir>
@@ -46,38 +40,11 @@ struct RecordingDialogs : HubWindows
     }
 };
 
-class GraphWindowTest : public ::testing::Test
+class GraphWindowTest : public generatedsetwindows::GeneratedSetInArea
 {
 protected:
-    void SetUp() override
-    {
-        area.resize(1000, 700);
-        area.show();
-        DatasetGen::DatasetSpec spec;
-        spec.channels[0].vod = 6500;
-        spec.events = DatasetGen::autoEvents(spec, 1);
-        adjust(spec);
-        set = DatasetGen::generateDataset(dir.path(), QStringLiteral("gw"), spec);
-        open();
-    }
-    virtual void adjust(DatasetGen::DatasetSpec &) {}
+    GraphWindowTest() { windows = &dialogs; }
 
-    void open()
-    {
-        hub = std::make_unique<GraphHub>(ui, makeGraphViewFactory(&area), &dialogs);
-        ASSERT_TRUE(hub->OpenDataSet(set.settingsFile, true)) << hub->lastOpenFailure().toStdString();
-        ds = hub->dataSet(hub->dataSetCount());
-        ASSERT_NE(ds, nullptr);
-        ASSERT_EQ(ds->graphCount(), 2);
-    }
-
-    Graph &graph(qint32 nr) { return *graphOf(*ds, nr); }
-    GraphWindow &window(qint32 nr)
-    {
-        auto *w = dynamic_cast<GraphWindow *>(graph(nr).view());
-        EXPECT_NE(w, nullptr);
-        return *w;
-    }
     static ChartBox shown(GraphWindow &w)
     {
         return ChartBox{w.graphValuePE(GraphValue::XStart), w.graphValuePE(GraphValue::XEnd), w.graphValuePE(GraphValue::YMin), w.graphValuePE(GraphValue::YMax)};
@@ -91,13 +58,7 @@ protected:
         return nullptr;
     }
 
-    QMdiArea area;
-    TempDir dir;
-    RecordingUserInterface ui;
     RecordingDialogs dialogs;
-    DatasetGen::GeneratedDataset set;
-    std::unique_ptr<GraphHub> hub;
-    DataSet *ds = nullptr;
 };
 
 TEST_F(GraphWindowTest, OpenedSetShowsEveryGraphInAChildWindowWithItsLimits)
@@ -218,7 +179,7 @@ TEST_F(GraphWindowTest, SelectedPointsGiveTheVODAsTheGraphsLatestResult)
 class SecondsGraphWindowTest : public GraphWindowTest
 {
 protected:
-    void adjust(DatasetGen::DatasetSpec &spec) override
+    SecondsGraphWindowTest()
     {
         spec.changeTime = true;
         spec.noiseCodes = 0.0;
@@ -611,7 +572,7 @@ TEST_F(GraphWindowTest, PrintPreviewGivesTheChartThePagesProportions)
 class ScopeGraphWindowTest : public GraphWindowTest
 {
 protected:
-    void adjust(DatasetGen::DatasetSpec &spec) override
+    ScopeGraphWindowTest()
     {
         spec.kind = QStringLiteral("osv");
         spec.channels[0].scope = true;
