@@ -1,4 +1,3 @@
-#include "analysis/FitSummary.h"
 #include "analysis/LineFit.h"
 #include "analysis/StudentT.h"
 #include "common/KvError.h"
@@ -124,7 +123,6 @@ TEST(LineFit, TextbookStatistics)
     ASSERT_TRUE(fit.slopeSe && fit.slopeU95);
     EXPECT_DOUBLE_EQ(*fit.slopeSe, std::sqrt(0.08));
     EXPECT_TRUE(agreesTo(*fit.slopeU95, 3.182446305284263 * std::sqrt(0.08), 1e-9));
-    EXPECT_EQ(fitSummaryText(fit, QStringLiteral("m/s")), QStringLiteral("600 \u00B1 900 m/s, R\u00B2 0.6000, n 5"));
 }
 
 TEST(LineFit, StatisticsAtTheEdges)
@@ -135,15 +133,14 @@ TEST(LineFit, StatisticsAtTheEdges)
     EXPECT_EQ(two.n, 2);
     EXPECT_DOUBLE_EQ(two.r2, 1.0);
     EXPECT_FALSE(two.slopeSe || two.slopeU95);
-    EXPECT_EQ(fitSummaryText(two, QStringLiteral("m/s")), QStringLiteral("6500 m/s, R\u00B2 1.0000, n 2"));
     // Every value the same: Syy is 0, and the line holds them all.
     const LineFitResult flat = fitOf({{1, 3}, {2, 3}, {3, 3}, {4, 3}});
     ASSERT_TRUE(flat.success);
     EXPECT_EQ(flat.r2, 1.0);
     EXPECT_EQ(flat.rms, 0.0);
     EXPECT_EQ(*flat.slopeU95, 0.0);
-    // A failed fit says nothing.
-    EXPECT_EQ(fitSummaryText(fitOf({{1, 3}}), QStringLiteral("m/s")), QString());
+    // One sample makes no line.
+    EXPECT_FALSE(fitOf({{1, 3}}).success);
 }
 
 TEST(StudentT, QuantilesOfTheTables)

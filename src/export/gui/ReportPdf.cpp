@@ -3,6 +3,7 @@
 #include "export/gui/ReportPdf.h"
 
 #include "common/NumberFormat.h"
+#include "graphs/core/ResultTexts.h"
 #include "common/SafeFileWriter.h"
 
 #include <QBuffer>
@@ -238,12 +239,6 @@ private:
 QString fixed(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
-}
-
-// An uncertainty keeps two significant digits while it is below 10: 0.11, 2.4, 12.
-int uncertaintyDecimals(double u)
-{
-    return u < 1.0 ? 2 : (u < 10.0 ? 1 : 0);
 }
 
 std::vector<std::pair<QString, QString>> blastFacts(const ReportSet &set)

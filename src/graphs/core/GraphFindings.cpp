@@ -6,6 +6,7 @@
 #include "dataset/DataSet.h"
 #include "dataset/GraphTrace.h"
 #include "dataset/UnitsAndNames.h"
+#include "graphs/core/ResultTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,10 +69,8 @@ GraphFindings findSteadySegments(DataSet &dataSet, qint32 graph, std::optional<D
         const auto lineAt = [&](qint32 i) {
             return QPointF(read.displayTime(i), fit.intercept + fit.slope * read.trace.timeMs(i));
         };
-        QString label = format(fit.slope * 1000.0, QStringLiteral("0"));
-        if (fit.slopeU95 && std::isfinite(*fit.slopeU95))
-            label += QStringLiteral(" \u00b1 ") + format(*fit.slopeU95 * 1000.0, QStringLiteral("0"));
-        label += u' ' + units;
+        const std::optional<double> u95 = fit.slopeU95 ? std::optional(*fit.slopeU95 * 1000.0) : std::nullopt;
+        const QString label = vodWithUncertaintyText(fit.slope * 1000.0, u95, units);
         out.lines.push_back({lineAt(s.first), lineAt(s.last), label});
 
         ResultRow row = rowOf(dataSet, graph);

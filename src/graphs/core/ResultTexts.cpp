@@ -49,15 +49,28 @@ QString methodName(MeasurementMethod method)
     return QString();
 }
 
+int uncertaintyDecimals(double u95)
+{
+    return u95 < 1.0 ? 2 : (u95 < 10.0 ? 1 : 0);
+}
+
+QString vodWithUncertaintyText(double vod, std::optional<double> u95, const QString &units)
+{
+    QString text = format(vod, QStringLiteral("0"));
+    if (u95 && std::isfinite(*u95)) {
+        const int decimals = uncertaintyDecimals(*u95);
+        text += QStringLiteral(" \u00b1 ")
+                + format(*u95, decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0'));
+    }
+    return text + u' ' + units;
+}
+
 QString resultValueText(const MeasurementResult &r, const QString &timePattern)
 {
     if (!std::isfinite(r.value))
         return QStringLiteral("?");
     if (r.method == MeasurementMethod::VodRegression && r.rSquared && r.pointsUsed) {
-        QString text = format(r.value, QStringLiteral("0"));
-        if (r.u95)
-            text += QStringLiteral(" \u00b1 ") + format(*r.u95, QStringLiteral("0"));
-        return text + u' ' + r.units + QStringLiteral(", R\u00b2 ") + format(*r.rSquared, QStringLiteral("0.0000"))
+        return vodWithUncertaintyText(r.value, r.u95, r.units) + QStringLiteral(", R\u00b2 ") + format(*r.rSquared, QStringLiteral("0.0000"))
                + QStringLiteral(", n ") + QString::number(*r.pointsUsed);
     }
     QString pattern = QStringLiteral("#0.0");

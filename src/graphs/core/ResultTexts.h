@@ -3,6 +3,7 @@
 #include "dataset/MeasurementResult.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class DataSet;
@@ -27,6 +28,13 @@ struct ResultRow
 QString graphCaption(const DataSet &dataSet, qint32 graph);
 
 QString methodName(MeasurementMethod method);
+// The decimals that show the half-width of a 95 % interval to two significant
+// digits below 10 (0.11, 2.4) and whole from there (12): a whole "± 0" would
+// claim a certainty the fit does not have.
+int uncertaintyDecimals(double u95);
+// "6332 ± 12 m/s": the VOD whole and its interval, which is left out when it
+// is not known (a line through two points).
+QString vodWithUncertaintyText(double vod, std::optional<double> u95, const QString &units);
 // The value and its units; "?" for a value that could not be measured.
 QString resultValueText(const MeasurementResult &result, const QString &timePattern);
 // The text drawn beside the result's line: "VOD = 6348.2 m/s" and the like.

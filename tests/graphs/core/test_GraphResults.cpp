@@ -8,9 +8,11 @@
 #include "graphs/core/ResultTexts.h"
 #include "common/NumberFormat.h"
 
+#include <QLocale>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 using namespace hubtest;
 
@@ -125,8 +127,8 @@ TEST_F(GraphResultsTest, EachMethodKeepsItsValueUnitsAndLineWithTheGraph)
     ASSERT_TRUE(line.slopeU95.has_value());
     EXPECT_DOUBLE_EQ(*fit.u95, *line.slopeU95 * 1000.0);
     EXPECT_EQ(resultValueText(fit, QStringLiteral("0.000")),
-              QStringLiteral("%1 \u00b1 %2 m/s, R\u00b2 %3, n %4")
-                  .arg(format(fit.value, "0"), format(*fit.u95, "0"), format(line.r2, "0.0000"))
+              QStringLiteral("%1, R\u00b2 %2, n %3")
+                  .arg(vodWithUncertaintyText(fit.value, fit.u95, QStringLiteral("m/s")), format(line.r2, "0.0000"))
                   .arg(line.n));
     EXPECT_EQ(g.resultLabel(fit), format(fit.value, QStringLiteral("#0.0")) + QStringLiteral(" m/s"));
 
@@ -259,4 +261,25 @@ TEST(ResultCaptions, AScopeChannelIsNamedByItsSocket)
     const QString scope = graphCaption(ds, 2);
     EXPECT_TRUE(scope.startsWith("OS1 - Scope ")) << scope.toStdString();
     EXPECT_EQ(scope, QStringLiteral("OS1 - Scope %1").arg(ds.channelInfo(2).scopeBncNr.value_or(-1)));
+}
+
+TEST(ResultTexts, AVodsIntervalKeepsTwoSignificantDigitsBelowTen)
+{
+    struct Case
+    {
+        double vod;
+        std::optional<double> u95;
+        const char *expected; // with '.' for the decimal point
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {6500.4, 0.114, "6500 \u00b1 0.11 m/s"}, {6500.4, 2.43, "6500 \u00b1 2.4 m/s"},
+        {6500.4, 12.4, "6500 \u00b1 12 m/s"},    {600.0, 900.0, "600 \u00b1 900 m/s"},
+        {6500.4, 0.0, "6500 \u00b1 0.00 m/s"},   {6500.4, std::nullopt, "6500 m/s"},
+        {6500.4, nan, "6500 m/s"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vodWithUncertaintyText(c.vod, c.u95, QStringLiteral("m/s")),
+                  QString::fromUtf8(c.expected).replace(u'.', QLocale().decimalPoint()))
+            << c.vod << " " << c.u95.value_or(-1);
 }
