@@ -80,7 +80,8 @@ public:
     void menuDeleteGraph();
     void menuPrint();
     void menuBlastInformation(); // GraphWindowReport.cpp
-    void menuReport();
+    void menuReport(); // asks where, then writeReport
+    void writeReport(const QString &fileName);
     void menuChangeAxes();
     void menuMakeDataFile();
     void menuExportToExcel();

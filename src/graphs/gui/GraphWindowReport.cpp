@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 
 void GraphWindow::menuBlastInformation()
@@ -30,15 +31,23 @@ void GraphWindow::menuReport()
     DataSet *dataSet = m_graph ? m_graph->dataSet() : nullptr;
     if (!dataSet)
         return;
-    UserInterface &ui = m_hub.userInterface();
     const QFileInfo set(dataSet->settingsFileName());
-    const QString proposed =
-        QDir::toNativeSeparators(set.absolutePath() + u'/' + set.completeBaseName() + QStringLiteral("_report.pdf"));
-    const std::optional<QString> chosen =
-        ui.inputText(QStringLiteral("Write the report (PDF) to:"), QStringLiteral("Report"), proposed);
-    if (!chosen || chosen->trimmed().isEmpty())
+    QFileDialog dialog(this, QStringLiteral("Report"),
+                       set.absolutePath() + u'/' + set.completeBaseName() + QStringLiteral("_report.pdf"),
+                       QStringLiteral("PDF documents (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString fileName = QDir::fromNativeSeparators(chosen->trimmed());
+    writeReport(dialog.selectedFiles().constFirst());
+}
+
+void GraphWindow::writeReport(const QString &fileName)
+{
+    DataSet *dataSet = m_graph ? m_graph->dataSet() : nullptr;
+    if (!dataSet)
+        return;
+    UserInterface &ui = m_hub.userInterface();
     QString error;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);

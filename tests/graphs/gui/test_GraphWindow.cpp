@@ -554,6 +554,23 @@ TEST_F(GraphWindowTest, PicturesAreWrittenBesideTheSetWithTheirMessages)
     }
 }
 
+TEST_F(GraphWindowTest, AReportIsWrittenWhereAskedAndAFailureSaysWhyAndWritesNothing)
+{
+    GraphWindow &w = window(2);
+    const QString report = dir.path(QStringLiteral("gw_report.pdf"));
+    w.writeReport(report);
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("Created file: \r\n") + QDir::toNativeSeparators(report));
+    EXPECT_TRUE(TempDir::read(report).startsWith("%PDF")) << "no PDF written";
+
+    const QString nowhere = dir.path(QStringLiteral("missing/gw_report.pdf"));
+    w.writeReport(nowhere);
+    const QString message = ui.messageTexts().last();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Error : could not make file ") + QDir::toNativeSeparators(nowhere)
+                                   + QStringLiteral("\r\n")))
+        << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("missing"))));
+}
+
 TEST_F(GraphWindowTest, PrintPreviewGivesTheChartThePagesProportions)
 {
     GraphWindow &w = window(1);
