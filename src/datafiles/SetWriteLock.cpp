@@ -58,6 +58,9 @@ namespace {
 
 // The temporary files of an edit killed part-way: the settings file's and the
 // point files'. Only an edit holding the lock writes them, so none is in use.
+// Also the lock's own removal locks ("<lock>.rmlock", nested for a removal
+// lock itself stale) of a program killed while it took a dead owner's lock
+// over: they guard that takeover only, and nobody takes over a live lock.
 void removeLeftoverTemporaries(const QString &settingsFile)
 {
     const QFileInfo file(settingsFile);
@@ -65,7 +68,8 @@ void removeLeftoverTemporaries(const QString &settingsFile)
     QDir folder = file.absoluteDir();
     const QStringList patterns{QStringLiteral(".%1-*.part").arg(file.fileName()),
                                QStringLiteral(".%1.[rst][0-9][0-9]-*.part").arg(stem),
-                               QStringLiteral(".%1.m[lv][0-9]*-*.part").arg(stem)};
+                               QStringLiteral(".%1.m[lv][0-9]*-*.part").arg(stem),
+                               QStringLiteral("%1.lock.rmlock*").arg(file.fileName())};
     for (const QString &name : folder.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System))
         folder.remove(name);
 }

@@ -130,10 +130,21 @@ TEST_F(SetWriteLockTest, LeftoverTemporariesOfTheSetGoOthersStay)
     const QString settingsPart = dir.write(".A.kvp-0badf00d.part", "half");
     const QString pointPart = dir.write(".A.r01-12345678.part", "half");
     const QString otherPart = dir.write(".A.plot001-12345678.part", "someone else's");
+    // A program killed while it took over a dead owner's lock leaves the lock's
+    // removal locks, nested when one of them was itself taken over; the lock
+    // itself went with its takeover.
+    const QByteArray dead = "999999999\nkorvalis-cli\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const QString removalLock = dir.write("A.kvp.lock.rmlock", dead);
+    const QString nestedRemovalLock = dir.write("A.kvp.lock.rmlock.rmlock", dead);
+    const QString otherSetsLock = dir.write("B.kvp.lock.rmlock", dead);
     EXPECT_EQ(refusal(), QString());
     EXPECT_FALSE(QFile::exists(settingsPart));
     EXPECT_FALSE(QFile::exists(pointPart));
     EXPECT_TRUE(QFile::exists(otherPart));
+    EXPECT_FALSE(QFile::exists(removalLock));
+    EXPECT_FALSE(QFile::exists(nestedRemovalLock));
+    EXPECT_FALSE(QFile::exists(SetWriteLock::lockFileName(set)));
+    EXPECT_TRUE(QFile::exists(otherSetsLock));
 }
 
 TEST_F(SetWriteLockTest, AReadOnlySettingsFileIsRefusedWithoutALock)
