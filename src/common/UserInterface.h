@@ -3,6 +3,16 @@
 #include <QString>
 #include <optional>
 
+// A file the person is asked to name for writing.
+struct FileToWrite
+{
+    QString title;        // "Report"
+    QString prompt;       // for a plain text box: "Write the report (PDF) to:"
+    QString proposedPath; // the name offered
+    QString filter;       // "PDF documents (*.pdf)"
+    QString suffix;       // added to a name typed without one: "pdf"
+};
+
 // Everything the headless code asks of a person or a window goes through this.
 // The program implements it with message boxes and the status strip; tests
 // with a scripted recorder; korvalis-cli with the console.
@@ -21,6 +31,12 @@ public:
     // A text input box; nothing when the person cancels.
     virtual std::optional<QString> inputText(const QString &prompt, const QString &title,
                                              const QString &defaultText) = 0;
+    // The name of a file to write: a save dialog where there are windows, else
+    // the text box with the proposed path; nothing when the person cancels.
+    virtual std::optional<QString> chooseFileToWrite(const FileToWrite &file)
+    {
+        return inputText(file.prompt, file.title, file.proposedPath);
+    }
     // The bottom message line of the main window; an empty text closes it.
     virtual void showBottomMsg(const QString &text) = 0;
     // Lets pending window events run during long work.

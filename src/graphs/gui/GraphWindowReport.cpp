@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 void GraphWindow::menuBlastInformation()
@@ -32,14 +31,13 @@ void GraphWindow::menuReport()
     if (!dataSet)
         return;
     const QFileInfo set(dataSet->settingsFileName());
-    QFileDialog dialog(this, QStringLiteral("Report"),
-                       set.absolutePath() + u'/' + set.completeBaseName() + QStringLiteral("_report.pdf"),
-                       QStringLiteral("PDF documents (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<QString> chosen = m_hub.userInterface().chooseFileToWrite(
+        {QStringLiteral("Report"), QStringLiteral("Write the report (PDF) to:"),
+         QDir::toNativeSeparators(set.absolutePath() + u'/' + set.completeBaseName() + QStringLiteral("_report.pdf")),
+         QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf")});
+    if (!chosen || chosen->trimmed().isEmpty())
         return;
-    writeReport(dialog.selectedFiles().constFirst());
+    writeReport(QDir::fromNativeSeparators(chosen->trimmed()));
 }
 
 void GraphWindow::writeReport(const QString &fileName)

@@ -4,6 +4,7 @@
 #include "platform/dialogs/MessageBoxes.h"
 
 #include <QApplication>
+#include <QFileDialog>
 
 QWidget *DialogUserInterface::parent() const
 {
@@ -31,6 +32,16 @@ std::optional<QString> DialogUserInterface::inputText(const QString &prompt, con
                                                       const QString &defaultText)
 {
     return MessageBoxes::inputText(parent(), prompt, title, defaultText);
+}
+
+std::optional<QString> DialogUserInterface::chooseFileToWrite(const FileToWrite &file)
+{
+    QFileDialog dialog(parent(), file.title, file.proposedPath, file.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(file.suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
 void DialogUserInterface::letEventsRun()

@@ -18,6 +18,7 @@ public:
     bool askOkCancel(const QString &title, const QString &text) override;
     std::optional<QString> inputText(const QString &prompt, const QString &title,
                                      const QString &defaultText) override;
+    std::optional<QString> chooseFileToWrite(const FileToWrite &file) override;
     void showBottomMsg(const QString &) override {}
     void letEventsRun() override;
     void setClipboardText(const QString &text) override;

@@ -28,6 +28,10 @@ public:
     {
         return m_boxes.inputText(prompt, title, defaultText);
     }
+    std::optional<QString> chooseFileToWrite(const FileToWrite &file) override
+    {
+        return m_boxes.chooseFileToWrite(file);
+    }
     void letEventsRun() override { m_boxes.letEventsRun(); }
     void setClipboardText(const QString &text) override { m_boxes.setClipboardText(text); }
 
