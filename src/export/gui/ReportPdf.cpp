@@ -3,8 +3,8 @@
 #include "export/gui/ReportPdf.h"
 
 #include "common/NumberFormat.h"
-#include "graphs/core/ResultTexts.h"
 #include "common/SafeFileWriter.h"
+#include "graphs/core/ResultTexts.h"
 
 #include <QBuffer>
 #include <QDateTime>
