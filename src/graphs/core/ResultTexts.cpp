@@ -71,7 +71,8 @@ QString resultValueText(const MeasurementResult &r, const QString &timePattern)
         return QStringLiteral("?");
     if (r.method == MeasurementMethod::VodRegression && r.rSquared && r.pointsUsed) {
         return vodWithUncertaintyText(r.value, r.u95, r.units) + QStringLiteral(", R\u00b2 ")
-               + format(*r.rSquared, QStringLiteral("0.0000")) + QStringLiteral(", n ") + QString::number(*r.pointsUsed);
+               + format(*r.rSquared, QStringLiteral("0.0000")) + QStringLiteral(", n ")
+               + QString::number(*r.pointsUsed);
     }
     QString pattern = QStringLiteral("#0.0");
     if (r.method == MeasurementMethod::Delay)
