@@ -1,6 +1,7 @@
 #include "datafiles/SetWriteLock.h"
 
 #include "common/KvError.h"
+#include "datafiles/SetFileJournal.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -142,6 +143,13 @@ SetWriteLock::SetWriteLock(const QString &settingsFile) : m_key(keyOf(settingsFi
     held.file = std::move(file);
     held.depth = 1;
     removeLeftoverTemporaries(m_key);
+    // A replacement of several files cut short is finished before anyone reads them.
+    try {
+        SetFileJournal::recover(m_key);
+    } catch (...) {
+        g_held.erase(m_key);
+        throw;
+    }
 }
 
 SetWriteLock::~SetWriteLock()

@@ -229,6 +229,10 @@ public:
     MovedPointStore &movedStore(qint32 graph);
     void prepareRemovedStore(qint32 event, qint32 graph);
     void prepareMovedStore(qint32 event, qint32 graph);
+    // Reads an event graph's point files afresh under the set's write lock.
+    void reloadPointStores(qint32 graph);
+    // The n of an event graph's "Event n" section; 0 for a channel graph.
+    qint32 graphEventNr(qint32 graph) const { return graphEntry(graph).event; }
     bool showsOpenClosedCircuit(qint32 graph) const;
     // An edit of a graph below 0 goes nowhere; a title is left alone in vibration mode.
     void processCurGraphEdit(qint32 graph, const AnnotationEdit &edit);
@@ -269,8 +273,8 @@ private:
     };
 
     GraphEntry &graphEntry(qint32 graph) const;
-    // Reads an event graph's point files afresh under the set's write lock.
-    void reloadPointStores(qint32 graph);
+    // The point file a store reads: the set's own, or the new one of an edit still to be finished.
+    QString pointFileToRead(int kind, qint32 event) const;
     // name part: what goes between the base name and ".txt".
     QString textExportFileName(const QString &namePart);
     void loadRawData();

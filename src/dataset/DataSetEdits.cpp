@@ -3,6 +3,7 @@
 
 #include "common/KvError.h"
 #include "datafiles/PointFileAccess.h"
+#include "datafiles/SetFileJournal.h"
 #include "datafiles/SetWriteLock.h"
 
 #include <algorithm>
@@ -152,6 +153,12 @@ void DataSet::storeMovedPtsAtIndices(qint32 graph, const std::vector<MovedPt> &p
     GraphResults(*this).markOutOfDate(graph);
 }
 
+QString DataSet::pointFileToRead(int kind, qint32 event) const
+{
+    // An edit cut short after its commit point leaves its new file beside the old one.
+    return SetFileJournal::readName(m_settings.filePath(), m_settings.customFileName(kind, event));
+}
+
 void DataSet::prepareRemovedStore(qint32 event, qint32 graph)
 {
     GraphEntry &entry = graphEntry(graph);
@@ -159,7 +166,7 @@ void DataSet::prepareRemovedStore(qint32 event, qint32 graph)
         return;
     ++entry.plotStamp;
     auto store = std::make_unique<RemovedPointStore>();
-    store->setup(m_settings.customFileName(SettingsFile::kRemovedPtsFile, event));
+    store->setup(pointFileToRead(SettingsFile::kRemovedPtsFile, event));
     entry.removed = std::move(store);
     entry.removedReady = true;
 }
@@ -171,8 +178,8 @@ void DataSet::prepareMovedStore(qint32 event, qint32 graph)
         return;
     ++entry.plotStamp;
     auto store = std::make_unique<MovedPointStore>();
-    store->setup(m_settings.customFileName(SettingsFile::kMovedPtsLocationFile, event),
-                 m_settings.customFileName(SettingsFile::kMovedPtsValueFile, event));
+    store->setup(pointFileToRead(SettingsFile::kMovedPtsLocationFile, event),
+                 pointFileToRead(SettingsFile::kMovedPtsValueFile, event));
     entry.moved = std::move(store);
     entry.movedReady = true;
 }

@@ -3,7 +3,10 @@
 #include "dataset/DataSet.h"
 #include "dataset/GraphResults.h"
 #include "common/KvError.h"
+#include "datafiles/MovedValueShift.h"
+#include "datafiles/SetFileJournal.h"
 #include "datafiles/SetWriteLock.h"
+#include "datafiles/SettingsFile.h"
 
 namespace {
 
@@ -39,34 +42,35 @@ void SubGraphOffset::setGraphOffset(qint32 graph, double offset)
 
     const SetWriteLock lock(m_dataSet.settingsFileName());
     // Everything is read before the first write, so that a broken setting changes nothing.
-    // Moved points hold values as the graph showed them, and the saved Y window
-    // would lose the curve at the next opening: both go with the curve.
-    std::vector<MovedPt> moved;
-    if (m_dataSet.graphHasMovedPoints(graph)) {
-        MovedPointStore &store = m_dataSet.movedStore(graph);
-        qint32 location = 0;
-        double value = 0.0;
-        for (qint32 from = 1; store.nextMoved(from, location, value) && location >= from; from = location + 1)
-            moved.push_back(MovedPt{location, value + change});
-    }
+    // The saved Y window would lose the curve at the next opening: it goes with the curve.
     const bool savedY = m_dataSet.graphSettings().isTrue(graph, QStringLiteral("YS"));
     double y1 = 0.0, y2 = 0.0;
     if (savedY) {
         y1 = m_dataSet.graphSettings().readDouble(graph, QStringLiteral("Y1")) + change;
         y2 = m_dataSet.graphSettings().readDouble(graph, QStringLiteral("Y2")) + change;
     }
-
-    // The amount, its switch and the Y window in one write: a reader sees all or none.
-    std::vector<std::pair<QString, QString>> keys{
-        {kMoveGraphY, DataSet::savedNumber(offset)},
-        {kMoveGraph, offset != 0.0 ? QStringLiteral("T") : QStringLiteral("F")}};
+    const QString section = m_dataSet.sectionName(graph);
+    std::vector<IniProfile::Entry> keys{
+        {section, kMoveGraphY, DataSet::savedNumber(offset)},
+        {section, kMoveGraph, offset != 0.0 ? QStringLiteral("T") : QStringLiteral("F")}};
     if (savedY) {
-        keys.emplace_back(QStringLiteral("Y1"), DataSet::savedNumber(y1));
-        keys.emplace_back(QStringLiteral("Y2"), DataSet::savedNumber(y2));
+        keys.push_back({section, QStringLiteral("Y1"), DataSet::savedNumber(y1)});
+        keys.push_back({section, QStringLiteral("Y2"), DataSet::savedNumber(y2)});
     }
-    m_dataSet.graphSettings().writeStrings(graph, keys);
-    if (!moved.empty())
-        m_dataSet.storeMovedPtsAtIndices(graph, moved);
+
+    // Moved points hold values as the graph showed them, so they move too:
+    // the shifted values and the keys are one step, whatever cuts it short.
+    SetFileJournal journal(m_dataSet.settingsFileName());
+    if (m_dataSet.graphHasMovedPoints(graph)) {
+        const SettingsFile &settings = m_dataSet.settings();
+        const qint32 event = m_dataSet.graphEventNr(graph);
+        const QString values = settings.customFileName(SettingsFile::kMovedPtsValueFile, event);
+        journal.stage(values, shiftedMovedValues(
+                                  settings.customFileName(SettingsFile::kMovedPtsLocationFile, event), values, change));
+    }
+    journal.commit(keys);
+    journal.finish();
+    m_dataSet.reloadPointStores(graph);
     GraphResults(m_dataSet).markOutOfDate(graph);
     m_dataSet.prepareGraphValues(graph, channel);
 }

@@ -3,6 +3,11 @@
 #include "graphs/core/HubFixture.h"
 #include "dataset/SubGraphOffset.h"
 
+#include "common/KvError.h"
+#include "common/SafeFileWriter.h"
+
+#include <cerrno>
+
 using namespace hubtest;
 
 namespace {
@@ -119,6 +124,33 @@ TEST_F(GraphOffset, MovedPointsGoWithTheCurveAndRemovedOnesGiveNoOffset)
     EXPECT_EQ(key(m_file, "Event1", "Moved"), "1");
     reopen();
     EXPECT_NEAR(ds->sampleReader(kScopeSub).value(sample), 1.5 + change, 1e-12);
+}
+
+TEST_F(GraphOffset, AnOffsetCutShortAtAnyWriteMovesTheCurveAndItsMovedPointsOrNeither)
+{
+    const qint32 first = ds->timeToSampleIndex(0.02), second = ds->timeToSampleIndex(0.06);
+    ds->storeMovedPtsAtIndices(kScopeSub, {{first, 1.5}, {second, -0.5}});
+    bool succeeded = false;
+    for (int failAt = 1; !succeeded && failAt < 100; ++failAt) {
+        SCOPED_TRACE(failAt);
+        const double before = SubGraphOffset(*ds).graphOffset(kScopeSub);
+        int calls = 0;
+        SafeFileWriter::setFaultHookForTesting([&](SafeWriteStep) { return ++calls == failAt ? EIO : 0; });
+        try {
+            SubGraphOffset(*ds).setGraphOffset(kScopeSub, before + 1.0);
+            succeeded = true;
+        } catch (const KvError &) {
+        }
+        SafeFileWriter::setFaultHookForTesting({});
+        reopen();
+        // The moved points read as they were placed, less whichever offset the set holds now.
+        const double offset = SubGraphOffset(*ds).graphOffset(kScopeSub);
+        EXPECT_TRUE(offset == before || offset == before + 1.0) << offset;
+        EXPECT_NEAR(ds->sampleReader(kScopeSub).value(first) - offset, 1.5, 1e-12);
+        EXPECT_NEAR(ds->sampleReader(kScopeSub).value(second) - offset, -0.5, 1e-12);
+        EXPECT_EQ(key(m_file, "Event1", "Moved"), "2");
+    }
+    EXPECT_TRUE(succeeded);
 }
 
 TEST_F(GraphOffset, ChannelAndVODGraphsRefuseAndStayAsTheyWere)
