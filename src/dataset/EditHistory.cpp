@@ -3,6 +3,7 @@
 #include "common/KvError.h"
 #include "common/SafeFileWriter.h"
 #include "common/WorkProgress.h"
+#include "datafiles/SetFileJournal.h"
 #include "datafiles/SetWriteLock.h"
 
 #include <QDir>
@@ -161,12 +162,32 @@ void EditHistory::apply(const Step &step, bool forward)
     for (const auto &[path, change] : step.files)
         if (readState(path) != (forward ? change.before : change.after))
             throw KvError(KvErrorNr::FileAccess, kChangedMsg, kSource);
-    // The settings file last: its counters are the commit point of the point files.
-    for (const auto &[path, change] : step.files)
-        if (path != m_settingsFile)
-            writeState(path, forward ? change.after : change.before);
-    if (const auto settings = step.files.find(m_settingsFile); settings != step.files.end())
-        writeState(m_settingsFile, forward ? settings->second.after : settings->second.before);
+    // All the files or none, whatever cuts this short: those that come back
+    // wait beside the set, and the settings file is the commit point.
+    SetFileJournal journal(m_settingsFile);
+    QStringList madeByTheStep;
+    for (const auto &[path, change] : step.files) {
+        const std::optional<QByteArray> &contents = forward ? change.after : change.before;
+        if (path == m_settingsFile)
+            continue;
+        if (contents)
+            journal.stage(path, *contents);
+        else
+            madeByTheStep << path;
+    }
+    // A step that did not change the settings file still commits through it, and leaves it as it is.
+    const auto settings = step.files.find(m_settingsFile);
+    std::optional<QByteArray> settingsContents;
+    if (settings != step.files.end())
+        settingsContents = forward ? settings->second.after : settings->second.before;
+    else if (madeByTheStep.size() < qsizetype(step.files.size()))
+        settingsContents = readState(m_settingsFile);
+    if (settingsContents)
+        journal.commitContents(*settingsContents);
+    journal.finish();
+    // Nothing names them now.
+    for (const QString &path : std::as_const(madeByTheStep))
+        writeState(path, std::nullopt);
     if (forward)
         for (const auto &change : step.inMemory)
             change(true);

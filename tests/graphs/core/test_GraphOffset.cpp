@@ -5,6 +5,9 @@
 
 #include "common/KvError.h"
 #include "common/SafeFileWriter.h"
+#include "datafiles/MovedPointStore.h"
+#include "datafiles/SetWriteLock.h"
+#include "datafiles/SettingsFile.h"
 
 #include <cerrno>
 
@@ -149,6 +152,39 @@ TEST_F(GraphOffset, AnOffsetCutShortAtAnyWriteMovesTheCurveAndItsMovedPointsOrNe
         EXPECT_NEAR(ds->sampleReader(kScopeSub).value(first) - offset, 1.5, 1e-12);
         EXPECT_NEAR(ds->sampleReader(kScopeSub).value(second) - offset, -0.5, 1e-12);
         EXPECT_EQ(key(m_file, "Event1", "Moved"), "2");
+    }
+    EXPECT_TRUE(succeeded);
+}
+
+TEST_F(GraphOffset, TakingAnOffsetBackCutShortAtAnyWriteLeavesCurveAndMovedPointsTogether)
+{
+    const qint32 sample = ds->timeToSampleIndex(0.02);
+    ds->storeMovedPtAtIndex(kScopeSub, sample, 1.5);
+    const QString locations = ds->settings().customFileName(SettingsFile::kMovedPtsLocationFile, 1);
+    const QString values = ds->settings().customFileName(SettingsFile::kMovedPtsValueFile, 1);
+    bool succeeded = false;
+    for (int failAt = 1; !succeeded && failAt < 100; ++failAt) {
+        SCOPED_TRACE(failAt);
+        reopen();
+        const double before = SubGraphOffset(*ds).graphOffset(kScopeSub);
+        SubGraphOffset(*ds).setGraphOffset(kScopeSub, before + 1.0);
+        int calls = 0;
+        SafeFileWriter::setFaultHookForTesting([&](SafeWriteStep) { return ++calls == failAt ? EIO : 0; });
+        try {
+            ds->undoEdit();
+            succeeded = true;
+        } catch (const KvError &) {
+        }
+        SafeFileWriter::setFaultHookForTesting({});
+        // As the next program to edit the set finds it.
+        { const SetWriteLock lock(m_file); }
+        const double offset = key(m_file, "Event1", "MoveGraphY").toDouble();
+        EXPECT_TRUE(offset == before || offset == before + 1.0) << offset;
+        MovedPointStore store;
+        store.setup(locations, values);
+        double value = 0.0;
+        EXPECT_TRUE(store.findMoved(sample, value));
+        EXPECT_NEAR(value - offset, 1.5, 1e-12);
     }
     EXPECT_TRUE(succeeded);
 }
