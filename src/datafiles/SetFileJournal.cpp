@@ -170,26 +170,24 @@ void SetFileJournal::finish()
     m_staged.clear();
 }
 
-void SetFileJournal::recover(const QString &settingsFile)
+void SetFileJournal::finishMarked(const QString &settingsFile)
 {
-    const QString base = baseOf(settingsFile);
     const QString mark = markText(settingsFile);
+    if (mark.isEmpty())
+        return;
+    const QString base = baseOf(settingsFile);
     for (const QString &suffix : markedSuffixes(mark))
         moveSideIntoPlace(base + u'.' + suffix);
-    if (!mark.isEmpty())
-        writeEntries(settingsFile, {{SettingsFile::kMainSection, kMarkKey, QString()}});
+    writeEntries(settingsFile, {{SettingsFile::kMainSection, kMarkKey, QString()}});
+}
 
-    // What is left is a replacement that never reached its commit point.
-    const QFileInfo settings(QFileInfo(settingsFile).absoluteFilePath());
-    const QString stem = QFileInfo(base).fileName();
-    QDir folder = settings.absoluteDir();
-    const QStringList patterns{QStringLiteral(".%1.[rst][0-9][0-9].pending").arg(stem),
-                               QStringLiteral(".%1.m[lv][0-9]*.pending").arg(stem),
-                               QStringLiteral(".%1.plot[0-9]*.pending").arg(stem),
-                               QStringLiteral(".%1.pending").arg(settings.fileName()),
-                               QStringLiteral("..%1.pending-*.part").arg(settings.fileName())};
-    for (const QString &name : folder.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System))
-        folder.remove(name);
+QStringList SetFileJournal::leftoverPatterns(const QString &settingsFile)
+{
+    const QString name = QFileInfo(settingsFile).fileName();
+    const QString stem = name.section(u'.', 0, 0);
+    return {QStringLiteral(".%1.[rst][0-9][0-9].pending").arg(stem), QStringLiteral(".%1.m[lv][0-9]*.pending").arg(stem),
+            QStringLiteral(".%1.plot[0-9]*.pending").arg(stem), QStringLiteral(".%1.pending").arg(name),
+            QStringLiteral("..%1.*.pending-*.part").arg(stem)};
 }
 
 QString SetFileJournal::readName(const QString &settingsFile, const QString &target)

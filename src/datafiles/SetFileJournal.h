@@ -44,9 +44,11 @@ public:
     // contents exactly, the mark gone.
     void finish();
 
-    // What the lock does on taking: a marked replacement finished, stray side
-    // files removed.
-    static void recover(const QString &settingsFile);
+    // What the lock does on taking: a replacement whose mark stands is
+    // finished; then the files of the patterns, side files that never reached
+    // a commit point, are removed.
+    static void finishMarked(const QString &settingsFile);
+    static QStringList leftoverPatterns(const QString &settingsFile);
     // The file a reader should read for the target: its side file while a
     // mark names it, else the target itself.
     static QString readName(const QString &settingsFile, const QString &target);

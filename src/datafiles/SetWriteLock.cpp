@@ -62,15 +62,17 @@ namespace {
 // Also the lock's own removal locks ("<lock>.rmlock", nested for a removal
 // lock itself stale) of a program killed while it took a dead owner's lock
 // over: they guard that takeover only, and nobody takes over a live lock.
+// And the side files of a replacement of several files that never committed.
 void removeLeftoverTemporaries(const QString &settingsFile)
 {
     const QFileInfo file(settingsFile);
     const QString stem = file.fileName().section(u'.', 0, 0);
     QDir folder = file.absoluteDir();
-    const QStringList patterns{QStringLiteral(".%1-*.part").arg(file.fileName()),
-                               QStringLiteral(".%1.[rst][0-9][0-9]-*.part").arg(stem),
-                               QStringLiteral(".%1.m[lv][0-9]*-*.part").arg(stem),
-                               QStringLiteral("%1.lock.rmlock*").arg(file.fileName())};
+    const QStringList patterns = QStringList{QStringLiteral(".%1-*.part").arg(file.fileName()),
+                                             QStringLiteral(".%1.[rst][0-9][0-9]-*.part").arg(stem),
+                                             QStringLiteral(".%1.m[lv][0-9]*-*.part").arg(stem),
+                                             QStringLiteral("%1.lock.rmlock*").arg(file.fileName())}
+                                 + SetFileJournal::leftoverPatterns(settingsFile);
     for (const QString &name : folder.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System))
         folder.remove(name);
 }
@@ -142,14 +144,14 @@ SetWriteLock::SetWriteLock(const QString &settingsFile) : m_key(keyOf(settingsFi
     }
     held.file = std::move(file);
     held.depth = 1;
-    removeLeftoverTemporaries(m_key);
     // A replacement of several files cut short is finished before anyone reads them.
     try {
-        SetFileJournal::recover(m_key);
+        SetFileJournal::finishMarked(m_key);
     } catch (...) {
         g_held.erase(m_key);
         throw;
     }
+    removeLeftoverTemporaries(m_key);
 }
 
 SetWriteLock::~SetWriteLock()

@@ -108,6 +108,7 @@ TEST_F(SetFileJournalTest, WhatNeverReachedTheCommitPointIsDropped)
     dir.write(".A.plot001.pending", "new plot");
     dir.write(".A.kvp.pending", "[Settings]\r\nPendingFiles=mv01\r\n");
     dir.write("..A.kvp.pending-x1Yz.part", "[Settings]");
+    dir.write("..A.mv01.pending-x1Yz.part", "new");
     EXPECT_EQ(SetFileJournal::readName(settings, values), values);
     { const SetWriteLock lock(settings); }
     expectOld();
