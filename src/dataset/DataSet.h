@@ -270,6 +270,7 @@ private:
         std::unique_ptr<MovedPointStore> moved;
         bool movedReady = false;
         quint64 plotStamp = 0; // moves on with each change of the table or the point stores
+        double offset = 0.0;    // what the table adds to the channel's values
     };
 
     GraphEntry &graphEntry(qint32 graph) const;

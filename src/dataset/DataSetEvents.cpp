@@ -190,8 +190,9 @@ void DataSet::prepareGraphValues(qint32 graph, qint32 channel)
 {
     // Scope channels get their channel's table too: a plot cannot do without one.
     std::vector<double> entries = channelTable(channel).entries();
+    double shift = 0.0;
     if (m_graphSettings.isTrue(graph, QStringLiteral("MoveGraph"))) {
-        const double shift = m_graphSettings.doubleOr(graph, QStringLiteral("MoveGraphY"), 0.0);
+        shift = m_graphSettings.doubleOr(graph, QStringLiteral("MoveGraphY"), 0.0);
         if (shift != 0.0) {
             const bool vod = m_settings.isVodChannel(channel);
             for (double &value : entries) {
@@ -202,6 +203,7 @@ void DataSet::prepareGraphValues(qint32 graph, qint32 channel)
         }
     }
     graphEntry(graph).table = ConversionTable(std::move(entries));
+    graphEntry(graph).offset = shift;
     ++graphEntry(graph).plotStamp;
 }
 

@@ -42,4 +42,7 @@ public:
     virtual void processEditTitle(const AnnotationEdit &edit) = 0;
     // After the plot file was put back: the window draws what it holds.
     virtual void reloadDrawing() {}
+    // The offset of the graph's table changed by change: the view and what
+    // it drew in graph units move with the curve.
+    virtual void followOffsetChange(double change) = 0;
 };

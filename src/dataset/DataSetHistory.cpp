@@ -65,11 +65,16 @@ void DataSet::rereadGraphEdits(qint32 graph)
 {
     // The point files and the offset may differ from what the graph last read.
     GraphEntry &entry = graphEntry(graph);
+    const double offset = entry.offset;
     entry.removedReady = false;
     entry.movedReady = false;
     prepareRemovedStore(entry.event, graph);
     prepareMovedStore(entry.event, graph);
     prepareGraphValues(graph, graphChannel(graph));
-    if (entry.graph)
+    if (!entry.graph)
+        return;
+    if (entry.offset != offset)
+        entry.graph->followOffsetChange(entry.offset - offset);
+    else
         entry.graph->replotWithNewTable(1.0);
 }

@@ -73,13 +73,14 @@ public:
     void removePt(double x, qint32 index);
     void saveStartEndTimes(double start, double end, double y1, double y2);
     // Offsets (GraphOffset.cpp). Each changes the graph's offset through
-    // the data set and shows it at once: the points are rebuilt and the Y range
-    // moves with the curve. They return the change of the offset (0 when none),
-    // by which the window moves whatever else it drew in graph units.
+    // the data set and shows it at once, as followOffsetChange does; they
+    // return the change of the offset (0 when none).
     // The plotted point at index reads 0 afterwards.
     double offsetToPoint(qint32 index);
     // Takes every offset back; false when the graph had none.
     bool removeOffset(double &change);
+    // The points are rebuilt, the Y range and the window's drawings move by the change.
+    void followOffsetChange(double change) override;
     void deleteCurGraph();
     void processEdit(const AnnotationEdit &edit) override;
     void processEditTitle(const AnnotationEdit &edit) override;

@@ -5,22 +5,29 @@
 
 namespace {
 
-// Gives the graph its whole new offset and shows it; the view's Y range
-// moves by the change, so that the curve stays where it was on the screen.
-double applyOffset(DataSet &ds, GraphView &view, Graph &graph, double offset)
+// Gives the graph its whole new offset and shows it.
+double applyOffset(DataSet &ds, Graph &graph, double offset)
 {
     const qint32 g = graph.graphNr();
     const double change = offset - SubGraphOffset(ds).graphOffset(g);
     SubGraphOffset(ds).setGraphOffset(g, offset);
-    if (change == 0.0)
-        return 0.0;
-    const double x1 = view.graphValuePE(GraphValue::XStart), x2 = view.graphValuePE(GraphValue::XEnd);
-    view.resetAxisLimits(x1, view.graphValuePE(GraphValue::YMin) + change, x2, view.graphValuePE(GraphValue::YMax) + change);
-    graph.resetPlotPtsChannel(x1, x2, true, true);
+    if (change != 0.0)
+        graph.followOffsetChange(change);
     return change;
 }
 
 } // namespace
+
+void Graph::followOffsetChange(double change)
+{
+    // The curve stays where it was on the screen, and so does all drawn on it.
+    GraphView &view = Window();
+    const double x1 = view.graphValuePE(GraphValue::XStart), x2 = view.graphValuePE(GraphValue::XEnd);
+    view.resetAxisLimits(x1, view.graphValuePE(GraphValue::YMin) + change, x2, view.graphValuePE(GraphValue::YMax) + change);
+    setFileInfo(DS().settingsFileName());
+    resetPlotPtsChannel(x1, x2, true, true);
+    view.shiftDrawingsY(change);
+}
 
 double Graph::offsetToPoint(qint32 index)
 {
@@ -32,7 +39,7 @@ double Graph::offsetToPoint(qint32 index)
     // The shift is minus the value shown, so the point reads 0; it adds to an
     // earlier shift, since the value shown already carries that one.
     DataSet &ds = DS();
-    return applyOffset(ds, Window(), *this, SubGraphOffset(ds).graphOffset(m_graphNr) - y);
+    return applyOffset(ds, *this, SubGraphOffset(ds).graphOffset(m_graphNr) - y);
 }
 
 bool Graph::removeOffset(double &change)
@@ -44,6 +51,6 @@ bool Graph::removeOffset(double &change)
         SubGraphOffset(ds).setGraphOffset(m_graphNr, 0.0);
         return false;
     }
-    change = applyOffset(ds, Window(), *this, 0.0);
+    change = applyOffset(ds, *this, 0.0);
     return true;
 }

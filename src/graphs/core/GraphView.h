@@ -50,6 +50,8 @@ public:
     virtual void processEditTitle(const AnnotationEdit &edit) = 0;
     // The titles, labels and annotations as the graph's plot file now has them.
     virtual void reloadDrawing() {}
+    // Moves what the window drew in graph units (annotations, zoom levels) with an offset.
+    virtual void shiftDrawingsY(double) {}
 };
 
 // Makes the window of a new graph; the hub holds one, so that the program

@@ -62,6 +62,7 @@ public:
     void processEdit(const AnnotationEdit &edit) override;
     void processEditTitle(const AnnotationEdit &edit) override;
     void reloadDrawing() override;
+    void shiftDrawingsY(double change) override;
 
     // ---- Commands of the graph's menu
     void menuZoom();
@@ -190,8 +191,6 @@ private:
     void menuOffsetClicked();
     void menuRemoveOffsetClicked();
     void offsetToPoint(qint32 index);
-    // Moves what the window drew in graph units (annotations, zoom levels) with an offset.
-    void shiftDrawingsY(double change);
     void menuMakeAllChannelsDataFile();
     bool print();
     bool choosePrinter(QPrinter &printer);

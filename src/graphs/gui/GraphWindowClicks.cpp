@@ -198,7 +198,7 @@ void GraphWindow::removePointAt(qint32 index)
 void GraphWindow::offsetToPoint(qint32 index)
 {
     // The clicked value becomes the graph's 0: one click, one offset.
-    shiftDrawingsY(m_graph->offsetToPoint(index));
+    m_graph->offsetToPoint(index);
     pointModeOff();
 }
 

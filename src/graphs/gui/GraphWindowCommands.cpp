@@ -287,7 +287,6 @@ void GraphWindow::menuRemoveOffsetClicked()
             showMessage(m_hub.userInterface(), QStringLiteral("This graph has no offset."));
             return;
         }
-        shiftDrawingsY(change);
     } catch (const KvError &e) {
         showMessage(m_hub.userInterface(), e.description());
     }

@@ -634,6 +634,17 @@ TEST_F(ScopeGraphWindowTest, OffsetClickZeroesThePointAndRemoveOffsetTakesItBack
     EXPECT_EQ(w.mode(), GraphWindow::ClickMode::None);
     EXPECT_FALSE(chart.pointsClickable());
 
+    // Taken back and done again, the offset takes the view and the drawings along.
+    trigger(w, "MenuUndo");
+    EXPECT_NEAR(chart.pointY(30), y, 1e-12);
+    EXPECT_NEAR(shown(w).dYMin, shownBefore.dYMin, 1e-9);
+    EXPECT_NEAR(shown(w).dYMax, shownBefore.dYMax, 1e-9);
+    EXPECT_NEAR(chart.annotation(0).dY, 0.5, 1e-12);
+    trigger(w, "MenuRedo");
+    EXPECT_NEAR(chart.pointY(30), 0.0, 1e-12);
+    EXPECT_NEAR(shown(w).dYMin, shownBefore.dYMin - y, 1e-9);
+    EXPECT_NEAR(chart.annotation(0).dY, 0.5 - y, 1e-12);
+
     trigger(w, "MenuRemoveOffset");
     EXPECT_NEAR(chart.pointY(30), y, 1e-12);
     EXPECT_NEAR(chart.annotation(0).dY, 0.5, 1e-12);
