@@ -13,7 +13,7 @@
 namespace {
 
 // What follows the set's base name in the files a journal may replace:
-// removed points (r01, s01, t01), moved points (ml001, mv001), plots (plot001).
+// removed points (r01, s01, t01), moved points (ml01, mv01), plots (plot001).
 const QRegularExpression kTargetSuffix(QStringLiteral("^(?:[rst][0-9]{2}|m[lv][0-9]{1,4}|plot[0-9]{1,4})$"));
 // Names in the mark are the suffixes alone: they hold no '/', which no file name does either.
 constexpr QChar kMarkSeparator = u'/';

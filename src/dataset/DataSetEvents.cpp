@@ -6,6 +6,7 @@
 #include "common/PathUtils.h"
 #include "common/UserInterface.h"
 #include "datafiles/PointFileAccess.h"
+#include "datafiles/SetFileJournal.h"
 #include "datafiles/SetWriteLock.h"
 
 #include <QFile>
@@ -70,7 +71,8 @@ void DataSet::loadEventGraph(qint32 event)
     qint32 graphNr = 0;
     try {
         const qint32 channel = m_settings.eventIntOr(event, QStringLiteral("EventChannelNr"), 1);
-        m_host.setPendingPlotName(eventPlotName(event));
+        // Drawn as an edit cut short after its commit point left it, like the points.
+        m_host.setPendingPlotName(SetFileJournal::readName(m_settings.filePath(), eventPlotName(event)));
         DataSetGraph *graph = nullptr;
         addGraph(graph, graphNr);
         prepareMovedStore(event, graphNr);

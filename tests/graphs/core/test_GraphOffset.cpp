@@ -156,6 +156,33 @@ TEST_F(GraphOffset, AnOffsetCutShortAtAnyWriteMovesTheCurveAndItsMovedPointsOrNe
     EXPECT_TRUE(succeeded);
 }
 
+TEST_F(GraphOffset, AnOffsetCutShortAfterItsCommitPointIsWhatAReaderSeesAndTheNextEditFinishes)
+{
+    const qint32 sample = ds->timeToSampleIndex(0.02);
+    ds->storeMovedPtAtIndex(kScopeSub, sample, 1.5);
+    const QString values = ds->settings().customFileName(SettingsFile::kMovedPtsValueFile, 1);
+    const QByteArray valuesBefore = TempDir::read(values);
+    // Every write fails once the mark is in the settings file: a program gone at that instant.
+    SafeFileWriter::setFaultHookForTesting(
+        [&](SafeWriteStep) { return key(m_file, "Settings", "PendingFiles") == "<absent>" ? 0 : EIO; });
+    EXPECT_THROW(SubGraphOffset(*ds).setGraphOffset(kScopeSub, 2.0), KvError);
+    SafeFileWriter::setFaultHookForTesting({});
+    EXPECT_EQ(TempDir::read(values), valuesBefore);
+
+    hub.closeAllDataSets();
+    ASSERT_TRUE(hub.OpenDataSet(m_file, true, SetAccess::Inspect));
+    ds = hub.dataSet(hub.dataSetCount());
+    EXPECT_EQ(SubGraphOffset(*ds).graphOffset(kScopeSub), 2.0);
+    EXPECT_NEAR(ds->sampleReader(kScopeSub).value(sample), 3.5, 1e-12);
+    EXPECT_EQ(TempDir::read(values), valuesBefore) << "a reader changed the set";
+
+    reopen();
+    ds->storeMovedPtAtIndex(kScopeSub, sample + 1, 0.0);
+    EXPECT_EQ(key(m_file, "Settings", "PendingFiles"), "");
+    EXPECT_NEAR(ds->sampleReader(kScopeSub).value(sample), 3.5, 1e-12);
+    EXPECT_EQ(key(m_file, "Event1", "Moved"), "2");
+}
+
 TEST_F(GraphOffset, TakingAnOffsetBackCutShortAtAnyWriteLeavesCurveAndMovedPointsTogether)
 {
     const qint32 sample = ds->timeToSampleIndex(0.02);
