@@ -104,6 +104,9 @@ void SetFileJournal::stage(const QString &target, QByteArrayView bytes)
     if (targetSuffix(m_settingsFile, target).isEmpty())
         raise(QStringLiteral("%1 is not a file of the data set %2")
                   .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(m_settingsFile)));
+    // Refused now rather than after the commit point, where it would stop every later edit.
+    if (const FileStatus status = regularFileStatus(target); !status.isUsable())
+        raise(status.refusal);
     QString error;
     if (!SafeFileWriter::writeWhole(sideName(target), bytes, error))
         raise(error);
@@ -152,6 +155,8 @@ void SetFileJournal::commitSideSettings(const QString &side)
     for (const QString &target : std::as_const(m_staged))
         suffixes << targetSuffix(m_settingsFile, target);
     writeEntries(side, {{SettingsFile::kMainSection, kMarkKey, suffixes.join(kMarkSeparator)}});
+    // The side file was made new; the settings file keeps its own permissions.
+    QFile::setPermissions(side, QFileInfo(m_settingsFile).permissions());
     QString error;
     if (!SafeFileWriter::publish(side, m_settingsFile, error))
         raise(error);

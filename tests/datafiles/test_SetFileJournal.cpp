@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -67,8 +68,11 @@ protected:
 TEST_F(SetFileJournalTest, AReplacementGoesWholeAndLeavesNoMark)
 {
     const QByteArray before = TempDir::read(settings);
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QFile::setPermissions(settings, ownerOnly);
     replace();
     expectNew();
+    EXPECT_EQ(QFileInfo(settings).permissions() & ~(QFile::ReadUser | QFile::WriteUser), ownerOnly);
     EXPECT_EQ(key("Settings", "PendingFiles"), "<absent>");
     EXPECT_EQ(TempDir::read(settings), QByteArray(before).replace("MoveGraphY=0", "MoveGraphY=2.5"));
     EXPECT_EQ(sideFiles(), QStringList());
@@ -148,7 +152,9 @@ TEST_F(SetFileJournalTest, OnlyTheSetsOwnPointAndPlotFilesAreReplaced)
 {
     const QString victim = dir.write("notes.txt", "keep");
     const QString otherSet = dir.write("B.mv01", "keep");
-    for (const QString &target : {victim, otherSet, settings, dir.path("A.raw")}) {
+    // A link where a file of the set should be is refused before anything is written.
+    ASSERT_TRUE(QFile::link(victim, dir.path("A.r01")));
+    for (const QString &target : {victim, otherSet, settings, dir.path("A.raw"), dir.path("A.r01")}) {
         SCOPED_TRACE(target.toStdString());
         SetFileJournal journal(settings);
         EXPECT_THROW(journal.stage(target, "x"), KvError);
