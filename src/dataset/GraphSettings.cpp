@@ -55,11 +55,3 @@ void GraphSettings::writeString(qint32 graph, const QString &key, const QString 
     m_file.writeString(m_sectionOf(graph), key, value);
 }
 
-void GraphSettings::writeStrings(qint32 graph, const std::vector<std::pair<QString, QString>> &keyValues)
-{
-    const QString section = m_sectionOf(graph);
-    std::vector<IniProfile::Entry> entries;
-    for (const auto &[key, value] : keyValues)
-        entries.push_back({section, key, value});
-    m_file.writeAll(entries);
-}

@@ -4,8 +4,6 @@
 #include <QtGlobal>
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 class SettingsFile;
 
@@ -35,8 +33,6 @@ public:
     // Adds one to the counter and returns the new count.
     qint32 nextCounter(qint32 graph, const QString &key);
     void writeString(qint32 graph, const QString &key, const QString &value);
-    // Several keys in one replacement of the file: a reader sees all or none.
-    void writeStrings(qint32 graph, const std::vector<std::pair<QString, QString>> &keyValues);
 
 private:
     const SettingsFile &m_file;
