@@ -1,6 +1,7 @@
 #include "dataset/DataSet.h"
 #include "dataset/GraphResults.h"
 
+#include "common/FileReadScope.h"
 #include "common/KvError.h"
 #include "datafiles/PointFileAccess.h"
 #include "datafiles/SetFileJournal.h"
@@ -55,6 +56,8 @@ void DataSet::reloadPointStores(qint32 graph)
     GraphEntry &entry = graphEntry(graph);
     if (entry.event < 1 || !entry.removedReady || !entry.movedReady)
         throw KvError(kErrOriginalGraph, kOriginalGraphMsg, kSource);
+    // Counters, the journal's mark: many reads, and under the lock nobody else writes.
+    const FileReadScope settingsRead(m_settings.filePath());
     // Point files that no counter counts are the leftovers of an edit cut
     // short; they never come back, the next edit starts them afresh.
     const auto clearUncounted = [&](const QString &counter, std::initializer_list<int> kinds) {
