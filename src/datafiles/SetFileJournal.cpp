@@ -101,7 +101,7 @@ void SetFileJournal::dropStaged()
 
 void SetFileJournal::stage(const QString &target, QByteArrayView bytes)
 {
-    if (targetSuffix(m_settingsFile, target).isEmpty())
+    if (!replaces(m_settingsFile, target))
         raise(QStringLiteral("%1 is not a file of the data set %2")
                   .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(m_settingsFile)));
     // Refused now rather than after the commit point, where it would stop every later edit.
@@ -193,6 +193,11 @@ QStringList SetFileJournal::leftoverPatterns(const QString &settingsFile)
     return {QStringLiteral(".%1.[rst][0-9][0-9].pending").arg(stem), QStringLiteral(".%1.m[lv][0-9]*.pending").arg(stem),
             QStringLiteral(".%1.plot[0-9]*.pending").arg(stem), QStringLiteral(".%1.pending").arg(name),
             QStringLiteral("..%1.*.pending-*.part").arg(stem)};
+}
+
+bool SetFileJournal::replaces(const QString &settingsFile, const QString &file)
+{
+    return !targetSuffix(settingsFile, file).isEmpty();
 }
 
 QString SetFileJournal::readName(const QString &settingsFile, const QString &target)

@@ -52,6 +52,8 @@ public:
     // The file a reader should read for the target: its side file while a
     // mark names it, else the target itself.
     static QString readName(const QString &settingsFile, const QString &target);
+    // Whether the file is one a journal replaces: a point or plot file of the set.
+    static bool replaces(const QString &settingsFile, const QString &file);
 
 private:
     void commitSideSettings(const QString &side);

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <utility>
 
 namespace {
@@ -70,14 +69,12 @@ EditHistory::Snapshot EditHistory::snapshot() const
     // Point files of each event graph and their plot files; event 0's plot is
     // the scratch file of a save, no edit of its own.
     const QString stem = settings.fileName().section(u'.', 0, 0);
-    const QRegularExpression pattern(QStringLiteral("^%1\\.(?:[rst]\\d\\d|m[lv]\\d\\d|plot(?!000$)\\d{3})$")
-                                         .arg(QRegularExpression::escape(stem)));
+    const QString scratchPlot = stem + QStringLiteral(".plot000");
     const QDir folder = settings.absoluteDir();
     for (const QString &name : folder.entryList({stem + QStringLiteral(".*")}, QDir::Files | QDir::System)) {
-        if (pattern.match(name).hasMatch()) {
-            const QString path = folder.absoluteFilePath(name);
+        const QString path = folder.absoluteFilePath(name);
+        if (name != scratchPlot && SetFileJournal::replaces(m_settingsFile, path))
             files[path] = readState(path);
-        }
     }
     return files;
 }

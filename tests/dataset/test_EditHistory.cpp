@@ -9,6 +9,7 @@
 #include "common/WorkProgress.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <map>
 
 using namespace hubtest;
@@ -101,6 +102,24 @@ TEST_F(EditHistoryTest, EachKindOfEditComesBackByteForByteAndGoesAgain)
         ds.undoEdit();
         EXPECT_EQ(filesOf(dir), before);
     }
+}
+
+TEST_F(EditHistoryTest, AStepKeepsThePointAndPlotFilesOfEveryEventAndNothingElse)
+{
+    const QString settings = dir.write("A.kvp", "[Settings]\r\n");
+    // Events from 100 on get three digits in their point files' names.
+    const QStringList kept{"A.r01", "A.s99", "A.t05", "A.ml01", "A.mv01", "A.ml100", "A.mv299", "A.plot001", "A.plot150"};
+    const QStringList left{"A.plot000", "A.raw", "B.mv01", "A.kvp.lock", ".A.mv01.pending", "A.txt"};
+    for (const QString &name : kept + left)
+        dir.write(name, name.toUtf8());
+    EditHistory history;
+    history.setSettingsFile(settings);
+    QStringList names;
+    for (const auto &[path, bytes] : history.snapshot())
+        names << QFileInfo(path).fileName();
+    QStringList expected = QStringList{"A.kvp"} + kept;
+    expected.sort();
+    EXPECT_EQ(names, expected) << names.join(u' ').toStdString();
 }
 
 TEST_F(EditHistoryTest, TheGraphShowsWhatTheFilesGiveBack)
